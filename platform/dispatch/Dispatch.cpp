@@ -1,0 +1,191 @@
+#include "platform/dispatch/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform::dispatch {
+namespace {
+
+thread_local bool tInPool = false;
+
+class ThreadPool final : public Queue {
+public:
+    explicit ThreadPool(size_t n) {
+        for (size_t i = 0; i < n; ++i) workers_.emplace_back([this] { run(); });
+    }
+    // The pool lives until the process ends; its threads are never joined,
+    // so exit does not wait on (or tear down state under) running work.
+    ~ThreadPool() override = default;
+
+    size_t size() const { return workers_.size(); }
+
+    void async(std::function<void()> work) override {
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.push_back(std::move(work));
+        }
+        cv_.notify_one();
+    }
+
+    void sync(const std::function<void()>& work) override {
+        if (tInPool) return work();
+        std::mutex m;
+        std::condition_variable done;
+        bool finished = false;
+        std::exception_ptr error;
+        async([&] {
+            try {
+                work();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            std::lock_guard lock(m);
+            finished = true;
+            done.notify_one();
+        });
+        std::unique_lock lock(m);
+        done.wait(lock, [&] { return finished; });
+        if (error) std::rethrow_exception(error);
+    }
+
+private:
+    void run() {
+        tInPool = true;
+        for (;;) {
+            std::function<void()> task;
+            {
+                std::unique_lock lock(mutex_);
+                cv_.wait(lock, [this] { return !tasks_.empty(); });
+                task = std::move(tasks_.front());
+                tasks_.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::vector<std::thread> workers_;
+    std::deque<std::function<void()>> tasks_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+};
+
+ThreadPool& pool() {
+    static ThreadPool* p = new ThreadPool(std::max(1u, std::thread::hardware_concurrency()));
+    return *p;
+}
+
+class MainQueue final : public Queue {
+public:
+    void async(std::function<void()> work) override {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return work();
+        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+    }
+    void sync(const std::function<void()>& work) override {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || isMainThread()) return work();
+        std::exception_ptr error;
+        QMetaObject::invokeMethod(
+            app,
+            [&] {
+                try {
+                    work();
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        if (error) std::rethrow_exception(error);
+    }
+};
+
+}  // namespace
+
+Queue& globalQueue() { return pool(); }
+
+Queue& mainQueue() {
+    static MainQueue q;
+    return q;
+}
+
+bool isMainThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+size_t concurrency() { return pool().size(); }
+
+void apply(size_t count, const std::function<void(size_t)>& body) {
+    if (count == 0) return;
+    if (count == 1) return body(0);
+
+    struct Shared {
+        std::atomic<size_t> next{0};
+        std::atomic<size_t> finished{0};
+        std::mutex m;
+        std::condition_variable cv;
+        std::exception_ptr error;
+    };
+    auto shared = std::make_shared<Shared>();
+    const size_t n = count;
+    auto work = [shared, n, &body] {
+        for (size_t i; (i = shared->next.fetch_add(1)) < n;) {
+            try {
+                body(i);
+            } catch (...) {
+                std::lock_guard lock(shared->m);
+                if (!shared->error) shared->error = std::current_exception();
+            }
+            if (shared->finished.fetch_add(1) + 1 == n) {
+                std::lock_guard lock(shared->m);
+                shared->cv.notify_all();
+            }
+        }
+    };
+    // Helpers that start after the caller took every index return at once;
+    // they only touch `body` while an index is unfinished, so the caller's
+    // wait below keeps it alive long enough.
+    size_t helpers = std::min(count - 1, pool().size());
+    for (size_t h = 0; h < helpers; ++h) pool().async(work);
+    work();
+    std::unique_lock lock(shared->m);
+    shared->cv.wait(lock, [&] { return shared->finished.load() == n; });
+    if (shared->error) std::rethrow_exception(shared->error);
+}
+
+struct PerformToken::Flag {
+    std::atomic<bool> cancelled{false};
+};
+
+void PerformToken::cancel() {
+    if (flag_) flag_->cancelled = true;
+}
+
+bool PerformToken::isCancelled() const { return flag_ && flag_->cancelled; }
+
+std::shared_ptr<PerformToken> performAfterDelay(double seconds, std::function<void()> work) {
+    auto token = std::make_shared<PerformToken>();
+    token->flag_ = std::make_shared<PerformToken::Flag>();
+    auto flag = token->flag_;
+    int ms = int(std::max(0.0, seconds) * 1000.0 + 0.5);
+    mainQueue().async([flag, ms, work = std::move(work)]() mutable {
+        auto fire = [flag, work = std::move(work)] {
+            if (!flag->cancelled) work();
+        };
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) return fire();
+        QTimer::singleShot(ms, Qt::PreciseTimer, app, std::move(fire));
+    });
+    return token;
+}
+
+}  // namespace platform::dispatch

@@ -1,0 +1,102 @@
+#include "platform/graphics/BezierPath.h"
+
+#include <QTransform>
+
+#include "platform/QtBridge.h"
+
+namespace platform {
+
+BezierPath BezierPath::rect(const Rect& r) {
+    BezierPath p;
+    p.appendRect(r);
+    return p;
+}
+
+BezierPath BezierPath::oval(const Rect& r) {
+    BezierPath p;
+    p.appendOval(r);
+    return p;
+}
+
+BezierPath BezierPath::roundedRect(const Rect& r, double xRadius, double yRadius) {
+    BezierPath p;
+    p.appendRoundedRect(r, xRadius, yRadius);
+    return p;
+}
+
+void BezierPath::moveTo(Point p) { path_.moveTo(p.x, p.y); }
+void BezierPath::lineTo(Point p) { path_.lineTo(p.x, p.y); }
+void BezierPath::curveTo(Point end, Point c1, Point c2) { path_.cubicTo(c1.x, c1.y, c2.x, c2.y, end.x, end.y); }
+void BezierPath::quadTo(Point end, Point c) { path_.quadTo(c.x, c.y, end.x, end.y); }
+void BezierPath::closePath() { path_.closeSubpath(); }
+void BezierPath::append(const BezierPath& other) { path_.addPath(other.path_); }
+
+void BezierPath::appendRect(const Rect& r) {
+    Rect s = r.standardized();
+    path_.addRect(QRectF(s.minX(), s.minY(), s.width(), s.height()));
+}
+
+void BezierPath::appendOval(const Rect& r) {
+    Rect s = r.standardized();
+    path_.addEllipse(QRectF(s.minX(), s.minY(), s.width(), s.height()));
+}
+
+void BezierPath::appendRoundedRect(const Rect& r, double xRadius, double yRadius) {
+    Rect s = r.standardized();
+    path_.addRoundedRect(QRectF(s.minX(), s.minY(), s.width(), s.height()), xRadius, yRadius);
+}
+
+// Qt's arcTo measures angles on a y-down screen, so the arc is built here
+// from cubic pieces of at most a quarter turn in y-up terms.
+void BezierPath::appendArc(Point center, double radius, double startDegrees, double endDegrees, bool clockwise) {
+    double a0 = degreesToRadians(startDegrees), a1 = degreesToRadians(endDegrees);
+    double sweep = a1 - a0;
+    if (clockwise) {
+        while (sweep > 0) sweep -= 2 * M_PI;
+    } else {
+        while (sweep < 0) sweep += 2 * M_PI;
+    }
+    Point start{center.x + radius * std::cos(a0), center.y + radius * std::sin(a0)};
+    if (path_.elementCount() == 0)
+        moveTo(start);
+    else
+        lineTo(start);
+    int pieces = std::max(1, int(std::ceil(std::abs(sweep) / (M_PI / 2) - 1e-9)));
+    double step = sweep / pieces;
+    double k = 4.0 / 3.0 * std::tan(step / 4);
+    for (int i = 0; i < pieces; ++i) {
+        double t0 = a0 + i * step, t1 = t0 + step;
+        Point p0{center.x + radius * std::cos(t0), center.y + radius * std::sin(t0)};
+        Point p1{center.x + radius * std::cos(t1), center.y + radius * std::sin(t1)};
+        Point c1{p0.x - k * radius * std::sin(t0), p0.y + k * radius * std::cos(t0)};
+        Point c2{p1.x + k * radius * std::sin(t1), p1.y - k * radius * std::cos(t1)};
+        curveTo(p1, c1, c2);
+    }
+}
+
+Point BezierPath::currentPoint() const { return fromQt(path_.currentPosition()); }
+
+Rect BezierPath::bounds() const {
+    QRectF b = path_.boundingRect();
+    return {b.x(), b.y(), b.width(), b.height()};
+}
+
+bool BezierPath::contains(Point p) const {
+    QPainterPath copy = qtPath();
+    return copy.contains(QPointF(p.x, p.y));
+}
+
+BezierPath BezierPath::transformed(const AffineTransform& t) const {
+    BezierPath out;
+    out.path_ = toQt(t).map(path_);
+    out.rule_ = rule_;
+    return out;
+}
+
+QPainterPath BezierPath::qtPath() const {
+    QPainterPath p = path_;
+    p.setFillRule(rule_ == WindingRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    return p;
+}
+
+}  // namespace platform

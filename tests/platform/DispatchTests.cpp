@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "platform/dispatch/Dispatch.h"
+
+using namespace platform;
+
+namespace {
+
+// Spins the main event loop until the condition holds (or 5 s pass).
+bool runUntil(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+void spinFor(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+}  // namespace
+
+TEST(Dispatch, ResultsComeBackOnTheMainThread) {
+    ASSERT_TRUE(dispatch::isMainThread());
+    std::atomic<bool> ranOnWorker{false}, backOnMain{false}, done{false};
+    dispatch::globalQueue().async([&] {
+        ranOnWorker = !dispatch::isMainThread();
+        dispatch::mainQueue().async([&] {
+            backOnMain = dispatch::isMainThread();
+            done = true;
+        });
+    });
+    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    EXPECT_TRUE(ranOnWorker);
+    EXPECT_TRUE(backOnMain);
+}
+
+TEST(Dispatch, SyncFromWorkerToMainReturns) {
+    std::atomic<int> value{0};
+    std::atomic<bool> done{false};
+    dispatch::globalQueue().async([&] {
+        dispatch::mainQueue().sync([&] { value = dispatch::isMainThread() ? 42 : -1; });
+        done = true;  // only reached once sync has returned
+    });
+    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    EXPECT_EQ(value, 42);
+}
+
+TEST(Dispatch, SyncOnOwnQueueRunsInline) {
+    int ran = 0;
+    dispatch::mainQueue().sync([&] { ++ran; });  // main waiting on itself must not hang
+    EXPECT_EQ(ran, 1);
+    std::atomic<bool> nested{false};
+    dispatch::globalQueue().sync([&] { dispatch::globalQueue().sync([&] { nested = true; }); });
+    EXPECT_TRUE(nested);
+}
+
+TEST(Dispatch, SyncRethrowsTheWorkersException) {
+    EXPECT_THROW(dispatch::globalQueue().sync([] { throw std::runtime_error("boom"); }), std::runtime_error);
+}
+
+TEST(Dispatch, DelayedPerformsFireInOrderAndCancelOnlyWhenAsked) {
+    std::vector<int> order;
+    dispatch::performAfterDelay(0.05, [&] { order.push_back(2); });
+    dispatch::performAfterDelay(0.01, [&] { order.push_back(1); });
+    dispatch::performAfterDelay(0.05, [&] { order.push_back(3); });
+    auto cancelled = dispatch::performAfterDelay(0.02, [&] { order.push_back(99); });
+    cancelled->cancel();
+    ASSERT_TRUE(runUntil([&] { return order.size() >= 3; }));
+    spinFor(50);  // time for the cancelled perform to fire, were it not cancelled
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Dispatch, DelayedPerformFromWorkerRunsOnMain) {
+    std::atomic<bool> onMain{false}, fired{false};
+    dispatch::globalQueue().async([&] {
+        dispatch::performAfterDelay(0.01, [&] {
+            onMain = dispatch::isMainThread();
+            fired = true;
+        });
+    });
+    ASSERT_TRUE(runUntil([&] { return fired.load(); }));
+    EXPECT_TRUE(onMain);
+}
+
+TEST(Dispatch, ApplyVisitsEveryIndexOnceAndNests) {
+    constexpr size_t n = 1000;
+    std::vector<std::atomic<int>> hits(n);
+    dispatch::apply(n, [&](size_t i) {
+        hits[i]++;
+        dispatch::apply(3, [](size_t) {});  // nested loops from pool threads finish
+    });
+    for (auto& h : hits) EXPECT_EQ(h.load(), 1);
+    dispatch::apply(0, [](size_t) { FAIL(); });
+    EXPECT_GE(dispatch::concurrency(), 1u);
+}
+
+TEST(Dispatch, ApplyRethrowsAfterAllWorkIsDone) {
+    std::atomic<int> ran{0};
+    EXPECT_THROW(dispatch::apply(64,
+                                 [&](size_t i) {
+                                     ran++;
+                                     if (i == 7) throw std::runtime_error("bad index");
+                                 }),
+                 std::runtime_error);
+    EXPECT_EQ(ran.load(), 64);
+}

@@ -1,0 +1,27 @@
+#pragma once
+// Small image fixtures and pixel readers for tests. Pixel coordinates here
+// are bitmap coordinates: row 0 at the top.
+
+#include <QImage>
+
+#include <string>
+
+#include "platform/Color.h"
+#include "platform/Image.h"
+
+namespace testing_support {
+
+// A w×h opaque image of one colour (one pixel per point).
+platform::ImageRef solidImage(int w, int h, const platform::Color& c);
+// The straight-alpha RGBA bytes of a bitmap pixel (row 0 at the top).
+struct Rgba {
+    int r, g, b, a;
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+Rgba pixelAt(const platform::Image& image, int column, int rowFromTop);
+Rgba pixelAt(const QImage& image, int column, int rowFromTop);
+
+// Folder for test artefacts (screenshots); made on demand.
+std::string artifactPath(const std::string& fileName);
+
+}  // namespace testing_support

@@ -113,9 +113,12 @@ struct AffineTransform {
     static constexpr AffineTransform identity() { return {}; }
     static constexpr AffineTransform makeTranslation(double x, double y) { return {1, 0, 0, 1, x, y}; }
     static constexpr AffineTransform makeScale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
-    // Counter-clockwise for positive angles with y up.
+    // Counter-clockwise for positive angles with y up. Quarter turns are
+    // exact (cos 90° is 0, not 6e-17), so turned pixels land on pixels.
     static AffineTransform makeRotation(double radians) {
         double cs = std::cos(radians), sn = std::sin(radians);
+        if (std::abs(cs) < 1e-12) cs = 0, sn = sn > 0 ? 1 : -1;
+        if (std::abs(sn) < 1e-12) sn = 0, cs = cs > 0 ? 1 : -1;
         return {cs, sn, -sn, cs, 0, 0};
     }
 

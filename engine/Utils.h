@@ -1,0 +1,91 @@
+#pragma once
+// The engine's shared utility object: conversions, geometry and drawing,
+// filter chains, loading and writing, watermark burn-in. Reached through
+// Utils::sharedUtils(); its operations return new images and leave their
+// inputs alone unless they say otherwise.
+
+#include <string>
+#include <vector>
+
+#include "engine/RotateObject.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+#include "platform/Image.h"
+#include "platform/graphics/BitmapImage.h"
+
+namespace engine {
+
+// A copy of an image's pixels that owns its memory: rows of 8-bit RGBA
+// (premultiplied), top row first, bytesPerRow apart.
+struct PixelBytes {
+    std::vector<unsigned char> bytes;
+    int width = 0;
+    int height = 0;
+    int bytesPerRow = 0;
+
+    bool empty() const { return bytes.empty(); }
+    const unsigned char* pixel(int x, int rowFromTop) const {
+        return bytes.data() + size_t(rowFromTop) * size_t(bytesPerRow) + 4 * size_t(x);
+    }
+};
+
+class Utils {
+public:
+    // Made on first use, thread-safely; lives until the program ends.
+    static Utils& sharedUtils();
+
+    // ---- Conversions (UtilsConversions.cpp)
+
+    // The image's bitmap; none for an image without pixels.
+    platform::BitmapImageRef getCgiImageRef(const platform::ImageRef& image);
+    // A copy of the image's pixel bytes; empty for an image without pixels.
+    PixelBytes NSImageToCharByteArray(const platform::ImageRef& image);
+
+    // ---- Geometry and drawing (UtilsGeometry.cpp)
+
+    // A new image of the size with the image scaled into it; none for an
+    // image that cannot be drawn. Side effect, which callers rely on: the
+    // given image's own size becomes newSize. Callers that share the image
+    // with another thread pass their own copy.
+    platform::ImageRef scaleImage(const platform::ImageRef& image, platform::Size newSize);
+    // The rectangle (in the image's points, y up) as a new image; the image
+    // itself when it cannot be drawn, has an empty side, or the rectangle is empty.
+    platform::ImageRef cropImage_toRect(const platform::ImageRef& image, const platform::Rect& rect);
+    // Largest size of the same aspect that fits the box, in 32-bit float steps.
+    platform::Size getAspectFitModeSizeWithsize(platform::Size size, platform::Size toSize);
+    platform::Size aspectFitSizeWithMaxSize(platform::Size size, double scaledWidth);
+    platform::Size aspectFitSizeWithMaxHeight(platform::Size size, double scaledHeight);
+    // The aspect-fit scale factor of a size in a box less the padding.
+    float scaleToAspectFit(platform::Size size, platform::Size into, float padding);
+    // Fractions of a container <-> points.
+    platform::Rect convertedRectToFrameBase(const platform::Rect& rect, platform::Size contanerSize);
+    platform::Rect convertedRectToPercentBase(const platform::Rect& rect, platform::Size contanerSize);
+    platform::Point convertedPointToFrameBase(platform::Point point, platform::Size contanerSize);
+    platform::Point convertedPointToPercentBase(platform::Point point, platform::Size contanerSize);
+    // Flips (horizontal first), then turns by the quarter and fine angles
+    // onto a canvas of the turned bounds. Neither keeps the size when the
+    // angle is not a multiple of 90 degrees.
+    platform::ImageRef applyRotateAndFlipFilterOnimage(const platform::ImageRef& image, const RotateObject& filterobj);
+    platform::ImageRef applyRotateAndFlipFilterOnimageWithoutChangingSize(const platform::ImageRef& image,
+                                                                         const RotateObject& filterobj);
+    // Turns clockwise by the angle onto a canvas of the turned bounds; the
+    // image itself for an angle of 0 or an empty image.
+    platform::ImageRef rotateImagedByDegreesWithoutChangingSize(double degrees, const platform::ImageRef& image);
+    // New images of the size filled with the colour (a path fill and a rect
+    // fill; the results are the same).
+    platform::ImageRef getTansparentImageWithSize(platform::Size size, const platform::Color& color);
+    platform::ImageRef getTransparentImageWithSize(platform::Size size, const platform::Color& withColor);
+    // A copy drawn with the opacity factor; the image itself when empty.
+    platform::ImageRef getTransparentImageFromImage(const platform::ImageRef& image, float withFactor);
+
+    // ---- Filter chains and mask composition
+
+    // ---- Loading and writing
+
+    // ---- Text watermarks
+
+private:
+    Utils() = default;
+};
+
+}  // namespace engine

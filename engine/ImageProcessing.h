@@ -33,6 +33,9 @@ public:
 
     // ---- Filter chains and mask composition
 
+    // The colours inverted (an AlphaMatte becomes a FocusMask).
+    platform::ImageRef invertColoredImage(const platform::ImageRef& image);
+
 private:
     ImageProcessing() = default;
 };

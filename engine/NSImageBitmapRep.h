@@ -13,6 +13,12 @@ namespace engine::NSImageBitmapRep {
 // side is below 1.
 platform::BitmapImageRef bitmapImageRepresentation(const platform::ImageRef& image);
 
+// A new image with every colour within the threshold of `color` (per
+// channel, strictly) swapped for `withColor`, through a 64³ colour cube;
+// colours between grid points are interpolated. Threshold 0.1 by default.
+platform::ImageRef replaceColor(const platform::ImageRef& image, const platform::Color& color,
+                                const platform::Color& withColor, float withThreshold = 0.1f);
+
 // True when each of r, g, b is strictly within the threshold of the colour's
 // components; alpha is not compared.
 bool testColor(float red, float green, float blue, const platform::Color& withColor, float threshold);

@@ -82,6 +82,12 @@ public:
 
     // ---- Loading and writing
 
+    // Writes the bitmap in the format of the index (0 JPEG, 1 TIFF, 2 BMP,
+    // 3 GIF, 4 PNG, 5 JPEG 2000) through a temporary file beside the path,
+    // renamed into place. False, and nothing written, for an unknown index,
+    // a missing bitmap or a path that cannot be written.
+    bool saveImageInSelectedFormat(int formatIndex, const std::string& filePath, platform::BitmapImageRef imageRef);
+
     // ---- Text watermarks
 
 private:

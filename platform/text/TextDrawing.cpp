@@ -63,15 +63,21 @@ Size layOut(QTextLayout& layout, TextAlignment alignment, std::optional<double> 
     return {widest, y};
 }
 
-QPainterPath glyphOutlines(const QTextLayout& layout) {
+// The outlines of the lines that fit the height whole (and of the first
+// line in any case, so that a tight box still shows its text).
+QPainterPath glyphOutlines(const QTextLayout& layout, double height) {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        QRawFont raw = run.rawFont();
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> positions = run.positions();
-        for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i)
-            path.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (i > 0 && line.y() + line.height() > height + 1e-6) break;
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            QRawFont raw = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype g = 0; g < glyphs.size() && g < positions.size(); ++g)
+                path.addPath(raw.pathForGlyph(glyphs[g]).translated(positions[g]));
+        }
     }
     return path;
 }
@@ -98,7 +104,7 @@ void drawText(GraphicsContext& context, const std::string& text, const Rect& box
     // is its upper edge, and the glyphs are mirrored back upright.
     const QTransform place = context.isFlipped() ? QTransform::fromTranslate(b.x(), b.y())
                                                  : QTransform(1, 0, 0, -1, b.x(), b.maxY());
-    const QPainterPath outlines = place.map(glyphOutlines(layout));
+    const QPainterPath outlines = place.map(glyphOutlines(layout, b.height()));
 
     QPainter& painter = context.painter();
     painter.save();

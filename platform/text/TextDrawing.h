@@ -4,7 +4,9 @@
 // Lines break at '\n' and, to fit the box's width, between words (inside a
 // word that is wider than the box). The first line sits at the top of the
 // box: its upper edge in y-up coordinates, or its lower-y edge in a flipped
-// context; either way the glyphs stand upright. Ink is clipped to the box.
+// context; either way the glyphs stand upright. Lines below the first that
+// do not fit the box's height whole are left out, and ink is clipped to the
+// box.
 // Drawing follows the context's transform, so text drawn into a box centred
 // on a turned origin turns about that centre.
 

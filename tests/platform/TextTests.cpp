@@ -145,13 +145,20 @@ TEST(TextDrawing, NegativeStrokeWidthFillsAndOutlines) {
     EXPECT_EQ(countPixels(*img, blue), 0);
 }
 
-TEST(TextDrawing, WrapsToTheBoxAndClipsInk) {
-    const Rect box(30, 20, 60, 30);
+// Lines of 14 points are about 16 tall: a box 40 tall holds two of them.
+TEST(TextDrawing, WrapsToTheBoxAndKeepsInkInside) {
+    const Rect box(30, 20, 60, 40);
     ImageRef img = drawn(Size(120, 80), "wrapping words that never fit", box, black(14));
     Rect ink = inkBounds(*img);
     ASSERT_FALSE(ink.isEmpty());
     EXPECT_TRUE(box.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
-    EXPECT_GT(ink.height(), 20);  // more than one line shows
+    EXPECT_GT(ink.height(), 20);  // two lines show
+    EXPECT_GT(ink.minY(), box.minY() + 3);  // and no cut-off third
+    // A box lower than one line still shows the first, clipped.
+    Rect tight(30, 20, 60, 8);
+    Rect clipped = inkBounds(*drawn(Size(120, 80), "wrapping words", tight, black(14)));
+    EXPECT_FALSE(clipped.isEmpty());
+    EXPECT_TRUE(tight.contains(clipped));
     EXPECT_EQ(inkBounds(*drawn(Size(120, 80), "text", Rect(30, 20, 0, 30), black(14))), RectZero);
     EXPECT_EQ(inkBounds(*drawn(Size(120, 80), "", box, black(14))), RectZero);
 }

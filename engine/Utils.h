@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/AddWatermarkObject.h"
 #include "engine/RotateObject.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 #include "platform/Image.h"
 #include "platform/graphics/BitmapImage.h"
+#include "platform/text/Font.h"
 
 namespace engine {
 
@@ -89,6 +91,18 @@ public:
     bool saveImageInSelectedFormat(int formatIndex, const std::string& filePath, platform::BitmapImageRef imageRef);
 
     // ---- Text watermarks
+
+    // A new image of the same size with the watermark burnt in (see
+    // placeWatermark for where): the text in the record's font, colour at the
+    // record's opacity, filled and outlined in the stroke colour, aligned,
+    // over its background box, all turned about the box's centre. The image
+    // itself when it is none or has a side of 0 or less. The URL is not read.
+    platform::ImageRef addWaterMarkToImage(const platform::ImageRef& image, const std::string& imageURL,
+                                           const AddWatermarkObject& filterParam);
+    // The font's face at the size that makes the text fill the area in one
+    // direction and fit in the other; the font itself for an empty text.
+    platform::Font fontSizedForAreaSize(platform::Size areaSize, const std::string& withString,
+                                        const platform::Font& usingFont);
 
 private:
     Utils() = default;

@@ -7,6 +7,7 @@
 
 #include "engine/Utils.h"
 #include "engine/WatermarkPlacement.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/text/TextDrawing.h"
 #include "tests/support/Fixtures.h"
 
@@ -153,6 +154,17 @@ TEST(WatermarkBurnIn, LaterWatermarksLieOnTop) {
     for (const AddWatermarkObject& w : {first, second}) img = U().addWaterMarkToImage(img, "", w);
     EXPECT_EQ(pixelAt(*img, 70, 100 - 50), (Rgba{0, 0, 255, 255}));  // in both boxes
     EXPECT_EQ(pixelAt(*img, 30, 100 - 20), (Rgba{255, 0, 0, 255}));  // in the first only
+}
+
+// The export burns in on the global queue, several pictures at once.
+TEST(WatermarkBurnIn, SamePixelsOnPoolThreads) {
+    ImageRef src = testing_support::solidImage(300, 100, Color::white());
+    AddWatermarkObject w = watermark(Rect(0.1, 0.1, 0.8, 0.8), 0.3f, "Threads", 10);
+    w.fontName = "Times";  // first looked up on the pool
+    std::vector<ImageRef> results(8);
+    platform::dispatch::apply(results.size(), [&](size_t i) { results[i] = U().addWaterMarkToImage(src, "", w); });
+    const QImage expected = U().addWaterMarkToImage(src, "", w)->bitmap();
+    for (const ImageRef& r : results) EXPECT_TRUE(r && r->bitmap() == expected);
 }
 
 TEST(WatermarkBurnIn, ImagesWithoutASideComeBackUnchanged) {

@@ -29,13 +29,34 @@ std::string matchFamily(const std::string& name) {
     return family;
 }
 
+// A desktop may also have other look-alikes of these (Nimbus Sans, TeX Gyre
+// Heros), which fontconfig would prefer; pinning them to the faces the
+// project installs keeps burnt-in text the same on every machine.
+QString pinnedFace(const std::string& name) {
+    static const std::map<QString, QString> faces = {
+        {"helvetica", "Liberation Sans"}, {"helvetica neue", "Liberation Sans"}, {"arial", "Liberation Sans"},
+        {"times", "Liberation Serif"},    {"times new roman", "Liberation Serif"},
+        {"courier", "Liberation Mono"},   {"courier new", "Liberation Mono"}};
+    auto it = faces.find(QString::fromStdString(name).trimmed().toLower());
+    return it == faces.end() ? QString() : it->second;
+}
+
+std::string resolve(const std::string& name) {
+    const std::string matched = matchFamily(name);
+    if (QString::fromStdString(matched).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
+        return matched;  // installed under its own name
+    const QString pinned = pinnedFace(name);
+    if (!pinned.isEmpty() && matchFamily(pinned.toStdString()) == pinned.toStdString()) return pinned.toStdString();
+    return matched;
+}
+
 // Fonts are made on the export's background queue as well as the main thread.
 std::string resolvedFamily(const std::string& name) {
     static std::mutex mutex;
     static std::map<std::string, std::string> known;
     std::lock_guard lock(mutex);
     auto it = known.find(name);
-    if (it == known.end()) it = known.emplace(name, matchFamily(name)).first;
+    if (it == known.end()) it = known.emplace(name, resolve(name)).first;
     return it->second;
 }
 

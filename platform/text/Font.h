@@ -1,11 +1,12 @@
 #pragma once
 // Fonts by family name, sized in points of the drawing context.
 //
-// A name is resolved through fontconfig to an installed family: "Helvetica"
-// and "Arial" draw with Liberation Sans, "Times" with Liberation Serif,
-// "Courier" with Liberation Mono (their metric-compatible free faces), an
-// installed family with itself, and an unknown or empty name with
-// fontconfig's default face. The same fonts installed give the same faces.
+// A name is resolved through fontconfig to an installed family: an
+// installed family draws as itself; "Helvetica" (and "Helvetica Neue") and
+// "Arial" draw with Liberation Sans, "Times" with Liberation Serif, "Courier"
+// with Liberation Mono (metric-compatible free faces, preferred over other
+// look-alikes so that every machine draws the same); other names with
+// fontconfig's substitute, and an unknown or empty one with its default face.
 
 #include <QFont>
 

@@ -54,8 +54,11 @@ TEST(Font, NamedFamiliesMapToInstalledFreeFaces) {
     struct Case {
         const char* name;
         const char* family;
-    } cases[] = {{"Helvetica", "Liberation Sans"}, {"Arial", "Liberation Sans"},  {"Times", "Liberation Serif"},
-                 {"Courier", "Liberation Mono"},   {"DejaVu Serif", "DejaVu Serif"}, {"Liberation Mono", "Liberation Mono"}};
+    } cases[] = {
+        {"Helvetica", "Liberation Sans"},      {"Helvetica Neue", "Liberation Sans"}, {"Arial", "Liberation Sans"},
+        {"Times", "Liberation Serif"},         {"Courier", "Liberation Mono"},        {"Courier New", "Liberation Mono"},
+        {"liberation mono", "Liberation Mono"}, {"DejaVu Serif", "DejaVu Serif"},
+    };
     for (const Case& c : cases) EXPECT_EQ(Font::named(c.name, 12).family(), c.family) << c.name;
     EXPECT_EQ(Font().family(), "Liberation Sans");
     EXPECT_EQ(Font().pointSize(), 12);

@@ -18,7 +18,7 @@ WatermarkPlacement placeWatermark(const AddWatermarkObject& w, Size image) {
     p.textRect = Rect(-tw / 2, -th / 2, tw, th);
     const float dx = float(W) * 8 / 1000, dy = float(H) * 2 / 1000;
     p.backgroundRect = Rect(-tw / 2 - dx, -th / 2 - dy, tw + 2 * dx, th + 2 * dy);
-    // A tiny fraction (or none at all) still draws legibly small, not at 0.
+    // A size that truncates to 0 (or is no number) draws at one point.
     const double size = std::trunc(double(w.fontSize) * H);
     p.fontSize = size >= 1 ? size : 1;
     return p;

@@ -12,6 +12,8 @@
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 #include "platform/Image.h"
+#include "platform/filters/Filter.h"
+#include "platform/filters/FilterContext.h"
 #include "platform/graphics/BitmapImage.h"
 #include "platform/text/Font.h"
 
@@ -81,6 +83,26 @@ public:
     platform::ImageRef getTransparentImageFromImage(const platform::ImageRef& image, float withFactor);
 
     // ---- Filter chains and mask composition
+
+    // Filter images and renders (UtilsFilterImages.cpp).
+
+    // The image as a filter image of extent (0, 0, W, H) in its points
+    // (pixels rescaled when the bitmap has another size); none for an image
+    // without pixels.
+    static platform::filters::FilterImageRef getCIImageFromNSImage(const platform::ImageRef& image);
+    // A new image of the size with the rectangle `fromRect` of the filter
+    // image drawn at `atPoint`; none for a none image or an extent with a side
+    // of exactly 0.
+    platform::ImageRef getDrawedImage(const platform::filters::FilterImageRef& image, platform::Size withSize,
+                                      platform::Point atPoint, const platform::Rect& fromRect);
+    // The filter's output rendered over exactly its extent, as a new image
+    // of the size; none when the filter has no (or an unbounded) output.
+    platform::ImageRef imageFromContext_withFilter_size(const platform::filters::FilterContext& context,
+                                                        const platform::filters::FilterRef& withFilter,
+                                                        platform::Size size);
+    // The filter lets go of its input images ("inputImage" and the
+    // background, target and mask images it has); a none filter is ignored.
+    void clearAllInPutParametersFromcurrentFilter(const platform::filters::FilterRef& filter);
 
     // ---- Loading and writing
 

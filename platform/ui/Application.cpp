@@ -15,8 +15,12 @@ Application& Application::sharedApplication() {
 
 void Application::setMainMenu(Menu* menu) {
     mainMenu_ = menu;
+    // Collected first: changing a menu bar deletes its own pop-ups, which
+    // are top-level widgets too.
+    std::vector<TitleBarWindow*> windows;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* window = dynamic_cast<TitleBarWindow*>(w)) window->setMainMenu(menu);
+        if (auto* window = dynamic_cast<TitleBarWindow*>(w)) windows.push_back(window);
+    for (TitleBarWindow* window : windows) window->setMainMenu(menu);
 }
 
 void Application::finishLaunching() {

@@ -66,6 +66,17 @@ int nextClickCount(const QMouseEvent* e, bool qtDoubleClick) {
 }
 int lastClickCount = 1;
 
+// An event of the type at a point of the view (Qt's local coordinates).
+Event located(const View* view, EventType type, QPointF qtLocal) {
+    Event event;
+    event.type = type;
+    event.window = view->window();
+    QWidget* top = view->QWidget::window();
+    event.locationInWindow = fromQtTopLeft(view->mapTo(top, qtLocal), top->height());
+    event.locationOnScreen = Screen::fromQtGlobal(view->mapToGlobal(qtLocal));
+    return event;
+}
+
 std::vector<std::string> localFiles(const QMimeData* mime) {
     std::vector<std::string> files;
     if (!mime) return files;
@@ -218,16 +229,18 @@ Point View::convertPointToView(Point point, const View* to) const {
     return to ? to->fromQtLocal(to->mapFrom(top, inTop)) : fromQtTopLeft(inTop, top->height());
 }
 
-Rect View::convertRectFromView(const Rect& rect, const View* from) const {
-    Point a = convertPointFromView(rect.origin, from);
-    Point b = convertPointFromView({rect.maxX(), rect.maxY()}, from);
+namespace {
+Rect spanning(Point a, Point b) {
     return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+}  // namespace
+
+Rect View::convertRectFromView(const Rect& rect, const View* from) const {
+    return spanning(convertPointFromView(rect.origin, from), convertPointFromView({rect.maxX(), rect.maxY()}, from));
 }
 
 Rect View::convertRectToView(const Rect& rect, const View* to) const {
-    Point a = convertPointToView(rect.origin, to);
-    Point b = convertPointToView({rect.maxX(), rect.maxY()}, to);
-    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+    return spanning(convertPointToView(rect.origin, to), convertPointToView({rect.maxX(), rect.maxY()}, to));
 }
 
 void View::addTrackingArea(const TrackingArea& area) {
@@ -303,12 +316,7 @@ void View::deliver(QEvent* qtEvent, const Event& event, Handler handler) {
 namespace {
 
 Event mouseEvent(const View* view, const QMouseEvent* e, EventType type, int clickCount) {
-    Event event;
-    event.type = type;
-    event.window = view->window();
-    QWidget* top = view->QWidget::window();
-    event.locationInWindow = fromQtTopLeft(view->mapTo(top, e->position()), top->height());
-    event.locationOnScreen = Screen::fromQtGlobal(e->globalPosition());
+    Event event = located(view, type, e->position());
     event.clickCount = clickCount;
     event.modifierFlags = modifierFlagsFromQt(e->modifiers());
     return event;
@@ -316,17 +324,11 @@ Event mouseEvent(const View* view, const QMouseEvent* e, EventType type, int cli
 
 }  // namespace
 
-void View::mousePressEvent(QMouseEvent* e) {
-    lastClickCount = nextClickCount(e, false);
-    if (e->button() == Qt::RightButton)
-        return deliver(e, mouseEvent(this, e, EventType::RightMouseDown, lastClickCount), &View::rightMouseDown);
-    if (e->button() == Qt::LeftButton)
-        return deliver(e, mouseEvent(this, e, EventType::LeftMouseDown, lastClickCount), &View::mouseDown);
-    e->ignore();
-}
+void View::mousePressEvent(QMouseEvent* e) { pressed(e, false); }
+void View::mouseDoubleClickEvent(QMouseEvent* e) { pressed(e, true); }
 
-void View::mouseDoubleClickEvent(QMouseEvent* e) {
-    lastClickCount = nextClickCount(e, true);
+void View::pressed(QMouseEvent* e, bool qtDoubleClick) {
+    lastClickCount = nextClickCount(e, qtDoubleClick);
     if (e->button() == Qt::RightButton)
         return deliver(e, mouseEvent(this, e, EventType::RightMouseDown, lastClickCount), &View::rightMouseDown);
     if (e->button() == Qt::LeftButton)
@@ -357,11 +359,7 @@ void View::enterEvent(QEnterEvent* e) { updateTracking(e->position(), true); }
 void View::leaveEvent(QEvent*) { updateTracking(QPointF(-1, -1), false); }
 
 void View::updateTracking(QPointF qtLocal, bool inside) {
-    QWidget* top = QWidget::window();
-    Event event;
-    event.window = window();
-    event.locationInWindow = fromQtTopLeft(mapTo(top, qtLocal), top->height());
-    event.locationOnScreen = Screen::fromQtGlobal(mapToGlobal(qtLocal));
+    Event event = located(this, EventType::MouseEntered, qtLocal);
     Point p = fromQtLocal(qtLocal);
     for (size_t i = 0; i < trackingAreas_.size(); ++i) {
         const TrackingArea& area = trackingAreas_[i];
@@ -379,12 +377,7 @@ void View::updateTracking(QPointF qtLocal, bool inside) {
 }
 
 void View::wheelEvent(QWheelEvent* e) {
-    Event event;
-    event.type = EventType::ScrollWheel;
-    event.window = window();
-    QWidget* top = QWidget::window();
-    event.locationInWindow = fromQtTopLeft(mapTo(top, e->position()), top->height());
-    event.locationOnScreen = Screen::fromQtGlobal(e->globalPosition());
+    Event event = located(this, EventType::ScrollWheel, e->position());
     event.modifierFlags = modifierFlagsFromQt(e->modifiers());
     // Wheel steps of 120 are one line; y-up, so scrolling up is positive.
     event.scrollingDeltaX = e->angleDelta().x() / 120.0;

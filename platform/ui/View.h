@@ -163,6 +163,7 @@ private:
     QPointF toQtLocal(Point p) const;
     Point fromQtLocal(QPointF p) const;
     void placeWidget();
+    void pressed(QMouseEvent* event, bool qtDoubleClick);
     void resizeWithOldSuperviewSize(Size oldSize);
     void updateTracking(QPointF qtLocal, bool inside);
     template <class Handler>

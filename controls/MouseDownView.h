@@ -6,7 +6,10 @@
 
 #include "platform/ui/View.h"
 
-namespace platform::ui {
+namespace controls {
+
+using platform::ui::Event;
+using platform::ui::View;
 
 class MouseDownView;
 
@@ -45,4 +48,4 @@ private:
     MouseDownViewDelegate* delegate_ = nullptr;
 };
 
-}  // namespace platform::ui
+}  // namespace controls

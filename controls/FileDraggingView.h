@@ -8,7 +8,13 @@
 
 #include "platform/ui/View.h"
 
-namespace platform::ui {
+namespace controls {
+
+using platform::Rect;
+using platform::ui::DraggingInfo;
+using platform::ui::DragOperation;
+using platform::ui::Event;
+using platform::ui::View;
 
 class FileDraggingViewDelegate {
 public:
@@ -38,4 +44,4 @@ private:
     bool highlighted_ = false;
 };
 
-}  // namespace platform::ui
+}  // namespace controls

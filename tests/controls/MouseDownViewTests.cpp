@@ -3,11 +3,12 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "platform/ui/MouseDownView.h"
+#include "controls/MouseDownView.h"
 #include "platform/ui/Window.h"
 
 using namespace platform;
 using namespace platform::ui;
+using namespace controls;
 
 namespace {
 

@@ -1,10 +1,13 @@
-#include "platform/ui/FileDraggingView.h"
+#include "controls/FileDraggingView.h"
 
 #include <algorithm>
 
 #include "platform/ui/Workspace.h"
 
-namespace platform::ui {
+namespace controls {
+
+using namespace platform;
+using namespace platform::ui;
 namespace {
 
 bool isAcceptableImage(const std::string& path) {
@@ -44,4 +47,4 @@ bool FileDraggingView::performDragOperation(const DraggingInfo& info) {
     return delivered;
 }
 
-}  // namespace platform::ui
+}  // namespace controls

@@ -10,11 +10,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "platform/ui/FileDraggingView.h"
+#include "controls/FileDraggingView.h"
 #include "platform/ui/Window.h"
 
 using namespace platform;
 using namespace platform::ui;
+using namespace controls;
 
 namespace {
 

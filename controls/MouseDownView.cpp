@@ -1,6 +1,9 @@
-#include "platform/ui/MouseDownView.h"
+#include "controls/MouseDownView.h"
 
-namespace platform::ui {
+namespace controls {
+
+using namespace platform;
+using namespace platform::ui;
 
 void MouseDownView::mouseDown(const Event& event) {
     if (!delegate_) return;
@@ -30,4 +33,4 @@ void MouseDownView::rightMouseDown(const Event& event) {
     if (delegate_) delegate_->rightMouseDown(event);
 }
 
-}  // namespace platform::ui
+}  // namespace controls

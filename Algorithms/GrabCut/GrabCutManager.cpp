@@ -41,13 +41,9 @@ void writeSureLabels(const ImageRef& picture, cv::Mat& labels) {
 
 }  // namespace
 
-ImageRef GrabCutManager::doGrabCut(const ImageRef& image, const Rect& foregroundBound, int32_t iterationCount) {
-    cv::Mat m = grabcut::workingImage(image);
-    if (m.empty()) return nullptr;
-    const cv::Rect r = grabcut::usableRect(grabcut::truncatedRect(foregroundBound), m.size(), kMinimumRectSide);
-    if (r.empty()) return nullptr;
-    cv::Mat labels, bg, fg;
-    if (!grabcut::runGrabCut(m, labels, r, bg, fg, iterationCount, cv::GC_INIT_WITH_RECT)) return nullptr;
+ImageRef GrabCutManager::segment(const ImageRef& image, const cv::Mat& rgb, cv::Mat labels, cv::Mat bg, cv::Mat fg,
+                                 const cv::Rect& rect, int32_t iterationCount, int mode) {
+    if (!grabcut::runGrabCut(rgb, labels, rect, bg, fg, iterationCount, mode)) return nullptr;
     // The picture comes from this run's labels before they are shared.
     ImageRef result = grabcut::focusMask(image->size(), labels);
     std::lock_guard lock(mutex_);
@@ -57,8 +53,16 @@ ImageRef GrabCutManager::doGrabCut(const ImageRef& image, const Rect& foreground
     return result;
 }
 
+ImageRef GrabCutManager::doGrabCut(const ImageRef& image, const Rect& foregroundBound, int32_t iterationCount) {
+    const cv::Mat m = grabcut::workingImage(image);
+    if (m.empty()) return nullptr;
+    const cv::Rect r = grabcut::usableRect(grabcut::truncatedRect(foregroundBound), m.size(), kMinimumRectSide);
+    if (r.empty()) return nullptr;
+    return segment(image, m, {}, {}, {}, r, iterationCount, cv::GC_INIT_WITH_RECT);
+}
+
 ImageRef GrabCutManager::doGrabCutWithMask(const ImageRef& image, const ImageRef& maskImage, int32_t iterationCount) {
-    cv::Mat m = grabcut::workingImage(image);
+    const cv::Mat m = grabcut::workingImage(image);
     if (m.empty()) return nullptr;
     cv::Mat labels, bg, fg;
     {
@@ -69,13 +73,7 @@ ImageRef GrabCutManager::doGrabCutWithMask(const ImageRef& image, const ImageRef
     }
     if (labels.size() != m.size()) return nullptr;
     writeSureLabels(maskImage, labels);
-    if (!grabcut::runGrabCut(m, labels, cv::Rect(), bg, fg, iterationCount, cv::GC_INIT_WITH_MASK)) return nullptr;
-    ImageRef result = grabcut::focusMask(image->size(), labels);
-    std::lock_guard lock(mutex_);
-    mask = labels;
-    bgModel = bg;
-    fgModel = fg;
-    return result;
+    return segment(image, m, labels, bg, fg, cv::Rect(), iterationCount, cv::GC_INIT_WITH_MASK);
 }
 
 void GrabCutManager::resetManager() {

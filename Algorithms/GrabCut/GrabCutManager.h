@@ -60,6 +60,10 @@ public:
     static constexpr int kMinimumRectSide = 20;
 
 private:
+    // Runs GrabCut on this call's own labels and models, then keeps them.
+    platform::ImageRef segment(const platform::ImageRef& image, const cv::Mat& rgb, cv::Mat labels, cv::Mat bg,
+                               cv::Mat fg, const cv::Rect& rect, int32_t iterationCount, int mode);
+
     std::mutex mutex_;  // guards the three matrices
     cv::Mat mask;       // GrabCutLabels of the last segmentation
     cv::Mat bgModel;

@@ -9,6 +9,7 @@
 
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
+#include "platform/filters/FaceDetector.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "resources/BundleResources.h"
 
@@ -102,6 +103,17 @@ ImageRef FaceBlurManager::faceMask(Size size, const std::vector<Rect>& faces) {
     });
 }
 
+ImageRef FaceBlurManager::faceDetectedImage(const ImageRef& image) {
+    platform::filters::FilterImageRef input = getCIImageFromNSImage(image);
+    if (!input) return nullptr;
+    // A new detector each time; its bounds are already in the image's y-up points.
+    const platform::filters::FaceDetector detector({.accuracy = platform::filters::FaceDetector::Accuracy::High});
+    std::vector<Rect> faces;
+    for (const platform::filters::FaceFeature& feature : detector.featuresInImage(input))
+        faces.push_back(feature.bounds);
+    return faceMask(image->size(), faces);
+}
+
 ImageRef FaceBlurManager::detectAndDisplay(const cv::Mat& frame) {
     if (frame.empty() || frame.dims != 2 || frame.depth() != CV_8U || (frame.channels() != 3 && frame.channels() != 4))
         return nullptr;
@@ -127,6 +139,10 @@ ImageRef FaceBlurManager::greenMaskImage(Size size) { return ovalsImage(size, Co
 ImageRef FaceBlurManager::approxMaskImage(const ImageRef& image) {
     if (!image) return nullptr;
     return ovalsImage(image->size(), Color::black(), Color::white());
+}
+
+platform::filters::FilterImageRef FaceBlurManager::getCIImageFromNSImage(const ImageRef& image) const {
+    return engine::Utils::getCIImageFromNSImage(image);
 }
 
 platform::BitmapImageRef FaceBlurManager::getCgiImageRef(const ImageRef& image) const {

@@ -14,6 +14,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Image.h"
+#include "platform/filters/FilterImage.h"
 #include "platform/graphics/BitmapImage.h"
 
 namespace algorithms {
@@ -21,6 +22,11 @@ namespace algorithms {
 class FaceBlurManager {
 public:
     FaceBlurManager() = default;
+
+    // The face FocusMask of the image's size from the platform's face
+    // detector at high accuracy: white, with the face gradient over each
+    // face found. None for an image without pixels.
+    platform::ImageRef faceDetectedImage(const platform::ImageRef& image);
 
     // The face FocusMask of the image's size from the cascade classifier:
     // matrix of 8-bit pixels, three or four channels in B, G, R order; the
@@ -38,6 +44,8 @@ public:
     // The image itself, unchanged.
     platform::ImageRef skinColoredImage(const platform::ImageRef& image) { return image; }
 
+    // A filter image of extent (0, 0, width, height) in the image's points.
+    platform::filters::FilterImageRef getCIImageFromNSImage(const platform::ImageRef& image) const;
     platform::BitmapImageRef getCgiImageRef(const platform::ImageRef& image) const;
     cv::Mat cvMatFromUIImage(const platform::ImageRef& image) const;
     platform::ImageRef UIImageFromCVMat(const cv::Mat& mat) const;

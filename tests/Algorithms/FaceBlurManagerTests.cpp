@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
-#include <cmath>
+#include <thread>
 
 #include "Algorithms/FaceBlurManager.h"
 #include "resources/BundleResources.h"
@@ -14,12 +15,9 @@ using namespace platform;
 
 namespace {
 
-// Photographs from Debian's opencv-doc (installed by scripts/setup.sh).
-const std::string kPhotos = "/usr/share/doc/opencv-doc/examples/data/";
-
 cv::Mat photo(const std::string& name) {
-    cv::Mat m = cv::imread(kPhotos + name, cv::IMREAD_COLOR);
-    EXPECT_FALSE(m.empty()) << kPhotos + name << " missing: install opencv-doc";
+    cv::Mat m = cv::imread(testing_support::examplePhotoPath(name), cv::IMREAD_COLOR);
+    EXPECT_FALSE(m.empty()) << name << " missing: install opencv-doc";
     return m;
 }
 
@@ -107,4 +105,43 @@ TEST(FaceBlurManager, MatricesItCannotReadGiveNone) {
     ImageRef tiny = manager.detectAndDisplay(cv::Mat(3, 2, CV_8UC4, cv::Scalar::all(0)));
     ASSERT_TRUE(tiny);
     EXPECT_EQ(tiny->size(), Size(2, 3));
+}
+
+// The face mode's mask from the platform detector, also for a preview whose
+// bitmap has twice as many pixels as points.
+TEST(FaceBlurManager, PlatformDetectorMasksThePhotosFace) {
+    QImage pixels(QString::fromStdString(testing_support::examplePhotoPath("messi5.jpg")));
+    ASSERT_FALSE(pixels.isNull()) << "install opencv-doc";
+    FaceBlurManager manager;
+    for (double scale : {1.0, 2.0}) {
+        ImageRef image = Image::fromQImage(pixels.scaled(pixels.size() * scale), Size(548, 342));
+        ImageRef mask = manager.faceDetectedImage(image);
+        ASSERT_TRUE(mask);
+        EXPECT_EQ(mask->size(), Size(548, 342));
+        EXPECT_LT(greyAt(*mask, 245, 342 - 112), 10) << "scale " << scale;
+        EXPECT_EQ(greyAt(*mask, 10, 10), 255);
+        EXPECT_EQ(greyAt(*mask, 500, 330), 255);
+    }
+    EXPECT_FALSE(manager.faceDetectedImage(nullptr));
+    // The face mode's highlight draws the cascade's list, which this road leaves alone.
+    EXPECT_EQ(pixelAt(*manager.greenMaskImage(Size(548, 342)), 245, 112).a, 0);
+}
+
+// Renders on pool threads and the main thread ask for face masks at once.
+TEST(FaceBlurManager, BothDetectorsFromSeveralThreads) {
+    const cv::Mat messi = photo("messi5.jpg");
+    ASSERT_FALSE(messi.empty());
+    cv::Mat rgb;
+    cv::cvtColor(messi, rgb, cv::COLOR_BGR2RGB);
+    ImageRef image = FaceBlurManager().UIImageFromCVMat(rgb);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            FaceBlurManager manager;
+            ImageRef mask = t % 2 ? manager.detectAndDisplay(messi) : manager.faceDetectedImage(image);
+            ASSERT_TRUE(mask);
+            EXPECT_LT(greyAt(*mask, 245, 342 - 112), 10);
+            manager.greenMaskImage(Size(548, 342));
+        });
+    for (std::thread& t : threads) t.join();
 }

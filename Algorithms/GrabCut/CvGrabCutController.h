@@ -98,7 +98,20 @@ public:
     // Seamless cloning is not built: none, whatever the pictures.
     platform::ImageRef seamlessCloneImage(const platform::ImageRef& image, const platform::ImageRef& overlay) const;
 
-    // ---- Objects found from strokes
+    // ---- Objects found from strokes (CvGrabCutControllerObjects.cpp)
+
+    // The FocusMask (of the stroke picture's size) joined from GrabCut, 5
+    // iterations, in the bounding rectangle of each stroke group (grey value
+    // over 100) of the stroke picture. Rectangles are clamped to the image,
+    // and one that OpenCV refuses adds no foreground. No strokes give plain
+    // white; a missing image or stroke picture gives none.
+    platform::ImageRef autoFindObjectsInImage(const platform::ImageRef& image, const platform::ImageRef& mask);
+    // The FocusMask pixels (CV_8UC4) of the labels at the size: labels 0
+    // and 2 white, 1 and 3 black, read by row and column; white past the
+    // labels' own size.
+    cv::Mat resultMaskToMatrix(platform::Size size, const cv::Mat& mask) const;
+    // The object rectangles of the last autoFindObjectsInImage; none before.
+    std::shared_ptr<const std::vector<cv::Rect>> objectRects() const { return arrObjectsRect; }
 
     // Drawing colours, in the channel order of the matrix they go into.
     static const cv::Scalar kForegroundTintColor;

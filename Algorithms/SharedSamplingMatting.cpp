@@ -138,15 +138,6 @@ bool SharedSamplingMatting::computeMatte() {
 
 // ---- Formulas
 
-Color SharedSamplingMatting::colorAt(int32_t row, int32_t column) const {
-    const unsigned char* p = pixelData + size_t(row) * rowStep + size_t(column) * channelCount;
-    return Color(p[0], p[1], p[2], 0);
-}
-
-bool SharedSamplingMatting::isInside(int32_t row, int32_t column) const {
-    return row >= 0 && row < height && column >= 0 && column < width;
-}
-
 double SharedSamplingMatting::pixelDistance(PixelPosition a, PixelPosition b) {
     return std::sqrt(double(squaredGridDistance(a.row, a.column, b.row, b.column)));
 }

@@ -94,8 +94,13 @@ private:
     void smoothLocally();
     void copyAlphaToMatte();
 
-    Color colorAt(int32_t row, int32_t column) const;
-    bool isInside(int32_t row, int32_t column) const;
+    Color colorAt(int32_t row, int32_t column) const {
+        const unsigned char* p = pixelData + size_t(row) * rowStep + size_t(column) * channelCount;
+        return Color(p[0], p[1], p[2], 0);
+    }
+    bool isInside(int32_t row, int32_t column) const {
+        return row >= 0 && row < height && column >= 0 && column < width;
+    }
     double chromaticDistortion(int32_t row, int32_t column, const Color& f, const Color& b) const;
     double neighbourhoodDistortion(int32_t row, int32_t column, const Color& f, const Color& b) const;
     double pathEnergy(int32_t row, int32_t column, int32_t endRow, int32_t endColumn) const;

@@ -6,6 +6,7 @@
 #include <opencv2/core.hpp>
 
 #include "platform/Image.h"
+#include "platform/filters/FilterImage.h"
 
 namespace engine {
 
@@ -35,6 +36,11 @@ public:
 
     // The colours inverted (an AlphaMatte becomes a FocusMask).
     platform::ImageRef invertColoredImage(const platform::ImageRef& image);
+
+    // The same as Utils::getCIImageFromNSImage and Utils::getDrawedImage.
+    static platform::filters::FilterImageRef getCIImageFromNSImage(const platform::ImageRef& image);
+    platform::ImageRef getDrawedImage(const platform::filters::FilterImageRef& image, platform::Size withSize,
+                                      platform::Point atPoint, const platform::Rect& fromRect);
 
 private:
     ImageProcessing() = default;

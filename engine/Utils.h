@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/AddWatermarkObject.h"
 #include "engine/RotateObject.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 #include "platform/Image.h"
+#include "platform/filters/Filter.h"
+#include "platform/filters/FilterContext.h"
 #include "platform/graphics/BitmapImage.h"
+#include "platform/text/Font.h"
 
 namespace engine {
 
@@ -80,6 +84,26 @@ public:
 
     // ---- Filter chains and mask composition
 
+    // Filter images and renders (UtilsFilterImages.cpp).
+
+    // The image as a filter image of extent (0, 0, W, H) in its points
+    // (pixels rescaled when the bitmap has another size); none for an image
+    // without pixels.
+    static platform::filters::FilterImageRef getCIImageFromNSImage(const platform::ImageRef& image);
+    // A new image of the size with the rectangle `fromRect` of the filter
+    // image drawn at `atPoint`; none for a none image or an extent with a side
+    // of exactly 0.
+    platform::ImageRef getDrawedImage(const platform::filters::FilterImageRef& image, platform::Size withSize,
+                                      platform::Point atPoint, const platform::Rect& fromRect);
+    // The filter's output rendered over exactly its extent, as a new image
+    // of the size; none when the filter has no (or an unbounded) output.
+    platform::ImageRef imageFromContext_withFilter_size(const platform::filters::FilterContext& context,
+                                                        const platform::filters::FilterRef& withFilter,
+                                                        platform::Size size);
+    // The filter lets go of its input images ("inputImage" and the
+    // background, target and mask images it has); a none filter is ignored.
+    void clearAllInPutParametersFromcurrentFilter(const platform::filters::FilterRef& filter);
+
     // ---- Loading and writing
 
     // Writes the bitmap in the format of the index (0 JPEG, 1 TIFF, 2 BMP,
@@ -89,6 +113,18 @@ public:
     bool saveImageInSelectedFormat(int formatIndex, const std::string& filePath, platform::BitmapImageRef imageRef);
 
     // ---- Text watermarks
+
+    // A new image of the same size with the watermark burnt in (see
+    // placeWatermark for where): the text in the record's font, colour at the
+    // record's opacity, filled and outlined in the stroke colour, aligned,
+    // over its background box, all turned about the box's centre. The image
+    // itself when it is none or has a side of 0 or less. The URL is not read.
+    platform::ImageRef addWaterMarkToImage(const platform::ImageRef& image, const std::string& imageURL,
+                                           const AddWatermarkObject& filterParam);
+    // The font's face at the size that makes the text fill the area in one
+    // direction and fit in the other; the font itself for an empty text.
+    platform::Font fontSizedForAreaSize(platform::Size areaSize, const std::string& withString,
+                                        const platform::Font& usingFont);
 
 private:
     Utils() = default;

@@ -10,6 +10,7 @@ packages=(
   libexiv2-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
+  libfontconfig-dev
 )
 
 missing=()

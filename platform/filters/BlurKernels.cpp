@@ -1,0 +1,162 @@
+// Kernels that read a neighbourhood through the Gaussian blur.
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/filters/ColorSpace.h"
+#include "platform/filters/GaussianBlur.h"
+#include "platform/filters/Kernels.h"
+
+namespace platform::filters {
+namespace {
+
+// Pixels of the buffer of r that lie outside the extent become clear (for
+// kernels that read their input with its edges extended).
+void clearOutside(cv::Mat& m, const PixelRect& r, const Rect& extent) {
+    if (isInfinite(extent)) return;
+    const PixelRect e = PixelRect::enclosing(extent).intersection(r);
+    for (int row = 0; row < r.height; ++row) {
+        float* p = m.ptr<float>(row);
+        const int y = r.y + r.height - 1 - row;
+        const bool inside = !e.isEmpty() && y >= e.y && y < e.maxY();
+        const int keepFrom = inside ? e.x - r.x : r.width, keepTo = inside ? e.maxX() - r.x : r.width;
+        std::fill(p, p + 4 * keepFrom, 0.0f);
+        std::fill(p + 4 * keepTo, p + 4 * r.width, 0.0f);
+    }
+}
+
+// The inner rectangle r of a buffer rendered over r grown by `margin`.
+cv::Mat inner(const cv::Mat& m, int margin, const PixelRect& r) { return m(cv::Rect(margin, margin, r.width, r.height)); }
+
+// "CIGaussianBlur": convolution with a Gaussian whose standard deviation is
+// inputRadius (default 10); the extent grows by the kernel's reach. Past a
+// finite extent the input is clear, so edges fade as in any such blur.
+class GaussianNode final : public Node {
+public:
+    GaussianNode(NodeRef input, double sigma)
+        : Node(filters::isInfinite(input->extent())
+                   ? input->extent()
+                   : input->extent().insetBy(-gaussianMargin(sigma), -gaussianMargin(sigma))),
+          input_(std::move(input)),
+          sigma_(sigma) {}
+
+    cv::Mat render(const PixelRect& r) const override {
+        const int margin = gaussianMargin(sigma_);
+        cv::Mat m = input_->render(r.insetBy(-margin));
+        gaussianBlurInPlace(m, sigma_);
+        return inner(m, margin, r);
+    }
+    bool rendersInBands() const override { return false; }
+
+private:
+    NodeRef input_;
+    double sigma_;
+};
+
+// Renders the input over r grown by the blur's margin, edges extended, and
+// a blurred copy; calls combine(pixels, blurred) on the inner part of both.
+template <class Combine>
+cv::Mat withBlurredCopy(const Node& input, const PixelRect& r, double sigma, const Combine& combine) {
+    const int margin = gaussianMargin(sigma);
+    cv::Mat src = renderClamped(input, r.insetBy(-margin));
+    cv::Mat blurred = src.clone();
+    gaussianBlurInPlace(blurred, sigma);
+    cv::Mat out = inner(src, margin, r);
+    const cv::Mat soft = inner(blurred, margin, r);
+    parallelRows(r.height, r.width, [&](int r0, int r1) {
+        for (int y = r0; y < r1; ++y) combine(out.ptr<float>(y), soft.ptr<float>(y), r.width);
+    });
+    clearOutside(out, r, input.extent());
+    return out;
+}
+
+// "CIUnsharpMask": p + intensity·(p − G_σ(p)), σ = inputRadius (default
+// 2.5), intensity default 0.5. The blur reads the picture's edges extended,
+// so its own border is not sharpened against the clear outside.
+class UnsharpMaskNode final : public Node {
+public:
+    UnsharpMaskNode(NodeRef input, double sigma, double intensity)
+        : Node(input->extent()), input_(std::move(input)), sigma_(sigma), intensity_(float(intensity)) {}
+
+    cv::Mat render(const PixelRect& r) const override {
+        const float k = intensity_;
+        return withBlurredCopy(*input_, r, sigma_, [k](float* p, const float* soft, int n) {
+            for (int i = 0; i < 4 * n; ++i) p[i] += k * (p[i] - soft[i]);
+        });
+    }
+    bool rendersInBands() const override { return false; }
+
+private:
+    NodeRef input_;
+    double sigma_;
+    float intensity_;
+};
+
+float encodedLuma(const SrgbTables& srgb, const float* px) {
+    if (px[3] <= 0) return 0;
+    const float inv = 1.0f / px[3];
+    return 0.2126f * srgb.encode(px[0] * inv) + 0.7152f * srgb.encode(px[1] * inv) +
+           0.0722f * srgb.encode(px[2] * inv);
+}
+
+// Adds the tone move computed from `luma` (one luma per pixel) to the
+// encoded colour of each pixel.
+void shiftTones(float* px, int n, const float* lumaSource, float shadow, float highlight) {
+    const SrgbTables& srgb = SrgbTables::shared();
+    for (int x = 0; x < n; ++x, px += 4, lumaSource += 4) {
+        const float a = px[3];
+        if (a <= 0) continue;
+        const float delta = highlightShadowDelta(encodedLuma(srgb, lumaSource), shadow, highlight);
+        const float inv = 1.0f / a;
+        for (int c = 0; c < 3; ++c) px[c] = srgb.decode(srgb.encode(px[c] * inv) + delta) * a;
+    }
+}
+
+struct HighlightShadow {
+    float shadow, highlight;
+    void operator()(float* px, int n) const { shiftTones(px, n, px, shadow, highlight); }
+};
+
+// "CIHighlightShadowAdjust" with inputRadius > 0: the tone move follows the
+// luma of the picture blurred with σ = radius, so it acts on areas rather
+// than single pixels. Defaults: radius 0, shadow 0, highlight 1.
+class LocalHighlightShadowNode final : public Node {
+public:
+    LocalHighlightShadowNode(NodeRef input, double radius, float shadow, float highlight)
+        : Node(input->extent()), input_(std::move(input)), radius_(radius), op_{shadow, highlight} {}
+
+    cv::Mat render(const PixelRect& r) const override {
+        const HighlightShadow op = op_;
+        return withBlurredCopy(*input_, r, radius_, [op](float* p, const float* soft, int n) {
+            shiftTones(p, n, soft, op.shadow, op.highlight);
+        });
+    }
+    bool rendersInBands() const override { return false; }
+
+private:
+    NodeRef input_;
+    double radius_;
+    HighlightShadow op_;
+};
+
+}  // namespace
+
+NodeRef makeGaussianNode(NodeRef input, double sigma) {
+    if (!(sigma > 0) || !std::isfinite(sigma)) return input;
+    return std::make_shared<GaussianNode>(std::move(input), sigma);
+}
+
+NodeRef makeUnsharpMaskNode(NodeRef input, double sigma, double intensity) {
+    if (!(sigma > 0) || !std::isfinite(sigma) || intensity == 0) return input;
+    return std::make_shared<UnsharpMaskNode>(std::move(input), sigma, intensity);
+}
+
+NodeRef makeHighlightShadowNode(NodeRef input, double radius, double shadowAmount, double highlightAmount) {
+    if (shadowAmount == 0 && highlightAmount == 1) return input;
+    const float s = float(shadowAmount), h = float(highlightAmount);
+    if (radius > 0 && std::isfinite(radius))
+        return std::make_shared<LocalHighlightShadowNode>(std::move(input), radius, s, h);
+    return makePointwise(std::move(input), HighlightShadow{s, h});
+}
+
+}  // namespace platform::filters

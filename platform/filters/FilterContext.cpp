@@ -1,0 +1,62 @@
+#include "platform/filters/FilterContext.h"
+
+#include "platform/filters/ColorSpace.h"
+
+namespace platform::filters {
+namespace {
+
+// Graphs without neighbourhood kernels render in bands of this many rows, so
+// their float buffers stay small.
+constexpr int kBandRows = 128;
+
+void encodeInto(const cv::Mat& pixels, QImage& out, int firstRow) {
+    const SrgbTables& srgb = SrgbTables::shared();
+    parallelRows(pixels.rows, pixels.cols, [&](int r0, int r1) {
+        for (int row = r0; row < r1; ++row) {
+            const float* in = pixels.ptr<float>(row);
+            uchar* o = out.scanLine(firstRow + row);
+            for (int x = 0; x < pixels.cols; ++x) srgb.encodePixel(in + 4 * x, o + 4 * x);
+        }
+    });
+}
+
+}  // namespace
+
+QImage FilterContext::renderToQImage(const FilterImageRef& image, const Rect& rect) const {
+    if (!image) return {};
+    const PixelRect r = PixelRect::enclosing(rect);
+    if (r.isEmpty() || r.width > Image::kMaxSide || r.height > Image::kMaxSide ||
+        (long long)r.width * r.height > Image::kMaxPixels)
+        return {};
+    QImage out(r.width, r.height, Image::kFormat);
+    if (out.isNull()) return {};
+    const Node& node = *image->node();
+    const int band = node.rendersInBands() ? kBandRows : r.height;
+    try {
+        for (int top = 0; top < r.height; top += band) {
+            const int rows = std::min(band, r.height - top);
+            // Output rows [top, top + rows) cover filter rows counted down from r's top.
+            const PixelRect part{r.x, r.maxY() - top - rows, r.width, rows};
+            encodeInto(node.render(part), out, top);
+        }
+    } catch (const std::exception&) {
+        // A graph whose buffers cannot be allocated renders nothing.
+        return {};
+    }
+    return out;
+}
+
+ImageRef FilterContext::render(const FilterImageRef& image, const Rect& rect) const {
+    QImage pixels = renderToQImage(image, rect);
+    if (pixels.isNull()) return nullptr;
+    const Size size(pixels.width(), pixels.height());
+    return Image::fromQImage(pixels, size);
+}
+
+BitmapImageRef FilterContext::createCGImage(const FilterImageRef& image, const Rect& rect) const {
+    QImage pixels = renderToQImage(image, rect);
+    if (pixels.isNull()) return nullptr;
+    return std::make_shared<BitmapImage>(std::move(pixels));
+}
+
+}  // namespace platform::filters

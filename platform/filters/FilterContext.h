@@ -1,0 +1,33 @@
+#pragma once
+// A software rendering context: turns a filter image into pixels over a
+// rectangle of filter space, encoding the linear working space back to
+// sRGB. Stateless; renders may run on any thread and side by side.
+
+#include "platform/Geometry.h"
+#include "platform/Image.h"
+#include "platform/filters/FilterImage.h"
+#include "platform/graphics/BitmapImage.h"
+
+namespace platform::filters {
+
+class FilterContext {
+public:
+    // The framework renders in software only; the option is kept so that
+    // callers say what they ask for.
+    struct Options {
+        bool useSoftwareRenderer = true;
+    };
+    FilterContext() = default;
+    explicit FilterContext(Options) {}
+
+    // The rectangle (made whole pixels) as a new image of one pixel per
+    // unit, row 0 at the rectangle's top; none for a none image, an empty
+    // rectangle or one whose pixels (or working buffers) cannot be allocated.
+    ImageRef render(const FilterImageRef& image, const Rect& rect) const;
+    // The same pixels as a bitmap image (premultiplied RGBA).
+    BitmapImageRef createCGImage(const FilterImageRef& image, const Rect& rect) const;
+    // The same pixels as premultiplied sRGB bytes of a QImage.
+    QImage renderToQImage(const FilterImageRef& image, const Rect& rect) const;
+};
+
+}  // namespace platform::filters

@@ -1,0 +1,74 @@
+#include "platform/filters/FilterNode.h"
+
+#include <cstring>
+
+#include "platform/dispatch/Dispatch.h"
+
+namespace platform::filters {
+
+PixelRect PixelRect::intersection(const PixelRect& r) const {
+    const int x0 = std::max(x, r.x), y0 = std::max(y, r.y);
+    const int x1 = std::min(maxX(), r.maxX()), y1 = std::min(maxY(), r.maxY());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+PixelRect PixelRect::united(const PixelRect& r) const {
+    if (isEmpty()) return r;
+    if (r.isEmpty()) return *this;
+    const int x0 = std::min(x, r.x), y0 = std::min(y, r.y);
+    return {x0, y0, std::max(maxX(), r.maxX()) - x0, std::max(maxY(), r.maxY()) - y0};
+}
+
+PixelRect PixelRect::enclosing(const Rect& r) {
+    // Far beyond any image, small enough that sides fit an int.
+    constexpr double kLimit = 1 << 29;
+    const Rect s = r.standardized();
+    const double x0 = std::clamp(std::floor(s.minX()), -kLimit, kLimit);
+    const double y0 = std::clamp(std::floor(s.minY()), -kLimit, kLimit);
+    const double x1 = std::clamp(std::ceil(s.maxX()), -kLimit, kLimit);
+    const double y1 = std::clamp(std::ceil(s.maxY()), -kLimit, kLimit);
+    if (!(x1 > x0 && y1 > y0)) return {};
+    return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+}
+
+void parallelRows(int rows, int cols, const std::function<void(int, int)>& body) {
+    if (rows <= 0) return;
+    constexpr long long kPixelsPerChunk = 16384;
+    const long long pixels = (long long)rows * std::max(cols, 1);
+    const long long byWork = std::max(1LL, pixels / kPixelsPerChunk);
+    const long long byPool = (long long)dispatch::concurrency() * 4;
+    const int chunks = int(std::min({(long long)rows, byWork, byPool}));
+    if (chunks <= 1) return body(0, rows);
+    dispatch::apply(size_t(chunks), [&](size_t i) {
+        body(int(rows * (long long)i / chunks), int(rows * (long long)(i + 1) / chunks));
+    });
+}
+
+cv::Mat renderClamped(const Node& input, const PixelRect& r) {
+    if (isInfinite(input.extent())) return input.render(r);
+    const PixelRect e = PixelRect::enclosing(input.extent());
+    cv::Mat out(r.height, r.width, CV_32FC4, cv::Scalar::all(0));
+    if (e.isEmpty() || r.isEmpty()) return out;
+    auto clampX = [&](int x) { return std::clamp(x, e.x, e.maxX() - 1); };
+    auto clampY = [&](int y) { return std::clamp(y, e.y, e.maxY() - 1); };
+    const PixelRect s{clampX(r.x), clampY(r.y), clampX(r.maxX() - 1) - clampX(r.x) + 1,
+                      clampY(r.maxY() - 1) - clampY(r.y) + 1};
+    const cv::Mat src = input.render(s);
+    // Output columns [left, right) read source columns one to one.
+    const int left = std::clamp(s.x - r.x, 0, r.width);
+    const int right = std::clamp(s.maxX() - r.x, left, r.width);
+    parallelRows(r.height, r.width, [&](int r0, int r1) {
+        for (int row = r0; row < r1; ++row) {
+            const int y = r.y + r.height - 1 - row;
+            const float* in = src.ptr<float>(rowOf(s, clampY(y)));
+            float* o = out.ptr<float>(row);
+            for (int x = 0; x < left; ++x) std::memcpy(o + 4 * x, in, 16);
+            std::memcpy(o + 4 * left, in + 4 * (r.x + left - s.x), size_t(right - left) * 16);
+            for (int x = right; x < r.width; ++x) std::memcpy(o + 4 * x, in + 4 * (s.width - 1), 16);
+        }
+    });
+    return out;
+}
+
+}  // namespace platform::filters

@@ -1,0 +1,37 @@
+#pragma once
+// The nodes behind the named filters. Each factory returns its input
+// itself where its settings leave the picture unchanged.
+
+#include "platform/filters/Filter.h"
+#include "platform/filters/FilterNode.h"
+
+namespace platform::filters {
+
+// Geometry (GeometryKernels.cpp)
+NodeRef makeClampNode(NodeRef input);
+NodeRef makeZoomBlurNode(NodeRef input, Point center, double amount);
+NodeRef makeVortexNode(NodeRef input, Point center, double radius, double angle);
+
+// Neighbourhood kernels (BlurKernels.cpp)
+NodeRef makeGaussianNode(NodeRef input, double sigma);
+NodeRef makeUnsharpMaskNode(NodeRef input, double sigma, double intensity);
+NodeRef makeHighlightShadowNode(NodeRef input, double radius, double shadowAmount, double highlightAmount);
+
+// Colour (ColorKernels.cpp)
+NodeRef makeColorControlsNode(NodeRef input, double saturation, double brightness, double contrast);
+NodeRef makeTemperatureAndTintNode(NodeRef input, const Vector& neutral, const Vector& targetNeutral);
+NodeRef makeExposureNode(NodeRef input, double ev);
+NodeRef makeColorInvertNode(NodeRef input);
+NodeRef makeMaskToAlphaNode(NodeRef input);
+// None when the data does not hold dimension³ RGBA entries.
+NodeRef makeColorCubeNode(NodeRef input, int dimension, const FilterData& data);
+
+// Compositing (CompositeKernels.cpp)
+NodeRef makeBlendWithMaskNode(NodeRef input, NodeRef background, NodeRef mask);
+NodeRef makeSourceOverNode(NodeRef input, NodeRef background);
+
+// The tone move of the highlight and shadow adjustment for one encoded
+// luminance (shared by its pointwise and its local form).
+float highlightShadowDelta(float luma, float shadowAmount, float highlightAmount);
+
+}  // namespace platform::filters

@@ -1,13 +1,12 @@
-// Vistrane's entry point. The editor window is not built yet: the program
-// starts its libraries, says so and exits cleanly.
+// Vistrane's entry point: the application main loop, started from the main
+// menu's interface file, which makes the application delegate.
 
-#include <cstdio>
+#include "app/ApplicationClasses.h"
+#include "platform/ui/Application.h"
+#include "resources/ui/InterfaceFiles.h"
 
-#include "engine/CoreFilterObject.h"
-
-int main() {
-    engine::CoreFilterObject defaults;
-    std::printf("Vistrane: the editing window is not available yet (in-focus default %.0f K).\n",
-                double(defaults.inFocusBrightness.floatValue()));
-    return 0;
+int main(int argc, char** argv) {
+    resources::registerInterfaceFiles();
+    app::registerApplicationClasses();
+    return platform::ui::applicationMain(argc, argv, "MainMenu");
 }

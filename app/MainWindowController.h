@@ -1,0 +1,74 @@
+#pragma once
+// Owns the main window: installs the editing screen in it, announces the
+// window to the screen, sizes and styles it, and turns its resizes and
+// full-screen changes into notifications.
+//
+// The editing screen is the class registered as "MainScreenViewController";
+// while none is registered the window shows an empty content area.
+
+#include <memory>
+#include <optional>
+
+#include "platform/Geometry.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowController.h"
+
+namespace platform::ui {
+class TitleBarWindow;
+}
+
+namespace app {
+
+inline constexpr const char* kNotificationSetupHeader = "notificationSetupHeader";
+inline constexpr const char* kWindowObjectKey = "WINDOW_OBJECT";  // user info: the main window
+inline constexpr const char* kNotificationLoadInitialImage = "notificationLoadInitialImage";
+inline constexpr const char* kNotificationWindowResized = "notificationWindowResized";
+inline constexpr const char* kNotificationWindowEndResizing = "notificationWindowEndResizing";
+
+struct MainWindowFrame {
+    platform::Rect frame;
+    platform::Size minSize;
+    platform::Size maxSize;  // empty: no limit
+};
+
+// The main window's default frame for a screen's visible frame (none: no
+// screen): 0.9 of the visible size, at least 1220 × 700, placed 0.05 of the
+// visible size in from its lower left; limited to between 1220 × 700 and the
+// visible size. Never larger than the visible area, and measured from its
+// own origin, so a small screen or a panel at the edge keeps it in view.
+MainWindowFrame mainWindowFrameForVisibleFrame(std::optional<platform::Rect> visibleFrame);
+
+class MainWindowController : public platform::ui::WindowController, public platform::ui::WindowDelegate {
+public:
+    MainWindowController();
+    ~MainWindowController() override;
+
+    platform::ui::TitleBarWindow* windowMain() const { return windowMain_; }
+    platform::ui::View* mainScreenView() const { return mainScreenView_; }
+    platform::ui::ViewController* mainScreenViewController() const { return mainScreenViewController_.get(); }
+    platform::ui::ViewController* viewController() const { return myCurrentViewController_; }
+
+    // Installs the screen, then makes the window visible, key and front.
+    void setupAndShowMainScreen();
+    // Index 0 is the editing screen, the only one.
+    void changeViewController(int index);
+
+    void windowDidResize(platform::ui::Window&) override;
+    void windowDidEndLiveResize(platform::ui::Window&) override;
+    void windowDidEnterFullScreen(platform::ui::Window&) override;
+    void windowDidExitFullScreen(platform::ui::Window&) override;
+
+    void setOutlet(std::string_view name, platform::ui::Object* value) override;
+
+protected:
+    void awakeFromNib() override;
+
+private:
+    platform::ui::TitleBarWindow* windowMain_ = nullptr;
+    platform::ui::View* mainScreenView_ = nullptr;
+    std::unique_ptr<platform::ui::ViewController> mainScreenViewController_;
+    platform::ui::ViewController* myCurrentViewController_ = nullptr;
+};
+
+}  // namespace app

@@ -1,0 +1,80 @@
+#include "platform/ui/Application.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+#include "platform/ui/TitleBarWindow.h"
+
+namespace platform::ui {
+
+Application& Application::sharedApplication() {
+    static Application* application = new Application();
+    return *application;
+}
+
+void Application::setMainMenu(Menu* menu) {
+    mainMenu_ = menu;
+    // Collected first: changing a menu bar deletes its own pop-ups, which
+    // are top-level widgets too.
+    std::vector<TitleBarWindow*> windows;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = dynamic_cast<TitleBarWindow*>(w)) windows.push_back(window);
+    for (TitleBarWindow* window : windows) window->setMainMenu(menu);
+}
+
+void Application::finishLaunching() {
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!reportsActivation_) {
+        reportsActivation_ = true;
+        wasActive_ = isActive();
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [this](Qt::ApplicationState s) {
+            bool active = s == Qt::ApplicationActive;
+            if (active == wasActive_) return;
+            wasActive_ = active;
+            if (!delegate_) return;
+            if (active)
+                delegate_->applicationDidBecomeActive();
+            else
+                delegate_->applicationWillResignActive();
+        });
+    }
+    if (delegate_) delegate_->applicationDidFinishLaunching();
+}
+
+int Application::run() { return QApplication::exec(); }
+
+void Application::terminate(Object*) {
+    if (delegate_ && delegate_->applicationShouldTerminate() == TerminateReply::TerminateCancel) return;
+    if (delegate_) delegate_->applicationWillTerminate();
+    QCoreApplication::quit();
+}
+
+bool Application::isActive() const { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+
+Window* Application::keyWindow() const { return dynamic_cast<Window*>(QApplication::activeWindow()); }
+
+bool Application::tryToPerform(std::string_view action, Object* sender) {
+    if (action != "terminate:") return false;
+    terminate(sender);
+    return true;
+}
+
+int applicationMain(int argc, char** argv, const std::string& mainInterface) {
+    QApplication qtApplication(argc, argv);
+    QApplication::setApplicationName("Vistrane");
+    QApplication::setOrganizationName("Vistrane");
+    Application& application = Application::sharedApplication();
+    std::optional<TopLevelObjects> objects = InterfaceFile::load(mainInterface, &application);
+    if (!objects) {
+        std::fprintf(stderr, "The interface file \"%s\" is missing.\n", mainInterface.c_str());
+        return 1;
+    }
+    application.finishLaunching();
+    int code = application.run();
+    application.setDelegate(nullptr);
+    application.setMainMenu(nullptr);
+    return code;
+}
+
+}  // namespace platform::ui

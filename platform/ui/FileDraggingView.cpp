@@ -1,0 +1,47 @@
+#include "platform/ui/FileDraggingView.h"
+
+#include <algorithm>
+
+#include "platform/ui/Workspace.h"
+
+namespace platform::ui {
+namespace {
+
+bool isAcceptableImage(const std::string& path) {
+    return Workspace::isImageFile(path) && !Workspace::isInTrash(path);
+}
+
+}  // namespace
+
+FileDraggingView::FileDraggingView(const Rect& frame) : View(frame) {
+    registerForDraggedTypes({kFilenamesPboardType});
+}
+
+void FileDraggingView::setHighlighted(bool highlighted) {
+    highlighted_ = highlighted;
+    setNeedsDisplay();
+}
+
+DragOperation FileDraggingView::draggingEntered(const DraggingInfo& info) {
+    if (info.filenames.empty() || !std::all_of(info.filenames.begin(), info.filenames.end(), isAcceptableImage)) {
+        setHighlighted(false);
+        return DragOperation::None;
+    }
+    return DragOperation::Every;
+}
+
+void FileDraggingView::draggingExited() { setHighlighted(false); }
+
+bool FileDraggingView::performDragOperation(const DraggingInfo& info) {
+    bool delivered = false;
+    for (const std::string& path : info.filenames) {
+        if (!isAcceptableImage(path) || !delegate_) continue;
+        delegate_->photoDraggedWithPath(path);
+        delivered = true;
+        if (!canChooseMultipleFiles_) break;
+    }
+    setHighlighted(false);
+    return delivered;
+}
+
+}  // namespace platform::ui

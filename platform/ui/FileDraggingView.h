@@ -1,0 +1,41 @@
+#pragma once
+// A drop target for image files dropped from a file manager. A drag is
+// taken only when every file in it is an image outside the user's trash;
+// a drop hands the first image (or each, when several may be chosen) to the
+// delegate and is accepted only when it delivered one. It draws nothing.
+
+#include <string>
+
+#include "platform/ui/View.h"
+
+namespace platform::ui {
+
+class FileDraggingViewDelegate {
+public:
+    virtual ~FileDraggingViewDelegate() = default;
+    virtual void photoDraggedWithPath(const std::string& path) = 0;
+};
+
+class FileDraggingView : public View {
+public:
+    explicit FileDraggingView(const Rect& frame = {});
+
+    FileDraggingViewDelegate* delegate() const { return delegate_; }
+    // Non-owning.
+    void setDelegate(FileDraggingViewDelegate* delegate) { delegate_ = delegate; }
+    bool canChooseMultipleFiles() const { return canChooseMultipleFiles_; }
+    void setCanChooseMultipleFiles(bool multiple) { canChooseMultipleFiles_ = multiple; }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted);
+
+    DragOperation draggingEntered(const DraggingInfo& info) override;
+    void draggingExited() override;
+    bool performDragOperation(const DraggingInfo& info) override;
+
+private:
+    FileDraggingViewDelegate* delegate_ = nullptr;
+    bool canChooseMultipleFiles_ = false;
+    bool highlighted_ = false;
+};
+
+}  // namespace platform::ui

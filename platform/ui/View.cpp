@@ -1,0 +1,421 @@
+#include "platform/ui/View.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleHints>
+#include <QUrl>
+#include <QWheelEvent>
+
+#include <cmath>
+
+#include "platform/QtBridge.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace platform::ui {
+namespace {
+
+uint32_t modifierFlagsFromQt(Qt::KeyboardModifiers m) {
+    uint32_t flags = 0;
+    if (m & Qt::ShiftModifier) flags |= ShiftKeyMask;
+    if (m & Qt::ControlModifier) flags |= ControlKeyMask;
+    if (m & Qt::AltModifier) flags |= AlternateKeyMask;
+    if (m & Qt::MetaModifier) flags |= CommandKeyMask;
+    return flags;
+}
+
+uint16_t keyCodeFromQt(int key) {
+    switch (key) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return KeyCodeReturn;
+        case Qt::Key_Tab: return KeyCodeTab;
+        case Qt::Key_Backspace: return KeyCodeDelete;
+        case Qt::Key_Escape: return KeyCodeEscape;
+        case Qt::Key_Delete: return KeyCodeForwardDelete;
+        case Qt::Key_Left: return KeyCodeLeftArrow;
+        case Qt::Key_Right: return KeyCodeRightArrow;
+        case Qt::Key_Down: return KeyCodeDownArrow;
+        case Qt::Key_Up: return KeyCodeUpArrow;
+        default: return KeyCodeUnknown;
+    }
+}
+
+// Successive presses of one button close together in time and place make
+// one multi-click; Qt's own double-click event counts as the next press.
+int nextClickCount(const QMouseEvent* e, bool qtDoubleClick) {
+    static ulong lastTime = 0;
+    static QPointF lastPos;
+    static Qt::MouseButton lastButton = Qt::NoButton;
+    static int count = 0;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const QPointF pos = e->globalPosition();
+    bool near = std::abs(pos.x() - lastPos.x()) <= 4 && std::abs(pos.y() - lastPos.y()) <= 4;
+    bool soon = e->timestamp() - lastTime <= ulong(interval);
+    if (qtDoubleClick || (count > 0 && near && soon && e->button() == lastButton))
+        ++count;
+    else
+        count = 1;
+    lastTime = e->timestamp(), lastPos = pos, lastButton = e->button();
+    return count;
+}
+int lastClickCount = 1;
+
+// An event of the type at a point of the view (Qt's local coordinates).
+Event located(const View* view, EventType type, QPointF qtLocal) {
+    Event event;
+    event.type = type;
+    event.window = view->window();
+    QWidget* top = view->QWidget::window();
+    event.locationInWindow = fromQtTopLeft(view->mapTo(top, qtLocal), top->height());
+    event.locationOnScreen = Screen::fromQtGlobal(view->mapToGlobal(qtLocal));
+    return event;
+}
+
+std::vector<std::string> localFiles(const QMimeData* mime) {
+    std::vector<std::string> files;
+    if (!mime) return files;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+    return files;
+}
+
+}  // namespace
+
+View::View(const Rect& frame) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFrame(frame);
+}
+
+View::~View() = default;
+
+View* View::superview() const { return dynamic_cast<View*>(parentWidget()); }
+
+std::vector<View*> View::subviews() const {
+    std::vector<View*> views;
+    for (QObject* child : children())
+        if (auto* v = dynamic_cast<View*>(child)) views.push_back(v);
+    return views;
+}
+
+QPointF View::toQtLocal(Point p) const { return isFlipped() ? toQt(p) : toQtTopLeft(p, frame_.height()); }
+Point View::fromQtLocal(QPointF p) const { return isFlipped() ? fromQt(p) : fromQtTopLeft(p, frame_.height()); }
+
+void View::placeWidget() {
+    QWidget* parent = parentWidget();
+    QRectF r = toQt(frame_);
+    if (View* s = superview(); s && !s->isFlipped())
+        r = toQtTopLeft(frame_, s->frame_.height());
+    else if (parent && !s)
+        r = toQtTopLeft(frame_, parent->height());
+    setGeometry(int(std::lround(r.x())), int(std::lround(r.y())), int(std::lround(r.width())),
+                int(std::lround(r.height())));
+}
+
+void View::setFrame(const Rect& frame) {
+    Size oldSize = frame_.size;
+    frame_ = frame;
+    placeWidget();
+    if (oldSize != frame_.size)
+        for (View* child : subviews()) child->resizeWithOldSuperviewSize(oldSize);
+    // Frames of y-up subviews hang from the bottom, so they move with the height.
+    for (View* child : subviews()) child->placeWidget();
+}
+
+// Spreads the change of the superview's size evenly over the flexible parts
+// of each axis.
+void View::resizeWithOldSuperviewSize(Size oldSize) {
+    View* s = superview();
+    if (!s || autoresizingMask_ == ViewNotSizable) return;
+    auto axis = [](double& origin, double& length, double delta, bool minFlex, bool sizeFlex, bool maxFlex) {
+        int n = int(minFlex) + int(sizeFlex) + int(maxFlex);
+        if (n == 0 || delta == 0) return;
+        double share = delta / n;
+        if (minFlex) origin += share;
+        if (sizeFlex) length = std::max(0.0, length + share);
+    };
+    Rect f = frame_;
+    axis(f.origin.x, f.size.width, s->frame_.width() - oldSize.width, autoresizingMask_ & ViewMinXMargin,
+         autoresizingMask_ & ViewWidthSizable, autoresizingMask_ & ViewMaxXMargin);
+    axis(f.origin.y, f.size.height, s->frame_.height() - oldSize.height, autoresizingMask_ & ViewMinYMargin,
+         autoresizingMask_ & ViewHeightSizable, autoresizingMask_ & ViewMaxYMargin);
+    setFrame(f);
+}
+
+void View::addSubview(View* view) {
+    if (!view || view == this) return;
+    view->setParent(this);
+    view->raise();
+    view->placeWidget();
+    view->setVisible(!view->hidden_);
+}
+
+void View::addSubview(View* view, Ordering ordering, View* relativeTo) {
+    addSubview(view);
+    if (!relativeTo || relativeTo->superview() != this || relativeTo == view) return;
+    if (ordering == Ordering::Below) return view->stackUnder(relativeTo);
+    std::vector<View*> siblings = subviews();
+    auto it = std::find(siblings.begin(), siblings.end(), relativeTo);
+    if (it + 1 != siblings.end() && *(it + 1) != view) view->stackUnder(*(it + 1));
+}
+
+void View::removeFromSuperview() {
+    if (parentWidget()) setParent(nullptr);
+}
+
+bool View::isDescendantOf(const View* view) const {
+    for (const View* v = this; v; v = v->superview())
+        if (v == view) return true;
+    return false;
+}
+
+View* View::viewWithTag(int tag) {
+    if (tag_ == tag) return this;
+    for (View* child : subviews())
+        if (View* found = child->viewWithTag(tag)) return found;
+    return nullptr;
+}
+
+void View::setHidden(bool hidden) {
+    hidden_ = hidden;
+    if (parentWidget()) setVisible(!hidden);
+}
+
+bool View::isHiddenOrHasHiddenAncestor() const {
+    for (const View* v = this; v; v = v->superview())
+        if (v->hidden_) return true;
+    return false;
+}
+
+void View::setBackgroundColor(std::optional<Color> color) {
+    backgroundColor_ = color;
+    update();
+}
+
+void View::setCornerRadius(double radius) {
+    cornerRadius_ = radius;
+    update();
+}
+
+void View::setBorder(double width, const Color& color) {
+    borderWidth_ = width, borderColor_ = color;
+    update();
+}
+
+void View::setNeedsDisplay(bool needed) {
+    if (needed) update();
+}
+
+void View::display() { repaint(); }
+
+void View::drawRect(GraphicsContext&, const Rect&) { drawsNothing_ = true; }
+
+Window* View::window() const { return dynamic_cast<Window*>(QWidget::window()); }
+
+Point View::convertPointFromView(Point point, const View* from) const {
+    QWidget* top = QWidget::window();
+    QPointF inTop = from ? from->mapTo(top, from->toQtLocal(point)) : toQtTopLeft(point, top->height());
+    return fromQtLocal(mapFrom(top, inTop));
+}
+
+Point View::convertPointToView(Point point, const View* to) const {
+    QWidget* top = QWidget::window();
+    QPointF inTop = mapTo(top, toQtLocal(point));
+    return to ? to->fromQtLocal(to->mapFrom(top, inTop)) : fromQtTopLeft(inTop, top->height());
+}
+
+namespace {
+Rect spanning(Point a, Point b) {
+    return Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y));
+}
+}  // namespace
+
+Rect View::convertRectFromView(const Rect& rect, const View* from) const {
+    return spanning(convertPointFromView(rect.origin, from), convertPointFromView({rect.maxX(), rect.maxY()}, from));
+}
+
+Rect View::convertRectToView(const Rect& rect, const View* to) const {
+    return spanning(convertPointToView(rect.origin, to), convertPointToView({rect.maxX(), rect.maxY()}, to));
+}
+
+void View::addTrackingArea(const TrackingArea& area) {
+    trackingAreas_.push_back(area);
+    insideArea_.push_back(false);
+    setMouseTracking(true);
+}
+
+void View::removeAllTrackingAreas() {
+    trackingAreas_.clear();
+    insideArea_.clear();
+    setMouseTracking(false);
+}
+
+void View::mouseDown(const Event&) { passedOn_ = true; }
+void View::mouseDragged(const Event&) { passedOn_ = true; }
+void View::mouseUp(const Event&) { passedOn_ = true; }
+void View::rightMouseDown(const Event&) { passedOn_ = true; }
+void View::rightMouseUp(const Event&) { passedOn_ = true; }
+void View::mouseMoved(const Event&) { passedOn_ = true; }
+void View::mouseEntered(const Event&) { passedOn_ = true; }
+void View::mouseExited(const Event&) { passedOn_ = true; }
+void View::scrollWheel(const Event&) { passedOn_ = true; }
+void View::keyDown(const Event&) { passedOn_ = true; }
+void View::keyUp(const Event&) { passedOn_ = true; }
+
+void View::registerForDraggedTypes(const std::vector<std::string>& types) {
+    setAcceptDrops(std::find(types.begin(), types.end(), kFilenamesPboardType) != types.end());
+}
+
+DragOperation View::draggingEntered(const DraggingInfo&) { return DragOperation::None; }
+void View::draggingExited() {}
+bool View::prepareForDragOperation(const DraggingInfo&) { return true; }
+bool View::performDragOperation(const DraggingInfo&) { return false; }
+
+void View::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF all(0, 0, width(), height());
+    auto rounded = [&](QRectF r) {
+        QPainterPath path;
+        path.addRoundedRect(r, cornerRadius_, cornerRadius_);
+        return path;
+    };
+    if (backgroundColor_) painter.fillPath(rounded(all), toQt(*backgroundColor_));
+    if (!drawsNothing_ && !frame_.isEmpty()) {
+        const double scale = devicePixelRatioF();
+        QImage pixels(QSize(int(std::ceil(frame_.width() * scale)), int(std::ceil(frame_.height() * scale))),
+                      Image::kFormat);
+        pixels.fill(Qt::transparent);
+        Image canvas(pixels, frame_.size);
+        {
+            GraphicsContext context(canvas, isFlipped());
+            QRectF r(event->rect());
+            drawRect(context, isFlipped() ? fromQt(r) : fromQtTopLeft(r, frame_.height()));
+        }
+        if (!drawsNothing_) painter.drawImage(all, canvas.bitmap());
+    }
+    if (borderWidth_ > 0) {
+        double inset = borderWidth_ / 2;
+        painter.setPen(QPen(toQt(borderColor_), borderWidth_));
+        painter.drawPath(rounded(all.adjusted(inset, inset, -inset, -inset)));
+    }
+}
+
+template <class Handler>
+void View::deliver(QEvent* qtEvent, const Event& event, Handler handler) {
+    passedOn_ = false;
+    (this->*handler)(event);
+    qtEvent->setAccepted(!passedOn_);
+}
+
+namespace {
+
+Event mouseEvent(const View* view, const QMouseEvent* e, EventType type, int clickCount) {
+    Event event = located(view, type, e->position());
+    event.clickCount = clickCount;
+    event.modifierFlags = modifierFlagsFromQt(e->modifiers());
+    return event;
+}
+
+}  // namespace
+
+void View::mousePressEvent(QMouseEvent* e) { pressed(e, false); }
+void View::mouseDoubleClickEvent(QMouseEvent* e) { pressed(e, true); }
+
+void View::pressed(QMouseEvent* e, bool qtDoubleClick) {
+    lastClickCount = nextClickCount(e, qtDoubleClick);
+    if (e->button() == Qt::RightButton)
+        return deliver(e, mouseEvent(this, e, EventType::RightMouseDown, lastClickCount), &View::rightMouseDown);
+    if (e->button() == Qt::LeftButton)
+        return deliver(e, mouseEvent(this, e, EventType::LeftMouseDown, lastClickCount), &View::mouseDown);
+    e->ignore();
+}
+
+void View::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::RightButton)
+        return deliver(e, mouseEvent(this, e, EventType::RightMouseUp, lastClickCount), &View::rightMouseUp);
+    if (e->button() == Qt::LeftButton)
+        return deliver(e, mouseEvent(this, e, EventType::LeftMouseUp, lastClickCount), &View::mouseUp);
+    e->ignore();
+}
+
+void View::mouseMoveEvent(QMouseEvent* e) {
+    if (e->buttons() & Qt::LeftButton)
+        return deliver(e, mouseEvent(this, e, EventType::LeftMouseDragged, 0), &View::mouseDragged);
+    if (e->buttons() & Qt::RightButton) return e->ignore();
+    updateTracking(e->position(), rect().contains(e->position().toPoint()));
+    bool wantsMoves = std::any_of(trackingAreas_.begin(), trackingAreas_.end(),
+                                  [](const TrackingArea& a) { return a.options & TrackingMouseMoved; });
+    if (wantsMoves) return deliver(e, mouseEvent(this, e, EventType::MouseMoved, 0), &View::mouseMoved);
+    e->ignore();
+}
+
+void View::enterEvent(QEnterEvent* e) { updateTracking(e->position(), true); }
+void View::leaveEvent(QEvent*) { updateTracking(QPointF(-1, -1), false); }
+
+void View::updateTracking(QPointF qtLocal, bool inside) {
+    Event event = located(this, EventType::MouseEntered, qtLocal);
+    Point p = fromQtLocal(qtLocal);
+    for (size_t i = 0; i < trackingAreas_.size(); ++i) {
+        const TrackingArea& area = trackingAreas_[i];
+        if (!(area.options & TrackingMouseEnteredAndExited)) continue;
+        Rect r = (area.options & TrackingInVisibleRect) ? bounds() : area.rect;
+        bool now = inside && r.contains(p);
+        if (now == insideArea_[i]) continue;
+        insideArea_[i] = now;
+        event.type = now ? EventType::MouseEntered : EventType::MouseExited;
+        if (now)
+            mouseEntered(event);
+        else
+            mouseExited(event);
+    }
+}
+
+void View::wheelEvent(QWheelEvent* e) {
+    Event event = located(this, EventType::ScrollWheel, e->position());
+    event.modifierFlags = modifierFlagsFromQt(e->modifiers());
+    // Wheel steps of 120 are one line; y-up, so scrolling up is positive.
+    event.scrollingDeltaX = e->angleDelta().x() / 120.0;
+    event.scrollingDeltaY = e->angleDelta().y() / 120.0;
+    deliver(e, event, &View::scrollWheel);
+}
+
+namespace {
+Event keyEvent(const View* view, const QKeyEvent* e, EventType type) {
+    Event event;
+    event.type = type;
+    event.window = view->window();
+    event.keyCode = keyCodeFromQt(e->key());
+    event.characters = e->text().toStdString();
+    event.modifierFlags = modifierFlagsFromQt(e->modifiers());
+    return event;
+}
+}  // namespace
+
+void View::keyPressEvent(QKeyEvent* e) { deliver(e, keyEvent(this, e, EventType::KeyDown), &View::keyDown); }
+void View::keyReleaseEvent(QKeyEvent* e) { deliver(e, keyEvent(this, e, EventType::KeyUp), &View::keyUp); }
+
+void View::dragEnterEvent(QDragEnterEvent* e) {
+    QWidget* top = QWidget::window();
+    DraggingInfo info{localFiles(e->mimeData()), fromQtTopLeft(mapTo(top, e->position()), top->height())};
+    if (draggingEntered(info) == DragOperation::None) return e->ignore();
+    e->acceptProposedAction();
+}
+
+void View::dragLeaveEvent(QDragLeaveEvent*) { draggingExited(); }
+
+void View::dropEvent(QDropEvent* e) {
+    QWidget* top = QWidget::window();
+    DraggingInfo info{localFiles(e->mimeData()), fromQtTopLeft(mapTo(top, e->position()), top->height())};
+    if (prepareForDragOperation(info) && performDragOperation(info))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+}  // namespace platform::ui

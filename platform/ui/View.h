@@ -1,0 +1,186 @@
+#pragma once
+// A view: a rectangle in its superview, drawn through the 2-D drawing layer,
+// with subviews, a tag, a hidden state, layer-like background colour, corner
+// radius and border, mouse, key and tracking-area events, autoresizing and
+// file drops.
+//
+// Frames are y-up in the superview's coordinates unless the superview is
+// flipped. A view is a QWidget underneath (owned by its superview, as Qt
+// parents own children); only this layer touches the Qt side.
+//
+// Event methods pass the event on to the superview unless overridden, as
+// the next responder would get it.
+
+#include <QWidget>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+#include "platform/ui/Event.h"
+#include "platform/ui/Object.h"
+
+namespace platform {
+class GraphicsContext;
+}
+
+namespace platform::ui {
+
+class Window;
+
+enum AutoresizingMask : unsigned {
+    ViewNotSizable = 0,
+    ViewMinXMargin = 1,
+    ViewWidthSizable = 2,
+    ViewMaxXMargin = 4,
+    ViewMinYMargin = 8,
+    ViewHeightSizable = 16,
+    ViewMaxYMargin = 32,
+};
+
+enum TrackingAreaOptions : unsigned {
+    TrackingMouseEnteredAndExited = 1,
+    TrackingMouseMoved = 2,
+    TrackingInVisibleRect = 4,  // follows the bounds; the rect is ignored
+};
+
+struct TrackingArea {
+    Rect rect;  // in the view's coordinates
+    unsigned options = TrackingMouseEnteredAndExited;
+};
+
+// The drag type of file names dropped from a file manager.
+inline constexpr const char* kFilenamesPboardType = "NSFilenamesPboardType";
+
+enum class DragOperation { None, Copy, Every };
+
+struct DraggingInfo {
+    std::vector<std::string> filenames;  // local files of the drag, in order
+    Point locationInWindow;
+};
+
+class View : public QWidget, public Object {
+public:
+    explicit View(const Rect& frame = {});
+    ~View() override;
+
+    virtual bool isFlipped() const { return false; }
+
+    Rect frame() const { return frame_; }
+    virtual void setFrame(const Rect& frame);
+    void setFrameOrigin(Point origin) { setFrame({origin, frame_.size}); }
+    void setFrameSize(Size size) { setFrame({frame_.origin, size}); }
+    Rect bounds() const { return {PointZero, frame_.size}; }
+
+    View* superview() const;
+    std::vector<View*> subviews() const;
+    // The superview owns its subviews. Adding puts the view on top of its
+    // siblings unless placed relative to one of them.
+    void addSubview(View* view);
+    enum class Ordering { Below, Above };
+    void addSubview(View* view, Ordering ordering, View* relativeTo);
+    // Detaches the view; it then belongs to whoever holds it.
+    void removeFromSuperview();
+    bool isDescendantOf(const View* view) const;
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    // This view or the first descendant with the tag, depth first.
+    View* viewWithTag(int tag);
+
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    bool isHiddenOrHasHiddenAncestor() const;
+
+    // Layer-like look, drawn beneath the view's own drawing.
+    void setBackgroundColor(std::optional<Color> color);
+    std::optional<Color> backgroundColor() const { return backgroundColor_; }
+    void setCornerRadius(double radius);
+    double cornerRadius() const { return cornerRadius_; }
+    void setBorder(double width, const Color& color);
+    double borderWidth() const { return borderWidth_; }
+
+    void setNeedsDisplay(bool needed = true);
+    // Draws the view now.
+    void display();
+    // The view's own drawing, in its coordinates (y-up unless flipped).
+    virtual void drawRect(GraphicsContext& context, const Rect& dirtyRect);
+
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+
+    // The window the view is in, or null.
+    Window* window() const;
+
+    // `from` / `to` null means the window's coordinates.
+    Point convertPointFromView(Point point, const View* from) const;
+    Point convertPointToView(Point point, const View* to) const;
+    Rect convertRectFromView(const Rect& rect, const View* from) const;
+    Rect convertRectToView(const Rect& rect, const View* to) const;
+
+    void addTrackingArea(const TrackingArea& area);
+    void removeAllTrackingAreas();
+    const std::vector<TrackingArea>& trackingAreas() const { return trackingAreas_; }
+
+    virtual void mouseDown(const Event& event);
+    virtual void mouseDragged(const Event& event);
+    virtual void mouseUp(const Event& event);
+    virtual void rightMouseDown(const Event& event);
+    virtual void rightMouseUp(const Event& event);
+    virtual void mouseMoved(const Event& event);
+    virtual void mouseEntered(const Event& event);
+    virtual void mouseExited(const Event& event);
+    virtual void scrollWheel(const Event& event);
+    virtual void keyDown(const Event& event);
+    virtual void keyUp(const Event& event);
+
+    // Drop destination. Only kFilenamesPboardType is known.
+    void registerForDraggedTypes(const std::vector<std::string>& types);
+    virtual DragOperation draggingEntered(const DraggingInfo& info);
+    virtual void draggingExited();
+    virtual bool prepareForDragOperation(const DraggingInfo& info);
+    virtual bool performDragOperation(const DraggingInfo& info);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    friend class Window;
+    QPointF toQtLocal(Point p) const;
+    Point fromQtLocal(QPointF p) const;
+    void placeWidget();
+    void pressed(QMouseEvent* event, bool qtDoubleClick);
+    void resizeWithOldSuperviewSize(Size oldSize);
+    void updateTracking(QPointF qtLocal, bool inside);
+    template <class Handler>
+    void deliver(QEvent* qtEvent, const Event& event, Handler handler);
+
+    Rect frame_;
+    int tag_ = 0;
+    bool hidden_ = false;
+    std::optional<Color> backgroundColor_;
+    double cornerRadius_ = 0;
+    double borderWidth_ = 0;
+    Color borderColor_;
+    unsigned autoresizingMask_ = ViewNotSizable;
+    std::vector<TrackingArea> trackingAreas_;
+    std::vector<bool> insideArea_;
+    bool drawsNothing_ = false;  // drawRect is not overridden
+    bool passedOn_ = false;      // the last event went on to the next responder
+};
+
+}  // namespace platform::ui

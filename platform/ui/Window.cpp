@@ -1,0 +1,196 @@
+#include "platform/ui/Window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+#include <cmath>
+
+#include "platform/QtBridge.h"
+#include "platform/ui/NotificationCenter.h"
+#include "platform/ui/Screen.h"
+
+namespace platform::ui {
+namespace {
+
+QRect rounded(const QRectF& r) {
+    return QRect(int(std::lround(r.x())), int(std::lround(r.y())), int(std::lround(r.width())),
+                 int(std::lround(r.height())));
+}
+
+// Steps of a resize driven by the window manager arrive without a release;
+// this long a pause ends the live resize.
+constexpr int kLiveResizeQuietMs = 300;
+
+}  // namespace
+
+Window::Window(const Rect& contentRect, unsigned styleMask) : styleMask_(styleMask) {
+    Qt::WindowFlags flags = Qt::Window;
+    if (!(styleMask & TitledWindowMask)) flags |= Qt::FramelessWindowHint;
+    setWindowFlags(flags);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setGeometry(rounded(Screen::toQtGlobal(contentRect)));
+    setContentView(new View(Rect(PointZero, contentRect.size)));
+    liveResizeEnd_.setSingleShot(true);
+    liveResizeEnd_.setInterval(kLiveResizeQuietMs);
+    QObject::connect(&liveResizeEnd_, &QTimer::timeout, this, [this] { endLiveResize(); });
+}
+
+Window::~Window() = default;
+
+void Window::setContentView(View* view) {
+    if (view == contentView_) return;
+    delete contentView_;
+    contentView_ = view;
+    if (!view) return;
+    view->setParent(this);
+    view->setVisible(!view->isHidden());
+    layoutChrome();
+}
+
+void Window::layoutChrome() {
+    if (contentView_) contentView_->setFrame(Rect(0, 0, width(), std::max(0.0, height() - chromeHeight())));
+}
+
+Rect Window::frame() const { return Screen::fromQtGlobal(QRectF(geometry())); }
+
+void Window::setFrame(const Rect& frame, bool display) {
+    setGeometry(rounded(Screen::toQtGlobal(frame)));
+    if (display) update();
+}
+
+void Window::setMinSize(Size size) {
+    minSize_ = size;
+    applySizeLimits();
+}
+
+void Window::setMaxSize(Size size) {
+    maxSize_ = size;
+    applySizeLimits();
+}
+
+void Window::applySizeLimits() {
+    setMinimumSize(int(std::lround(minSize_.width)), int(std::lround(minSize_.height)));
+    if (maxSize_.isEmpty() || isFullScreen())
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    else
+        setMaximumSize(int(std::lround(maxSize_.width)), int(std::lround(maxSize_.height)));
+}
+
+void Window::setBackgroundColor(const Color& color) {
+    backgroundColor_ = color;
+    update();
+}
+
+void Window::makeKeyAndOrderFront() {
+    orderFront();
+    activateWindow();
+}
+
+void Window::orderFront() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+}
+
+void Window::orderOut() { hide(); }
+
+bool Window::isKeyWindow() const { return isActiveWindow(); }
+
+void Window::performClose() {
+    if (delegate_ && !delegate_->windowShouldClose(*this)) return;
+    close();
+}
+
+void Window::close() { QWidget::close(); }
+
+void Window::postWillClose() {
+    NotificationCenter::defaultCenter().postNotificationName(kWindowWillCloseNotification, this);
+}
+
+void Window::miniaturize() { showMinimized(); }
+
+void Window::zoom() {
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
+}
+
+void Window::toggleFullScreen() {
+    if (isFullScreen()) {
+        showNormal();
+    } else {
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        showFullScreen();
+    }
+}
+
+void Window::beginLiveResize() { liveResizing_ = true; }
+
+void Window::endLiveResize() {
+    if (!liveResizing_) return;
+    liveResizing_ = false;
+    liveResizeEnd_.stop();
+    if (delegate_) delegate_->windowDidEndLiveResize(*this);
+}
+
+void Window::resizeEvent(QResizeEvent*) {
+    layoutChrome();
+    if (delegate_) delegate_->windowDidResize(*this);
+    if (liveResizing_) liveResizeEnd_.start();
+}
+
+void Window::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    bool was = static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowFullScreen;
+    bool now = windowState() & Qt::WindowFullScreen;
+    if (was == now) return;
+    applySizeLimits();
+    if (!delegate_) return;
+    if (now)
+        delegate_->windowDidEnterFullScreen(*this);
+    else
+        delegate_->windowDidExitFullScreen(*this);
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    // A close asked by the window manager is the user's close button.
+    if (event->spontaneous() && delegate_ && !delegate_->windowShouldClose(*this)) return event->ignore();
+    postWillClose();
+    event->accept();
+}
+
+void Window::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), toQt(backgroundColor_.withAlpha(1)));
+}
+
+void Window::mousePressEvent(QMouseEvent* event) {
+    Point inWindow = fromQtTopLeft(event->position(), height());
+    if (event->button() != Qt::LeftButton || isFullScreen() || !(movableByBackground_ || isDragArea(inWindow)))
+        return event->ignore();
+    event->accept();
+    if (windowHandle() && windowHandle()->startSystemMove()) return;
+    dragOffset_ = event->globalPosition().toPoint() - pos();
+}
+
+void Window::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragOffset_) return event->ignore();
+    QPoint topLeft = event->globalPosition().toPoint() - *dragOffset_;
+    // The top edge stays on the screen, where the window can be taken again.
+    if (QScreen* s = screen()) topLeft.setY(std::max(topLeft.y(), s->availableGeometry().top()));
+    move(topLeft);
+}
+
+void Window::mouseReleaseEvent(QMouseEvent* event) {
+    if (!dragOffset_) return event->ignore();
+    dragOffset_.reset();
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,66 @@
+#include "platform/ui/Workspace.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace platform::ui {
+namespace {
+
+// Canonical where the path exists; otherwise absolute and cleaned, so that
+// "." and ".." cannot step past the comparison.
+QString canonical(const QString& path) {
+    QFileInfo info(path);
+    QString c = info.canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : c;
+}
+
+}  // namespace
+
+bool Workspace::openFile(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+bool Workspace::openURL(const std::string& url) {
+    QUrl u(QString::fromStdString(url), QUrl::StrictMode);
+    return u.isValid() && QDesktopServices::openUrl(u);
+}
+
+bool Workspace::isImageFile(const std::string& path) {
+    QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(path));
+    if (type.name().startsWith("image/")) return true;
+    for (const QString& parent : type.allAncestors())
+        if (parent.startsWith("image/")) return true;
+    return false;
+}
+
+std::vector<std::string> Workspace::trashFolders(const std::string& path) {
+    QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QStringList folders{dataHome + "/Trash"};
+    QString top = QStorageInfo(QFileInfo(QString::fromStdString(path)).absolutePath()).rootPath();
+    if (!top.isEmpty()) {
+        QString uid = QString::number(getuid());
+        QString base = top.endsWith('/') ? top : top + "/";
+        folders << base + ".Trash/" + uid << base + ".Trash-" + uid;
+    }
+    std::vector<std::string> result;
+    for (const QString& f : folders) result.push_back(canonical(f).toStdString());
+    return result;
+}
+
+bool Workspace::isInTrash(const std::string& path) {
+    QString file = canonical(QString::fromStdString(path));
+    for (const std::string& folder : trashFolders(file.toStdString())) {
+        QString f = QString::fromStdString(folder);
+        if (file == f || file.startsWith(f + "/")) return true;
+    }
+    return false;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,14 @@
+#include "resources/ui/InterfaceFiles.h"
+
+#include "platform/ui/InterfaceFile.h"
+#include "resources/ui/MainMenu.h"
+#include "resources/ui/MainWindow.h"
+
+namespace resources {
+
+void registerInterfaceFiles() {
+    platform::ui::InterfaceFile::registerBuilder("MainMenu", buildMainMenu);
+    platform::ui::InterfaceFile::registerBuilder("MainWindow", buildMainWindow);
+}
+
+}  // namespace resources

@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "app/AppDelegate.h"
+#include "app/ApplicationClasses.h"
+#include "app/MainWindowController.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/ColorPanel.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TitleBarWindow.h"
+#include "resources/ui/InterfaceFiles.h"
+#include "tests/support/Fixtures.h"
+
+using namespace platform;
+using namespace platform::ui;
+using app::AppDelegate;
+
+namespace {
+
+// Stands in for the editing screen: a view that loads on request.
+struct ScreenStub : ViewController {
+    static inline int made = 0;
+    static inline bool viewLoaded = false;
+    ScreenStub() { ++made; }
+    void loadView() override {
+        auto* view = new View(Rect(0, 0, 10, 10));
+        view->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+        setView(view);
+    }
+    void viewDidLoad() override { viewLoaded = true; }
+};
+
+// Counts the notifications of some names, in order.
+struct Spy {
+    std::vector<std::string> heard;
+    std::vector<Observation> observations;
+    std::function<void(const Notification&)> onEach;
+    explicit Spy(std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            observations.push_back(NotificationCenter::defaultCenter().addObserver(n, [this](const Notification& note) {
+                heard.push_back(note.name);
+                if (onEach) onEach(note);
+            }));
+    }
+    size_t count(const std::string& name) const { return std::count(heard.begin(), heard.end(), name); }
+};
+
+class AppShell : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::registerInterfaceFiles();
+        app::registerApplicationClasses();
+        ScreenStub::made = 0, ScreenStub::viewLoaded = false;
+        objects = *InterfaceFile::load("MainMenu", &Application::sharedApplication());
+        delegate = AppDelegate::shared();
+        ASSERT_NE(delegate, nullptr);
+    }
+    void TearDown() override {
+        Application::sharedApplication().setMainMenu(nullptr);
+        Application::sharedApplication().setDelegate(nullptr);
+        objects.clear();
+        ClassRegistry::unregisterClass("MainScreenViewController");
+        QCoreApplication::processEvents();
+    }
+    void withScreen() {
+        ClassRegistry::registerClass("MainScreenViewController", [] { return std::make_unique<ScreenStub>(); });
+    }
+    void launch() { Application::sharedApplication().finishLaunching(); }
+    app::MainWindowController* controller() { return delegate->mainWindowController(); }
+    TitleBarWindow* window() { return controller()->windowMain(); }
+    MenuItem* item(const std::string& menu, const std::string& title) {
+        return Application::sharedApplication().mainMenu()->itemWithTitle(menu)->submenu()->itemWithTitle(title);
+    }
+
+    TopLevelObjects objects;
+    AppDelegate* delegate = nullptr;
+};
+
+TEST_F(AppShell, LaunchShowsTheMainWindowWithTheScreenInstalledBeforeTheHeaderIsAnnounced) {
+    withScreen();
+    Spy spy{app::kNotificationSetupHeader};
+    bool loadedWhenAnnounced = false;
+    Window* announced = nullptr;
+    spy.onEach = [&](const Notification& n) {
+        loadedWhenAnnounced = ScreenStub::viewLoaded;
+        if (auto* w = n.userInfoValue<Window*>(app::kWindowObjectKey)) announced = *w;
+    };
+    EXPECT_EQ(delegate->selectedImageFile(), nullptr);
+    EXPECT_EQ(delegate->cropObject(), nullptr);
+    EXPECT_EQ(delegate->pixelsProcessRate(), 0);
+    launch();
+
+    ASSERT_NE(controller(), nullptr);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_EQ(spy.count(app::kNotificationSetupHeader), 1u);
+    EXPECT_TRUE(loadedWhenAnnounced);
+    EXPECT_EQ(announced, window());
+    View* screenView = controller()->mainScreenViewController()->view();
+    EXPECT_EQ(screenView->superview(), controller()->mainScreenView());
+    EXPECT_EQ(screenView->frame(), controller()->mainScreenView()->bounds());
+    EXPECT_EQ(controller()->viewController()->title(), "MainScreenViewController");
+    EXPECT_EQ(window()->delegate(), controller());
+    EXPECT_EQ(window()->backgroundColor(), Color::black());
+    EXPECT_TRUE(window()->isMovableByWindowBackground());
+
+    EXPECT_TRUE(delegate->isAppActive());
+    EXPECT_TRUE(ColorPanel::sharedColorPanel().showsAlpha());
+    ASSERT_NE(delegate->btnDeleteOnMenu(), nullptr);
+    EXPECT_TRUE(delegate->btnDeleteOnMenu()->isHidden());
+    // File and Help work from the start: nothing else would ever enable them.
+    EXPECT_TRUE(delegate->menuFile()->isEnabled());
+    EXPECT_TRUE(delegate->menuHelp()->isEnabled());
+}
+
+TEST_F(AppShell, OpeningTheMainWindowTwiceKeepsOneControllerAndOneScreen) {
+    withScreen();
+    launch();
+    app::MainWindowController* first = controller();
+    delegate->openMainWindow(nullptr);
+    EXPECT_EQ(controller(), first);
+    int windows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) windows += dynamic_cast<TitleBarWindow*>(w) != nullptr;
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(ScreenStub::made, 1);
+}
+
+TEST_F(AppShell, SettingUpAgainReannouncesTheWindowAndResetsItsFrame) {
+    withScreen();
+    launch();
+    Rect home = window()->frame();
+    window()->setFrame(Rect(10, 10, 1300, 800), true);
+    Spy spy{app::kNotificationSetupHeader};
+    controller()->setupAndShowMainScreen();
+    EXPECT_EQ(spy.count(app::kNotificationSetupHeader), 1u);
+    EXPECT_EQ(window()->frame(), home);
+    EXPECT_EQ(ScreenStub::made, 1);
+    EXPECT_EQ(controller()->mainScreenViewController()->view()->superview(), controller()->mainScreenView());
+}
+
+TEST_F(AppShell, WithoutAnEditingScreenTheWindowShowsAnEmptyContentArea) {
+    Spy spy{app::kNotificationSetupHeader};
+    launch();
+    EXPECT_EQ(controller()->mainScreenViewController(), nullptr);
+    EXPECT_TRUE(controller()->mainScreenView()->subviews().empty());
+    EXPECT_EQ(spy.count(app::kNotificationSetupHeader), 1u);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    QImage shot = window()->grab().toImage();
+    ASSERT_TRUE(shot.save(QString::fromStdString(testing_support::artifactPath("main-window.png"))));
+    QPoint middle(shot.width() / 2, shot.height() / 2);
+    EXPECT_EQ(testing_support::pixelAt(shot, middle.x(), middle.y()), (testing_support::Rgba{0, 0, 0, 255}));
+}
+
+struct MenuCase {
+    const char* menu;
+    const char* item;
+    const char* notification;
+};
+
+class MenuChoices : public AppShell, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(MenuChoices, PostTheirNotification) {
+    launch();
+    const MenuCase& c = GetParam();
+    Spy spy{app::kNotificationOpenPhotoFromMenuTapped, app::kNotificationClosePhotoFromMenuTapped,
+            app::kNotificationSavePhotoFromMenuTapped, app::kNotificationDeleteKeyFromMenuTapped,
+            app::kNotificationShowTips};
+    MenuItem* menuItem = item(c.menu, c.item);
+    ASSERT_NE(menuItem, nullptr);
+    menuItem->setHidden(false);  // Delete shows only while a text box is edited
+    menuItem->qtAction()->trigger();
+    EXPECT_EQ(spy.heard, std::vector<std::string>{c.notification});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MenuChoices,
+    ::testing::Values(MenuCase{"File", "Open…", app::kNotificationOpenPhotoFromMenuTapped},
+                      MenuCase{"File", "Close", app::kNotificationClosePhotoFromMenuTapped},
+                      MenuCase{"File", "Save", app::kNotificationSavePhotoFromMenuTapped},
+                      MenuCase{"File", "Save As…", app::kNotificationSavePhotoFromMenuTapped},
+                      MenuCase{"Edit", "Delete", app::kNotificationDeleteKeyFromMenuTapped},
+                      MenuCase{"Help", "Tips", app::kNotificationShowTips}));
+
+TEST_F(AppShell, KeyEquivalentsReachTheMenu) {
+    launch();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    Spy spy{app::kNotificationOpenPhotoFromMenuTapped, app::kNotificationSavePhotoFromMenuTapped};
+    QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(spy.heard, (std::vector<std::string>{app::kNotificationOpenPhotoFromMenuTapped,
+                                                   app::kNotificationSavePhotoFromMenuTapped}));
+}
+
+TEST_F(AppShell, WindowChangesBecomeResizeNotifications) {
+    launch();
+    Spy spy{app::kNotificationWindowResized, app::kNotificationWindowEndResizing};
+    window()->setFrame(Rect(50, 50, 1300, 760), true);
+    EXPECT_GE(spy.count(app::kNotificationWindowResized), 1u);
+    EXPECT_EQ(spy.count(app::kNotificationWindowEndResizing), 0u);
+
+    QWidget* rightEdge = window()->childAt(window()->width() - 2, window()->height() / 2);
+    ASSERT_NE(rightEdge, nullptr);
+    QTest::mousePress(rightEdge, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseMove(rightEdge, QPoint(-20, 2));
+    QTest::mouseRelease(rightEdge, Qt::LeftButton, {}, QPoint(-20, 2));
+    EXPECT_EQ(spy.count(app::kNotificationWindowEndResizing), 1u);
+
+    window()->toggleFullScreen();
+    window()->toggleFullScreen();
+    EXPECT_EQ(spy.count(app::kNotificationWindowEndResizing), 3u);
+}
+
+TEST_F(AppShell, ActivationFollowsTheApplication) {
+    launch();
+    delegate->applicationWillResignActive();
+    EXPECT_FALSE(delegate->isAppActive());
+    delegate->applicationDidBecomeActive();
+    EXPECT_TRUE(delegate->isAppActive());
+}
+
+TEST_F(AppShell, ClosingTheMainWindowEndsTheProgramButOtherWindowsDoNot) {
+    launch();
+    Window panel(Rect(0, 0, 200, 100), TitledWindowMask);
+    panel.show();
+    QTimer::singleShot(0, [&] { panel.close(); });
+    QTimer::singleShot(50, [&] { window()->performClose(); });
+    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
+struct SizingCase {
+    const char* name;
+    std::optional<Rect> visible;
+    Rect frame;
+    Size minSize, maxSize;
+};
+
+class MainWindowSizing : public ::testing::TestWithParam<SizingCase> {};
+
+TEST_P(MainWindowSizing, FollowsTheVisibleFrame) {
+    const SizingCase& c = GetParam();
+    app::MainWindowFrame f = app::mainWindowFrameForVisibleFrame(c.visible);
+    EXPECT_NEAR(f.frame.x(), c.frame.x(), 1e-3);
+    EXPECT_NEAR(f.frame.y(), c.frame.y(), 1e-3);
+    EXPECT_NEAR(f.frame.width(), c.frame.width(), 1e-3);
+    EXPECT_NEAR(f.frame.height(), c.frame.height(), 1e-3);
+    EXPECT_EQ(f.minSize, c.minSize);
+    EXPECT_EQ(f.maxSize, c.maxSize);
+    if (c.visible && c.visible->width() >= 1220 / 0.9 && c.visible->height() >= 700 / 0.9) {
+        EXPECT_TRUE(c.visible->contains(f.frame));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MainWindowSizing,
+    ::testing::Values(
+        SizingCase{"Laptop", Rect(0, 0, 1280, 777), Rect(64, 38.85, 1220, 700), Size(1220, 700), Size(1280, 777)},
+        SizingCase{"Large", Rect(0, 0, 2000, 1000), Rect(100, 50, 1800, 900), Size(1220, 700), Size(2000, 1000)},
+        SizingCase{"NoScreen", std::nullopt, Rect(0, 0, 1220, 700), Size(1220, 700), Size(0, 0)},
+        SizingCase{"SmallScreenIsFilled", Rect(0, 0, 1024, 600), Rect(0, 0, 1024, 600), Size(1024, 600),
+                   Size(1024, 600)},
+        SizingCase{"PanelAtTheBottom", Rect(0, 40, 1920, 1040), Rect(96, 92, 1728, 936), Size(1220, 700),
+                   Size(1920, 1040)},
+        SizingCase{"DockAtTheLeft", Rect(70, 0, 1850, 1080), Rect(162.5, 54, 1665, 972), Size(1220, 700),
+                   Size(1850, 1080)},
+        SizingCase{"NarrowScreenBesideAPanel", Rect(100, 30, 1100, 900), Rect(100, 75, 1100, 810),
+                   Size(1100, 700), Size(1100, 900)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppShell, TheWindowTakesTheDefaultFrameOfTheRealScreen) {
+    launch();
+    app::MainWindowFrame f = app::mainWindowFrameForVisibleFrame(Screen::mainScreen()->visibleFrame());
+    Rect frame = window()->frame();
+    EXPECT_NEAR(frame.x(), f.frame.x(), 1);
+    EXPECT_NEAR(frame.y(), f.frame.y(), 1);
+    EXPECT_NEAR(frame.width(), f.frame.width(), 1);
+    EXPECT_NEAR(frame.height(), f.frame.height(), 1);
+    EXPECT_EQ(window()->minSize(), f.minSize);
+}
+
+}  // namespace

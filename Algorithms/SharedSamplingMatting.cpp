@@ -472,6 +472,17 @@ void SharedSamplingMatting::refineSamples() {
 void SharedSamplingMatting::smoothLocally() {
     const double radius = 5.641895883597747;         // 10 / √3.1415926
     const double gaussianDivisor = 3.536776573484134;  // (radius / 3)²
+    // The spatial falloff depends on the offset only: one table for all
+    // pixels (negative where the offset lies beyond the radius).
+    // The window runs from the integer part of r − radius, which is r − 6
+    // away from the top and left borders, to r + 5.
+    constexpr int32_t reach = 6;
+    double falloff[2 * reach + 1][2 * reach + 1];
+    for (int32_t dr = -reach; dr <= reach; ++dr)
+        for (int32_t dc = -reach; dc <= reach; ++dc) {
+            const double delta = std::sqrt(double(dr * dr + dc * dc));
+            falloff[dr + reach][dc + reach] = delta > radius ? -1 : std::exp(-(delta * delta) / gaussianDivisor);
+        }
     parallelFor(unknownPixels.size(), 64, [&](size_t i) {
         const PixelPosition p = unknownPixels[i];
         const RefinedSample& own = refinedSamples[size_t(p.row) * width + p.column];
@@ -482,10 +493,10 @@ void SharedSamplingMatting::smoothLocally() {
         const int32_t right = std::min(int32_t(p.column + radius), width - 1);
         for (int32_t r = top; r <= bottom; ++r)
             for (int32_t c = left; c <= right; ++c) {
-                const double delta = std::sqrt(double(squaredGridDistance(p.row, p.column, r, c)));
-                if (delta > radius) continue;
+                const double spatial = falloff[r - p.row + reach][c - p.column + reach];
+                if (spatial < 0) continue;
                 const RefinedSample& q = refinedSamples[size_t(r) * width + c];
-                const double g = std::exp(-(delta * delta) / gaussianDivisor) * q.confidence;
+                const double g = spatial * q.confidence;
                 const double w = (r == p.row && c == p.column) ? g : std::fabs(q.alpha - own.alpha) * g;
                 sumF += q.foreground * (w * q.alpha);
                 weightF += w * q.alpha;

@@ -26,6 +26,9 @@ QByteArray encodeWithQt(const QImage& image, const char* format, int quality, in
 }
 
 QByteArray encodeJpeg2000(const QImage& image) {
+    // OpenCV's encoder uses six resolution levels, which need 32 pixels a
+    // side; it refuses anything smaller.
+    if (image.width() < 32 || image.height() < 32) return {};
     const bool alpha = image.hasAlphaChannel();
     const QImage rgba = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
     const cv::Mat view(rgba.height(), rgba.width(), alpha ? CV_8UC4 : CV_8UC3, const_cast<uchar*>(rgba.constBits()),

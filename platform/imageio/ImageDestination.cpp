@@ -71,6 +71,16 @@ int tiffCompression(const PropertyDictionary* p) {
     return c && *c == 5 ? 1 : 0;  // Qt's TIFF writer: 1 is LZW
 }
 
+// Whether the properties hold metadata to write, beyond the options.
+bool holdsMetadata(const PropertyDictionary& p) {
+    for (const char* key : {"{Exif}", "{GPS}", "{IPTC}", "ICCProfileData", "XMPPacket"})
+        if (p.contains(key)) return true;
+    if (const PropertyDictionary* tiff = p.dictionary("{TIFF}"))
+        for (const auto& entry : *tiff)
+            if (entry.first != "Compression") return true;
+    return orientationOf(&p) > 1;
+}
+
 }  // namespace
 
 bool ImageDestination::isKnownType(const std::string& type) { return kindOf(type) != Kind::None; }
@@ -108,8 +118,8 @@ QByteArray ImageDestination::encode(const std::string& type, const BitmapImage& 
         case Kind::JPEG2000: bytes = encoders::encodeJpeg2000(pixels); break;
         case Kind::None: break;
     }
-    const bool holdsMetadata = kind == Kind::JPEG || kind == Kind::TIFF || kind == Kind::PNG;
-    if (!bytes.isEmpty() && p && holdsMetadata) {
+    const bool formatHoldsMetadata = kind == Kind::JPEG || kind == Kind::TIFF || kind == Kind::PNG;
+    if (!bytes.isEmpty() && p && formatHoldsMetadata && holdsMetadata(*p)) {
         QByteArray withMetadata = bytes;
         if (metadata::write(withMetadata, *p, pixels.size(), orientation))
             bytes = std::move(withMetadata);

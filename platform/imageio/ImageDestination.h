@@ -1,7 +1,8 @@
 #pragma once
 // An image destination: one image written to a file in a format chosen by
 // type identifier ("public.jpeg", "public.tiff", "com.microsoft.bmp",
-// "com.compuserve.gif", "public.png", "public.jpeg-2000").
+// "com.compuserve.gif", "public.png", "public.jpeg-2000"; JPEG 2000 needs
+// 32 pixels a side).
 //
 // The properties given with the image hold both options and metadata:
 //   kLossyCompressionQuality  0..1, JPEG quality (Qt's default when absent)

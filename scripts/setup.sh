@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-image-formats-plugins libgl1-mesa-dri
   libopencv-dev libopencv-contrib-dev opencv-data
   libexiv2-dev libgif-dev
+  libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-liberation
 )

@@ -101,11 +101,15 @@ BitmapImageRef ImageSource::createImage(size_t index, std::string* reason) const
         if (reason) *reason = "the file is truncated";
         return nullptr;
     }
+    if (decodedByHeader() && index > 0) {
+        if (reason) *reason = "the file has no image " + std::to_string(index);
+        return nullptr;
+    }
     QImage image;
     if (header_.type == ImageType::JPEG2000)
-        image = index == 0 ? decoders::decodeJpeg2000(bytes_, header_, reason) : QImage();
+        image = decoders::decodeJpeg2000(bytes_, header_, reason);
     else if (decodedByHeader())
-        image = index == 0 ? decoders::decodeCmykJpeg(bytes_, header_.adobeMarker, reason) : QImage();
+        image = decoders::decodeCmykJpeg(bytes_, header_.adobeMarker, reason);
     else
         image = decoders::decodeWithQt(bytes_, header_.type, index, reason);
     if (image.isNull()) return nullptr;

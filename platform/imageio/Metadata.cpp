@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -33,8 +34,10 @@ void initExiv2() {
     });
 }
 
-Exiv2::Image::AutoPtr openImage(const uint8_t* data, size_t size) {
-    return Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(data), long(size));
+// exiv2 hands out auto_ptrs; ours are unique_ptrs.
+std::unique_ptr<Exiv2::Image> openImage(const uint8_t* data, size_t size) {
+    return std::unique_ptr<Exiv2::Image>(
+        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(data), long(size)).release());
 }
 
 // Tags that describe one file's pixel layout or point inside it: never
@@ -246,8 +249,8 @@ bool isAscii(const std::string& s) {
 
 // The exiv2 value of a dictionary value for a tag of the type; none when
 // the value does not fit the tag.
-Exiv2::Value::AutoPtr exifValue(const std::string& name, Exiv2::TypeId type, const PropertyValue& v) {
-    Exiv2::Value::AutoPtr out = Exiv2::Value::create(type);
+std::unique_ptr<Exiv2::Value> exifValue(const std::string& name, Exiv2::TypeId type, const PropertyValue& v) {
+    std::unique_ptr<Exiv2::Value> out(Exiv2::Value::create(type).release());
     int failed = 1;
     if (type == Exiv2::comment) {
         if (v.isString()) failed = out->read((isAscii(v.string()) ? "charset=Ascii " : "charset=Unicode ") + v.string());
@@ -387,8 +390,7 @@ void writeExif(const PropertyDictionary& p, Exiv2::ExifData& exif) {
             if (kLayoutTags.count(key)) continue;
             try {
                 Exiv2::ExifKey k(key);
-                Exiv2::Value::AutoPtr v = exifValue(name, k.defaultTypeId(), value);
-                if (v.get()) exif.add(k, v.get());
+                if (auto v = exifValue(name, k.defaultTypeId(), value)) exif.add(k, v.get());
             } catch (const std::exception&) {
                 // A name exiv2 does not know is not carried.
             }
@@ -407,7 +409,7 @@ void writeIptc(const PropertyDictionary& p, Exiv2::IptcData& iptc) {
             PropertyValue::Array items = value.isArray() ? value.array() : PropertyValue::Array{value};
             for (const PropertyValue& item : items) {
                 if (!item.isString() && !item.isNumber()) continue;
-                Exiv2::Value::AutoPtr v = Exiv2::Value::create(type);
+                std::unique_ptr<Exiv2::Value> v(Exiv2::Value::create(type).release());
                 unicode |= !isAscii(item.description());
                 if (v->read(item.description()) == 0) iptc.add(k, v.get());
             }
@@ -469,8 +471,8 @@ void nameUnnamedPngProfile(QByteArray& png) {
 void read(const uint8_t* data, size_t size, PropertyDictionary& into) {
     initExiv2();
     try {
-        Exiv2::Image::AutoPtr image = openImage(data, size);
-        if (!image.get()) return;
+        auto image = openImage(data, size);
+        if (!image) return;
         image->readMetadata();
         PropertyDictionary found;
         readExif(image->exifData(), found);
@@ -500,8 +502,8 @@ void read(const uint8_t* data, size_t size, PropertyDictionary& into) {
 bool write(QByteArray& encoded, const PropertyDictionary& p, QSize pixels, int orientation) {
     initExiv2();
     try {
-        Exiv2::Image::AutoPtr image = openImage(reinterpret_cast<const uint8_t*>(encoded.constData()), size_t(encoded.size()));
-        if (!image.get()) return false;
+        auto image = openImage(reinterpret_cast<const uint8_t*>(encoded.constData()), size_t(encoded.size()));
+        if (!image) return false;
         image->readMetadata();
 
         Exiv2::ExifData exif;

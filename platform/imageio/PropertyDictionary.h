@@ -24,10 +24,12 @@ class PropertyDictionary {
 public:
     using Entry = std::pair<std::string, PropertyValue>;
 
-    bool empty() const { return entries_.empty(); }
-    size_t size() const { return entries_.size(); }
-    std::vector<Entry>::const_iterator begin() const { return entries_.begin(); }
-    std::vector<Entry>::const_iterator end() const { return entries_.end(); }
+    using const_iterator = std::vector<Entry>::const_iterator;
+
+    bool empty() const;
+    size_t size() const;
+    const_iterator begin() const;
+    const_iterator end() const;
 
     // The value under the key, or null.
     const PropertyValue* find(const std::string& key) const;
@@ -96,5 +98,11 @@ public:
 private:
     std::variant<std::monostate, double, std::string, Array, PropertyDictionary, PropertyData> value_;
 };
+
+// Defined here, where PropertyValue is complete.
+inline bool PropertyDictionary::empty() const { return entries_.empty(); }
+inline size_t PropertyDictionary::size() const { return entries_.size(); }
+inline PropertyDictionary::const_iterator PropertyDictionary::begin() const { return entries_.begin(); }
+inline PropertyDictionary::const_iterator PropertyDictionary::end() const { return entries_.end(); }
 
 }  // namespace platform::imageio

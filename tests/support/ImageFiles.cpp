@@ -76,8 +76,9 @@ QByteArray readFile(const std::string& path) {
 }
 
 namespace {
-Exiv2::Image::AutoPtr opened(const QByteArray& bytes) {
-    auto file = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
+std::unique_ptr<Exiv2::Image> opened(const QByteArray& bytes) {
+    std::unique_ptr<Exiv2::Image> file(
+        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size())).release());
     file->readMetadata();
     return file;
 }

@@ -43,8 +43,7 @@ PhotoFile PhotoFile::initWithFileUrl(const std::string& path) {
     }
 
     if (auto source = platform::imageio::ImageSource::createWithFile(path)) {
-        for (size_t i = 0, n = source->count(); i < n; ++i) {
-            const QSize size = source->pixelSize(i);
+        for (const QSize size : source->pixelSizes()) {
             if (size.width() > 0) file.width = size.width();
             if (size.height() > 0) file.height = size.height();
         }

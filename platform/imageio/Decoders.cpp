@@ -71,10 +71,18 @@ QSize qtPixelSize(const QByteArray& bytes, ImageType type, size_t index) {
     return r.reader.size();
 }
 
-size_t qtImageCount(const QByteArray& bytes, ImageType type) {
+std::vector<QSize> qtPixelSizes(const QByteArray& bytes, ImageType type) {
     Reader r(bytes, type);
-    const int n = r.reader.imageCount();
-    return n > 0 ? size_t(n) : (r.reader.size().isValid() ? 1 : 0);
+    std::vector<QSize> sizes;
+    // Moving on page by page keeps a long TIFF linear; frames of a GIF are
+    // not separate pictures.
+    for (QSize size = r.reader.size(); size.isValid(); size = r.reader.size()) {
+        sizes.push_back(size);
+        if (type == ImageType::GIF) break;
+        r.buffer.seek(0);  // Qt's TIFF reader reopens from where reading the size left the device
+        if (!r.reader.jumpToNextImage()) break;
+    }
+    return sizes;
 }
 
 QImage::Format qtImageFormat(const QByteArray& bytes, ImageType type) {

@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include <string>
+#include <vector>
 
 #include "platform/imageio/ImageHeader.h"
 
@@ -19,7 +20,8 @@ bool sizeAllowed(int64_t width, int64_t height, std::string* reason);
 // Qt's readers (JPEG, PNG, TIFF, BMP, GIF, WebP), by the type found in the
 // bytes, never by a file name.
 QSize qtPixelSize(const QByteArray& bytes, ImageType type, size_t index);
-size_t qtImageCount(const QByteArray& bytes, ImageType type);
+// Every image's size in one pass; a GIF gives its one composed picture.
+std::vector<QSize> qtPixelSizes(const QByteArray& bytes, ImageType type);
 QImage::Format qtImageFormat(const QByteArray& bytes, ImageType type);
 QImage decodeWithQt(const QByteArray& bytes, ImageType type, size_t index, std::string* reason);
 

@@ -44,10 +44,13 @@ bool ImageSource::decodedByHeader() const {
     return header_.type == ImageType::JPEG2000 || (header_.type == ImageType::JPEG && header_.components == 4);
 }
 
-size_t ImageSource::count() const {
-    if (header_.type == ImageType::Unknown) return 0;
-    if (decodedByHeader()) return pixelSize(0).isValid() ? 1 : 0;
-    return decoders::qtImageCount(bytes_, header_.type);
+std::vector<QSize> ImageSource::pixelSizes() const {
+    if (header_.type == ImageType::Unknown) return {};
+    if (decodedByHeader()) {
+        const QSize size = pixelSize(0);
+        return size.isValid() ? std::vector<QSize>{size} : std::vector<QSize>{};
+    }
+    return decoders::qtPixelSizes(bytes_, header_.type);
 }
 
 QSize ImageSource::pixelSize(size_t index) const {

@@ -25,6 +25,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/graphics/BitmapImage.h"
 #include "platform/imageio/ImageHeader.h"
@@ -46,10 +47,11 @@ public:
     ImageType type() const { return header_.type; }
     // "public.jpeg", ...; empty when the bytes are no format read here.
     std::string typeIdentifier() const { return imageio::typeIdentifier(header_.type); }
-    // Images in the file (TIFF pages, GIF frames); 0 when none can be read.
-    size_t count() const;
     // The stored pixel size of an image; invalid when it cannot be read.
     QSize pixelSize(size_t index) const;
+    // The sizes of every image in the file, read in one pass (TIFF pages; a
+    // GIF counts as its one composed picture); empty when none can be read.
+    std::vector<QSize> pixelSizes() const;
     // The properties of image 0; none when its header cannot be read.
     std::shared_ptr<PropertyDictionary> copyProperties() const;
     // The decoded image; none when it cannot be made, with the reason.

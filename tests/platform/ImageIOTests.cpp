@@ -253,6 +253,13 @@ TEST(ImageIO, MetadataWrittenBackIsTrueOfTheNewPixels) {
         EXPECT_EQ(profile->data().bytes.size(), size_t(icc.size())) << type;
     }
     EXPECT_EQ(testing_support::exivValue(encoded("public.tiff", edited, p.get()), "Exif.Image.Compression"), "5");
+    // Formats without an orientation tag get the picture upright.
+    for (const char* type : {"com.microsoft.bmp", "com.compuserve.gif"}) {
+        auto back = decoded(encoded(type, edited, p.get()));
+        ASSERT_TRUE(back) << type;
+        EXPECT_EQ(back->qImage().size(), QSize(10, 20)) << type;
+        expectNear(pixelAt(back->qImage(), 8, 1), kRed, 0, type);  // 6: the stored top-left shows top right
+    }
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+#include <opencv2/imgproc.hpp>
+
 #include <cmath>
 #include <cstdio>
 
@@ -45,10 +47,27 @@ bool isOpaque(const QImage& image) {
     return true;
 }
 
+// The colour bytes without alpha (premultiplied colour is the picture over
+// black). OpenCV drops the fourth byte of a large bitmap several times
+// faster than a general conversion.
+QImage rgbOf(const QImage& image) {
+    const QImage::Format f = image.format();
+    if (f != QImage::Format_RGBA8888_Premultiplied && f != QImage::Format_RGBA8888 && f != QImage::Format_RGBX8888)
+        return image.convertToFormat(QImage::Format_RGB888);
+    QImage rgb(image.size(), QImage::Format_RGB888);
+    if (rgb.isNull()) return rgb;
+    const cv::Mat from(image.height(), image.width(), CV_8UC4, const_cast<uchar*>(image.constBits()), size_t(image.bytesPerLine()));
+    cv::Mat to(rgb.height(), rgb.width(), CV_8UC3, rgb.bits(), size_t(rgb.bytesPerLine()));
+    cv::cvtColor(from, to, cv::COLOR_RGBA2RGB);
+    rgb.setDotsPerMeterX(image.dotsPerMeterX());
+    rgb.setDotsPerMeterY(image.dotsPerMeterY());
+    return rgb;
+}
+
 // Opaque pictures are written without an alpha channel; grey ones stay grey.
 QImage withoutNeedlessAlpha(const QImage& image) {
     if (image.format() == QImage::Format_Grayscale8 || !isOpaque(image)) return image;
-    return image.convertToFormat(QImage::Format_RGB888);
+    return rgbOf(image);
 }
 
 void setResolution(QImage& image, const PropertyDictionary* p) {
@@ -102,7 +121,7 @@ QByteArray ImageDestination::encode(const std::string& type, const BitmapImage& 
     QByteArray bytes;
     switch (kind) {
         case Kind::JPEG:
-            if (pixels.format() != QImage::Format_Grayscale8) pixels = pixels.convertToFormat(QImage::Format_RGB888);
+            if (pixels.format() != QImage::Format_Grayscale8) pixels = rgbOf(pixels);
             setResolution(pixels, p);
             bytes = encoders::encodeWithQt(pixels, "jpeg", jpegQuality(p), 0);
             break;

@@ -37,8 +37,8 @@ ImageSource::ImageSource(QByteArray bytes, std::unique_ptr<QFile> file)
       bytes_(std::move(bytes)),
       header_(readImageHeader(reinterpret_cast<const uint8_t*>(bytes_.constData()), size_t(bytes_.size()))) {}
 
-// The bytes go before the file that maps them.
-ImageSource::~ImageSource() { bytes_ = QByteArray(); }
+// Members go in reverse order: the bytes before the file that maps them.
+ImageSource::~ImageSource() = default;
 
 bool ImageSource::decodedByHeader() const {
     return header_.type == ImageType::JPEG2000 || (header_.type == ImageType::JPEG && header_.components == 4);

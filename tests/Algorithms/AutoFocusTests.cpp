@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#if VISTRANE_HAS_AUTO_FOCUS
-
 #include <opencv2/imgproc.hpp>
 
 #include <filesystem>
@@ -100,4 +98,3 @@ TEST(AutoFocus, FailuresGiveNoMask) {
 
 }  // namespace
 
-#endif  // VISTRANE_HAS_AUTO_FOCUS

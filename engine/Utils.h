@@ -4,9 +4,12 @@
 // Utils::sharedUtils(); its operations return new images and leave their
 // inputs alone unless they say otherwise.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/CoreFilterObject.h"
+#include "engine/FilterStage.h"
 #include "engine/RotateObject.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
@@ -101,6 +104,33 @@ public:
     // The filter lets go of its input images ("inputImage" and the
     // background, target and mask images it has); a none filter is ignored.
     void clearAllInPutParametersFromcurrentFilter(const platform::filters::FilterRef& filter);
+
+    // The chains (UtilsFilterChains.cpp). The URL is ignored (callers pass
+    // none). Strengths are per mille of the source's width; each chain
+    // renders exactly the source rectangle, W × H points, or none when the
+    // source has no pixels.
+
+    // The background picture: blur, zoom blur with an optional twist,
+    // contrast and saturation, highlights, warmth.
+    platform::ImageRef applyfilterOnBlurImage(const platform::ImageRef& image, const std::optional<std::string>& imageURL,
+                                              const CoreFilterObject& filterParameters);
+    // The in-focus picture: brightness and vividness, sharpening, warmth, clarity.
+    platform::ImageRef applyfilterOnInFocusImage(const platform::ImageRef& image,
+                                                 const std::optional<std::string>& imageURL,
+                                                 const CoreFilterObject& filterParameters);
+    // The source blurred by the blur amount only.
+    platform::ImageRef applyBlurfilterOnMaskImage(const platform::ImageRef& image,
+                                                  const std::optional<std::string>& imageURL,
+                                                  const CoreFilterObject& filterParameters);
+    // The stages each chain runs for the settings on a source of the size.
+    static std::vector<FilterStage> blurImageStages(const CoreFilterObject& filterParameters, platform::Size size);
+    static std::vector<FilterStage> inFocusImageStages(const CoreFilterObject& filterParameters, platform::Size size);
+    static std::vector<FilterStage> maskImageStages(const CoreFilterObject& filterParameters, platform::Size size);
+
+    // The overlay scaled to the base's size and laid over it, a new image of
+    // the base's size. Side effect, as with scaleImage: the overlay's own size
+    // becomes the base's. The base itself when the overlay cannot be drawn.
+    platform::ImageRef addImageToBg(const platform::ImageRef& image, const platform::ImageRef& withImage);
 
     // ---- Loading and writing
 

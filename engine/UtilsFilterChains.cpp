@@ -1,0 +1,136 @@
+#include "engine/Utils.h"
+
+namespace engine {
+
+using platform::ImageRef;
+using platform::Size;
+using platform::filters::Filter;
+using platform::filters::FilterContext;
+using platform::filters::FilterImageRef;
+using platform::filters::FilterRef;
+using platform::filters::FilterValue;
+using platform::filters::Vector;
+
+namespace {
+
+// A strength given per mille of the width, in points of this width.
+float perMille(float amount, double width) { return float(double(amount) * width / 1000.0); }
+
+// The temperature stage for a warmth, or nothing when its neutral is 0.
+void addWarmth(std::vector<FilterStage>& stages, float warmth) {
+    const float t = float(double(warmth) / 0.04 + 6500);
+    if (t != 0) stages.push_back({"CITemperatureAndTint", true, {{"inputTargetNeutral", Vector{t, 0}}}});
+}
+
+// Clamp, then Gaussian blur, when the blur amount asks for it.
+void addBlur(std::vector<FilterStage>& stages, float b, double width) {
+    stages.push_back({"CIAffineClamp", true, {{"inputTransform", platform::AffineTransform::identity()}}, true});
+    if (b > 0) stages.push_back({"CIGaussianBlur", true, {{"inputRadius", perMille(b, width)}}});
+}
+
+}  // namespace
+
+std::vector<FilterStage> Utils::blurImageStages(const CoreFilterObject& f, Size size) {
+    std::vector<FilterStage> stages;
+    const float b = f.blurAmount.floatValue() / 5, m = f.motionBlurAmount.floatValue() / 5;
+    const platform::Point c = Utils::sharedUtils().convertedPointToFrameBase(f.motionblurCenter, size);
+    if (b > 0 || m > 0) addBlur(stages, b, size.width);
+    if (m > 0) {
+        stages.push_back({"CIZoomBlur", true, {{"inputAmount", perMille(m, size.width)}, {"inputCenter", Vector(c)}}});
+        if (f.motionRadialTwist.floatValue() != 0)
+            stages.push_back({"CIVortexDistortion",
+                              true,
+                              {{"inputCenter", Vector(c)},
+                               {"inputAngle", f.motionRadialTwist.floatValue()},
+                               {"inputRadius", 300.0}}});
+    }
+    const float contrast = float(double(f.contrastAmount.floatValue()) / 800 + 1);
+    const float saturation = f.saturationAmount.floatValue() / 50;
+    if (contrast != 1 || saturation != 1)
+        stages.push_back({"CIColorControls", true, {{"inputContrast", contrast}, {"inputSaturation", saturation}}});
+    const float highlights = f.highlightsAmount.floatValue() / 100;
+    if (highlights != 1) stages.push_back({"CIHighlightShadowAdjust", true, {{"inputHighlightAmount", highlights}}});
+    addWarmth(stages, f.warmthAmount.floatValue());
+    return stages;
+}
+
+std::vector<FilterStage> Utils::inFocusImageStages(const CoreFilterObject& f, Size size) {
+    std::vector<FilterStage> stages;
+    stages.push_back({"CIColorControls",
+                      true,
+                      {{"inputBrightness", f.inFocusBrightness.floatValue() / 1000},
+                       {"inputSaturation", f.inFocusVividness.floatValue() / 50}}});
+    // Only the radius is set and the filter is not reset: the intensity is
+    // the filter's own default.
+    stages.push_back({"CIUnsharpMask", false, {{"inputRadius", perMille(f.inFocusSharpness.floatValue() / 10, size.width)}}});
+    addWarmth(stages, f.inFocusWarmth.floatValue());
+    const float k = f.inFocusClarity.floatValue() / 10;
+    if (k > 1) stages.push_back({"CIExposureAdjust", true, {{"inputEV", k / 10}}});
+    return stages;
+}
+
+std::vector<FilterStage> Utils::maskImageStages(const CoreFilterObject& f, Size size) {
+    std::vector<FilterStage> stages;
+    const float b = f.blurAmount.floatValue() / 5;
+    if (b > 0) addBlur(stages, b, size.width);
+    return stages;
+}
+
+namespace {
+
+// Runs the stages over the source's filter image and renders exactly the
+// source rectangle; the last filter lets go of its inputs.
+ImageRef runChain(Utils& utils, const ImageRef& image, const std::vector<FilterStage>& stages) {
+    const FilterImageRef source = Utils::getCIImageFromNSImage(image);
+    if (!source) return nullptr;
+    FilterImageRef current = source;
+    FilterRef last;
+    for (const FilterStage& stage : stages) {
+        FilterRef filter = Filter::filterWithName(stage.name);
+        if (stage.setDefaults) filter->setDefaults();
+        for (const auto& [key, value] : stage.values) filter->setValue(value, key);
+        filter->setValue(stage.readsSource ? source : current, platform::filters::kCIInputImageKey);
+        current = filter->outputImage();
+        last = filter;
+        if (!current) return nullptr;
+    }
+    const Size size = source->extent().size;
+    ImageRef out = utils.getDrawedImage(current, size, platform::PointZero, platform::Rect(platform::PointZero, size));
+    utils.clearAllInPutParametersFromcurrentFilter(last);
+    return out;
+}
+
+}  // namespace
+
+ImageRef Utils::applyfilterOnBlurImage(const ImageRef& image, const std::optional<std::string>&,
+                                       const CoreFilterObject& filterParameters) {
+    if (!image) return nullptr;
+    return runChain(*this, image, blurImageStages(filterParameters, image->size()));
+}
+
+ImageRef Utils::applyfilterOnInFocusImage(const ImageRef& image, const std::optional<std::string>&,
+                                          const CoreFilterObject& filterParameters) {
+    if (!image) return nullptr;
+    return runChain(*this, image, inFocusImageStages(filterParameters, image->size()));
+}
+
+ImageRef Utils::applyBlurfilterOnMaskImage(const ImageRef& image, const std::optional<std::string>&,
+                                           const CoreFilterObject& filterParameters) {
+    if (!image) return nullptr;
+    return runChain(*this, image, maskImageStages(filterParameters, image->size()));
+}
+
+ImageRef Utils::addImageToBg(const ImageRef& image, const ImageRef& withImage) {
+    const FilterImageRef base = getCIImageFromNSImage(image);
+    if (!base) return nullptr;
+    const FilterImageRef overlay = getCIImageFromNSImage(scaleImage(withImage, image->size()));
+    if (!overlay) return image;
+    FilterRef filter = Filter::filterWithName("CISourceOverCompositing");
+    filter->setValue(base, platform::filters::kCIInputBackgroundImageKey);
+    filter->setValue(overlay, platform::filters::kCIInputImageKey);
+    ImageRef out = imageFromContext_withFilter_size(FilterContext(), filter, image->size());
+    clearAllInPutParametersFromcurrentFilter(filter);
+    return out;
+}
+
+}  // namespace engine

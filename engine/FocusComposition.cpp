@@ -1,7 +1,6 @@
 #include "engine/FocusComposition.h"
 
 #include "engine/ImageProcessing.h"
-#include "engine/NSImageFilters.h"
 #include "engine/Utils.h"
 
 namespace engine {
@@ -18,19 +17,29 @@ ImageRef softenedMask(const ImageRef& mask, const CoreFilterObject& snapshot) {
     return ImageProcessing::sharedInstance().blurImageGaussian(mask, int32_t(snapshot.edgeblurAmount.floatValue()));
 }
 
-// Steps shared by both roads: both chains on the picture, the darkening and
-// the blend through a mask of the picture's size.
-ImageRef blendChains(const ImageRef& picture, const ImageRef& mask, const CoreFilterObject& snapshot,
-                     bool darkenOnlyWhenSet) {
-    Utils& utils = Utils::sharedUtils();
-    ImageRef inFocus = utils.applyfilterOnInFocusImage(picture, std::nullopt, snapshot);
-    ImageRef background = utils.applyfilterOnBlurImage(picture, std::nullopt, snapshot);
+// Both chains on the picture, the darkening of the background and the blend
+// through a mask of the picture's size, as one filter graph rendered once:
+// the picture that the chain, darkening and blend operations give in turn,
+// without the 8-bit images between them (so up to rounding), and at a
+// fraction of the work.
+ImageRef blendChains(const ImageRef& picture, const ImageRef& mask, const CoreFilterObject& snapshot) {
+    using namespace platform::filters;
+    const platform::Size size = picture->size();
+    const FilterImageRef source = Utils::getCIImageFromNSImage(picture);
+    const FilterImageRef maskImage = Utils::getCIImageFromNSImage(mask);
+    if (!source || !maskImage) return nullptr;
+    const FilterImageRef inFocus = Utils::filterImageThroughStages(source, Utils::inFocusImageStages(snapshot, size));
+    FilterImageRef background = Utils::filterImageThroughStages(source, Utils::blurImageStages(snapshot, size));
+    const float intensity = snapshot.vignetteAmount.floatValue() / 100;
+    if (intensity > 0)
+        background = Utils::filterImageThroughStages(background, {{"CIExposureAdjust", false, {{"inputEV", intensity * -10.0f}}}});
     if (!inFocus || !background) return nullptr;
-    const float vignette = snapshot.vignetteAmount.floatValue();
-    if (!darkenOnlyWhenSet || vignette > 0)
-        background = NSImageFilters::vignetteWithRadius(background, 0, vignette / 100, platform::Color::black());
-    if (!background) return nullptr;
-    return NSImageFilters::blendWithAlphaMask(background, 20.0f, inFocus, mask);
+    FilterRef blend = Filter::filterWithName("CIBlendWithMask");
+    blend->setValue(background, kCIInputImageKey);
+    blend->setValue(inFocus, kCIInputBackgroundImageKey);
+    blend->setValue(maskImage, kCIInputMaskImageKey);
+    return Utils::sharedUtils().getDrawedImage(blend->outputImage(), size, platform::PointZero,
+                                               platform::Rect(platform::PointZero, size));
 }
 
 ImageRef withOverlay(const ImageRef& picture, const ImageRef& overlay) {
@@ -43,7 +52,7 @@ ImageRef withOverlay(const ImageRef& picture, const ImageRef& overlay) {
 ImageRef composePreviewImage(const ImageRef& preview, const ImageRef& focusMask, const CoreFilterObject& snapshot,
                              const ImageRef& overlay) {
     if (!preview) return nullptr;
-    ImageRef out = focusMask ? blendChains(preview, softenedMask(focusMask, snapshot), snapshot, false) : preview;
+    ImageRef out = focusMask ? blendChains(preview, softenedMask(focusMask, snapshot), snapshot) : preview;
     return withOverlay(out, overlay);
 }
 
@@ -55,7 +64,7 @@ ImageRef composeFullSizeImage(const ImageRef& picture, const ImageRef& previewMa
         ImageRef soft = softenedMask(previewMask, snapshot);
         if (soft == previewMask) soft = ownCopy(soft);
         ImageRef fullMask = Utils::sharedUtils().scaleImage(soft, picture->size());
-        out = fullMask ? blendChains(picture, fullMask, snapshot, true) : nullptr;
+        out = fullMask ? blendChains(picture, fullMask, snapshot) : nullptr;
     }
     return withOverlay(out, overlay);
 }

@@ -20,7 +20,7 @@ platform::ImageRef composePreviewImage(const platform::ImageRef& preview, const 
 // The same road for the full-size picture (already loaded, cropped and
 // turned): the mask is softened at the preview size it was made at, then
 // scaled to the picture, so the blur and the soft edge grow with the
-// picture; the darkening runs only for a vignette amount above 0. Without a
+// picture. Without a
 // mask the picture passes unfiltered. None when a render fails.
 platform::ImageRef composeFullSizeImage(const platform::ImageRef& picture, const platform::ImageRef& previewMask,
                                         const CoreFilterObject& snapshot, const platform::ImageRef& overlay = nullptr);

@@ -25,21 +25,27 @@ cv::Mat ImageProcessing::cvMatFromNSImage(const ImageRef& image) {
 ImageRef ImageProcessing::NSImageFromCVMat(const cv::Mat& mat) {
     if (mat.empty() || mat.depth() != CV_8U || mat.dims != 2) return nullptr;
     cv::Mat src = mat.isContinuous() ? mat : mat.clone();
-    QImage::Format format;
+    QImage pixels;
     switch (src.channels()) {
-        case 1: format = QImage::Format_Grayscale8; break;
-        case 3: format = QImage::Format_RGB888; break;
-        case 4: format = QImage::Format_RGBX8888; break;
-        default: return nullptr;
-    }
-    // The wrapper does not own the matrix memory; copy() does.
-    QImage pixels = QImage(src.data, src.cols, src.rows, int(src.step), format).copy();
-    if (format == QImage::Format_RGBX8888) {
-        // The fourth byte is not alpha: the image is opaque.
-        for (int y = 0; y < pixels.height(); ++y) {
-            uchar* row = pixels.scanLine(y);
-            for (int x = 0; x < pixels.width(); ++x) row[4 * x + 3] = 255;
+        case 1:
+            pixels = QImage(src.data, src.cols, src.rows, int(src.step), QImage::Format_Grayscale8).copy();
+            break;
+        case 3:
+            pixels = QImage(src.data, src.cols, src.rows, int(src.step), QImage::Format_RGB888).copy();
+            break;
+        case 4: {
+            // The fourth byte is not alpha: an opaque image, which is already
+            // in the premultiplied working format once that byte is 255.
+            pixels = QImage(src.cols, src.rows, platform::Image::kFormat);
+            if (pixels.isNull()) return nullptr;
+            cv::Mat opaque(src.rows, src.cols, CV_8UC4, pixels.bits(), size_t(pixels.bytesPerLine()));
+            const int fromTo[] = {0, 0, 1, 1, 2, 2};
+            opaque.setTo(cv::Scalar::all(255));
+            cv::mixChannels(&src, 1, &opaque, 1, fromTo, 3);
+            break;
         }
+        default:
+            return nullptr;
     }
     return platform::Image::fromQImage(pixels, platform::Size(src.cols, src.rows));
 }

@@ -122,6 +122,11 @@ public:
     platform::ImageRef applyBlurfilterOnMaskImage(const platform::ImageRef& image,
                                                   const std::optional<std::string>& imageURL,
                                                   const CoreFilterObject& filterParameters);
+    // The source's filter image run through the stages (none when a stage
+    // gives no output); the last filter that ran is left in lastFilter.
+    static platform::filters::FilterImageRef filterImageThroughStages(const platform::filters::FilterImageRef& source,
+                                                                      const std::vector<FilterStage>& stages,
+                                                                      platform::filters::FilterRef* lastFilter = nullptr);
     // The stages each chain runs for the settings on a source of the size.
     static std::vector<FilterStage> blurImageStages(const CoreFilterObject& filterParameters, platform::Size size);
     static std::vector<FilterStage> inFocusImageStages(const CoreFilterObject& filterParameters, platform::Size size);

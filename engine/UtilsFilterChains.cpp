@@ -76,6 +76,21 @@ std::vector<FilterStage> Utils::maskImageStages(const CoreFilterObject& f, Size 
     return stages;
 }
 
+FilterImageRef Utils::filterImageThroughStages(const FilterImageRef& source, const std::vector<FilterStage>& stages,
+                                               FilterRef* lastFilter) {
+    FilterImageRef current = source;
+    for (const FilterStage& stage : stages) {
+        if (!current) break;
+        FilterRef filter = Filter::filterWithName(stage.name);
+        if (stage.setDefaults) filter->setDefaults();
+        for (const auto& [key, value] : stage.values) filter->setValue(value, key);
+        filter->setValue(stage.readsSource ? source : current, platform::filters::kCIInputImageKey);
+        current = filter->outputImage();
+        if (lastFilter) *lastFilter = filter;
+    }
+    return current;
+}
+
 namespace {
 
 // Runs the stages over the source's filter image and renders exactly the
@@ -83,19 +98,11 @@ namespace {
 ImageRef runChain(Utils& utils, const ImageRef& image, const std::vector<FilterStage>& stages) {
     const FilterImageRef source = Utils::getCIImageFromNSImage(image);
     if (!source) return nullptr;
-    FilterImageRef current = source;
     FilterRef last;
-    for (const FilterStage& stage : stages) {
-        FilterRef filter = Filter::filterWithName(stage.name);
-        if (stage.setDefaults) filter->setDefaults();
-        for (const auto& [key, value] : stage.values) filter->setValue(value, key);
-        filter->setValue(stage.readsSource ? source : current, platform::filters::kCIInputImageKey);
-        current = filter->outputImage();
-        last = filter;
-        if (!current) return nullptr;
-    }
+    const FilterImageRef output = Utils::filterImageThroughStages(source, stages, &last);
     const Size size = source->extent().size;
-    ImageRef out = utils.getDrawedImage(current, size, platform::PointZero, platform::Rect(platform::PointZero, size));
+    ImageRef out = output ? utils.getDrawedImage(output, size, platform::PointZero, platform::Rect(platform::PointZero, size))
+                          : nullptr;
     utils.clearAllInPutParametersFromcurrentFilter(last);
     return out;
 }

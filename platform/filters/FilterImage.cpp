@@ -13,8 +13,9 @@ public:
         : Node(Rect(0, 0, pixels.width(), pixels.height())), pixels_(std::move(pixels)) {}
 
     cv::Mat render(const PixelRect& r) const override {
-        cv::Mat out(r.height, r.width, CV_32FC4, cv::Scalar::all(0));
         const PixelRect inside = r.intersection({0, 0, pixels_.width(), pixels_.height()});
+        cv::Mat out(r.height, r.width, CV_32FC4);
+        if (inside != r) out.setTo(cv::Scalar::all(0));
         if (inside.isEmpty()) return out;
         const SrgbTables& srgb = SrgbTables::shared();
         const int x0 = inside.x - r.x;

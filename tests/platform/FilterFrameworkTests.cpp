@@ -6,6 +6,7 @@
 
 #include "platform/filters/Filter.h"
 #include "platform/filters/FilterContext.h"
+#include "platform/filters/ColorSpace.h"
 #include "platform/filters/GaussianBlur.h"
 #include "tests/support/Fixtures.h"
 
@@ -230,4 +231,19 @@ TEST(ZoomAndVortex, CentreStaysAndOutsideTheRadiusIsUntouched) {
     ImageRef swirled = render(vortex->outputImage(), Rect(0, 0, 40, 40));
     EXPECT_EQ(pixelAt(*swirled, 30, 5), pixelAt(*src, 30, 5));
     EXPECT_NE(pixelAt(*swirled, 11, 29), pixelAt(*src, 11, 29));
+}
+
+TEST(ZoomAndVortex, LongStreaksSpreadALineEvenly) {
+    // A white column at x = 30 on black; the centre far to the left, so each
+    // pixel averages the 20 pixels on its left.
+    ImageRef src = testing_support::solidImage(80, 8, Color::black());
+    for (int y = 0; y < 8; ++y) src->bitmap().setPixelColor(30, y, Qt::white);
+    FilterRef zoom = Filter::filterWithName("CIZoomBlur");
+    zoom->setValue(FilterImage::imageWithImage(*src)->imageByClampingToExtent(), kCIInputImageKey);
+    zoom->setValue(Vector{-100000, 4}, "inputCenter");
+    zoom->setValue(20, "inputAmount");
+    ImageRef out = render(zoom->outputImage(), Rect(0, 0, 80, 8));
+    const int expected = int(std::lround(255 * srgbEncodeExact(1.0 / 20)));
+    for (int x : {32, 38, 45}) EXPECT_NEAR(pixelAt(*out, x, 4).r, expected, 12) << x;
+    for (int x : {25, 29, 53}) EXPECT_EQ(pixelAt(*out, x, 4).r, 0) << x;
 }

@@ -22,11 +22,11 @@ SrgbTables::SrgbTables() {
             const double straight = a == 0 ? 0.0 : std::min(1.0, double(c) / a);
             premultiplied_[a * 256 + c] = float(srgbDecodeExact(straight) * a / 255.0);
         }
-    for (int i = 0; i <= kCurveSteps; ++i) {
-        encode_[i] = float(srgbEncodeExact(double(i) / kCurveSteps));
-        decode_[i] = float(srgbDecodeExact(double(i) / kCurveSteps));
+    for (int i = 0; i <= kSteps; ++i) {
+        encode_[i] = float(srgbEncodeExact(double(i) / kSteps));
+        decode_[i] = float(srgbDecodeExact(double(i) / kSteps));
+        encode8_[i] = uint8_t(std::lround(255 * encode_[i]));
     }
-    for (int i = 0; i <= kSteps; ++i) encode8_[i] = uint8_t(std::lround(255 * srgbEncodeExact(double(i) / kSteps)));
 }
 
 void SrgbTables::encodeRow(const float* in, uint8_t* out, int n) const {

@@ -17,10 +17,11 @@ public:
     float decodePremultiplied(uint8_t c, uint8_t a) const { return premultiplied_[size_t(a) * 256 + c]; }
     float decode8(uint8_t c) const { return decode8_[c]; }
 
-    // Curves on [0, 1] (inputs clamped into it) by interpolated tables small
-    // enough to stay in the nearest cache; error below 2e-5.
-    float encode(float linear) const { return interpolate(encode_, linear); }
-    float decode(float encoded) const { return interpolate(decode_, encoded); }
+    // Curves on [0, 1] (inputs clamped into it) by tables of kSteps + 1
+    // entries, one read each; the error is below 1e-4 in encoded and 2e-5
+    // in linear terms.
+    float encode(float linear) const { return encode_[index(linear)]; }
+    float decode(float encoded) const { return decode_[index(encoded)]; }
 
     // Linear premultiplied (r, g, b, a) to premultiplied sRGB bytes.
     void encodePixel(const float* in, uint8_t* out) const {
@@ -48,17 +49,11 @@ public:
 private:
     SrgbTables();
     static int index(float v) { return int(std::clamp(v, 0.0f, 1.0f) * float(kSteps) + 0.5f); }
-    static constexpr int kCurveSteps = 4096;
-    static float interpolate(const float* table, float v) {
-        const float x = std::clamp(v, 0.0f, 1.0f) * float(kCurveSteps);
-        const int i = std::min(int(x), kCurveSteps - 1);
-        return table[i] + (x - float(i)) * (table[i + 1] - table[i]);
-    }
 
     float decode8_[256];
     float premultiplied_[256 * 256];
-    float encode_[kCurveSteps + 1];
-    float decode_[kCurveSteps + 1];
+    float encode_[kSteps + 1];
+    float decode_[kSteps + 1];
     uint8_t encode8_[kSteps + 1];
 };
 

@@ -29,7 +29,7 @@ ImageRef blendChains(const ImageRef& picture, const ImageRef& mask, const CoreFi
     const FilterImageRef maskImage = Utils::getCIImageFromNSImage(mask);
     if (!source || !maskImage) return nullptr;
     const FilterImageRef inFocus = Utils::filterImageThroughStages(source, Utils::inFocusImageStages(snapshot, size));
-    FilterImageRef background = Utils::filterImageThroughStages(source, Utils::blurImageStages(snapshot, size));
+    FilterImageRef background = Utils::backgroundFilterImage(source, snapshot, size);
     const float intensity = snapshot.vignetteAmount.floatValue() / 100;
     if (intensity > 0)
         background = Utils::filterImageThroughStages(background, {{"CIExposureAdjust", false, {{"inputEV", intensity * -10.0f}}}});

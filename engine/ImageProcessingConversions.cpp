@@ -11,6 +11,17 @@ cv::Mat ImageProcessing::cvMatFromNSImage(const ImageRef& image) {
     const double w = image->size().width, h = image->size().height;
     const int cols = int(w), rows = int(h);
     if (cols < 1 || rows < 1) return {};
+    const QImage& bitmap = image->bitmap();
+    if (w == cols && h == rows && bitmap.width() == cols && bitmap.height() == rows &&
+        bitmap.format() == platform::Image::kFormat) {
+        // One pixel per point: premultiplied colour is already the colour
+        // drawn over black, so the bytes are copied and the fourth set to 255.
+        const cv::Mat src(rows, cols, CV_8UC4, const_cast<uchar*>(bitmap.constBits()), size_t(bitmap.bytesPerLine()));
+        cv::Mat mat(rows, cols, CV_8UC4, cv::Scalar::all(255));
+        const int fromTo[] = {0, 0, 1, 1, 2, 2};
+        cv::mixChannels(&src, 1, &mat, 1, fromTo, 3);
+        return mat;
+    }
     // Zeroed first: the drawing composites over black and leaves the fourth
     // byte at 255, so no byte of the result is uninitialised.
     cv::Mat mat(rows, cols, CV_8UC4, cv::Scalar::all(0));

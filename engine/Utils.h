@@ -127,6 +127,13 @@ public:
     static platform::filters::FilterImageRef filterImageThroughStages(const platform::filters::FilterImageRef& source,
                                                                       const std::vector<FilterStage>& stages,
                                                                       platform::filters::FilterRef* lastFilter = nullptr);
+    // The background picture's filter image for the settings (the stages
+    // below, rendered at a half or a quarter of the size when the blur is
+    // wide enough to hide what is lost, then scaled back).
+    static platform::filters::FilterImageRef backgroundFilterImage(const platform::filters::FilterImageRef& source,
+                                                                   const CoreFilterObject& filterParameters,
+                                                                   platform::Size size,
+                                                                   platform::filters::FilterRef* lastFilter = nullptr);
     // The stages each chain runs for the settings on a source of the size.
     static std::vector<FilterStage> blurImageStages(const CoreFilterObject& filterParameters, platform::Size size);
     static std::vector<FilterStage> inFocusImageStages(const CoreFilterObject& filterParameters, platform::Size size);

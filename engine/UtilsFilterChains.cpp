@@ -1,5 +1,8 @@
 #include "engine/Utils.h"
 
+#include <cmath>
+#include <functional>
+
 namespace engine {
 
 using platform::ImageRef;
@@ -93,13 +96,48 @@ FilterImageRef Utils::filterImageThroughStages(const FilterImageRef& source, con
 
 namespace {
 
+// The factor (1, 2 or 4) by which the background may be rendered smaller: a
+// Gaussian of at least 6 pixels per factor leaves nothing that the smaller
+// grid cannot hold. Sides must divide evenly so the edges stay whole pixels.
+int backgroundReduction(const CoreFilterObject& f, Size size) {
+    const double sigma = perMille(f.blurAmount.floatValue() / 5, size.width);
+    const double w = size.width, h = size.height;
+    for (int k : {4, 2}) {
+        const bool even = std::fmod(w, k) == 0 && std::fmod(h, k) == 0;
+        if (sigma >= 6.0 * k && even) return k;
+    }
+    return 1;
+}
+
+}  // namespace
+
+FilterImageRef Utils::backgroundFilterImage(const FilterImageRef& source, const CoreFilterObject& f, Size size,
+                                            FilterRef* lastFilter) {
+    const int k = backgroundReduction(f, size);
+    if (k == 1) return filterImageThroughStages(source, blurImageStages(f, size), lastFilter);
+    FilterImageRef small = source;
+    for (int step = 1; step < k; step *= 2)  // halving steps average 2 × 2 pixels each
+        small = small->imageByApplyingTransform(platform::AffineTransform::makeScale(0.5, 0.5));
+    std::vector<FilterStage> stages = blurImageStages(f, Size(size.width / k, size.height / k));
+    // Every strength follows the width but the vortex radius, a fixed number of points.
+    for (FilterStage& stage : stages)
+        if (stage.name == "CIVortexDistortion")
+            for (auto& [key, value] : stage.values)
+                if (key == "inputRadius") value = std::get<double>(value) / k;
+    const FilterImageRef out = filterImageThroughStages(small, stages, lastFilter);
+    return out ? out->imageByApplyingTransform(platform::AffineTransform::makeScale(k, k)) : nullptr;
+}
+
+namespace {
+
 // Runs the stages over the source's filter image and renders exactly the
 // source rectangle; the last filter lets go of its inputs.
-ImageRef runChain(Utils& utils, const ImageRef& image, const std::vector<FilterStage>& stages) {
+ImageRef runChain(Utils& utils, const ImageRef& image,
+                  const std::function<FilterImageRef(const FilterImageRef&, FilterRef*)>& chain) {
     const FilterImageRef source = Utils::getCIImageFromNSImage(image);
     if (!source) return nullptr;
     FilterRef last;
-    const FilterImageRef output = Utils::filterImageThroughStages(source, stages, &last);
+    const FilterImageRef output = chain(source, &last);
     const Size size = source->extent().size;
     ImageRef out = output ? utils.getDrawedImage(output, size, platform::PointZero, platform::Rect(platform::PointZero, size))
                           : nullptr;
@@ -112,19 +150,25 @@ ImageRef runChain(Utils& utils, const ImageRef& image, const std::vector<FilterS
 ImageRef Utils::applyfilterOnBlurImage(const ImageRef& image, const std::optional<std::string>&,
                                        const CoreFilterObject& filterParameters) {
     if (!image) return nullptr;
-    return runChain(*this, image, blurImageStages(filterParameters, image->size()));
+    return runChain(*this, image, [&](const FilterImageRef& source, FilterRef* last) {
+        return backgroundFilterImage(source, filterParameters, image->size(), last);
+    });
 }
 
 ImageRef Utils::applyfilterOnInFocusImage(const ImageRef& image, const std::optional<std::string>&,
                                           const CoreFilterObject& filterParameters) {
     if (!image) return nullptr;
-    return runChain(*this, image, inFocusImageStages(filterParameters, image->size()));
+    return runChain(*this, image, [&](const FilterImageRef& source, FilterRef* last) {
+        return filterImageThroughStages(source, inFocusImageStages(filterParameters, image->size()), last);
+    });
 }
 
 ImageRef Utils::applyBlurfilterOnMaskImage(const ImageRef& image, const std::optional<std::string>&,
                                            const CoreFilterObject& filterParameters) {
     if (!image) return nullptr;
-    return runChain(*this, image, maskImageStages(filterParameters, image->size()));
+    return runChain(*this, image, [&](const FilterImageRef& source, FilterRef* last) {
+        return filterImageThroughStages(source, maskImageStages(filterParameters, image->size()), last);
+    });
 }
 
 ImageRef Utils::addImageToBg(const ImageRef& image, const ImageRef& withImage) {

@@ -159,6 +159,25 @@ TEST(Chains, EverySettingRendersTheWholeRectangleWithClampedEdges) {
     EXPECT_EQ(grey.g, grey.b);
 }
 
+TEST(Chains, WideBlursRenderBelowFullSizeAlmostUnchanged) {
+    ImageRef src = gradientImage(240, 160);
+    GraphicsContext(*src).drawImage(*solidImage(40, 40, Color(1, 1, 0)), Rect(100, 60, 40, 40));
+    CoreFilterObject f = neutral();
+    f.blurAmount = 750, f.motionBlurAmount = 50, f.motionRadialTwist = 2, f.saturationAmount = 80;  // σ = 36: a quarter
+    const auto source = Utils::getCIImageFromNSImage(src);
+    const Rect all(0, 0, 240, 160);
+    filters::FilterContext context;
+    ImageRef reduced = context.render(Utils::backgroundFilterImage(source, f, src->size()), all);
+    ImageRef full = context.render(Utils::filterImageThroughStages(source, Utils::blurImageStages(f, src->size())), all);
+    int worst = 0;
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const Rgba a = pixelAt(*reduced, x, y), b = pixelAt(*full, x, y);
+            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        }
+    EXPECT_LE(worst, 3);
+}
+
 TEST(Chains, StrengthsScaleWithTheWidth) {
     // A vertical edge blurred at two widths: the profile stretches with the picture.
     auto edge = [](int w) {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -78,8 +79,17 @@ private:
     std::condition_variable cv_;
 };
 
+// The CPUs this process may run on (taskset, cgroup cpusets), which
+// hardware_concurrency() ignores: more threads than that only take turns.
+size_t usableCpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return size_t(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 ThreadPool& pool() {
-    static ThreadPool* p = new ThreadPool(std::max(1u, std::thread::hardware_concurrency()));
+    static ThreadPool* p = new ThreadPool(usableCpus());
     return *p;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Dispatch queues: a global pool sized to the cores and the main queue (the
-// Qt event loop of the GUI thread), plus delayed performs on the main run
-// loop and a parallel loop for kernels.
+// Dispatch queues: a global pool sized to the CPUs the process may run on
+// (its affinity) and the main queue (the Qt event loop of the GUI thread),
+// plus delayed performs on the main run loop and a parallel loop for kernels.
 //
 // mainQueue() needs a QCoreApplication; without one, work runs inline.
 

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <sched.h>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -103,6 +105,14 @@ TEST(Dispatch, ApplyVisitsEveryIndexOnceAndNests) {
     for (auto& h : hits) EXPECT_EQ(h.load(), 1);
     dispatch::apply(0, [](size_t) { FAIL(); });
     EXPECT_GE(dispatch::concurrency(), 1u);
+}
+
+// Under taskset (or a cpuset) the pool must not outnumber the CPUs it may use.
+TEST(Dispatch, PoolFollowsTheProcessAffinity) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    EXPECT_EQ(dispatch::concurrency(), size_t(CPU_COUNT(&set)));
 }
 
 TEST(Dispatch, ApplyRethrowsAfterAllWorkIsDone) {

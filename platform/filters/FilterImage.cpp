@@ -1,5 +1,7 @@
 #include "platform/filters/FilterImage.h"
 
+#include <vector>
+
 #include "platform/filters/ColorSpace.h"
 #include "platform/filters/Kernels.h"
 
@@ -44,6 +46,31 @@ private:
     QImage pixels_;
 };
 
+// Where one output column (or row) of an axis-aligned resampling reads: the
+// two neighbouring source columns, the weight of the second, and whether
+// the point lies inside the source's own extent.
+struct Tap {
+    int i0, i1;
+    float w;
+    bool inside;
+};
+
+// Taps for the positions first + step·i, i < count, on a source axis whose
+// index is position − origin (reversed: origin − position, for rows counted
+// down), clamped to [0, last] as the bilinear sampler does.
+template <class Inside>
+std::vector<Tap> taps(int count, double first, double step, float origin, bool reversed, int last,
+                      const Inside& inside) {
+    std::vector<Tap> t(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        const double q = first + step * i;
+        const float at = std::clamp(reversed ? origin - float(q) : float(q) - origin, 0.0f, float(last));
+        const int i0 = int(at);
+        t[size_t(i)] = {i0, std::min(i0 + 1, last), at - float(i0), inside(q)};
+    }
+    return t;
+}
+
 // Inverse-mapped bilinear resampling.
 class AffineNode final : public Node {
 public:
@@ -55,10 +82,23 @@ public:
     cv::Mat render(const PixelRect& r) const override {
         const PixelRect need = PixelRect::enclosing(inverse_.apply(r.rect())).insetBy(-2);
         const cv::Mat src = input_->render(need);
-        const Sampler sampler(src, need);
         cv::Mat out(r.height, r.width, CV_32FC4);
-        const Rect e = input_->extent();
-        const bool bounded = !filters::isInfinite(e);
+        if (inverse_.b == 0 && inverse_.c == 0)
+            resampleAxisAligned(src, need, out, r);
+        else
+            resample(src, need, out, r);
+        return out;
+    }
+    bool rendersInBands() const override { return false; }
+
+private:
+    // Past the source's own edge the image is clear, not smeared.
+    bool insideX(double q) const { return unbounded() || (q >= input_->extent().minX() && q < input_->extent().maxX()); }
+    bool insideY(double q) const { return unbounded() || (q >= input_->extent().minY() && q < input_->extent().maxY()); }
+    bool unbounded() const { return filters::isInfinite(input_->extent()); }
+
+    void resample(const cv::Mat& src, const PixelRect& need, cv::Mat& out, const PixelRect& r) const {
+        const Sampler sampler(src, need);
         const AffineTransform& t = inverse_;
         parallelRows(r.height, r.width, [&](int r0, int r1) {
             for (int row = r0; row < r1; ++row) {
@@ -67,19 +107,48 @@ public:
                 float* o = out.ptr<float>(row);
                 for (int x = 0; x < r.width; ++x, o += 4) {
                     const double qx = qx0 + t.a * x, qy = qy0 + t.b * x;
-                    // Past the source's own edge the image is clear, not smeared.
-                    if (bounded && !(qx >= e.minX() && qx < e.maxX() && qy >= e.minY() && qy < e.maxY()))
-                        o[0] = o[1] = o[2] = o[3] = 0;
-                    else
+                    if (insideX(qx) && insideY(qy))
                         sampler.sample(float(qx), float(qy), o);
+                    else
+                        o[0] = o[1] = o[2] = o[3] = 0;
                 }
             }
         });
-        return out;
     }
-    bool rendersInBands() const override { return false; }
 
-private:
+    // Scales and translations read the same two source columns for every
+    // row and the same two rows for every column: the taps are found once,
+    // and each output row blends its two source rows, then the columns.
+    void resampleAxisAligned(const cv::Mat& src, const PixelRect& need, cv::Mat& out, const PixelRect& r) const {
+        const AffineTransform& t = inverse_;
+        const std::vector<Tap> cols = taps(r.width, t.a * (r.x + 0.5) + t.tx, t.a, float(need.x) + 0.5f, false,
+                                           src.cols - 1, [&](double q) { return insideX(q); });
+        const std::vector<Tap> rows = taps(r.height, t.d * (r.maxY() - 0.5) + t.ty, -t.d, float(need.maxY()) - 0.5f,
+                                           true, src.rows - 1, [&](double q) { return insideY(q); });
+        const int n = 4 * src.cols;
+        parallelRows(r.height, r.width, [&](int r0, int r1) {
+            std::vector<float> blended(static_cast<size_t>(n));
+            for (int row = r0; row < r1; ++row) {
+                float* o = out.ptr<float>(row);
+                const Tap& v = rows[size_t(row)];
+                if (!v.inside) {
+                    std::fill(o, o + 4 * r.width, 0.0f);
+                    continue;
+                }
+                const float* a = src.ptr<float>(v.i0);
+                const float* b = src.ptr<float>(v.i1);
+                float* m = blended.data();
+                for (int i = 0; i < n; ++i) m[i] = a[i] + v.w * (b[i] - a[i]);
+                for (int x = 0; x < r.width; ++x, o += 4) {
+                    const Tap& h = cols[size_t(x)];
+                    const float* p = m + 4 * h.i0;
+                    const float* q = m + 4 * h.i1;
+                    for (int k = 0; k < 4; ++k) o[k] = h.inside ? p[k] + h.w * (q[k] - p[k]) : 0.0f;
+                }
+            }
+        });
+    }
+
     NodeRef input_;
     AffineTransform inverse_;
 };

@@ -97,6 +97,53 @@ TEST(FilterImage, TransformScalesTheExtent) {
     EXPECT_EQ(pixelAt(*out, 1, 1), (Rgba{0, 255, 0, 255}));
 }
 
+// Straightforward bilinear reads of the decoded picture at every output
+// pixel's inverse-mapped centre (clear past the picture), encoded exactly:
+// the resampling of any transform must agree to a byte.
+TEST(FilterImage, TransformsReadBilinearlyInLinearLight) {
+    const int w = 13, h = 9;
+    ImageRef src = noiseImage(w, h, false);
+    auto linear = [&](int x, int y, int c) -> double {  // filter-space pixel, clear outside
+        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+        const QRgb p = src->bitmap().pixel(x, h - 1 - y);
+        const int a = qAlpha(p), v[3] = {qRed(p), qGreen(p), qBlue(p)};
+        if (c == 3 || a == 0) return c == 3 ? a / 255.0 : 0.0;
+        return srgbDecodeExact(std::min(1.0, double(v[c]) / a)) * a / 255;
+    };
+    for (const AffineTransform& t :
+         {AffineTransform::makeScale(2, 2), AffineTransform::makeScale(0.5, 0.5),
+          AffineTransform::makeTranslation(0.3, -0.7).concat(AffineTransform::makeScale(1.5, 0.75)),
+          AffineTransform::makeRotation(0.4).concat(AffineTransform::makeScale(1.3, 1.3))}) {
+        const FilterImageRef moved = FilterImage::imageWithImage(*src)->imageByApplyingTransform(t);
+        const PixelRect r = PixelRect::enclosing(moved->extent()).insetBy(-1);
+        ImageRef out = render(moved, r.rect());
+        ASSERT_TRUE(out);
+        const AffineTransform inv = t.inverted();
+        int worst = 0;
+        for (int row = 0; row < r.height; ++row)
+            for (int col = 0; col < r.width; ++col) {
+                const Point q = inv.apply(Point(r.x + col + 0.5, r.maxY() - row - 0.5));
+                double px[4] = {0, 0, 0, 0};
+                if (q.x >= 0 && q.x < w && q.y >= 0 && q.y < h) {
+                    const double fx = q.x - 0.5, fy = q.y - 0.5;
+                    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+                    const double u = fx - x0, v = fy - y0;
+                    for (int c = 0; c < 4; ++c)
+                        px[c] = (1 - v) * ((1 - u) * linear(x0, y0, c) + u * linear(x0 + 1, y0, c)) +
+                                v * ((1 - u) * linear(x0, y0 + 1, c) + u * linear(x0 + 1, y0 + 1, c));
+                }
+                // Premultiplied bytes, as the picture stores them.
+                const uchar* got = out->bitmap().constScanLine(row) + 4 * col;
+                const double a8 = std::round(255 * px[3]);
+                for (int c = 0; c < 4; ++c) {
+                    const double e = c == 3 ? a8 : a8 == 0 ? 0 : std::round(srgbEncodeExact(px[c] / px[3]) * a8);
+                    worst = std::max(worst, int(std::abs(got[c] - e)));
+                }
+            }
+        EXPECT_LE(worst, 1) << t.a << " " << t.b << " " << t.tx;
+    }
+}
+
 TEST(Filter, ByNameWithDefaultsAndKeys) {
     EXPECT_FALSE(Filter::filterWithName("CINoSuchFilter"));
     FilterRef blur = Filter::filterWithName("CIGaussianBlur");

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/filters/Float4.h"
+
 namespace platform::filters {
 
 double srgbEncodeExact(double v) {
@@ -29,22 +31,39 @@ SrgbTables::SrgbTables() {
     }
 }
 
+namespace {
+
+// Table indices of four values, as SrgbTables::index does for one.
+Int4 indices(Float4 v) { return toInt4(clamp4(v * float(SrgbTables::kSteps) + 0.5f, 0.0f, float(SrgbTables::kSteps))); }
+
+}  // namespace
+
 void SrgbTables::encodeRow(const float* in, uint8_t* out, int n) const {
-    constexpr int kChunk = 256;
-    int index[4 * kChunk];
-    for (int x0 = 0; x0 < n; x0 += kChunk) {
-        const int count = std::min(kChunk, n - x0);
-        const float* p = in + 4 * x0;
-        for (int i = 0; i < 4 * count; ++i) index[i] = SrgbTables::index(p[i]);
-        uint8_t* o = out + 4 * x0;
-        for (int x = 0; x < count; ++x) {
-            if (index[4 * x + 3] == kSteps) {
-                o[4 * x] = encode8_[index[4 * x]], o[4 * x + 1] = encode8_[index[4 * x + 1]];
-                o[4 * x + 2] = encode8_[index[4 * x + 2]], o[4 * x + 3] = 255;
-            } else {
-                encodePixel(p + 4 * x, o + 4 * x);
-            }
+    for (int x = 0; x < n; ++x, in += 4, out += 4) {
+        const Int4 i = indices(load4(in));
+        if (i[3] == kSteps) {
+            out[0] = encode8_[i[0]], out[1] = encode8_[i[1]], out[2] = encode8_[i[2]], out[3] = 255;
+        } else {
+            encodePixel(in, out);
         }
+    }
+}
+
+void SrgbTables::toEncoded(const float* px, float* e, int n) const {
+    for (int x = 0; x < n; ++x, px += 4, e += 4) {
+        const Float4 p = load4(px);
+        const float a = p[3], inv = a > 0 ? 1.0f / a : 0.0f;
+        const Int4 i = indices(p * inv);
+        e[0] = encode_[i[0]], e[1] = encode_[i[1]], e[2] = encode_[i[2]], e[3] = a;
+    }
+}
+
+void SrgbTables::fromEncoded(const float* e, float* px, int n) const {
+    for (int x = 0; x < n; ++x, e += 4, px += 4) {
+        const Float4 v = load4(e);
+        const Int4 i = indices(v);
+        const float a = std::max(0.0f, v[3]);
+        store4(px, Float4{decode_[i[0]], decode_[i[1]], decode_[i[2]], 1.0f} * a);
     }
 }
 

@@ -41,14 +41,23 @@ public:
         for (int c = 0; c < 3; ++c) out[c] = uint8_t(int(encode(in[c] * inv) * a8 + 0.5f));
     }
 
-    // A row of n pixels; opaque pixels take the vectorisable path.
+    // A row of n pixels; opaque pixels take the short path.
     void encodeRow(const float* in, uint8_t* out, int n) const;
+
+    // n linear premultiplied pixels to encoded, unpremultiplied colour with
+    // the alpha in the fourth place, and back (alpha clamped at 0). Clear
+    // pixels read as black and stay clear.
+    void toEncoded(const float* px, float* e, int n) const;
+    void fromEncoded(const float* e, float* px, int n) const;
 
     static constexpr int kSteps = 65535;
 
 private:
     SrgbTables();
-    static int index(float v) { return int(std::clamp(v, 0.0f, 1.0f) * float(kSteps) + 0.5f); }
+    // Written so that out-of-range values (and NaN, read as 0) need no
+    // branch: compilers turn std::clamp before the scaling into branches,
+    // which colour pushed past [0, 1] mispredicts.
+    static int index(float v) { return int(std::min(float(kSteps), std::max(0.0f, v * float(kSteps) + 0.5f))); }
 
     float decode8_[256];
     float premultiplied_[256 * 256];
@@ -60,27 +69,16 @@ private:
 // Calls f(e, count) on chunks of a row of n linear premultiplied pixels
 // turned into encoded, unpremultiplied colour with the alpha in the fourth
 // place; f may change all four, and the result is stored back
-// premultiplied. Clear pixels read as black and stay clear. The loops
-// around the table reads are plain enough to vectorise.
+// premultiplied. Clear pixels read as black and stay clear.
 template <class F>
 void forEachEncodedChunk(const SrgbTables& srgb, float* px, int n, const F& f) {
     constexpr int kChunk = 128;
     float e[4 * kChunk];
     for (int x0 = 0; x0 < n; x0 += kChunk) {
         const int count = std::min(kChunk, n - x0);
-        float* p = px + 4 * x0;
-        for (int i = 0; i < 4 * count; i += 4) {
-            const float a = p[i + 3], inv = a > 0 ? 1.0f / a : 0.0f;
-            e[i] = p[i] * inv, e[i + 1] = p[i + 1] * inv, e[i + 2] = p[i + 2] * inv, e[i + 3] = a;
-        }
-        for (int i = 0; i < 4 * count; i += 4)
-            e[i] = srgb.encode(e[i]), e[i + 1] = srgb.encode(e[i + 1]), e[i + 2] = srgb.encode(e[i + 2]);
+        srgb.toEncoded(px + 4 * x0, e, count);
         f(e, count);
-        for (int i = 0; i < 4 * count; i += 4) {
-            const float a = std::max(e[i + 3], 0.0f);
-            p[i] = srgb.decode(e[i]) * a, p[i + 1] = srgb.decode(e[i + 1]) * a, p[i + 2] = srgb.decode(e[i + 2]) * a;
-            p[i + 3] = a;
-        }
+        srgb.fromEncoded(e, px + 4 * x0, count);
     }
 }
 

@@ -144,6 +144,22 @@ TEST(FilterImage, TransformsReadBilinearlyInLinearLight) {
     }
 }
 
+// An exposure past float range turns black into 0·∞ = NaN; the colour
+// curves read NaN as 0 instead of indexing their tables with it.
+TEST(Filter, NumbersPastFloatRangeRenderWithoutFault) {
+    ImageRef src = testing_support::solidImage(2, 1, Color::black());
+    src->bitmap().setPixelColor(1, 0, Qt::white);
+    FilterRef exposure = Filter::filterWithName("CIExposureAdjust");
+    exposure->setValue(FilterImage::imageWithImage(*src), kCIInputImageKey);
+    exposure->setValue(1000.0, "inputEV");
+    FilterImageRef bright = exposure->outputImage();
+    for (const FilterImageRef& image : {bright, applyFilter("CIColorInvert", bright)}) {
+        ImageRef out = render(image, Rect(0, 0, 2, 1));
+        ASSERT_TRUE(out);
+        EXPECT_EQ(pixelAt(*out, 0, 0).a, 255);
+    }
+}
+
 TEST(Filter, ByNameWithDefaultsAndKeys) {
     EXPECT_FALSE(Filter::filterWithName("CINoSuchFilter"));
     FilterRef blur = Filter::filterWithName("CIGaussianBlur");

@@ -1,0 +1,29 @@
+#pragma once
+// One RGBA pixel of the working space as a 4-lane vector (the compilers'
+// vector extension): per-pixel kernels handle all four channels in one
+// instruction, with branch-free clamps, on any target.
+
+#include <cstring>
+
+namespace platform::filters {
+
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int __attribute__((vector_size(16)));
+
+inline Float4 load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Lanes limited to [lo, hi]; NaN becomes lo.
+inline Float4 clamp4(Float4 v, float lo, float hi) {
+    v = v > lo ? v : lo;
+    return v < hi ? v : hi;
+}
+
+inline Int4 toInt4(Float4 v) { return __builtin_convertvector(v, Int4); }
+
+}  // namespace platform::filters

@@ -6,6 +6,7 @@
 #include "platform/filters/ColorSpace.h"
 #include "platform/filters/GaussianBlur.h"
 #include "platform/filters/Kernels.h"
+#include "platform/filters/PixelBuffers.h"
 
 namespace platform::filters {
 namespace {
@@ -59,7 +60,8 @@ template <class Combine>
 cv::Mat withBlurredCopy(const Node& input, const PixelRect& r, double sigma, const Combine& combine) {
     const int margin = gaussianMargin(sigma);
     cv::Mat src = renderClamped(input, r.insetBy(-margin));
-    cv::Mat blurred = src.clone();
+    cv::Mat blurred = newPixels(src.rows, src.cols);
+    src.copyTo(blurred);
     gaussianBlurInPlace(blurred, sigma);
     cv::Mat out = inner(src, margin, r);
     const cv::Mat soft = inner(blurred, margin, r);

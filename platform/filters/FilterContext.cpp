@@ -1,6 +1,7 @@
 #include "platform/filters/FilterContext.h"
 
 #include "platform/filters/ColorSpace.h"
+#include "platform/filters/PixelBuffers.h"
 
 namespace platform::filters {
 namespace {
@@ -28,6 +29,7 @@ QImage FilterContext::renderToQImage(const FilterImageRef& image, const Rect& re
     if (out.isNull()) return {};
     const Node& node = *image->node();
     const int band = node.rendersInBands() ? kBandRows : r.height;
+    const RenderScope scope;
     try {
         for (int top = 0; top < r.height; top += band) {
             const int rows = std::min(band, r.height - top);

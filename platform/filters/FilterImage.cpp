@@ -4,6 +4,7 @@
 
 #include "platform/filters/ColorSpace.h"
 #include "platform/filters/Kernels.h"
+#include "platform/filters/PixelBuffers.h"
 
 namespace platform::filters {
 namespace {
@@ -16,7 +17,7 @@ public:
 
     cv::Mat render(const PixelRect& r) const override {
         const PixelRect inside = r.intersection({0, 0, pixels_.width(), pixels_.height()});
-        cv::Mat out(r.height, r.width, CV_32FC4);
+        cv::Mat out = newPixels(r.height, r.width);
         if (inside != r) out.setTo(cv::Scalar::all(0));
         if (inside.isEmpty()) return out;
         const SrgbTables& srgb = SrgbTables::shared();
@@ -82,7 +83,7 @@ public:
     cv::Mat render(const PixelRect& r) const override {
         const PixelRect need = PixelRect::enclosing(inverse_.apply(r.rect())).insetBy(-2);
         const cv::Mat src = input_->render(need);
-        cv::Mat out(r.height, r.width, CV_32FC4);
+        cv::Mat out = newPixels(r.height, r.width);
         if (inverse_.b == 0 && inverse_.c == 0)
             resampleAxisAligned(src, need, out, r);
         else

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/filters/PixelBuffers.h"
 
 namespace platform::filters {
 
@@ -48,8 +49,11 @@ void parallelRows(int rows, int cols, const std::function<void(int, int)>& body)
 cv::Mat renderClamped(const Node& input, const PixelRect& r) {
     if (isInfinite(input.extent())) return input.render(r);
     const PixelRect e = PixelRect::enclosing(input.extent());
-    cv::Mat out(r.height, r.width, CV_32FC4, cv::Scalar::all(0));
-    if (e.isEmpty() || r.isEmpty()) return out;
+    cv::Mat out = newPixels(r.height, r.width);
+    if (e.isEmpty() || r.isEmpty()) {
+        out.setTo(cv::Scalar::all(0));
+        return out;
+    }
     auto clampX = [&](int x) { return std::clamp(x, e.x, e.maxX() - 1); };
     auto clampY = [&](int y) { return std::clamp(y, e.y, e.maxY() - 1); };
     const PixelRect s{clampX(r.x), clampY(r.y), clampX(r.maxX() - 1) - clampX(r.x) + 1,

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/filters/Kernels.h"
+#include "platform/filters/PixelBuffers.h"
 
 namespace platform::filters {
 namespace {
@@ -93,7 +94,7 @@ public:
         const int reach = int(std::ceil(std::min(double(amount_), farthest(r, center_)))) + 2;
         const PixelRect need = r.insetBy(-reach);
         const cv::Mat src = input_->render(need);
-        cv::Mat out(r.height, r.width, CV_32FC4);
+        cv::Mat out = newPixels(r.height, r.width);
         auto reads = [](float length) { return int(std::ceil(length / kSpacing)) + 1; };
         if (amount_ <= kOnePassUpTo) {
             zoomPass(src, need, out, r, center_, amount_, 1, reads(amount_), true);
@@ -102,7 +103,7 @@ public:
         // The quarter streaks over everything the copies read, then the copies.
         const float quarter = 1.0f / kCopies;
         const PixelRect middle = r.insetBy(-(reach - int(std::floor(amount_ * quarter))));
-        cv::Mat streaks(middle.height, middle.width, CV_32FC4);
+        cv::Mat streaks = newPixels(middle.height, middle.width);
         zoomPass(src, need, streaks, middle, center_, amount_, quarter, reads(amount_ * quarter), false);
         zoomPass(streaks, middle, out, r, center_, amount_, 1, kCopies, false);
         return out;
@@ -134,7 +135,7 @@ public:
         const PixelRect need = disc.intersection(r).isEmpty() ? r : r.united(disc);
         const cv::Mat src = input_->render(need);
         const Sampler sampler(src, need);
-        cv::Mat out(r.height, r.width, CV_32FC4);
+        cv::Mat out = newPixels(r.height, r.width);
         parallelRows(r.height, r.width, [&](int r0, int r1) {
             for (int row = r0; row < r1; ++row) {
                 float* o = out.ptr<float>(row);

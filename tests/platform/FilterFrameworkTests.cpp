@@ -8,6 +8,7 @@
 #include "platform/filters/FilterContext.h"
 #include "platform/filters/ColorSpace.h"
 #include "platform/filters/GaussianBlur.h"
+#include "platform/filters/PixelBuffers.h"
 #include "tests/support/Fixtures.h"
 
 using namespace platform;
@@ -158,6 +159,28 @@ TEST(Filter, NumbersPastFloatRangeRenderWithoutFault) {
         ASSERT_TRUE(out);
         EXPECT_EQ(pixelAt(*out, 0, 0).a, 255);
     }
+}
+
+// Buffers freed during a render serve the next ones, and between renders
+// the framework holds no more than kKeptBytes of them.
+TEST(FilterContext, RecyclesItsBuffersWithinABound) {
+    auto blurred = [](int side) {
+        FilterRef blur = Filter::filterWithName("CIGaussianBlur");
+        blur->setValue(FilterImage::imageWithImage(*testing_support::solidImage(side, side, Color::white()))
+                           ->imageByClampingToExtent(),
+                       kCIInputImageKey);
+        blur->setValue(4.0, "inputRadius");
+        return blur->outputImage();
+    };
+    const FilterImageRef small = blurred(64);
+    ASSERT_TRUE(render(small, Rect(0, 0, 64, 64)));
+    const size_t kept = keptPixelBytes();
+    EXPECT_GT(kept, 0u);
+    ASSERT_TRUE(render(small, Rect(0, 0, 64, 64)));
+    EXPECT_EQ(keptPixelBytes(), kept);  // the same buffers again, none new
+    // Two live buffers of 3000² pixels pass the bound together.
+    ASSERT_TRUE(render(blurred(3000), Rect(0, 0, 3000, 3000)));
+    EXPECT_LE(keptPixelBytes(), kKeptBytes);
 }
 
 TEST(Filter, ByNameWithDefaultsAndKeys) {

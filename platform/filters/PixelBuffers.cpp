@@ -1,0 +1,119 @@
+#include "platform/filters/PixelBuffers.h"
+
+#include <map>
+#include <mutex>
+
+namespace platform::filters {
+namespace {
+
+// Each block starts with its capacity, so a buffer handed out in a larger
+// block than it asked for goes back whole.
+constexpr size_t kHeader = 64;
+
+class Recycler final : public cv::MatAllocator {
+public:
+    cv::UMatData* allocate(int dims, const int* sizes, int type, void* data, size_t* step, cv::AccessFlag,
+                           cv::UMatUsageFlags) const override {
+        size_t total = CV_ELEM_SIZE(type);
+        for (int i = dims - 1; i >= 0; --i) {
+            if (step) {
+                if (data && step[i] != cv::Mat::AUTO_STEP)
+                    total = step[i];
+                else
+                    step[i] = total;
+            }
+            total *= size_t(sizes[i]);
+        }
+        auto* u = new cv::UMatData(this);
+        u->data = u->origdata = data ? static_cast<uchar*>(data) : take(total);
+        u->size = total;
+        if (data) u->flags |= cv::UMatData::USER_ALLOCATED;
+        return u;
+    }
+    bool allocate(cv::UMatData* u, cv::AccessFlag, cv::UMatUsageFlags) const override { return u != nullptr; }
+    void deallocate(cv::UMatData* u) const override {
+        if (!u) return;
+        if (!(u->flags & cv::UMatData::USER_ALLOCATED)) give(u->origdata);
+        delete u;
+    }
+
+    void beginRender() const {
+        std::lock_guard lock(mutex_);
+        ++renders_;
+    }
+    void endRender() const {
+        std::lock_guard lock(mutex_);
+        if (--renders_ > 0) return;
+        // Largest first: those are the rare full-size pictures.
+        while (kept_ > kKeptBytes) {
+            const auto largest = std::prev(free_.end());
+            kept_ -= largest->first;
+            cv::fastFree(largest->second - kHeader);
+            free_.erase(largest);
+        }
+    }
+    size_t kept() const {
+        std::lock_guard lock(mutex_);
+        return kept_;
+    }
+
+private:
+    static size_t& capacityOf(uchar* data) { return *reinterpret_cast<size_t*>(data - kHeader); }
+
+    uchar* take(size_t bytes) const {
+        {
+            std::lock_guard lock(mutex_);
+            // A kept block up to a quarter larger serves; a larger one would
+            // hold memory a smaller request does not need.
+            const auto it = free_.lower_bound(bytes);
+            if (it != free_.end() && it->first - bytes <= bytes / 4) {
+                uchar* data = it->second;
+                kept_ -= it->first;
+                free_.erase(it);
+                return data;
+            }
+        }
+        uchar* data = static_cast<uchar*>(cv::fastMalloc(bytes + kHeader)) + kHeader;  // throws when out of memory
+        capacityOf(data) = bytes;
+        return data;
+    }
+
+    void give(uchar* data) const {
+        const size_t capacity = capacityOf(data);
+        {
+            std::lock_guard lock(mutex_);
+            if (renders_ > 0 || kept_ + capacity <= kKeptBytes) {
+                free_.emplace(capacity, data);
+                kept_ += capacity;
+                return;
+            }
+        }
+        cv::fastFree(data - kHeader);
+    }
+
+    mutable std::mutex mutex_;
+    mutable std::multimap<size_t, uchar*> free_;  // capacity → block
+    mutable size_t kept_ = 0;
+    mutable int renders_ = 0;
+};
+
+Recycler& recycler() {
+    static Recycler* r = new Recycler();  // outlives every buffer
+    return *r;
+}
+
+}  // namespace
+
+cv::Mat newPixels(int rows, int cols) {
+    cv::Mat m;
+    m.allocator = &recycler();
+    m.create(rows, cols, CV_32FC4);
+    return m;
+}
+
+RenderScope::RenderScope() { recycler().beginRender(); }
+RenderScope::~RenderScope() { recycler().endRender(); }
+
+size_t keptPixelBytes() { return recycler().kept(); }
+
+}  // namespace platform::filters

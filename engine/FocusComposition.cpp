@@ -17,6 +17,16 @@ ImageRef softenedMask(const ImageRef& mask, const CoreFilterObject& snapshot) {
     return ImageProcessing::sharedInstance().blurImageGaussian(mask, int32_t(snapshot.edgeblurAmount.floatValue()));
 }
 
+using platform::filters::FilterImageRef;
+
+// A chain's output held to the colours an 8-bit picture can hold, as the
+// chain operations' own rendered pictures are: sharpening and contrast
+// overshoot past black and white, and the blend would carry that overshoot
+// into the mask's soft edge.
+FilterImageRef displayable(const FilterImageRef& image) {
+    return Utils::filterImageThroughStages(image, {{"CIColorClamp", true, {}}});
+}
+
 // Both chains on the picture, the darkening of the background and the blend
 // through a mask of the picture's size, as one filter graph rendered once:
 // the picture that the chain, darkening and blend operations give in turn,
@@ -28,8 +38,9 @@ ImageRef blendChains(const ImageRef& picture, const ImageRef& mask, const CoreFi
     const FilterImageRef source = Utils::getCIImageFromNSImage(picture);
     const FilterImageRef maskImage = Utils::getCIImageFromNSImage(mask);
     if (!source || !maskImage) return nullptr;
-    const FilterImageRef inFocus = Utils::filterImageThroughStages(source, Utils::inFocusImageStages(snapshot, size));
-    FilterImageRef background = Utils::backgroundFilterImage(source, snapshot, size);
+    const FilterImageRef inFocus =
+        displayable(Utils::filterImageThroughStages(source, Utils::inFocusImageStages(snapshot, size)));
+    FilterImageRef background = displayable(Utils::backgroundFilterImage(source, snapshot, size));
     const float intensity = snapshot.vignetteAmount.floatValue() / 100;
     if (intensity > 0)
         background = Utils::filterImageThroughStages(background, {{"CIExposureAdjust", false, {{"inputEV", intensity * -10.0f}}}});

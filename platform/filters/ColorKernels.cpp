@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/filters/ColorSpace.h"
+#include "platform/filters/Float4.h"
 #include "platform/filters/Kernels.h"
 
 namespace platform::filters {
@@ -43,6 +44,29 @@ struct Exposure {
     float factor;
     void operator()(float* px, int n) const {
         for (int i = 0; i < 4 * n; i += 4) px[i] *= factor, px[i + 1] *= factor, px[i + 2] *= factor;
+    }
+};
+
+// "CIColorClamp": straight colour and alpha limited, component by
+// component, to [inputMinComponents, inputMaxComponents] (defaults
+// (0, 0, 0, 0) and (1, 1, 1, 1): what any 8-bit picture holds), then
+// premultiplied by the limited alpha. The bounds are in the working space;
+// 0 and 1 are the same encoded or not.
+struct ColorClamp {
+    Float4 lo, hi;
+    void operator()(float* px, int n) const {
+        for (int x = 0; x < n; ++x, px += 4) {
+            const Float4 p = load4(px);
+            const float inv = p[3] > 0 ? 1.0f / p[3] : 0.0f;
+            Float4 c = p * inv;
+            c[3] = p[3];
+            c = c > lo ? c : lo;
+            c = c < hi ? c : hi;
+            const float a = c[3];
+            c *= a;
+            c[3] = a;
+            store4(px, c);
+        }
     }
 };
 
@@ -192,6 +216,12 @@ NodeRef makeColorControlsNode(NodeRef input, double saturation, double brightnes
 NodeRef makeExposureNode(NodeRef input, double ev) {
     if (ev == 0) return input;
     return makePointwise(std::move(input), Exposure{float(std::exp2(ev))});
+}
+
+NodeRef makeColorClampNode(NodeRef input, const Vector& minComponents, const Vector& maxComponents) {
+    const Float4 lo{float(minComponents[0]), float(minComponents[1]), float(minComponents[2]), float(minComponents[3])};
+    const Float4 hi{float(maxComponents[0]), float(maxComponents[1]), float(maxComponents[2]), float(maxComponents[3])};
+    return makePointwise(std::move(input), ColorClamp{lo, hi});
 }
 
 NodeRef makeColorInvertNode(NodeRef input) { return makePointwise(std::move(input), ColorInvert{}); }

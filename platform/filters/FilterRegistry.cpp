@@ -88,6 +88,13 @@ std::vector<FilterDescription> makeDescriptions() {
         {"CIExposureAdjust",
          {{kCIInputImageKey, kNoImage}, {"inputEV", 0.0}},
          onImage([](NodeRef in, const Filter& f) { return makeExposureNode(in, f.numberForKey("inputEV")); })},
+        {"CIColorClamp",
+         {{kCIInputImageKey, kNoImage},
+          {"inputMinComponents", Vector{0, 0, 0, 0}},
+          {"inputMaxComponents", Vector{1, 1, 1, 1}}},
+         onImage([](NodeRef in, const Filter& f) {
+             return makeColorClampNode(in, f.vectorForKey("inputMinComponents"), f.vectorForKey("inputMaxComponents"));
+         })},
         {"CIColorInvert", {{kCIInputImageKey, kNoImage}},
          onImage([](NodeRef in, const Filter&) { return makeColorInvertNode(in); })},
         {"CIMaskToAlpha", {{kCIInputImageKey, kNoImage}},

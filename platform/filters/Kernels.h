@@ -21,6 +21,7 @@ NodeRef makeHighlightShadowNode(NodeRef input, double radius, double shadowAmoun
 NodeRef makeColorControlsNode(NodeRef input, double saturation, double brightness, double contrast);
 NodeRef makeTemperatureAndTintNode(NodeRef input, const Vector& neutral, const Vector& targetNeutral);
 NodeRef makeExposureNode(NodeRef input, double ev);
+NodeRef makeColorClampNode(NodeRef input, const Vector& minComponents, const Vector& maxComponents);
 NodeRef makeColorInvertNode(NodeRef input);
 NodeRef makeMaskToAlphaNode(NodeRef input);
 // None when the data does not hold dimension³ RGBA entries.

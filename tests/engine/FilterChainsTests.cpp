@@ -44,6 +44,25 @@ ImageRef gradientImage(int w, int h) {
     return Image::fromQImage(px);
 }
 
+// A photograph of the given size (one pixel per point).
+ImageRef photo(int w, int h) {
+    QImage px(QString::fromStdString(testing_support::examplePhotoPath("baboon.jpg")));
+    return Image::fromQImage(px.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(Image::kFormat));
+}
+
+// Largest and mean difference of two pictures' channels, in 8-bit steps.
+std::pair<int, double> difference(const Image& a, const Image& b) {
+    int worst = 0;
+    double sum = 0;
+    const int w = a.bitmap().width(), h = a.bitmap().height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgba p = pixelAt(a, x, y), q = pixelAt(b, x, y);
+            for (int d : {p.r - q.r, p.g - q.g, p.b - q.b, p.a - q.a}) worst = std::max(worst, std::abs(d)), sum += std::abs(d);
+        }
+    return {worst, sum / (4.0 * w * h)};
+}
+
 std::vector<std::string> names(const std::vector<FilterStage>& stages) {
     std::vector<std::string> n;
     for (const FilterStage& s : stages) n.push_back(s.name);
@@ -291,4 +310,40 @@ TEST(CompositionRoads, PreviewAndSaveJoinTheChainsThroughTheMask) {
     f.edgeblurAmount = 0;
     ASSERT_TRUE(composeFullSizeImage(picture, mask, f));
     EXPECT_EQ(mask->size(), Size(30, 20));
+}
+
+// The roads render both chains, the darkening and the blend as one graph;
+// run one by one through 8-bit pictures the same operations give the same
+// picture up to those pictures' rounding.
+TEST(CompositionRoads, MatchTheOperationsRunOneByOne) {
+    CoreFilterObject f;
+    f.blurAmount = 250, f.motionBlurAmount = 100, f.motionRadialTwist = 45, f.contrastAmount = 40;
+    f.saturationAmount = 80, f.highlightsAmount = 60, f.warmthAmount = 30;
+    f.inFocusBrightness = 20, f.inFocusSharpness = 150, f.inFocusClarity = 20, f.inFocusVividness = 70;
+    f.inFocusWarmth = 10, f.vignetteAmount = 30, f.edgeblurAmount = 12;
+    f.motionblurCenter = Point(0.4, 0.6);
+    ImageRef mask = solidImage(240, 160, Color::white());
+    {
+        GraphicsContext ctx(*mask);
+        ctx.setFillColor(Color::black());
+        ctx.fillEllipse(Rect(70, 40, 100, 80));
+    }
+    ImageProcessing& ip = ImageProcessing::sharedInstance();
+    auto oneByOne = [&](const ImageRef& picture, ImageRef softMask) {
+        ImageRef bg = U().applyfilterOnBlurImage(picture, std::nullopt, f);
+        ImageRef dark = NSImageFilters::vignetteWithRadius(bg, 0, f.vignetteAmount.floatValue() / 100, Color::black());
+        ImageRef inFocus = U().applyfilterOnInFocusImage(picture, std::nullopt, f);
+        return NSImageFilters::blendWithAlphaMask(dark, 0, inFocus, softMask);
+    };
+    const ImageRef preview = photo(240, 160), picture = photo(480, 320);
+    const ImageRef soft = ip.blurImageGaussian(mask, int32_t(f.edgeblurAmount.floatValue()));
+    const auto [previewWorst, previewMean] =
+        difference(*composePreviewImage(preview, mask, f), *oneByOne(preview, soft));
+    const auto [fullWorst, fullMean] = difference(*composeFullSizeImage(picture, mask, f),
+                                                  *oneByOne(picture, U().scaleImage(soft->copy(), picture->size())));
+    // Each 8-bit picture between the operations rounds by up to half a step.
+    EXPECT_LE(previewWorst, 2);
+    EXPECT_LT(previewMean, 0.25);
+    EXPECT_LE(fullWorst, 2);
+    EXPECT_LT(fullMean, 0.25);
 }

@@ -228,6 +228,8 @@ TEST(Filter, DefaultsOfEveryFilter) {
         {"CIUnsharpMask", "inputIntensity", 0.5},
         {"CIExposureAdjust", "inputEV", 0.0},
         {"CIAffineClamp", "inputTransform", AffineTransform::identity()},
+        {"CIColorClamp", "inputMinComponents", Vector{0, 0, 0, 0}},
+        {"CIColorClamp", "inputMaxComponents", Vector{1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
         FilterRef f = Filter::filterWithName(c.name);
@@ -244,7 +246,7 @@ TEST(Filter, DefaultSettingsLeaveThePictureAlone) {
     ImageRef src = noiseImage(16, 12, true);
     FilterImageRef image = FilterImage::imageWithImage(*src);
     for (const char* name : {"CIColorControls", "CIHighlightShadowAdjust", "CITemperatureAndTint", "CIExposureAdjust",
-                             "CIColorCube"}) {
+                             "CIColorCube", "CIColorClamp"}) {
         ImageRef out = render(applyFilter(name, image), image->extent());
         ASSERT_TRUE(out) << name;
         EXPECT_EQ(out->bitmap(), src->bitmap()) << name;

@@ -46,6 +46,24 @@ void parallelRows(int rows, int cols, const std::function<void(int, int)>& body)
     });
 }
 
+cv::Mat PointwiseNode::render(const PixelRect& r) const {
+    cv::Mat m = input_->render(r);
+    parallelRows(m.rows, m.cols, [&](int r0, int r1) {
+        for (int y = r0; y < r1; ++y)
+            for (const RowOperation& operation : operations_) operation(m.ptr<float>(y), m.cols);
+    });
+    return m;
+}
+
+NodeRef makePointwise(NodeRef input, RowOperation operation) {
+    if (const auto* pointwise = dynamic_cast<const PointwiseNode*>(input.get())) {
+        std::vector<RowOperation> operations = pointwise->operations();
+        operations.push_back(std::move(operation));
+        return std::make_shared<PointwiseNode>(pointwise->input(), std::move(operations));
+    }
+    return std::make_shared<PointwiseNode>(std::move(input), std::vector<RowOperation>{std::move(operation)});
+}
+
 cv::Mat renderClamped(const Node& input, const PixelRect& r) {
     if (isInfinite(input.extent())) return input.render(r);
     const PixelRect e = PixelRect::enclosing(input.extent());

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/Geometry.h"
 
@@ -100,29 +101,28 @@ private:
     float x0_, top_, maxCol_, maxRow_;
 };
 
-// A node applying a per-pixel operation to one input. Op is called once per
-// row: void op(float* rgba, int pixels) const.
-template <class Op>
+// A per-pixel operation on a row: void(float* rgba, int pixels).
+using RowOperation = std::function<void(float*, int)>;
+
+// A node applying per-pixel operations to one input, one after the other
+// on each row while it is in cache.
 class PointwiseNode final : public Node {
 public:
-    PointwiseNode(NodeRef input, Op op) : Node(input->extent()), input_(std::move(input)), op_(std::move(op)) {}
-    cv::Mat render(const PixelRect& r) const override {
-        cv::Mat m = input_->render(r);
-        parallelRows(m.rows, m.cols, [&](int r0, int r1) {
-            for (int y = r0; y < r1; ++y) op_(m.ptr<float>(y), m.cols);
-        });
-        return m;
-    }
+    PointwiseNode(NodeRef input, std::vector<RowOperation> operations)
+        : Node(input->extent()), input_(std::move(input)), operations_(std::move(operations)) {}
+    cv::Mat render(const PixelRect& r) const override;
     bool rendersInBands() const override { return input_->rendersInBands(); }
+
+    const NodeRef& input() const { return input_; }
+    const std::vector<RowOperation>& operations() const { return operations_; }
 
 private:
     NodeRef input_;
-    Op op_;
+    std::vector<RowOperation> operations_;
 };
 
-template <class Op>
-NodeRef makePointwise(NodeRef input, Op op) {
-    return std::make_shared<PointwiseNode<Op>>(std::move(input), std::move(op));
-}
+// The operation on the input; on a pointwise input it joins that node's
+// operations instead of adding a pass over the pixels.
+NodeRef makePointwise(NodeRef input, RowOperation operation);
 
 }  // namespace platform::filters

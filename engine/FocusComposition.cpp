@@ -1,23 +1,47 @@
 #include "engine/FocusComposition.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
+#include "platform/graphics/BitmapImage.h"
 
 namespace engine {
 
 using platform::ImageRef;
+using platform::filters::FilterImageRef;
 
 namespace {
 
-// Scaling changes the size of the image it is given, so images the editing
-// screen still holds go in as a copy (the pixels are shared, not copied).
-ImageRef ownCopy(const ImageRef& image) { return image ? std::make_shared<platform::Image>(*image) : nullptr; }
-
-ImageRef softenedMask(const ImageRef& mask, const CoreFilterObject& snapshot) {
-    return ImageProcessing::sharedInstance().blurImageGaussian(mask, int32_t(snapshot.edgeblurAmount.floatValue()));
+// The softened FocusMask as grey bytes of `size` pixels: the green channel
+// of the box blur's result (the box treats channels alike, and the blend
+// reads green only), scaled bilinearly to `size` when that differs; an
+// empty size keeps the mask's own. None when the mask has no pixels.
+FilterImageRef softenedMaskImage(const ImageRef& mask, const CoreFilterObject& snapshot, cv::Size size = {}) {
+    const cv::Mat colour = ImageProcessing::sharedInstance().cvMatFromNSImage(mask);
+    if (colour.empty()) return nullptr;
+    cv::Mat plane;
+    cv::extractChannel(colour, plane, 1);
+    const auto k = int32_t(snapshot.edgeblurAmount.floatValue());
+    if (k >= 1) {
+        const cv::Mat soft = ImageProcessing::boxBlurred(plane, k);
+        if (!soft.empty()) plane = soft;  // a box OpenCV refuses leaves the mask as it was
+    }
+    if (!size.empty() && size != plane.size()) {
+        try {
+            cv::Mat scaled;
+            cv::resize(plane, scaled, size, 0, 0, cv::INTER_LINEAR);
+            plane = scaled;
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    }
+    // The bytes stay in the matrix; the picture keeps it alive.
+    auto* owner = new cv::Mat(plane);
+    const QImage grey(owner->data, owner->cols, owner->rows, int(owner->step), QImage::Format_Grayscale8,
+                      [](void* m) { delete static_cast<cv::Mat*>(m); }, owner);
+    return platform::filters::FilterImage::imageWithBitmap(platform::BitmapImage(grey));
 }
-
-using platform::filters::FilterImageRef;
 
 // A chain's output held to the colours an 8-bit picture can hold, as the
 // chain operations' own rendered pictures are: sharpening and contrast
@@ -28,15 +52,14 @@ FilterImageRef displayable(const FilterImageRef& image) {
 }
 
 // Both chains on the picture, the darkening of the background and the blend
-// through a mask of the picture's size, as one filter graph rendered once:
-// the picture that the chain, darkening and blend operations give in turn,
+// through the softened mask, as one filter graph rendered once: the picture
+// that the box blur, chain, darkening and blend operations give in turn,
 // without the 8-bit images between them (so up to rounding), and at a
 // fraction of the work.
-ImageRef blendChains(const ImageRef& picture, const ImageRef& mask, const CoreFilterObject& snapshot) {
+ImageRef blendChains(const ImageRef& picture, const FilterImageRef& maskImage, const CoreFilterObject& snapshot) {
     using namespace platform::filters;
     const platform::Size size = picture->size();
     const FilterImageRef source = Utils::getCIImageFromNSImage(picture);
-    const FilterImageRef maskImage = Utils::getCIImageFromNSImage(mask);
     if (!source || !maskImage) return nullptr;
     const FilterImageRef inFocus =
         displayable(Utils::filterImageThroughStages(source, Utils::inFocusImageStages(snapshot, size)));
@@ -53,9 +76,11 @@ ImageRef blendChains(const ImageRef& picture, const ImageRef& mask, const CoreFi
                                                platform::Rect(platform::PointZero, size));
 }
 
+// The overlay is scaled, which changes the size of the image it is given:
+// the screen's own overlay goes in as a copy (the pixels are shared).
 ImageRef withOverlay(const ImageRef& picture, const ImageRef& overlay) {
     if (!picture || !overlay) return picture;
-    return Utils::sharedUtils().addImageToBg(picture, ownCopy(overlay));
+    return Utils::sharedUtils().addImageToBg(picture, std::make_shared<platform::Image>(*overlay));
 }
 
 }  // namespace
@@ -63,7 +88,7 @@ ImageRef withOverlay(const ImageRef& picture, const ImageRef& overlay) {
 ImageRef composePreviewImage(const ImageRef& preview, const ImageRef& focusMask, const CoreFilterObject& snapshot,
                              const ImageRef& overlay) {
     if (!preview) return nullptr;
-    ImageRef out = focusMask ? blendChains(preview, softenedMask(focusMask, snapshot), snapshot) : preview;
+    ImageRef out = focusMask ? blendChains(preview, softenedMaskImage(focusMask, snapshot), snapshot) : preview;
     return withOverlay(out, overlay);
 }
 
@@ -72,10 +97,8 @@ ImageRef composeFullSizeImage(const ImageRef& picture, const ImageRef& previewMa
     if (!picture) return nullptr;
     ImageRef out = picture;
     if (previewMask) {
-        ImageRef soft = softenedMask(previewMask, snapshot);
-        if (soft == previewMask) soft = ownCopy(soft);
-        ImageRef fullMask = Utils::sharedUtils().scaleImage(soft, picture->size());
-        out = fullMask ? blendChains(picture, fullMask, snapshot) : nullptr;
+        const cv::Size size(int(picture->size().width), int(picture->size().height));
+        out = size.empty() ? nullptr : blendChains(picture, softenedMaskImage(previewMask, snapshot, size), snapshot);
     }
     return withOverlay(out, overlay);
 }

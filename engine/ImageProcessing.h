@@ -39,6 +39,8 @@ public:
     // k < 1 or an image that cannot be converted. Boxes are at most twice the
     // longer side wide.
     platform::ImageRef blurImageGaussian(const platform::ImageRef& image, int32_t blurAmount);
+    // That box on a matrix of any channel count; none when OpenCV refuses it.
+    static cv::Mat boxBlurred(const cv::Mat& mat, int32_t blurAmount);
     // The colours inverted (an AlphaMatte becomes a FocusMask).
     platform::ImageRef invertColoredImage(const platform::ImageRef& image);
 

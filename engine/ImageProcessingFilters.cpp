@@ -22,6 +22,13 @@ ImageRef ImageProcessing::blurImageGaussian(const ImageRef& image, int32_t blurA
     if (blurAmount < 1) return image;
     const cv::Mat mat = cvMatFromNSImage(image);
     if (mat.empty()) return image;
+    const cv::Mat blurred = boxBlurred(mat, blurAmount);
+    if (blurred.empty()) return image;  // a box OpenCV refuses (or cannot allocate) leaves the mask as it was
+    ImageRef out = NSImageFromCVMat(blurred);
+    return out ? out : image;
+}
+
+cv::Mat ImageProcessing::boxBlurred(const cv::Mat& mat, int32_t blurAmount) {
     // A box wider than twice the longer side only tends further to the mean
     // of the reflected picture, and would cost time in proportion to its width.
     const int k = std::min<int64_t>(blurAmount, 2 * int64_t(std::max(mat.rows, mat.cols)) + 1);
@@ -29,10 +36,9 @@ ImageRef ImageProcessing::blurImageGaussian(const ImageRef& image, int32_t blurA
     try {
         cv::blur(mat, blurred, cv::Size(k, k), cv::Point(-1, -1), cv::BORDER_DEFAULT);
     } catch (const std::exception&) {
-        return image;  // a box OpenCV refuses (or cannot allocate) leaves the mask as it was
+        return {};
     }
-    ImageRef out = NSImageFromCVMat(blurred);
-    return out ? out : image;
+    return blurred;
 }
 
 ImageRef ImageProcessing::invertColoredImage(const ImageRef& image) {

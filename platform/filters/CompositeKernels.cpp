@@ -11,8 +11,8 @@ Rect unitedExtent(const Node& a, const Node& b) {
     return a.extent().united(b.extent());
 }
 
-// Renders the inputs over r and calls join(out, others..., pixels) row by row
-// on the first input's buffer.
+// Renders the inputs over r and calls join(out, others' rows, pixels,
+// filter-space row) row by row on the first input's buffer.
 template <class Join, class... Others>
 cv::Mat joinRows(const PixelRect& r, const Join& join, const Node& first, const Others&... others) {
     cv::Mat out = first.render(r);
@@ -21,7 +21,7 @@ cv::Mat joinRows(const PixelRect& r, const Join& join, const Node& first, const 
         for (int y = r0; y < r1; ++y) {
             const float* rows[sizeof...(Others)];
             for (size_t i = 0; i < sizeof...(Others); ++i) rows[i] = rest[i].template ptr<float>(y);
-            join(out.ptr<float>(y), rows, r.width);
+            join(out.ptr<float>(y), rows, r.width, r.y + r.height - 1 - y);
         }
     });
     return out;
@@ -29,7 +29,8 @@ cv::Mat joinRows(const PixelRect& r, const Join& join, const Node& first, const 
 
 // "CIBlendWithMask": w·input + (1 − w)·background, where w is the mask's
 // green channel as its encoded value (a grey byte k weighs k/255), so a
-// white mask shows the input, a black (or clear) one the background.
+// white mask shows the input, a black (or clear) one the background. A mask
+// of grey bytes is read as bytes, without a float copy of it.
 class BlendWithMaskNode final : public Node {
 public:
     BlendWithMaskNode(NodeRef input, NodeRef background, NodeRef mask)
@@ -39,15 +40,17 @@ public:
           mask_(std::move(mask)) {}
 
     cv::Mat render(const PixelRect& r) const override {
+        if (const QImage* grey = greyBytes(*mask_)) return renderThroughBytes(r, *grey);
         const SrgbTables& srgb = SrgbTables::shared();
         return joinRows(
             r,
-            [&srgb](float* p, const float* const* rows, int n) {
-                const float* bg = rows[0];
+            [&srgb](float* p, const float* const* rows, int n, int) {
                 const float* mask = rows[1];
-                for (int x = 0; x < n; ++x) {
-                    const float w = srgb.encode(mask[4 * x + 1]);
-                    for (int c = 0; c < 4; ++c) p[4 * x + c] = bg[4 * x + c] + w * (p[4 * x + c] - bg[4 * x + c]);
+                float w[kChunk];
+                for (int x0 = 0; x0 < n; x0 += kChunk) {
+                    const int count = std::min(kChunk, n - x0);
+                    for (int x = 0; x < count; ++x) w[x] = srgb.encode(mask[4 * (x0 + x) + 1]);
+                    mix(p + 4 * x0, rows[0] + 4 * x0, w, count);
                 }
             },
             *input_, *background_, *mask_);
@@ -57,6 +60,34 @@ public:
     }
 
 private:
+    static constexpr int kChunk = 256;
+
+    static void mix(float* p, const float* bg, const float* w, int n) {
+        for (int x = 0; x < n; ++x)
+            for (int c = 0; c < 4; ++c) p[4 * x + c] = bg[4 * x + c] + w[x] * (p[4 * x + c] - bg[4 * x + c]);
+    }
+
+    cv::Mat renderThroughBytes(const PixelRect& r, const QImage& grey) const {
+        // Mask pixels of row y: the bytes inside its picture, 0 (clear) outside.
+        const PixelRect inside = r.intersection({0, 0, grey.width(), grey.height()});
+        return joinRows(
+            r,
+            [&](float* p, const float* const* rows, int n, int y) {
+                float w[kChunk];
+                const bool rowInside = y >= inside.y && y < inside.maxY();
+                const uchar* bytes = rowInside ? grey.constScanLine(grey.height() - 1 - y) : nullptr;
+                for (int x0 = 0; x0 < n; x0 += kChunk) {
+                    const int count = std::min(kChunk, n - x0);
+                    for (int x = 0; x < count; ++x) {
+                        const int at = r.x + x0 + x;
+                        w[x] = bytes && at >= inside.x && at < inside.maxX() ? bytes[at] * (1.0f / 255) : 0.0f;
+                    }
+                    mix(p + 4 * x0, rows[0] + 4 * x0, w, count);
+                }
+            },
+            *input_, *background_);
+    }
+
     NodeRef input_, background_, mask_;
 };
 
@@ -69,7 +100,7 @@ public:
     cv::Mat render(const PixelRect& r) const override {
         return joinRows(
             r,
-            [](float* p, const float* const* rows, int n) {
+            [](float* p, const float* const* rows, int n, int) {
                 const float* bg = rows[0];
                 for (int x = 0; x < n; ++x) {
                     const float keep = 1 - p[4 * x + 3];

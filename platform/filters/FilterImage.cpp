@@ -9,11 +9,14 @@
 namespace platform::filters {
 namespace {
 
-// Premultiplied sRGB bytes of a bitmap, row 0 at the top.
+// Premultiplied sRGB bytes of a bitmap (or grey bytes: an opaque grey
+// picture), row 0 at the top.
 class SourceNode final : public Node {
 public:
     explicit SourceNode(QImage pixels)
         : Node(Rect(0, 0, pixels.width(), pixels.height())), pixels_(std::move(pixels)) {}
+
+    const QImage& pixels() const { return pixels_; }
 
     cv::Mat render(const PixelRect& r) const override {
         const PixelRect inside = r.intersection({0, 0, pixels_.width(), pixels_.height()});
@@ -25,8 +28,13 @@ public:
         parallelRows(inside.height, inside.width, [&](int r0, int r1) {
             for (int i = r0; i < r1; ++i) {
                 const int y = inside.maxY() - 1 - i;
-                const uchar* in = pixels_.constScanLine(pixels_.height() - 1 - y) + 4 * inside.x;
                 float* o = out.ptr<float>(rowOf(r, y)) + 4 * x0;
+                if (pixels_.format() == QImage::Format_Grayscale8) {
+                    const uchar* in = pixels_.constScanLine(pixels_.height() - 1 - y) + inside.x;
+                    for (int x = 0; x < inside.width; ++x, o += 4) o[0] = o[1] = o[2] = srgb.decode8(in[x]), o[3] = 1;
+                    continue;
+                }
+                const uchar* in = pixels_.constScanLine(pixels_.height() - 1 - y) + 4 * inside.x;
                 for (int x = 0; x < inside.width; ++x, in += 4, o += 4) {
                     const uchar a = in[3];
                     if (a == 255) {
@@ -156,6 +164,11 @@ private:
 
 }  // namespace
 
+const QImage* greyBytes(const Node& node) {
+    const auto* source = dynamic_cast<const SourceNode*>(&node);
+    return source && source->pixels().format() == QImage::Format_Grayscale8 ? &source->pixels() : nullptr;
+}
+
 FilterImageRef FilterImage::imageWithImage(const Image& image) {
     const QImage& pixels = image.bitmap();
     if (pixels.isNull()) return nullptr;
@@ -165,7 +178,9 @@ FilterImageRef FilterImage::imageWithImage(const Image& image) {
 
 FilterImageRef FilterImage::imageWithBitmap(const BitmapImage& bitmap) {
     if (bitmap.qImage().isNull()) return nullptr;
-    return std::make_shared<FilterImage>(std::make_shared<SourceNode>(bitmap.toImageFormat()));
+    const QImage& pixels = bitmap.qImage();
+    return std::make_shared<FilterImage>(std::make_shared<SourceNode>(
+        pixels.format() == QImage::Format_Grayscale8 ? pixels : bitmap.toImageFormat()));
 }
 
 FilterImageRef FilterImage::imageByApplyingTransform(const AffineTransform& t) const {

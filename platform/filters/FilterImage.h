@@ -24,6 +24,7 @@ public:
     // The image's pixels, decoded from sRGB, over (0, 0, pixels wide, pixels
     // high), whatever its size in points. None when it has no pixels.
     static FilterImageRef imageWithImage(const Image& image);
+    // Grey bitmaps stay grey bytes (masks read them as they are).
     static FilterImageRef imageWithBitmap(const BitmapImage& bitmap);
 
     Rect extent() const { return node_->extent(); }

@@ -31,6 +31,10 @@ NodeRef makeColorCubeNode(NodeRef input, int dimension, const FilterData& data);
 NodeRef makeBlendWithMaskNode(NodeRef input, NodeRef background, NodeRef mask);
 NodeRef makeSourceOverNode(NodeRef input, NodeRef background);
 
+// The grey bytes behind a filter image made from a grey bitmap; none for
+// any other node.
+const QImage* greyBytes(const Node& node);
+
 // The tone move of the highlight and shadow adjustment for one encoded
 // luminance (shared by its pointwise and its local form).
 float highlightShadowDelta(float luma, float shadowAmount, float highlightAmount);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <opencv2/imgproc.hpp>
 
 #include "engine/FocusComposition.h"
 #include "engine/ImageProcessing.h"
@@ -337,10 +338,17 @@ TEST(CompositionRoads, MatchTheOperationsRunOneByOne) {
     };
     const ImageRef preview = photo(240, 160), picture = photo(480, 320);
     const ImageRef soft = ip.blurImageGaussian(mask, int32_t(f.edgeblurAmount.floatValue()));
+    // The save road scales the softened mask bilinearly with OpenCV, whose
+    // weights are finer than the drawing layer's: within 2 steps of it.
+    cv::Mat green, scaled;
+    cv::extractChannel(ip.cvMatFromNSImage(soft), green, 1);
+    cv::resize(green, scaled, cv::Size(480, 320), 0, 0, cv::INTER_LINEAR);
+    const ImageRef fullMask = ip.NSImageFromCVMat(scaled);
+    EXPECT_LE(difference(*fullMask, *U().scaleImage(soft->copy(), picture->size())).first, 2);
+
     const auto [previewWorst, previewMean] =
         difference(*composePreviewImage(preview, mask, f), *oneByOne(preview, soft));
-    const auto [fullWorst, fullMean] = difference(*composeFullSizeImage(picture, mask, f),
-                                                  *oneByOne(picture, U().scaleImage(soft->copy(), picture->size())));
+    const auto [fullWorst, fullMean] = difference(*composeFullSizeImage(picture, mask, f), *oneByOne(picture, fullMask));
     // Each 8-bit picture between the operations rounds by up to half a step.
     EXPECT_LE(previewWorst, 2);
     EXPECT_LT(previewMean, 0.25);

@@ -183,6 +183,29 @@ TEST(FilterContext, RecyclesItsBuffersWithinABound) {
     EXPECT_LE(keptPixelBytes(), kKeptBytes);
 }
 
+// A grey bitmap renders as its grey, and as a mask it weighs each pixel by
+// its byte as the same grey in colour does; past its edge it is clear.
+TEST(FilterImage, GreyBitmapsRenderAndMaskAsTheirColourTwins) {
+    QImage grey(7, 5, QImage::Format_Grayscale8);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) grey.scanLine(y)[x] = uchar(37 * x + 11 * y);
+    const BitmapImage bitmap(grey);
+    const FilterImageRef greyImage = FilterImage::imageWithBitmap(bitmap);
+    const QImage colour = bitmap.toImageFormat();
+    EXPECT_EQ(render(greyImage, Rect(0, 0, 7, 5))->bitmap(), colour);
+    auto blended = [&](const FilterImageRef& mask) {
+        FilterRef blend = Filter::filterWithName("CIBlendWithMask");
+        blend->setValue(FilterImage::imageWithImage(*testing_support::solidImage(9, 5, Color(1, 0, 0))), kCIInputImageKey);
+        blend->setValue(FilterImage::imageWithImage(*testing_support::solidImage(9, 5, Color(0, 0, 1))),
+                        kCIInputBackgroundImageKey);
+        blend->setValue(mask, kCIInputMaskImageKey);
+        return render(blend->outputImage(), Rect(0, 0, 9, 5));
+    };
+    const ImageRef throughGrey = blended(greyImage);
+    EXPECT_EQ(throughGrey->bitmap(), blended(FilterImage::imageWithBitmap(BitmapImage(colour)))->bitmap());
+    EXPECT_EQ(pixelAt(*throughGrey, 8, 2), (Rgba{0, 0, 255, 255}));  // past the mask: the background
+}
+
 TEST(Filter, ByNameWithDefaultsAndKeys) {
     EXPECT_FALSE(Filter::filterWithName("CINoSuchFilter"));
     FilterRef blur = Filter::filterWithName("CIGaussianBlur");

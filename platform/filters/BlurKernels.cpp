@@ -11,21 +11,6 @@
 namespace platform::filters {
 namespace {
 
-// Pixels of the buffer of r that lie outside the extent become clear (for
-// kernels that read their input with its edges extended).
-void clearOutside(cv::Mat& m, const PixelRect& r, const Rect& extent) {
-    if (isInfinite(extent)) return;
-    const PixelRect e = PixelRect::enclosing(extent).intersection(r);
-    for (int row = 0; row < r.height; ++row) {
-        float* p = m.ptr<float>(row);
-        const int y = r.y + r.height - 1 - row;
-        const bool inside = !e.isEmpty() && y >= e.y && y < e.maxY();
-        const int keepFrom = inside ? e.x - r.x : r.width, keepTo = inside ? e.maxX() - r.x : r.width;
-        std::fill(p, p + 4 * keepFrom, 0.0f);
-        std::fill(p + 4 * keepTo, p + 4 * r.width, 0.0f);
-    }
-}
-
 // The inner rectangle r of a buffer rendered over r grown by `margin`.
 cv::Mat inner(const cv::Mat& m, int margin, const PixelRect& r) { return m(cv::Rect(margin, margin, r.width, r.height)); }
 
@@ -61,14 +46,13 @@ cv::Mat withBlurredCopy(const Node& input, const PixelRect& r, double sigma, con
     const int margin = gaussianMargin(sigma);
     cv::Mat src = renderClamped(input, r.insetBy(-margin));
     cv::Mat blurred = newPixels(src.rows, src.cols);
-    src.copyTo(blurred);
-    gaussianBlurInPlace(blurred, sigma);
+    gaussianBlur(src, blurred, sigma);
     cv::Mat out = inner(src, margin, r);
     const cv::Mat soft = inner(blurred, margin, r);
     parallelRows(r.height, r.width, [&](int r0, int r1) {
         for (int y = r0; y < r1; ++y) combine(out.ptr<float>(y), soft.ptr<float>(y), r.width);
     });
-    clearOutside(out, r, input.extent());
+    if (!isInfinite(input.extent())) clearOutside(out, r, PixelRect::enclosing(input.extent()));
     return out;
 }
 

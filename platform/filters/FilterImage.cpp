@@ -21,7 +21,7 @@ public:
     cv::Mat render(const PixelRect& r) const override {
         const PixelRect inside = r.intersection({0, 0, pixels_.width(), pixels_.height()});
         cv::Mat out = newPixels(r.height, r.width);
-        if (inside != r) out.setTo(cv::Scalar::all(0));
+        clearOutside(out, r, inside);
         if (inside.isEmpty()) return out;
         const SrgbTables& srgb = SrgbTables::shared();
         const int x0 = inside.x - r.x;

@@ -64,30 +64,67 @@ NodeRef makePointwise(NodeRef input, RowOperation operation) {
     return std::make_shared<PointwiseNode>(std::move(input), std::vector<RowOperation>{std::move(operation)});
 }
 
+void clearOutside(cv::Mat& m, const PixelRect& r, const PixelRect& keep) {
+    const PixelRect e = keep.intersection(r);
+    for (int row = 0; row < r.height; ++row) {
+        float* p = m.ptr<float>(row);
+        const int y = r.maxY() - 1 - row;
+        const bool inside = !e.isEmpty() && y >= e.y && y < e.maxY();
+        const int keepFrom = inside ? e.x - r.x : r.width, keepTo = inside ? e.maxX() - r.x : r.width;
+        std::fill(p, p + 4 * keepFrom, 0.0f);
+        std::fill(p + 4 * keepTo, p + 4 * r.width, 0.0f);
+    }
+}
+
+namespace {
+
+// Pixels of m (rectangle r, which overlaps e) outside e become copies of
+// the nearest pixel of e.
+void extendEdges(cv::Mat& m, const PixelRect& r, const PixelRect& e) {
+    const PixelRect in = e.intersection(r);
+    const int left = in.x - r.x, right = in.maxX() - r.x;
+    parallelRows(in.height, r.width, [&](int r0, int r1) {
+        for (int i = r0; i < r1; ++i) {
+            float* o = m.ptr<float>(rowOf(r, in.maxY() - 1 - i));
+            for (int x = 0; x < left; ++x) std::memcpy(o + 4 * x, o + 4 * left, 16);
+            for (int x = right; x < r.width; ++x) std::memcpy(o + 4 * x, o + 4 * (right - 1), 16);
+        }
+    });
+    parallelRows(r.height, r.width, [&](int r0, int r1) {
+        for (int row = r0; row < r1; ++row) {
+            const int y = r.maxY() - 1 - row, nearest = std::clamp(y, in.y, in.maxY() - 1);
+            if (y != nearest) std::memcpy(m.ptr<float>(row), m.ptr<float>(rowOf(r, nearest)), size_t(r.width) * 16);
+        }
+    });
+}
+
+}  // namespace
+
 cv::Mat renderClamped(const Node& input, const PixelRect& r) {
     if (isInfinite(input.extent())) return input.render(r);
     const PixelRect e = PixelRect::enclosing(input.extent());
+    if (!e.intersection(r).isEmpty()) {
+        // The input renders clear past its extent; the edges are copied over that.
+        cv::Mat out = input.render(r);
+        extendEdges(out, r, e);
+        return out;
+    }
     cv::Mat out = newPixels(r.height, r.width);
     if (e.isEmpty() || r.isEmpty()) {
         out.setTo(cv::Scalar::all(0));
         return out;
     }
+    // Far from the extent: every pixel copies one of its edge pixels.
     auto clampX = [&](int x) { return std::clamp(x, e.x, e.maxX() - 1); };
     auto clampY = [&](int y) { return std::clamp(y, e.y, e.maxY() - 1); };
     const PixelRect s{clampX(r.x), clampY(r.y), clampX(r.maxX() - 1) - clampX(r.x) + 1,
                       clampY(r.maxY() - 1) - clampY(r.y) + 1};
     const cv::Mat src = input.render(s);
-    // Output columns [left, right) read source columns one to one.
-    const int left = std::clamp(s.x - r.x, 0, r.width);
-    const int right = std::clamp(s.maxX() - r.x, left, r.width);
     parallelRows(r.height, r.width, [&](int r0, int r1) {
         for (int row = r0; row < r1; ++row) {
-            const int y = r.y + r.height - 1 - row;
-            const float* in = src.ptr<float>(rowOf(s, clampY(y)));
+            const float* in = src.ptr<float>(rowOf(s, clampY(r.maxY() - 1 - row)));
             float* o = out.ptr<float>(row);
-            for (int x = 0; x < left; ++x) std::memcpy(o + 4 * x, in, 16);
-            std::memcpy(o + 4 * left, in + 4 * (r.x + left - s.x), size_t(right - left) * 16);
-            for (int x = right; x < r.width; ++x) std::memcpy(o + 4 * x, in + 4 * (s.width - 1), 16);
+            for (int x = 0; x < r.width; ++x) std::memcpy(o + 4 * x, in + 4 * (clampX(r.x + x) - s.x), 16);
         }
     });
     return out;

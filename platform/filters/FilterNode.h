@@ -65,6 +65,9 @@ using NodeRef = std::shared_ptr<const Node>;
 // `cols` (pixels per row) sets how finely the work is split.
 void parallelRows(int rows, int cols, const std::function<void(int, int)>& body);
 
+// Pixels of the buffer of r outside `keep` become clear.
+void clearOutside(cv::Mat& m, const PixelRect& r, const PixelRect& keep);
+
 // The input over r with its edge pixels extended outward wherever r leaves
 // its (finite) extent.
 cv::Mat renderClamped(const Node& input, const PixelRect& r);

@@ -5,6 +5,15 @@
 
 #include <cstring>
 
+// The hottest loops get a second copy built for AVX2 (x86-64-v3), picked
+// when the program loads on a CPU that has it; the plain x86-64 build stays
+// for every other CPU.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define FILTER_KERNEL_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define FILTER_KERNEL_CLONES
+#endif
+
 namespace platform::filters {
 
 using Float4 = float __attribute__((vector_size(16)));

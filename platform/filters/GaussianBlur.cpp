@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/filters/FilterNode.h"
+#include "platform/filters/Float4.h"
 
 namespace platform::filters {
 namespace {
@@ -25,17 +26,18 @@ std::vector<float> sampledKernel(double sigma, int radius) {
     return w;
 }
 
-void directRows(cv::Mat& m, const std::vector<float>& w) {
+void directRows(const cv::Mat& src, cv::Mat& m, const std::vector<float>& w) {
     const int radius = int(w.size() / 2), n = m.cols * 4;
     parallelRows(m.rows, m.cols, [&](int r0, int r1) {
         std::vector<float> padded(size_t(n + 8 * radius));
         for (int y = r0; y < r1; ++y) {
+            const float* in = src.ptr<float>(y);
             float* row = m.ptr<float>(y);
             for (int i = 0; i < radius; ++i) {
-                std::copy(row, row + 4, padded.begin() + 4 * i);
-                std::copy(row + n - 4, row + n, padded.begin() + 4 * (radius + m.cols + i));
+                std::copy(in, in + 4, padded.begin() + 4 * i);
+                std::copy(in + n - 4, in + n, padded.begin() + 4 * (radius + m.cols + i));
             }
-            std::copy(row, row + n, padded.begin() + 4 * radius);
+            std::copy(in, in + n, padded.begin() + 4 * radius);
             const float* p = padded.data();
             for (int i = 0; i < n; ++i) row[i] = w[0] * p[i];
             for (size_t k = 1; k < w.size(); ++k) {
@@ -112,8 +114,8 @@ std::array<Section, 2> sections(double sigma) {
 
 // Runs the filter along `count` elements of `lanes` (≤ kLanes) floats each,
 // `stride` floats apart, in place; `forward` holds count × kLanes floats.
-void recurseLines(float* __restrict data, int count, int lanes, size_t stride, const std::array<Section, 2>& s,
-                  float* __restrict forward) {
+FILTER_KERNEL_CLONES void recurseLines(float* __restrict data, int count, int lanes, size_t stride,
+                                       const std::array<Section, 2>& s, float* __restrict forward) {
     const Section a = s[0], b = s[1];
     float xp[kLanes], ya1[kLanes], ya2[kLanes], yb1[kLanes], yb2[kLanes];
     for (int l = 0; l < lanes; ++l) {
@@ -164,27 +166,36 @@ void recursiveColumns(cv::Mat& m, const std::array<Section, 2>& s) {
     });
 }
 
+constexpr int kRowsPerGroup = kLanes / 4;
+
+// Rows y0.. y0 + count of src side by side: pixel x of row y0 + r at
+// lines[x · kLanes + 4r], and back into dst.
+FILTER_KERNEL_CLONES void gatherRows(const cv::Mat& src, int y0, int count, float* lines) {
+    for (int r = 0; r < count; ++r) {
+        const float* row = src.ptr<float>(y0 + r);
+        for (int x = 0; x < src.cols; ++x) store4(lines + size_t(x) * kLanes + 4 * r, load4(row + 4 * x));
+    }
+}
+
+FILTER_KERNEL_CLONES void scatterRows(const float* lines, int y0, int count, cv::Mat& dst) {
+    for (int r = 0; r < count; ++r) {
+        float* row = dst.ptr<float>(y0 + r);
+        for (int x = 0; x < dst.cols; ++x) store4(row + 4 * x, load4(lines + size_t(x) * kLanes + 4 * r));
+    }
+}
+
 // Rows are gathered kLanes / 4 at a time into interleaved lines, so the
 // recursion runs along x with the rows side by side.
-void recursiveRows(cv::Mat& m, const std::array<Section, 2>& s) {
-    constexpr int kRowsPerGroup = kLanes / 4;
-    const int cols = m.cols;
-    const int groups = (m.rows + kRowsPerGroup - 1) / kRowsPerGroup;
+void recursiveRows(const cv::Mat& src, cv::Mat& dst, const std::array<Section, 2>& s) {
+    const int cols = dst.cols;
+    const int groups = (dst.rows + kRowsPerGroup - 1) / kRowsPerGroup;
     parallelRows(groups, cols * kRowsPerGroup, [&](int g0, int g1) {
         std::vector<float> lines(size_t(cols) * kLanes), forward(size_t(cols) * kLanes);
         for (int g = g0; g < g1; ++g) {
-            const int y0 = g * kRowsPerGroup, count = std::min(kRowsPerGroup, m.rows - y0);
-            for (int r = 0; r < count; ++r) {
-                const float* row = m.ptr<float>(y0 + r);
-                for (int x = 0; x < cols; ++x)
-                    for (int c = 0; c < 4; ++c) lines[size_t(x) * kLanes + 4 * r + c] = row[4 * x + c];
-            }
+            const int y0 = g * kRowsPerGroup, count = std::min(kRowsPerGroup, dst.rows - y0);
+            gatherRows(src, y0, count, lines.data());
             recurseLines(lines.data(), cols, 4 * count, kLanes, s, forward.data());
-            for (int r = 0; r < count; ++r) {
-                float* row = m.ptr<float>(y0 + r);
-                for (int x = 0; x < cols; ++x)
-                    for (int c = 0; c < 4; ++c) row[4 * x + c] = lines[size_t(x) * kLanes + 4 * r + c];
-            }
+            scatterRows(lines.data(), y0, count, dst);
         }
     });
 }
@@ -198,17 +209,21 @@ int gaussianMargin(double sigma) {
     return (sigma < kRecursiveFrom ? directRadius(sigma) : int(std::ceil(3 * sigma))) + 2;
 }
 
-void gaussianBlurInPlace(cv::Mat& pixels, double sigma) {
-    CV_Assert(pixels.type() == CV_32FC4);
-    if (!(sigma > 0) || pixels.empty()) return;
+void gaussianBlur(const cv::Mat& src, cv::Mat& dst, double sigma) {
+    CV_Assert(src.type() == CV_32FC4 && dst.type() == CV_32FC4 && src.size() == dst.size());
+    if (src.empty()) return;
+    if (!(sigma > 0)) {
+        if (src.data != dst.data) src.copyTo(dst);
+        return;
+    }
     if (sigma < kRecursiveFrom) {
         const std::vector<float> w = sampledKernel(sigma, directRadius(sigma));
-        directRows(pixels, w);
-        directColumns(pixels, w);
+        directRows(src, dst, w);
+        directColumns(dst, w);
     } else {
         const auto s = sections(sigma);
-        recursiveRows(pixels, s);
-        recursiveColumns(pixels, s);
+        recursiveRows(src, dst, s);
+        recursiveColumns(dst, s);
     }
 }
 

@@ -10,9 +10,11 @@
 
 namespace platform::filters {
 
-// Blurs CV_32FC4 pixels (any row step) in place; pixels past the edges read
-// as the nearest edge pixel. Nothing happens for sigma ≤ 0.
-void gaussianBlurInPlace(cv::Mat& pixels, double sigma);
+// Blurs CV_32FC4 pixels (any row step) of src into dst, of the same size
+// (dst may be src itself); pixels past the edges read as the nearest edge
+// pixel. For sigma ≤ 0 dst becomes a copy of src.
+void gaussianBlur(const cv::Mat& src, cv::Mat& dst, double sigma);
+inline void gaussianBlurInPlace(cv::Mat& pixels, double sigma) { gaussianBlur(pixels, pixels, sigma); }
 
 // How many pixels beyond a region a blur of sigma must read to be exact
 // there (within the approximation).

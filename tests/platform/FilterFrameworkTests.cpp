@@ -86,6 +86,8 @@ TEST(FilterImage, ClampExtendsEdgesWithoutEnd) {
     EXPECT_EQ(pixelAt(*out, 0, 7), (Rgba{0, 0, 255, 255}));    // far below-left reads the corner
     EXPECT_EQ(pixelAt(*out, 7, 0), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(pixelAt(*out, 3, 5), (Rgba{0, 0, 255, 255}));    // the corner itself
+    ImageRef far = render(clamped, Rect(-50, -40, 3, 2));       // nowhere near the picture
+    EXPECT_EQ(pixelAt(*far, 2, 0), (Rgba{0, 0, 255, 255}));
 }
 
 TEST(FilterImage, TransformScalesTheExtent) {

@@ -59,6 +59,11 @@ cv::Mat withBlurredCopy(const Node& input, const PixelRect& r, double sigma, con
 // "CIUnsharpMask": p + intensity·(p − G_σ(p)), σ = inputRadius (default
 // 2.5), intensity default 0.5. The blur reads the picture's edges extended,
 // so its own border is not sharpened against the clear outside.
+// p += k·(p − soft) over n floats.
+FILTER_KERNEL_CLONES void sharpen(float* p, const float* soft, int n, float k) {
+    for (int i = 0; i < n; ++i) p[i] += k * (p[i] - soft[i]);
+}
+
 class UnsharpMaskNode final : public Node {
 public:
     UnsharpMaskNode(NodeRef input, double sigma, double intensity)
@@ -66,9 +71,8 @@ public:
 
     cv::Mat render(const PixelRect& r) const override {
         const float k = intensity_;
-        return withBlurredCopy(*input_, r, sigma_, [k](float* p, const float* soft, int n) {
-            for (int i = 0; i < 4 * n; ++i) p[i] += k * (p[i] - soft[i]);
-        });
+        return withBlurredCopy(*input_, r, sigma_,
+                               [k](float* p, const float* soft, int n) { sharpen(p, soft, 4 * n, k); });
     }
     bool rendersInBands() const override { return false; }
 

@@ -26,25 +26,32 @@ void forEachEncoded(float* px, int n, const F& f) {
 // "CIColorControls": on encoded colour e, with luma Y = 0.2126 r + 0.7152 g + 0.0722 b,
 //   e = Y + saturation·(e − Y);  e += brightness;  e = (e − 0.5)·contrast + 0.5.
 // Defaults: saturation 1, brightness 0, contrast 1.
+FILTER_KERNEL_CLONES void controlColours(float* e, int n, float saturation, float brightness, float contrast) {
+    for (int x = 0; x < n; ++x, e += 4) {
+        const Float4 v = load4(e);
+        const float y = kLumaR * v[0] + kLumaG * v[1] + kLumaB * v[2];
+        Float4 out = ((y + saturation * (v - y)) + brightness - 0.5f) * contrast + 0.5f;
+        out[3] = v[3];
+        store4(e, out);
+    }
+}
+
 struct ColorControls {
     float saturation, brightness, contrast;
     void operator()(float* px, int n) const {
-        forEachEncoded(px, n, [this](float* e, int count) {
-            for (int i = 0; i < 4 * count; i += 4) {
-                const float y = kLumaR * e[i] + kLumaG * e[i + 1] + kLumaB * e[i + 2];
-                for (int c = 0; c < 3; ++c)
-                    e[i + c] = ((y + saturation * (e[i + c] - y)) + brightness - 0.5f) * contrast + 0.5f;
-            }
-        });
+        forEachEncoded(px, n, [this](float* e, int count) { controlColours(e, count, saturation, brightness, contrast); });
     }
 };
 
 // "CIExposureAdjust": rgb·2^EV in linear light, alpha kept. Default EV 0.
+FILTER_KERNEL_CLONES void expose(float* px, int n, float factor) {
+    const Float4 f{factor, factor, factor, 1};
+    for (int x = 0; x < n; ++x) store4(px + 4 * x, load4(px + 4 * x) * f);
+}
+
 struct Exposure {
     float factor;
-    void operator()(float* px, int n) const {
-        for (int i = 0; i < 4 * n; i += 4) px[i] *= factor, px[i + 1] *= factor, px[i + 2] *= factor;
-    }
+    void operator()(float* px, int n) const { expose(px, n, factor); }
 };
 
 // "CIColorClamp": straight colour and alpha limited, component by
@@ -52,22 +59,34 @@ struct Exposure {
 // (0, 0, 0, 0) and (1, 1, 1, 1): what any 8-bit picture holds), then
 // premultiplied by the limited alpha. The bounds are in the working space;
 // 0 and 1 are the same encoded or not.
-struct ColorClamp {
-    Float4 lo, hi;
-    void operator()(float* px, int n) const {
-        for (int x = 0; x < n; ++x, px += 4) {
-            const Float4 p = load4(px);
-            const float inv = p[3] > 0 ? 1.0f / p[3] : 0.0f;
-            Float4 c = p * inv;
-            c[3] = p[3];
+FILTER_KERNEL_CLONES void clampColours(float* px, int n, Float4 lo, Float4 hi) {
+    for (int x = 0; x < n; ++x, px += 4) {
+        const Float4 p = load4(px);
+        const float a = p[3];
+        Float4 c;
+        if (a >= lo[3] && a <= hi[3]) {
+            // The alpha stays, so the premultiplied colour is held between lo·a and hi·a.
+            const Float4 low = lo * a, high = hi * a;
+            c = p > low ? p : low;
+            c = c < high ? c : high;
+            c[3] = a;
+        } else {
+            const float inv = a > 0 ? 1.0f / a : 0.0f;
+            c = p * inv;
+            c[3] = a;
             c = c > lo ? c : lo;
             c = c < hi ? c : hi;
-            const float a = c[3];
-            c *= a;
-            c[3] = a;
-            store4(px, c);
+            const float limited = c[3];  // NaN became lo
+            c *= limited;
+            c[3] = limited;
         }
+        store4(px, c);
     }
+}
+
+struct ColorClamp {
+    Float4 lo, hi;
+    void operator()(float* px, int n) const { clampColours(px, n, lo, hi); }
 };
 
 // "CIColorInvert": encoded colour e becomes 1 − e (byte k becomes 255 − k), alpha kept.
@@ -92,16 +111,18 @@ struct MaskToAlpha {
 };
 
 // A 3×3 matrix on linear premultiplied rgb.
+FILTER_KERNEL_CLONES void transformColours(float* px, int n, const std::array<float, 9>& m) {
+    const Float4 red{m[0], m[3], m[6], 0}, green{m[1], m[4], m[7], 0}, blue{m[2], m[5], m[8], 0};
+    const Float4 alpha{0, 0, 0, 1};
+    for (int x = 0; x < n; ++x, px += 4) {
+        const Float4 p = load4(px);
+        store4(px, p[0] * red + p[1] * green + p[2] * blue + p[3] * alpha);
+    }
+}
+
 struct ColorMatrix {
     std::array<float, 9> m;
-    void operator()(float* px, int n) const {
-        for (int x = 0; x < n; ++x, px += 4) {
-            const float r = px[0], g = px[1], b = px[2];
-            px[0] = m[0] * r + m[1] * g + m[2] * b;
-            px[1] = m[3] * r + m[4] * g + m[5] * b;
-            px[2] = m[6] * r + m[7] * g + m[8] * b;
-        }
-    }
+    void operator()(float* px, int n) const { transformColours(px, n, m); }
 };
 
 // "CIColorCube": the encoded, unpremultiplied colour e indexes a cube of

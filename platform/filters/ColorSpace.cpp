@@ -38,7 +38,7 @@ Int4 indices(Float4 v) { return toInt4(clamp4(v * float(SrgbTables::kSteps) + 0.
 
 }  // namespace
 
-void SrgbTables::encodeRow(const float* in, uint8_t* out, int n) const {
+FILTER_KERNEL_CLONES void SrgbTables::encodeRow(const float* in, uint8_t* out, int n) const {
     for (int x = 0; x < n; ++x, in += 4, out += 4) {
         const Int4 i = indices(load4(in));
         if (i[3] == kSteps) {
@@ -49,7 +49,25 @@ void SrgbTables::encodeRow(const float* in, uint8_t* out, int n) const {
     }
 }
 
-void SrgbTables::toEncoded(const float* px, float* e, int n) const {
+FILTER_KERNEL_CLONES void SrgbTables::decodeRow(const uint8_t* in, float* out, int n) const {
+    for (int x = 0; x < n; ++x, in += 4, out += 4) {
+        const uint8_t a = in[3];
+        if (a == 255)
+            store4(out, Float4{decode8_[in[0]], decode8_[in[1]], decode8_[in[2]], 1.0f});
+        else
+            store4(out, Float4{decodePremultiplied(in[0], a), decodePremultiplied(in[1], a),
+                               decodePremultiplied(in[2], a), a / 255.0f});
+    }
+}
+
+FILTER_KERNEL_CLONES void SrgbTables::decodeGreyRow(const uint8_t* in, float* out, int n) const {
+    for (int x = 0; x < n; ++x, out += 4) {
+        const float v = decode8_[in[x]];
+        store4(out, Float4{v, v, v, 1.0f});
+    }
+}
+
+FILTER_KERNEL_CLONES void SrgbTables::toEncoded(const float* px, float* e, int n) const {
     for (int x = 0; x < n; ++x, px += 4, e += 4) {
         const Float4 p = load4(px);
         const float a = p[3], inv = a > 0 ? 1.0f / a : 0.0f;
@@ -58,7 +76,7 @@ void SrgbTables::toEncoded(const float* px, float* e, int n) const {
     }
 }
 
-void SrgbTables::fromEncoded(const float* e, float* px, int n) const {
+FILTER_KERNEL_CLONES void SrgbTables::fromEncoded(const float* e, float* px, int n) const {
     for (int x = 0; x < n; ++x, e += 4, px += 4) {
         const Float4 v = load4(e);
         const Int4 i = indices(v);

@@ -43,6 +43,9 @@ public:
 
     // A row of n pixels; opaque pixels take the short path.
     void encodeRow(const float* in, uint8_t* out, int n) const;
+    // And back: n premultiplied sRGB pixels (or opaque grey bytes).
+    void decodeRow(const uint8_t* in, float* out, int n) const;
+    void decodeGreyRow(const uint8_t* in, float* out, int n) const;
 
     // n linear premultiplied pixels to encoded, unpremultiplied colour with
     // the alpha in the fourth place, and back (alpha clamped at 0). Clear

@@ -1,6 +1,7 @@
 // Kernels that join two or three images pixel by pixel.
 
 #include "platform/filters/ColorSpace.h"
+#include "platform/filters/Float4.h"
 #include "platform/filters/Kernels.h"
 
 namespace platform::filters {
@@ -25,6 +26,22 @@ cv::Mat joinRows(const PixelRect& r, const Join& join, const Node& first, const 
         }
     });
     return out;
+}
+
+// p = bg + w·(p − bg) for n pixels, w one weight per pixel.
+FILTER_KERNEL_CLONES void mix(float* p, const float* bg, const float* w, int n) {
+    for (int x = 0; x < n; ++x) {
+        const Float4 b = load4(bg + 4 * x);
+        store4(p + 4 * x, b + w[x] * (load4(p + 4 * x) - b));
+    }
+}
+
+// p += (1 − p's alpha)·bg for n pixels.
+FILTER_KERNEL_CLONES void over(float* p, const float* bg, int n) {
+    for (int x = 0; x < n; ++x) {
+        const Float4 q = load4(p + 4 * x);
+        store4(p + 4 * x, q + (1 - q[3]) * load4(bg + 4 * x));
+    }
 }
 
 // "CIBlendWithMask": w·input + (1 − w)·background, where w is the mask's
@@ -62,11 +79,6 @@ public:
 private:
     static constexpr int kChunk = 256;
 
-    static void mix(float* p, const float* bg, const float* w, int n) {
-        for (int x = 0; x < n; ++x)
-            for (int c = 0; c < 4; ++c) p[4 * x + c] = bg[4 * x + c] + w[x] * (p[4 * x + c] - bg[4 * x + c]);
-    }
-
     cv::Mat renderThroughBytes(const PixelRect& r, const QImage& grey) const {
         // Mask pixels of row y: the bytes inside its picture, 0 (clear) outside.
         const PixelRect inside = r.intersection({0, 0, grey.width(), grey.height()});
@@ -100,13 +112,7 @@ public:
     cv::Mat render(const PixelRect& r) const override {
         return joinRows(
             r,
-            [](float* p, const float* const* rows, int n, int) {
-                const float* bg = rows[0];
-                for (int x = 0; x < n; ++x) {
-                    const float keep = 1 - p[4 * x + 3];
-                    for (int c = 0; c < 4; ++c) p[4 * x + c] += keep * bg[4 * x + c];
-                }
-            },
+            [](float* p, const float* const* rows, int n, int) { over(p, rows[0], n); },
             *input_, *background_);
     }
     bool rendersInBands() const override { return input_->rendersInBands() && background_->rendersInBands(); }

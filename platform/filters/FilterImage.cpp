@@ -29,22 +29,11 @@ public:
             for (int i = r0; i < r1; ++i) {
                 const int y = inside.maxY() - 1 - i;
                 float* o = out.ptr<float>(rowOf(r, y)) + 4 * x0;
-                if (pixels_.format() == QImage::Format_Grayscale8) {
-                    const uchar* in = pixels_.constScanLine(pixels_.height() - 1 - y) + inside.x;
-                    for (int x = 0; x < inside.width; ++x, o += 4) o[0] = o[1] = o[2] = srgb.decode8(in[x]), o[3] = 1;
-                    continue;
-                }
-                const uchar* in = pixels_.constScanLine(pixels_.height() - 1 - y) + 4 * inside.x;
-                for (int x = 0; x < inside.width; ++x, in += 4, o += 4) {
-                    const uchar a = in[3];
-                    if (a == 255) {
-                        o[0] = srgb.decode8(in[0]), o[1] = srgb.decode8(in[1]), o[2] = srgb.decode8(in[2]);
-                        o[3] = 1.0f;
-                    } else {
-                        o[0] = srgb.decodePremultiplied(in[0], a), o[1] = srgb.decodePremultiplied(in[1], a);
-                        o[2] = srgb.decodePremultiplied(in[2], a), o[3] = a / 255.0f;
-                    }
-                }
+                const uchar* in = pixels_.constScanLine(pixels_.height() - 1 - y);
+                if (pixels_.format() == QImage::Format_Grayscale8)
+                    srgb.decodeGreyRow(in + inside.x, o, inside.width);
+                else
+                    srgb.decodeRow(in + 4 * inside.x, o, inside.width);
             }
         });
         return out;
@@ -78,6 +67,18 @@ std::vector<Tap> taps(int count, double first, double step, float origin, bool r
         t[size_t(i)] = {i0, std::min(i0 + 1, last), at - float(i0), inside(q)};
     }
     return t;
+}
+
+// One output row of an axis-aligned resampling: source rows a and b
+// blended by w into `blended` (n floats), then its columns by their taps.
+FILTER_KERNEL_CLONES void resampleRow(const float* a, const float* b, float w, int n, float* blended,
+                                      const Tap* cols, int width, float* o) {
+    for (int i = 0; i < n; ++i) blended[i] = a[i] + w * (b[i] - a[i]);
+    for (int x = 0; x < width; ++x, o += 4) {
+        const Tap& h = cols[x];
+        const Float4 p = load4(blended + 4 * h.i0);
+        store4(o, h.inside ? p + h.w * (load4(blended + 4 * h.i1) - p) : Float4{});
+    }
 }
 
 // Inverse-mapped bilinear resampling.
@@ -116,10 +117,7 @@ private:
                 float* o = out.ptr<float>(row);
                 for (int x = 0; x < r.width; ++x, o += 4) {
                     const double qx = qx0 + t.a * x, qy = qy0 + t.b * x;
-                    if (insideX(qx) && insideY(qy))
-                        sampler.sample(float(qx), float(qy), o);
-                    else
-                        o[0] = o[1] = o[2] = o[3] = 0;
+                    store4(o, insideX(qx) && insideY(qy) ? sampler.sample(float(qx), float(qy)) : Float4{});
                 }
             }
         });
@@ -144,16 +142,8 @@ private:
                     std::fill(o, o + 4 * r.width, 0.0f);
                     continue;
                 }
-                const float* a = src.ptr<float>(v.i0);
-                const float* b = src.ptr<float>(v.i1);
-                float* m = blended.data();
-                for (int i = 0; i < n; ++i) m[i] = a[i] + v.w * (b[i] - a[i]);
-                for (int x = 0; x < r.width; ++x, o += 4) {
-                    const Tap& h = cols[size_t(x)];
-                    const float* p = m + 4 * h.i0;
-                    const float* q = m + 4 * h.i1;
-                    for (int k = 0; k < 4; ++k) o[k] = h.inside ? p[k] + h.w * (q[k] - p[k]) : 0.0f;
-                }
+                resampleRow(src.ptr<float>(v.i0), src.ptr<float>(v.i1), v.w, n, blended.data(), cols.data(), r.width,
+                            o);
             }
         });
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/filters/Float4.h"
 
 namespace platform::filters {
 
@@ -85,18 +86,16 @@ public:
           top_(float(rect.y + rect.height) - 0.5f),
           maxCol_(float(pixels.cols - 1)),
           maxRow_(float(pixels.rows - 1)) {}
-    void sample(float x, float y, float* out) const {
+    Float4 sample(float x, float y) const {
         const float col = std::clamp(x - x0_, 0.0f, maxCol_), row = std::clamp(top_ - y, 0.0f, maxRow_);
         const int c0 = int(col), r0 = int(row);
         const int c1 = std::min(c0 + 1, m_.cols - 1), r1 = std::min(r0 + 1, m_.rows - 1);
         const float fc = col - float(c0), fr = row - float(r0);
         const float* a = m_.ptr<float>(r0);
         const float* b = m_.ptr<float>(r1);
-        for (int k = 0; k < 4; ++k) {
-            const float top = a[4 * c0 + k] + fc * (a[4 * c1 + k] - a[4 * c0 + k]);
-            const float bottom = b[4 * c0 + k] + fc * (b[4 * c1 + k] - b[4 * c0 + k]);
-            out[k] = top + fr * (bottom - top);
-        }
+        const Float4 a0 = load4(a + 4 * c0), b0 = load4(b + 4 * c0);
+        const Float4 top = a0 + fc * (load4(a + 4 * c1) - a0), bottom = b0 + fc * (load4(b + 4 * c1) - b0);
+        return top + fr * (bottom - top);
     }
 
 private:

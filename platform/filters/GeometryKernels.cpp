@@ -41,34 +41,59 @@ double farthest(const PixelRect& r, Point c) {
 // k = 0..n−1, where u points from p to the centre c and L = share·min(amount, |c − p|).
 // d = n − 1 spreads the reads over the whole segment; d = n reads it half
 // open, so that copies of a shorter pass set end to end do not overlap.
+struct ZoomPass {
+    const Sampler& sampler;
+    Point center;
+    float amount, share;
+    int n;
+    bool wholeSegment;
+};
+
+// Row `row` of r into o; `own` holds the row's own pixels.
+FILTER_KERNEL_CLONES void zoomRow(const ZoomPass& z, const PixelRect& r, int row, const float* own, float* o) {
+    for (int x = 0; x < r.width; ++x, o += 4, own += 4) {
+        const Point p = centreOf(r, x, row);
+        const float px = float(p.x), py = float(p.y);
+        const float dx = float(z.center.x - p.x), dy = float(z.center.y - p.y);
+        const float dist = std::sqrt(dx * dx + dy * dy);
+        const float length = z.share * std::min(z.amount, dist);
+        if (length < 0.5f) {
+            std::memcpy(o, own, 16);
+            continue;
+        }
+        const float step = length / dist / float(z.wholeSegment ? z.n - 1 : z.n), sx = dx * step, sy = dy * step;
+        Float4 sum = load4(own);
+        for (int k = 1; k < z.n; ++k) sum += z.sampler.sample(px + sx * float(k), py + sy * float(k));
+        store4(o, sum * (1.0f / float(z.n)));
+    }
+}
+
 void zoomPass(const cv::Mat& src, const PixelRect& need, cv::Mat& out, const PixelRect& r, Point center,
               float amount, float share, int n, bool wholeSegment) {
     const Sampler sampler(src, need);
+    const ZoomPass z{sampler, center, amount, share, n, wholeSegment};
     parallelRows(r.height, r.width, [&](int r0, int r1) {
-        for (int row = r0; row < r1; ++row) {
-            float* o = out.ptr<float>(row);
-            const float* own = pixelOf(src, need, r.x, r.y + r.height - 1 - row);
-            for (int x = 0; x < r.width; ++x, o += 4, own += 4) {
-                const Point p = centreOf(r, x, row);
-                const float px = float(p.x), py = float(p.y);
-                const float dx = float(center.x - p.x), dy = float(center.y - p.y);
-                const float dist = std::sqrt(dx * dx + dy * dy);
-                const float length = share * std::min(amount, dist);
-                if (length < 0.5f) {
-                    std::memcpy(o, own, 16);
-                    continue;
-                }
-                const float step = length / dist / float(wholeSegment ? n - 1 : n), sx = dx * step, sy = dy * step;
-                float sum[4] = {own[0], own[1], own[2], own[3]}, s[4];
-                for (int k = 1; k < n; ++k) {
-                    sampler.sample(px + sx * float(k), py + sy * float(k), s);
-                    for (int c = 0; c < 4; ++c) sum[c] += s[c];
-                }
-                const float inv = 1.0f / float(n);
-                for (int c = 0; c < 4; ++c) o[c] = sum[c] * inv;
-            }
-        }
+        for (int row = r0; row < r1; ++row)
+            zoomRow(z, r, row, pixelOf(src, need, r.x, r.y + r.height - 1 - row), out.ptr<float>(row));
     });
+}
+
+// Row `row` of r into o, turned about c by angle·(1 − ρ/R)² within R.
+FILTER_KERNEL_CLONES void vortexRow(const Sampler& sampler, const PixelRect& r, int row, Point c, float radius,
+                                    float angle, const float* own, float* o) {
+    const float cx = float(c.x), cy = float(c.y);
+    for (int x = 0; x < r.width; ++x, o += 4, own += 4) {
+        const Point p = centreOf(r, x, row);
+        const float dx = float(p.x - c.x), dy = float(p.y - c.y);
+        const float rho2 = dx * dx + dy * dy;
+        if (rho2 >= radius * radius) {
+            std::memcpy(o, own, 16);
+            continue;
+        }
+        const float t = 1 - std::sqrt(rho2) / radius;
+        const float phi = angle * t * t, cs = std::cos(phi), sn = std::sin(phi);
+        store4(o, sampler.sample(cx + cs * dx - sn * dy, cy + sn * dx + cs * dy));
+    }
 }
 
 // "CIZoomBlur": each pixel p averages the segment from p towards the centre
@@ -137,23 +162,9 @@ public:
         const Sampler sampler(src, need);
         cv::Mat out = newPixels(r.height, r.width);
         parallelRows(r.height, r.width, [&](int r0, int r1) {
-            for (int row = r0; row < r1; ++row) {
-                float* o = out.ptr<float>(row);
-                const float* own = pixelOf(src, need, r.x, r.y + r.height - 1 - row);
-                const float radius = float(radius_), cx = float(center_.x), cy = float(center_.y);
-                for (int x = 0; x < r.width; ++x, o += 4, own += 4) {
-                    const Point p = centreOf(r, x, row);
-                    const float dx = float(p.x - center_.x), dy = float(p.y - center_.y);
-                    const float rho2 = dx * dx + dy * dy;
-                    if (rho2 >= radius * radius) {
-                        std::memcpy(o, own, 16);
-                        continue;
-                    }
-                    const float t = 1 - std::sqrt(rho2) / radius;
-                    const float phi = float(angle_) * t * t, cs = std::cos(phi), sn = std::sin(phi);
-                    sampler.sample(cx + cs * dx - sn * dy, cy + sn * dx + cs * dy, o);
-                }
-            }
+            for (int row = r0; row < r1; ++row)
+                vortexRow(sampler, r, row, center_, float(radius_), float(angle_),
+                          pixelOf(src, need, r.x, r.y + r.height - 1 - row), out.ptr<float>(row));
         });
         return out;
     }

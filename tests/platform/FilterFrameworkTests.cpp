@@ -278,6 +278,19 @@ TEST(Filter, DefaultSettingsLeaveThePictureAlone) {
     }
 }
 
+TEST(ColorClamp, LimitsStraightColourAndAlpha) {
+    const FilterImageRef white = FilterImage::imageWithImage(*testing_support::solidImage(2, 2, Color::white()));
+    auto clamped = [&](const Vector& max) {
+        FilterRef clamp = Filter::filterWithName("CIColorClamp");
+        clamp->setValue(white, kCIInputImageKey);
+        clamp->setValue(max, "inputMaxComponents");
+        return pixelAt(*render(clamp->outputImage(), Rect(0, 0, 2, 2)), 1, 1);
+    };
+    const int half = int(std::lround(255 * srgbEncodeExact(0.5)));
+    EXPECT_EQ(clamped(Vector{0.5, 1, 1, 1}), (Rgba{half, 255, 255, 255}));
+    EXPECT_EQ(clamped(Vector{1, 1, 1, 0.5}), (Rgba{255, 255, 255, 128}));  // the colour stays white
+}
+
 TEST(ColorCube, LooksUpEncodedColours) {
     ImageRef src = noiseImage(20, 20, true);
     FilterRef cube = Filter::filterWithName("CIColorCube");

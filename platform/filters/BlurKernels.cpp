@@ -84,30 +84,27 @@ private:
 
 float luma(const float* e) { return 0.2126f * e[0] + 0.7152f * e[1] + 0.0722f * e[2]; }
 
-// The highlight and shadow move on a row, its luma taken from the pixels
-// themselves or, with `around`, from their blurred copy.
-void shiftTones(float* px, int n, const float* around, float shadow, float highlight) {
+// The highlight and shadow move on a chunk of encoded colour, its luma
+// taken from the pixels themselves or, with `around`, from their blurred
+// copy (linear premultiplied).
+void shiftTones(float* e, int count, const float* around, float shadow, float highlight) {
     const SrgbTables& srgb = SrgbTables::shared();
-    int done = 0;
-    forEachEncodedChunk(srgb, px, n, [&](float* e, int count) {
-        for (int i = 0; i < 4 * count; i += 4) {
-            float y = luma(e + i);
-            if (around) {
-                const float* q = around + 4 * done + i;
-                const float inv = q[3] > 0 ? 1.0f / q[3] : 0.0f;
-                const float soft[3] = {srgb.encode(q[0] * inv), srgb.encode(q[1] * inv), srgb.encode(q[2] * inv)};
-                y = luma(soft);
-            }
-            const float delta = highlightShadowDelta(y, shadow, highlight);
-            e[i] += delta, e[i + 1] += delta, e[i + 2] += delta;
+    for (int i = 0; i < 4 * count; i += 4) {
+        float y = luma(e + i);
+        if (around) {
+            const float* q = around + i;
+            const float inv = q[3] > 0 ? 1.0f / q[3] : 0.0f;
+            const float soft[3] = {srgb.encode(q[0] * inv), srgb.encode(q[1] * inv), srgb.encode(q[2] * inv)};
+            y = luma(soft);
         }
-        done += count;
-    });
+        const float delta = highlightShadowDelta(y, shadow, highlight);
+        e[i] += delta, e[i + 1] += delta, e[i + 2] += delta;
+    }
 }
 
 struct HighlightShadow {
     float shadow, highlight;
-    void operator()(float* px, int n) const { shiftTones(px, n, nullptr, shadow, highlight); }
+    void operator()(float* e, int count) const { shiftTones(e, count, nullptr, shadow, highlight); }
 };
 
 // "CIHighlightShadowAdjust" with inputRadius > 0: the tone move follows the
@@ -121,7 +118,11 @@ public:
     cv::Mat render(const PixelRect& r) const override {
         const HighlightShadow op = op_;
         return withBlurredCopy(*input_, r, radius_, [op](float* p, const float* soft, int n) {
-            shiftTones(p, n, soft, op.shadow, op.highlight);
+            int done = 0;
+            forEachEncodedChunk(SrgbTables::shared(), p, n, [&](float* e, int count) {
+                shiftTones(e, count, soft + 4 * done, op.shadow, op.highlight);
+                done += count;
+            });
         });
     }
     bool rendersInBands() const override { return false; }
@@ -149,7 +150,7 @@ NodeRef makeHighlightShadowNode(NodeRef input, double radius, double shadowAmoun
     const float s = float(shadowAmount), h = float(highlightAmount);
     if (radius > 0 && std::isfinite(radius))
         return std::make_shared<LocalHighlightShadowNode>(std::move(input), radius, s, h);
-    return makePointwise(std::move(input), HighlightShadow{s, h});
+    return makePointwise(std::move(input), {HighlightShadow{s, h}, true});
 }
 
 }  // namespace platform::filters

@@ -14,15 +14,6 @@ namespace {
 
 constexpr float kLumaR = 0.2126f, kLumaG = 0.7152f, kLumaB = 0.0722f;
 
-// Calls f(e, count) on chunks of the row as encoded, unpremultiplied
-// colour with the alpha in the fourth place (e[4i .. 4i+3]); f may change
-// all four. The result is stored back premultiplied by the (new) alpha.
-// Clear pixels read as black and stay clear.
-template <class F>
-void forEachEncoded(float* px, int n, const F& f) {
-    forEachEncodedChunk(SrgbTables::shared(), px, n, f);
-}
-
 // "CIColorControls": on encoded colour e, with luma Y = 0.2126 r + 0.7152 g + 0.0722 b,
 //   e = Y + saturation·(e − Y);  e += brightness;  e = (e − 0.5)·contrast + 0.5.
 // Defaults: saturation 1, brightness 0, contrast 1.
@@ -38,9 +29,7 @@ FILTER_KERNEL_CLONES void controlColours(float* e, int n, float saturation, floa
 
 struct ColorControls {
     float saturation, brightness, contrast;
-    void operator()(float* px, int n) const {
-        forEachEncoded(px, n, [this](float* e, int count) { controlColours(e, count, saturation, brightness, contrast); });
-    }
+    void operator()(float* e, int count) const { controlColours(e, count, saturation, brightness, contrast); }
 };
 
 // "CIExposureAdjust": rgb·2^EV in linear light, alpha kept. Default EV 0.
@@ -91,10 +80,8 @@ struct ColorClamp {
 
 // "CIColorInvert": encoded colour e becomes 1 − e (byte k becomes 255 − k), alpha kept.
 struct ColorInvert {
-    void operator()(float* px, int n) const {
-        forEachEncoded(px, n, [](float* e, int count) {
-            for (int i = 0; i < 4 * count; i += 4) e[i] = 1 - e[i], e[i + 1] = 1 - e[i + 1], e[i + 2] = 1 - e[i + 2];
-        });
+    void operator()(float* e, int count) const {
+        for (int i = 0; i < 4 * count; i += 4) e[i] = 1 - e[i], e[i + 1] = 1 - e[i + 1], e[i + 2] = 1 - e[i + 2];
     }
 };
 
@@ -133,10 +120,8 @@ struct ColorMatrix {
 struct ColorCube {
     int dimension;
     FilterData data;
-    void operator()(float* px, int n) const {
-        forEachEncoded(px, n, [this](float* e, int count) {
-            for (int i = 0; i < 4 * count; i += 4) lookup(e + i);
-        });
+    void operator()(float* e, int count) const {
+        for (int i = 0; i < 4 * count; i += 4) lookup(e + i);
     }
 
     // e: encoded colour and alpha, replaced by the entry's colour and alpha × alpha.
@@ -231,29 +216,29 @@ std::array<double, 3> whiteOf(double kelvin, double tint) {
 
 NodeRef makeColorControlsNode(NodeRef input, double saturation, double brightness, double contrast) {
     if (saturation == 1 && brightness == 0 && contrast == 1) return input;
-    return makePointwise(std::move(input), ColorControls{float(saturation), float(brightness), float(contrast)});
+    return makePointwise(std::move(input), {ColorControls{float(saturation), float(brightness), float(contrast)}, true});
 }
 
 NodeRef makeExposureNode(NodeRef input, double ev) {
     if (ev == 0) return input;
-    return makePointwise(std::move(input), Exposure{float(std::exp2(ev))});
+    return makePointwise(std::move(input), {Exposure{float(std::exp2(ev))}});
 }
 
 NodeRef makeColorClampNode(NodeRef input, const Vector& minComponents, const Vector& maxComponents) {
     const Float4 lo{float(minComponents[0]), float(minComponents[1]), float(minComponents[2]), float(minComponents[3])};
     const Float4 hi{float(maxComponents[0]), float(maxComponents[1]), float(maxComponents[2]), float(maxComponents[3])};
-    return makePointwise(std::move(input), ColorClamp{lo, hi});
+    return makePointwise(std::move(input), {ColorClamp{lo, hi}});
 }
 
-NodeRef makeColorInvertNode(NodeRef input) { return makePointwise(std::move(input), ColorInvert{}); }
+NodeRef makeColorInvertNode(NodeRef input) { return makePointwise(std::move(input), {ColorInvert{}, true}); }
 
-NodeRef makeMaskToAlphaNode(NodeRef input) { return makePointwise(std::move(input), MaskToAlpha{}); }
+NodeRef makeMaskToAlphaNode(NodeRef input) { return makePointwise(std::move(input), {MaskToAlpha{}}); }
 
 NodeRef makeColorCubeNode(NodeRef input, int dimension, const FilterData& data) {
     if (dimension < 2 || dimension > 128 || !data ||
         data->size() != size_t(dimension) * dimension * dimension * 4)
         return nullptr;
-    return makePointwise(std::move(input), ColorCube{dimension, data});
+    return makePointwise(std::move(input), {ColorCube{dimension, data}, true});
 }
 
 // "CITemperatureAndTint": a Bradford chromatic adaptation in linear light
@@ -278,7 +263,7 @@ NodeRef makeTemperatureAndTintNode(NodeRef input, const Vector& neutral, const V
     const Mat3 m = multiply(inverse(kXyzFromLinearSrgb), multiply(adapt, kXyzFromLinearSrgb));
     ColorMatrix op;
     for (int i = 0; i < 9; ++i) op.m[i] = float(m[i]);
-    return makePointwise(std::move(input), op);
+    return makePointwise(std::move(input), {op});
 }
 
 // "CIHighlightShadowAdjust" tone move on encoded luma y, with smooth weights

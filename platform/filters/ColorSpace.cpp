@@ -67,6 +67,18 @@ FILTER_KERNEL_CLONES void SrgbTables::decodeGreyRow(const uint8_t* in, float* ou
     }
 }
 
+FILTER_KERNEL_CLONES void SrgbTables::bytesToEncoded(const uint8_t* in, float* e, int n) const {
+    for (int x = 0; x < n; ++x, in += 4, e += 4) {
+        const uint8_t a = in[3];
+        const Float4 c{float(in[0]), float(in[1]), float(in[2]), 255.0f};
+        // A byte above its alpha is out of gamut: full colour, as decoding reads it.
+        const Float4 straight = a == 0 ? Float4{} : c * (1.0f / float(a));
+        Float4 v = straight < 1.0f ? straight : 1.0f;
+        v[3] = float(a) * (1.0f / 255);
+        store4(e, v);
+    }
+}
+
 FILTER_KERNEL_CLONES void SrgbTables::toEncoded(const float* px, float* e, int n) const {
     for (int x = 0; x < n; ++x, px += 4, e += 4) {
         const Float4 p = load4(px);

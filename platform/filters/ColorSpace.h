@@ -52,6 +52,8 @@ public:
     // pixels read as black and stay clear.
     void toEncoded(const float* px, float* e, int n) const;
     void fromEncoded(const float* e, float* px, int n) const;
+    // n premultiplied sRGB pixels to the same encoded form, exactly.
+    void bytesToEncoded(const uint8_t* in, float* e, int n) const;
 
     static constexpr int kSteps = 65535;
 

@@ -154,10 +154,17 @@ private:
 
 }  // namespace
 
-const QImage* greyBytes(const Node& node) {
+namespace {
+
+const QImage* sourceBytes(const Node& node, bool grey) {
     const auto* source = dynamic_cast<const SourceNode*>(&node);
-    return source && source->pixels().format() == QImage::Format_Grayscale8 ? &source->pixels() : nullptr;
+    return source && (source->pixels().format() == QImage::Format_Grayscale8) == grey ? &source->pixels() : nullptr;
 }
+
+}  // namespace
+
+const QImage* greyBytes(const Node& node) { return sourceBytes(node, true); }
+const QImage* colourBytes(const Node& node) { return sourceBytes(node, false); }
 
 FilterImageRef FilterImage::imageWithImage(const Image& image) {
     const QImage& pixels = image.bitmap();

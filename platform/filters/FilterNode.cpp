@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/filters/ColorSpace.h"
+#include "platform/filters/Kernels.h"
 #include "platform/filters/PixelBuffers.h"
 
 namespace platform::filters {
@@ -46,22 +48,77 @@ void parallelRows(int rows, int cols, const std::function<void(int, int)>& body)
     });
 }
 
+namespace {
+
+using Operations = std::vector<PixelOperation>;
+
+// The end of the run of encoded operations from `first`.
+Operations::const_iterator encodedRunEnd(Operations::const_iterator first, Operations::const_iterator end) {
+    return std::find_if(first, end, [](const PixelOperation& o) { return !o.encoded; });
+}
+
+// Operations [first, end) on a row of n linear pixels.
+void runOperations(Operations::const_iterator first, Operations::const_iterator end, float* px, int n) {
+    while (first != end) {
+        if (!first->encoded) {
+            first++->run(px, n);
+            continue;
+        }
+        const auto last = encodedRunEnd(first, end);
+        forEachEncodedChunk(SrgbTables::shared(), px, n, [&](float* e, int count) {
+            for (auto o = first; o != last; ++o) o->run(e, count);
+        });
+        first = last;
+    }
+}
+
+// The encoded operations [first, last) on row `row` of r, read as encoded
+// colour straight from the source's premultiplied bytes (clear outside
+// them), into the linear row px.
+void runFromBytes(const QImage& bytes, const PixelRect& r, int row, Operations::const_iterator first,
+                  Operations::const_iterator last, float* px) {
+    constexpr int kChunk = 128;
+    const SrgbTables& srgb = SrgbTables::shared();
+    const int y = r.maxY() - 1 - row;
+    const bool rowInside = y >= 0 && y < bytes.height();
+    const uint8_t* line = rowInside ? bytes.constScanLine(bytes.height() - 1 - y) : nullptr;
+    float e[4 * kChunk];
+    for (int x0 = 0; x0 < r.width; x0 += kChunk) {
+        const int count = std::min(kChunk, r.width - x0);
+        // Columns [from, to) of the chunk lie on the picture.
+        const int from = line ? std::clamp(-(r.x + x0), 0, count) : count;
+        const int to = line ? std::clamp(bytes.width() - (r.x + x0), from, count) : count;
+        std::fill(e, e + 4 * from, 0.0f);
+        if (to > from) srgb.bytesToEncoded(line + 4 * (r.x + x0 + from), e + 4 * from, to - from);
+        std::fill(e + 4 * to, e + 4 * count, 0.0f);
+        for (auto o = first; o != last; ++o) o->run(e, count);
+        srgb.fromEncoded(e, px + 4 * x0, count);
+    }
+}
+
+}  // namespace
+
 cv::Mat PointwiseNode::render(const PixelRect& r) const {
-    cv::Mat m = input_->render(r);
+    const QImage* bytes = operations_.front().encoded ? colourBytes(*input_) : nullptr;
+    cv::Mat m = bytes ? newPixels(r.height, r.width) : input_->render(r);
+    const auto rest = bytes ? encodedRunEnd(operations_.begin(), operations_.end()) : operations_.begin();
     parallelRows(m.rows, m.cols, [&](int r0, int r1) {
-        for (int y = r0; y < r1; ++y)
-            for (const RowOperation& operation : operations_) operation(m.ptr<float>(y), m.cols);
+        for (int row = r0; row < r1; ++row) {
+            float* px = m.ptr<float>(row);
+            if (bytes) runFromBytes(*bytes, r, row, operations_.begin(), rest, px);
+            runOperations(rest, operations_.end(), px, m.cols);
+        }
     });
     return m;
 }
 
-NodeRef makePointwise(NodeRef input, RowOperation operation) {
+NodeRef makePointwise(NodeRef input, PixelOperation operation) {
     if (const auto* pointwise = dynamic_cast<const PointwiseNode*>(input.get())) {
-        std::vector<RowOperation> operations = pointwise->operations();
+        Operations operations = pointwise->operations();
         operations.push_back(std::move(operation));
         return std::make_shared<PointwiseNode>(pointwise->input(), std::move(operations));
     }
-    return std::make_shared<PointwiseNode>(std::move(input), std::vector<RowOperation>{std::move(operation)});
+    return std::make_shared<PointwiseNode>(std::move(input), Operations{std::move(operation)});
 }
 
 void clearOutside(cv::Mat& m, const PixelRect& r, const PixelRect& keep) {

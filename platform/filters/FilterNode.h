@@ -103,28 +103,36 @@ private:
     float x0_, top_, maxCol_, maxRow_;
 };
 
-// A per-pixel operation on a row: void(float* rgba, int pixels).
-using RowOperation = std::function<void(float*, int)>;
+// A per-pixel operation: void(float* pixels, int count) on a row of linear
+// premultiplied pixels or, when `encoded`, on a chunk of encoded,
+// unpremultiplied colour with the alpha in the fourth place (as
+// forEachEncodedChunk hands out).
+struct PixelOperation {
+    std::function<void(float*, int)> run;
+    bool encoded = false;
+};
 
 // A node applying per-pixel operations to one input, one after the other
-// on each row while it is in cache.
+// on each row while it is in cache. Operations on encoded colour in a row
+// share one trip through it, and on an 8-bit source they start from its
+// bytes, which are encoded colour already.
 class PointwiseNode final : public Node {
 public:
-    PointwiseNode(NodeRef input, std::vector<RowOperation> operations)
+    PointwiseNode(NodeRef input, std::vector<PixelOperation> operations)
         : Node(input->extent()), input_(std::move(input)), operations_(std::move(operations)) {}
     cv::Mat render(const PixelRect& r) const override;
     bool rendersInBands() const override { return input_->rendersInBands(); }
 
     const NodeRef& input() const { return input_; }
-    const std::vector<RowOperation>& operations() const { return operations_; }
+    const std::vector<PixelOperation>& operations() const { return operations_; }
 
 private:
     NodeRef input_;
-    std::vector<RowOperation> operations_;
+    std::vector<PixelOperation> operations_;
 };
 
 // The operation on the input; on a pointwise input it joins that node's
 // operations instead of adding a pass over the pixels.
-NodeRef makePointwise(NodeRef input, RowOperation operation);
+NodeRef makePointwise(NodeRef input, PixelOperation operation);
 
 }  // namespace platform::filters

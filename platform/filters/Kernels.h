@@ -31,9 +31,11 @@ NodeRef makeColorCubeNode(NodeRef input, int dimension, const FilterData& data);
 NodeRef makeBlendWithMaskNode(NodeRef input, NodeRef background, NodeRef mask);
 NodeRef makeSourceOverNode(NodeRef input, NodeRef background);
 
-// The grey bytes behind a filter image made from a grey bitmap; none for
+// The grey bytes behind a filter image made from a grey bitmap, and the
+// premultiplied RGBA bytes behind one made from a colour bitmap; none for
 // any other node.
 const QImage* greyBytes(const Node& node);
+const QImage* colourBytes(const Node& node);
 
 // The tone move of the highlight and shadow adjustment for one encoded
 // luminance (shared by its pointwise and its local form).

@@ -278,6 +278,21 @@ TEST(Filter, DefaultSettingsLeaveThePictureAlone) {
     }
 }
 
+// Colour kernels on a picture start from its bytes; on anything else from
+// linear pixels. Both give the same, past the picture's edges too.
+TEST(ColorInvert, FromBytesAsFromLinearPixels) {
+    const FilterImageRef source = FilterImage::imageWithImage(*noiseImage(9, 7, false));
+    const AffineTransform step = AffineTransform::makeTranslation(1, 0);
+    const FilterImageRef fromBytes = applyFilter("CIColorInvert", source)->imageByApplyingTransform(step);
+    const FilterImageRef fromLinear = applyFilter("CIColorInvert", source->imageByApplyingTransform(step));
+    const Rect around(-2, -2, 14, 11);
+    const QImage a = render(fromBytes, around)->bitmap(), b = render(fromLinear, around)->bitmap();
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < 4 * a.width(); ++x) worst = std::max(worst, std::abs(a.constScanLine(y)[x] - b.constScanLine(y)[x]));
+    EXPECT_LE(worst, 1);
+}
+
 TEST(ColorClamp, LimitsStraightColourAndAlpha) {
     const FilterImageRef white = FilterImage::imageWithImage(*testing_support::solidImage(2, 2, Color::white()));
     auto clamped = [&](const Vector& max) {

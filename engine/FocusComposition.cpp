@@ -18,10 +18,8 @@ namespace {
 // reads green only), scaled bilinearly to `size` when that differs; an
 // empty size keeps the mask's own. None when the mask has no pixels.
 FilterImageRef softenedMaskImage(const ImageRef& mask, const CoreFilterObject& snapshot, cv::Size size = {}) {
-    const cv::Mat colour = ImageProcessing::sharedInstance().cvMatFromNSImage(mask);
-    if (colour.empty()) return nullptr;
-    cv::Mat plane;
-    cv::extractChannel(colour, plane, 1);
+    cv::Mat plane = ImageProcessing::sharedInstance().cvMatChannelFromNSImage(mask, 1);
+    if (plane.empty()) return nullptr;
     const auto k = int32_t(snapshot.edgeblurAmount.floatValue());
     if (k >= 1) {
         const cv::Mat soft = ImageProcessing::boxBlurred(plane, k);

@@ -22,6 +22,8 @@ public:
     // over black, rows continuous from the top. Empty for an image without
     // pixels or a side under one point.
     cv::Mat cvMatFromNSImage(const platform::ImageRef& image);
+    // One channel (0 red, 1 green, 2 blue) of that matrix, CV_8UC1.
+    cv::Mat cvMatChannelFromNSImage(const platform::ImageRef& image, int channel);
     // A platform image of columns × rows points from an 8-bit matrix: grey
     // for one channel, RGB without alpha for three or four (the fourth byte
     // is not alpha). None for an empty matrix or any other type.

@@ -6,17 +6,40 @@ namespace engine {
 
 using platform::ImageRef;
 
+namespace {
+
+// The bitmap's bytes as a matrix when the image has one pixel per point in
+// the working format: premultiplied colour is already the colour drawn over
+// black. Empty otherwise.
+cv::Mat directPixels(const platform::Image& image) {
+    const double w = image.size().width, h = image.size().height;
+    const int cols = int(w), rows = int(h);
+    const QImage& bitmap = image.bitmap();
+    if (cols < 1 || rows < 1 || w != cols || h != rows || bitmap.width() != cols || bitmap.height() != rows ||
+        bitmap.format() != platform::Image::kFormat)
+        return {};
+    return cv::Mat(rows, cols, CV_8UC4, const_cast<uchar*>(bitmap.constBits()), size_t(bitmap.bytesPerLine()));
+}
+
+}  // namespace
+
+cv::Mat ImageProcessing::cvMatChannelFromNSImage(const ImageRef& image, int channel) {
+    if (!image || !image->isValid()) return {};
+    cv::Mat src = directPixels(*image);
+    if (src.empty()) src = cvMatFromNSImage(image);
+    if (src.empty()) return {};
+    cv::Mat plane;
+    cv::extractChannel(src, plane, channel);
+    return plane;
+}
+
 cv::Mat ImageProcessing::cvMatFromNSImage(const ImageRef& image) {
     if (!image || !image->isValid()) return {};
     const double w = image->size().width, h = image->size().height;
     const int cols = int(w), rows = int(h);
     if (cols < 1 || rows < 1) return {};
-    const QImage& bitmap = image->bitmap();
-    if (w == cols && h == rows && bitmap.width() == cols && bitmap.height() == rows &&
-        bitmap.format() == platform::Image::kFormat) {
-        // One pixel per point: premultiplied colour is already the colour
-        // drawn over black, so the bytes are copied and the fourth set to 255.
-        const cv::Mat src(rows, cols, CV_8UC4, const_cast<uchar*>(bitmap.constBits()), size_t(bitmap.bytesPerLine()));
+    if (const cv::Mat src = directPixels(*image); !src.empty()) {
+        // The bytes are copied and the fourth set to 255.
         cv::Mat mat(rows, cols, CV_8UC4, cv::Scalar::all(255));
         const int fromTo[] = {0, 0, 1, 1, 2, 2};
         cv::mixChannels(&src, 1, &mat, 1, fromTo, 3);

@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/Utils.h"
+#include "platform/dispatch/Dispatch.h"
 
 namespace engine {
 
@@ -32,13 +33,21 @@ cv::Mat ImageProcessing::boxBlurred(const cv::Mat& mat, int32_t blurAmount) {
     // A box wider than twice the longer side only tends further to the mean
     // of the reflected picture, and would cost time in proportion to its width.
     const int k = std::min<int64_t>(blurAmount, 2 * int64_t(std::max(mat.rows, mat.cols)) + 1);
-    cv::Mat blurred;
     try {
-        cv::blur(mat, blurred, cv::Size(k, k), cv::Point(-1, -1), cv::BORDER_DEFAULT);
+        cv::Mat blurred(mat.size(), mat.type());
+        // Bands of rows side by side: each reads the rows around it from the
+        // whole matrix (borders come from the matrix past a band), so they
+        // join as one blur.
+        const int bands = std::clamp(mat.rows / 64, 1, int(platform::dispatch::concurrency()) + 1);
+        platform::dispatch::apply(size_t(bands), [&](size_t b) {
+            const cv::Range rows(int(mat.rows * b / bands), int(mat.rows * (b + 1) / bands));
+            cv::Mat band = blurred.rowRange(rows);
+            cv::blur(mat.rowRange(rows), band, cv::Size(k, k), cv::Point(-1, -1), cv::BORDER_DEFAULT);
+        });
+        return blurred;
     } catch (const std::exception&) {
         return {};
     }
-    return blurred;
 }
 
 ImageRef ImageProcessing::invertColoredImage(const ImageRef& image) {

@@ -265,6 +265,13 @@ TEST(BoxBlur, SizesAndFailures) {
     EXPECT_EQ(ip.blurImageGaussian(thin, 5), thin);
     EXPECT_EQ(ip.blurImageGaussian(nullptr, 5), nullptr);
     EXPECT_EQ(ip.blurImageGaussian(mask, 1 << 30)->bitmap(), mask->bitmap());  // a box far larger than the picture
+    // Blurred in bands of rows across the pool, tall pictures come out as one blur of the whole.
+    cv::Mat tall(700, 90, CV_8UC1), whole;
+    cv::RNG(4).fill(tall, cv::RNG::UNIFORM, 0, 256);
+    for (int k : {2, 9, 150}) {
+        cv::blur(tall, whole, cv::Size(k, k), cv::Point(-1, -1), cv::BORDER_DEFAULT);
+        EXPECT_EQ(cv::norm(ImageProcessing::boxBlurred(tall, k), whole, cv::NORM_INF), 0) << k;
+    }
 }
 
 TEST(Overlay, LaysTheScaledOverlayOverTheBase) {

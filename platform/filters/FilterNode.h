@@ -81,7 +81,10 @@ inline int rowOf(const PixelRect& r, int y) { return r.y + r.height - 1 - y; }
 class Sampler {
 public:
     Sampler(const cv::Mat& pixels, const PixelRect& rect)
-        : m_(pixels),
+        : data_(pixels.data),
+          step_(pixels.step[0]),
+          cols_(pixels.cols),
+          rows_(pixels.rows),
           x0_(float(rect.x) + 0.5f),
           top_(float(rect.y + rect.height) - 0.5f),
           maxCol_(float(pixels.cols - 1)),
@@ -89,17 +92,19 @@ public:
     Float4 sample(float x, float y) const {
         const float col = std::clamp(x - x0_, 0.0f, maxCol_), row = std::clamp(top_ - y, 0.0f, maxRow_);
         const int c0 = int(col), r0 = int(row);
-        const int c1 = std::min(c0 + 1, m_.cols - 1), r1 = std::min(r0 + 1, m_.rows - 1);
+        const int c1 = std::min(c0 + 1, cols_ - 1), r1 = std::min(r0 + 1, rows_ - 1);
         const float fc = col - float(c0), fr = row - float(r0);
-        const float* a = m_.ptr<float>(r0);
-        const float* b = m_.ptr<float>(r1);
+        const auto* a = reinterpret_cast<const float*>(data_ + step_ * size_t(r0));
+        const auto* b = reinterpret_cast<const float*>(data_ + step_ * size_t(r1));
         const Float4 a0 = load4(a + 4 * c0), b0 = load4(b + 4 * c0);
         const Float4 top = a0 + fc * (load4(a + 4 * c1) - a0), bottom = b0 + fc * (load4(b + 4 * c1) - b0);
         return top + fr * (bottom - top);
     }
 
 private:
-    const cv::Mat& m_;
+    const uchar* data_;
+    size_t step_;
+    int cols_, rows_;
     float x0_, top_, maxCol_, maxRow_;
 };
 

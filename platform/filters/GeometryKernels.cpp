@@ -51,17 +51,18 @@ struct ZoomPass {
 
 // Row `row` of r into o; `own` holds the row's own pixels.
 FILTER_KERNEL_CLONES void zoomRow(const ZoomPass& z, const PixelRect& r, int row, const float* own, float* o) {
+    const Point first = centreOf(r, 0, row);
+    const float py = float(first.y), dy = float(z.center.y - first.y);
+    const float perSpan = 1.0f / float(z.wholeSegment ? z.n - 1 : z.n);
     for (int x = 0; x < r.width; ++x, o += 4, own += 4) {
-        const Point p = centreOf(r, x, row);
-        const float px = float(p.x), py = float(p.y);
-        const float dx = float(z.center.x - p.x), dy = float(z.center.y - p.y);
+        const float px = float(first.x + x), dx = float(z.center.x - (first.x + x));
         const float dist = std::sqrt(dx * dx + dy * dy);
         const float length = z.share * std::min(z.amount, dist);
         if (length < 0.5f) {
             std::memcpy(o, own, 16);
             continue;
         }
-        const float step = length / dist / float(z.wholeSegment ? z.n - 1 : z.n), sx = dx * step, sy = dy * step;
+        const float step = length / dist * perSpan, sx = dx * step, sy = dy * step;
         Float4 sum = load4(own);
         for (int k = 1; k < z.n; ++k) sum += z.sampler.sample(px + sx * float(k), py + sy * float(k));
         store4(o, sum * (1.0f / float(z.n)));

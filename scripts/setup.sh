@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-image-formats-plugins libgl1-mesa-dri
   libopencv-dev libopencv-contrib-dev opencv-data
+  opencv-doc
   libexiv2-dev libgif-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-liberation

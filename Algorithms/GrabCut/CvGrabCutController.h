@@ -48,9 +48,70 @@ public:
 
     // ---- Trimap and matting bridge
 
-    // ---- Segmentation tools
+    // ---- Segmentation tools (CvGrabCutControllerSegmentation.cpp)
 
-    // ---- Objects found from strokes
+    // Interactive GrabCut on the working image. A mark is a disc of radius 3
+    // (working pixels) at a point given in points of the image passed to
+    // setImage, measured from its top-left corner.
+    void maskLabel(platform::Point point, bool foreground);
+    // One GrabCut step: the first initialises the colour models from the
+    // labels, later ones refine them; the marks act once. Returns at once
+    // while a step runs, and skips (state unchanged) a step the labels
+    // cannot support, such as one without any foreground or background.
+    void nextIteration();
+    // 1 where the labels are (probable) foreground, 0 elsewhere.
+    cv::Mat getBinMask(const cv::Mat& labels) const;
+    // The working image (black outside the foreground once a step has run)
+    // with the marks tinted and the rectangle outlined. None without a
+    // working image.
+    platform::ImageRef getImage() const;
+    // The cut-out: once a step has run, the foreground on transparent; before
+    // that, the whole working image. None without a working image.
+    platform::ImageRef getSaveImage() const;
+    void resetImage() { reset(); }
+    // Hooks called around each step; they do nothing.
+    void dumpMask() const {}
+    void dumpInfo() const {}
+    // Accepted and ignored.
+    void setMaskImage(const platform::ImageRef&) {}
+
+    // A black-on-white mask turned white-on-black (transparent counts as
+    // white, so it ends black), at twice the point size.
+    platform::ImageRef getBWMaskImage(const platform::ImageRef& image) const;
+    // Pure white stays white, every other pixel becomes black; same size.
+    platform::ImageRef removeOtherPixelsFromBlacknWhiteImage(const platform::ImageRef& image) const;
+    // The bright regions (grey above 100) with their holes filled, red on
+    // black; nothing is dropped for being small.
+    platform::ImageRef removeSmallContoursFromImage(const platform::ImageRef& image) const;
+    // Watershed of the bright objects: a grey picture with a level per region.
+    platform::ImageRef autoSegmentFindObjectsInImage(const platform::ImageRef& image) const;
+    // blurImage × m + image × (1 − m) per channel, m the mask's value in
+    // 0..1, so white shows the blurred picture. None unless all three are
+    // pictures of one point size.
+    platform::ImageRef mergeImageWithMask(const platform::ImageRef& image, const platform::ImageRef& blurImage,
+                                          const platform::ImageRef& mask) const;
+    // Shared-sampling AlphaMatte of an image file and a Trimap file as a grey
+    // picture; the last two paths are not used. None when a file cannot be
+    // read.
+    platform::ImageRef applyMattingInImage(const char* image, const char* maskImage, const char* Fmask,
+                                           const char* BMask) const;
+    // Seamless cloning is not built: none, whatever the pictures.
+    platform::ImageRef seamlessCloneImage(const platform::ImageRef& image, const platform::ImageRef& overlay) const;
+
+    // ---- Objects found from strokes (CvGrabCutControllerObjects.cpp)
+
+    // The FocusMask (of the stroke picture's size) joined from GrabCut, 5
+    // iterations, in the bounding rectangle of each stroke group (grey value
+    // over 100) of the stroke picture. Rectangles are clamped to the image,
+    // and one that OpenCV refuses adds no foreground. No strokes give plain
+    // white; a missing image or stroke picture gives none.
+    platform::ImageRef autoFindObjectsInImage(const platform::ImageRef& image, const platform::ImageRef& mask);
+    // The FocusMask pixels (CV_8UC4) of the labels at the size: labels 0
+    // and 2 white, 1 and 3 black, read by row and column; white past the
+    // labels' own size.
+    cv::Mat resultMaskToMatrix(platform::Size size, const cv::Mat& mask) const;
+    // The object rectangles of the last autoFindObjectsInImage; none before.
+    std::shared_ptr<const std::vector<cv::Rect>> objectRects() const { return arrObjectsRect; }
 
     // Drawing colours, in the channel order of the matrix they go into.
     static const cv::Scalar kForegroundTintColor;
@@ -77,5 +138,11 @@ private:
     int32_t iterCount_ = 0;
     std::shared_ptr<std::vector<cv::Rect>> arrObjectsRect;  // none until objects are found
 };
+
+// (B, G, R, 0) of hue, saturation and value, each 0..255.
+cv::Scalar hsvToBgrScalar(int h, int s, int v);
+// gGrayCanvas := grey 128 (CV_8UC3) of the matrix's size.
+void fillGrayCanvas(const cv::Mat& matrix);
+extern cv::Mat gGrayCanvas;
 
 }  // namespace algorithms

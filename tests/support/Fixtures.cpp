@@ -17,6 +17,10 @@ Rgba pixelAt(const platform::Image& image, int column, int rowFromTop) {
     return pixelAt(image.bitmap(), column, rowFromTop);
 }
 
+std::string examplePhotoPath(const std::string& fileName) {
+    return "/usr/share/doc/opencv-doc/examples/data/" + fileName;
+}
+
 std::string artifactPath(const std::string& fileName) {
 #ifdef VISTRANE_TEST_OUTPUT
     QString dir = VISTRANE_TEST_OUTPUT;

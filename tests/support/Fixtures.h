@@ -21,6 +21,10 @@ struct Rgba {
 Rgba pixelAt(const platform::Image& image, int column, int rowFromTop);
 Rgba pixelAt(const QImage& image, int column, int rowFromTop);
 
+// A photograph from Debian's opencv-doc examples (installed by
+// scripts/setup.sh), e.g. "messi5.jpg".
+std::string examplePhotoPath(const std::string& fileName);
+
 // Folder for test artefacts (screenshots); made on demand.
 std::string artifactPath(const std::string& fileName);
 

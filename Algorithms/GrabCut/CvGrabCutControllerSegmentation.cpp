@@ -1,0 +1,229 @@
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "Algorithms/GrabCut/CvGrabCutController.h"
+#if __has_include("Algorithms/SharedSamplingMatting.h")
+#include "Algorithms/SharedSamplingMatting.h"
+#endif
+#include "engine/Utils.h"
+#include "platform/graphics/GraphicsContext.h"
+
+namespace algorithms {
+
+using platform::ImageRef;
+
+cv::Mat gGrayCanvas;
+
+namespace {
+
+// An opaque grey picture of the image's pixel size and the given point size,
+// each pixel's level taken from its first three bytes.
+ImageRef levelsPicture(const ImageRef& image, platform::Size pointSize, uchar (*level)(const unsigned char* rgb)) {
+    const engine::PixelBytes bytes = engine::Utils::sharedUtils().NSImageToCharByteArray(image);
+    if (bytes.empty()) return nullptr;
+    QImage out(bytes.width, bytes.height, platform::Image::kFormat);
+    if (out.isNull()) return nullptr;
+    for (int y = 0; y < bytes.height; ++y) {
+        uchar* row = out.scanLine(y);
+        for (int x = 0; x < bytes.width; ++x) {
+            const uchar v = level(bytes.pixel(x, y));
+            row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = v;
+            row[4 * x + 3] = 255;
+        }
+    }
+    return platform::Image::fromQImage(out, pointSize);
+}
+
+bool isWhite(const unsigned char* c) { return c[0] == 255 && c[1] == 255 && c[2] == 255; }
+bool isBlack(const unsigned char* c) { return c[0] == 0 && c[1] == 0 && c[2] == 0; }
+
+// A point far outside any image stays outside without overflowing an int.
+int workingCoordinate(double v) { return int(std::clamp(v * 0.5, -1e6, 1e6)); }
+
+cv::Mat greyOf(const cv::Mat& rgbx) {
+    cv::Mat g;
+    cv::cvtColor(rgbx, g, cv::COLOR_BGRA2GRAY);  // on R, G, B as stored
+    return g;
+}
+
+}  // namespace
+
+void CvGrabCutController::maskLabel(platform::Point point, bool foreground) {
+    dumpMask();
+    if (mask.empty() || !std::isfinite(point.x) || !std::isfinite(point.y)) return;
+    const cv::Point p(workingCoordinate(point.x), workingCoordinate(point.y));
+    cv::circle(fgdPxls, p, 3, cv::Scalar(foreground ? 1 : 0), cv::FILLED, cv::LINE_8);
+    cv::circle(bgdPxls, p, 3, cv::Scalar(foreground ? 0 : 1), cv::FILLED, cv::LINE_8);
+    cv::circle(mask, p, 3, cv::Scalar(foreground ? cv::GC_FGD : cv::GC_BGD), cv::FILLED, cv::LINE_8);
+    dumpMask();
+}
+
+void CvGrabCutController::nextIteration() {
+    if (processing_.exchange(true)) return;
+    dumpInfo();
+    if (!mask.empty()) {
+        try {
+            cv::grabCut(inputImage, mask, rect, bgdModel, fgdModel, 1,
+                        initialized ? cv::GC_EVAL : cv::GC_INIT_WITH_MASK);
+            initialized = true;
+            dumpInfo();
+            iterCount_ += 1;
+            bgdPxls.setTo(0);
+            fgdPxls.setTo(0);
+        } catch (const cv::Exception&) {
+            // The colour models need both foreground and background labels.
+            std::fprintf(stderr, "GrabCut step skipped: the labels hold no foreground or no background\n");
+        }
+    }
+    setProcessing(false);
+}
+
+cv::Mat CvGrabCutController::getBinMask(const cv::Mat& labels) const { return labels & 1; }
+
+ImageRef CvGrabCutController::getImage() const {
+    if (inputImage.empty()) return nullptr;
+    cv::Mat R;
+    if (initialized) {
+        R = cv::Mat::zeros(inputImage.size(), inputImage.type());
+        inputImage.copyTo(R, getBinMask(mask));
+    } else {
+        R = inputImage.clone();
+    }
+    mFG.copyTo(R, fgdPxls);
+    mBG.copyTo(R, bgdPxls);
+    cv::rectangle(R, rect.tl(), cv::Point(rect.x + rect.width - 1, rect.y + rect.height - 1), kRectOutlineColor, 2,
+                  cv::LINE_8);
+    return UIImageFromCVMat(R);
+}
+
+ImageRef CvGrabCutController::getSaveImage() const {
+    if (inputImage.empty()) return nullptr;
+    if (!initialized) return UIImageFromCVMat(inputImage);
+    const cv::Mat foregroundLabels = getBinMask(mask);
+    cv::Mat colour = cv::Mat::zeros(inputImage.size(), inputImage.type());
+    cv::Mat alpha = cv::Mat::zeros(inputImage.size(), CV_8U);
+    inputImage.copyTo(colour, foregroundLabels);
+    m255.copyTo(alpha, foregroundLabels);
+    cv::Mat rgba;
+    cv::merge(std::vector<cv::Mat>{colour, alpha}, rgba);
+    // The fourth byte is real alpha here, so the picture keeps it.
+    const QImage pixels(rgba.data, rgba.cols, rgba.rows, int(rgba.step), QImage::Format_RGBA8888);
+    return platform::Image::fromQImage(pixels.copy(), platform::Size(rgba.cols, rgba.rows));
+}
+
+ImageRef CvGrabCutController::getBWMaskImage(const ImageRef& image) const {
+    if (!image || !image->isValid()) return nullptr;
+    const platform::Size size = image->size();
+    // The mask over opaque white, so transparent pixels read as white.
+    const ImageRef composite = platform::Image::makeByDrawing(size, [&](platform::GraphicsContext& ctx) {
+        ctx.setFillColor(platform::Color::white());
+        ctx.fillRect(platform::Rect(platform::PointZero, size));
+        ctx.drawImage(*image, platform::Rect(platform::PointZero, size));
+    });
+    if (!composite) return nullptr;
+    const ImageRef inverted = levelsPicture(composite, composite->size(),
+                                            [](const unsigned char* c) -> uchar { return isBlack(c) ? 255 : 0; });
+    if (!inverted) return nullptr;
+    return engine::Utils::sharedUtils().scaleImage(inverted,
+                                                   platform::Size(2 * size.width, 2 * size.height));
+}
+
+ImageRef CvGrabCutController::removeOtherPixelsFromBlacknWhiteImage(const ImageRef& image) const {
+    if (!image) return nullptr;
+    return levelsPicture(image, image->size(), [](const unsigned char* c) -> uchar { return isWhite(c) ? 255 : 0; });
+}
+
+ImageRef CvGrabCutController::removeSmallContoursFromImage(const ImageRef& image) const {
+    const cv::Mat m = cvMatFromUIImage(image);
+    if (m.empty()) return nullptr;
+    cv::Mat g = greyOf(m);
+    cv::threshold(g, g, 100, 255, cv::THRESH_BINARY);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(g, contours, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
+    // One at a time, so holes (contours too) are filled rather than cut out.
+    cv::Mat D = cv::Mat::zeros(g.size(), CV_8UC3);
+    for (int i = 0; i < int(contours.size()); ++i)
+        cv::drawContours(D, contours, i, cv::Scalar(255, 0, 0), cv::FILLED, cv::LINE_8, cv::noArray(), INT_MAX);
+    return UIImageFromCVMat(D);
+}
+
+ImageRef CvGrabCutController::autoSegmentFindObjectsInImage(const ImageRef& image) const {
+    const cv::Mat m = cvMatFromUIImage(image);
+    if (m.empty()) return nullptr;
+    cv::Mat bright, opened, sureBackground;
+    cv::threshold(greyOf(m), bright, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    cv::morphologyEx(bright, opened, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)),
+                     cv::Point(-1, -1), 2);
+    cv::morphologyEx(bright, sureBackground, cv::MORPH_DILATE,
+                     cv::getStructuringElement(cv::MORPH_RECT, cv::Size(21, 21)));
+    sureBackground = ~sureBackground;  // no bright pixel within 10 pixels
+    cv::Mat distance, cores;
+    cv::distanceTransform(opened, distance, cv::DIST_L2, 5, CV_32F);
+    cv::normalize(distance, distance, 0, 1, cv::NORM_MINMAX);
+    cv::threshold(distance, distance, 0.5, 1, cv::THRESH_BINARY);
+    distance.convertTo(cores, CV_8U);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(cores, contours, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
+    cv::Mat markers = cv::Mat::zeros(distance.size(), CV_32S);
+    markers.setTo(1, sureBackground);
+    for (int i = 0; i < int(contours.size()); ++i)
+        cv::drawContours(markers, contours, i, cv::Scalar(i + 2), cv::FILLED, cv::LINE_8);
+    cv::Mat openedColour;
+    cv::cvtColor(opened, openedColour, cv::COLOR_GRAY2BGR);
+    cv::watershed(openedColour, markers);
+    cv::Mat levels;
+    markers.convertTo(levels, CV_8U);  // watershed lines (-1) become 0
+    cv::normalize(levels, levels, 0, 255, cv::NORM_MINMAX);
+    return UIImageFromCVMat(levels);
+}
+
+ImageRef CvGrabCutController::mergeImageWithMask(const ImageRef& image, const ImageRef& blurImage,
+                                                 const ImageRef& mask) const {
+    const cv::Mat sharp = cvMatFromUIImage(image), blurred = cvMatFromUIImage(blurImage), m = cvMatFromUIImage(mask);
+    if (sharp.empty() || blurred.size() != sharp.size() || m.size() != sharp.size()) return nullptr;
+    cv::Mat s, b, weight;
+    sharp.convertTo(s, CV_32F);
+    blurred.convertTo(b, CV_32F);
+    m.convertTo(weight, CV_32F, 1.0 / 255);
+    const cv::Mat blended = b.mul(weight) + s.mul(cv::Scalar::all(1) - weight);
+    cv::Mat result;
+    blended.convertTo(result, CV_8U);
+    return UIImageFromCVMat(result);
+}
+
+#if __has_include("Algorithms/SharedSamplingMatting.h")
+ImageRef CvGrabCutController::applyMattingInImage(const char* image, const char* maskImage, const char*,
+                                                  const char*) const {
+    if (!image || !maskImage) return nullptr;
+    SharedSamplingMatting matting;
+    // A file that cannot be read leaves the matting without a matte.
+    matting.readImage(image);
+    matting.readTrimap(maskImage);
+    matting.computeMatte();
+    return matting.matte.empty() ? nullptr : UIImageFromCVMat(matting.matte);
+}
+#endif
+
+ImageRef CvGrabCutController::seamlessCloneImage(const ImageRef&, const ImageRef&) const { return nullptr; }
+
+cv::Scalar hsvToBgrScalar(int h, int s, int v) {
+    const double value = std::clamp(v, 0, 255) / 255.0;
+    auto scaled = [](double c) { return double(std::clamp(int(c * 255), 0, 255)); };
+    if (s <= 0) return cv::Scalar(scaled(value), scaled(value), scaled(value), 0);
+    const double hue = std::clamp(h, 0, 255) / 255.0;
+    const double sector = hue >= 1 ? 0 : hue * 6;
+    const double f = sector - std::floor(sector), saturation = std::min(s, 255) / 255.0;
+    const double p = value * (1 - saturation), q = value * (1 - saturation * f), t = value * (1 - saturation * (1 - f));
+    double bgr[6][3] = {{p, t, value}, {p, value, q}, {t, value, p}, {value, q, p}, {value, p, t}, {q, p, value}};
+    const double* c = bgr[int(sector)];
+    return cv::Scalar(scaled(c[0]), scaled(c[1]), scaled(c[2]), 0);
+}
+
+void fillGrayCanvas(const cv::Mat& matrix) { gGrayCanvas = cv::Mat(matrix.size(), CV_8UC3, cv::Scalar::all(128)); }
+
+}  // namespace algorithms

@@ -37,4 +37,3 @@ void BM_GuidedFilterXimgproc(benchmark::State& state) {
 
 BENCHMARK(BM_GuidedFilterOurs)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GuidedFilterXimgproc)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();

@@ -104,12 +104,36 @@ public:
     // background, target and mask images it has); a none filter is ignored.
     void clearAllInPutParametersFromcurrentFilter(const platform::filters::FilterRef& filter);
 
-    // ---- Loading and writing
+    // ---- Loading and writing (UtilsLoading.cpp)
 
+    // The file's picture upright (EXIF orientation applied), in colour, at
+    // its displayed pixel size in points; none when it cannot be read, after
+    // "Image source is NULL." or "Image not created from image source." (with
+    // the reason before it) on standard error.
+    platform::ImageRef getImageWithFixedOrientionFromUrl(const std::string& path);
+    // The displayed pixel size (stored width and height exchanged for
+    // orientations 5..8); 0 × 0 when the file's properties cannot be read.
+    platform::Size getImageOriginalSizeAtFilePathUrl(const std::string& path);
+    // The loader's first step: the upright picture of point size minWidth ×
+    // minHeight scaled to that width, or the stored pixels as they are for
+    // orientation 1; none as above.
+    platform::ImageRef getImageFromFile(const std::string& path, float minWidth, float minHeight);
+    // A colour copy of a grey image (any image is drawn into a new RGBA one).
+    platform::ImageRef convertGraycolorModelToRgb(const platform::ImageRef& image);
+
+    enum SaveFormat {
+        SaveFormatJPEG = 0,  // quality 0.7
+        SaveFormatTIFF,      // LZW
+        SaveFormatBMP,
+        SaveFormatGIF,
+        SaveFormatPNG,
+        SaveFormatJPEG2000,
+    };
     // Writes the bitmap in the format of the index (0 JPEG, 1 TIFF, 2 BMP,
     // 3 GIF, 4 PNG, 5 JPEG 2000) through a temporary file beside the path,
     // renamed into place. False, and nothing written, for an unknown index,
-    // a missing bitmap or a path that cannot be written.
+    // a missing bitmap or a path that cannot be written. Takes over the
+    // caller's reference to the bitmap.
     bool saveImageInSelectedFormat(int formatIndex, const std::string& filePath, platform::BitmapImageRef imageRef);
 
     // ---- Text watermarks

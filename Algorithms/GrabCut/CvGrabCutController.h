@@ -46,7 +46,27 @@ public:
     // None for an empty matrix or another type.
     platform::ImageRef UIImageFromCVMat(const cv::Mat& mat) const;
 
-    // ---- Trimap and matting bridge
+    // ---- Trimap and matting bridge (CvGrabCutControllerTrimap.cpp)
+    // None of these reads or changes the object's state.
+
+    // A new image of the background's point size: the background, then the
+    // up image stretched over it. The rectangle is not used. None without a
+    // drawable background.
+    platform::ImageRef addImageToBackgroundImage(const platform::ImageRef& background,
+                                                 const platform::ImageRef& upimage,
+                                                 const platform::Rect& rect) const;
+    // The Trimap picture of a stroke picture (strokes grey 128 on black):
+    // 255 inside each closed stroke loop, 128 on the strokes and in a band 10
+    // pixels wide along each loop's outline, 0 elsewhere. All black when
+    // there are no strokes; none for a picture without pixels.
+    platform::ImageRef autoGenerateTrimapImage(const platform::ImageRef& image) const;
+    // Every pixel reduced to pure white (255), pure black (0) or grey 128,
+    // opaque; the input's point size. None for an image without pixels.
+    platform::ImageRef removeOtherPixelsFromTrimapImage(const platform::ImageRef& image) const;
+    // The AlphaMatte of shared-sampling matting as a grey picture of
+    // cols × rows points; none when the matting refuses the matrices (empty,
+    // of different sizes or of the wrong type).
+    platform::ImageRef applyBayesianMattingInImage(const cv::Mat& image, const cv::Mat& maskImage) const;
 
     // ---- Segmentation tools (CvGrabCutControllerSegmentation.cpp)
 

@@ -7,9 +7,7 @@
 #include <vector>
 
 #include "Algorithms/GrabCut/CvGrabCutController.h"
-#if __has_include("Algorithms/SharedSamplingMatting.h")
 #include "Algorithms/SharedSamplingMatting.h"
-#endif
 #include "engine/Utils.h"
 #include "platform/graphics/GraphicsContext.h"
 
@@ -196,7 +194,6 @@ ImageRef CvGrabCutController::mergeImageWithMask(const ImageRef& image, const Im
     return UIImageFromCVMat(result);
 }
 
-#if __has_include("Algorithms/SharedSamplingMatting.h")
 ImageRef CvGrabCutController::applyMattingInImage(const char* image, const char* maskImage, const char*,
                                                   const char*) const {
     if (!image || !maskImage) return nullptr;
@@ -207,7 +204,6 @@ ImageRef CvGrabCutController::applyMattingInImage(const char* image, const char*
     matting.computeMatte();
     return matting.matte.empty() ? nullptr : UIImageFromCVMat(matting.matte);
 }
-#endif
 
 ImageRef CvGrabCutController::seamlessCloneImage(const ImageRef&, const ImageRef&) const { return nullptr; }
 

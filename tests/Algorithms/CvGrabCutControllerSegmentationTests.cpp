@@ -193,7 +193,6 @@ TEST(CvGrabCutSegmentation, GrayCanvasTakesTheMatrixSize) {
     EXPECT_EQ(algorithms::gGrayCanvas.at<cv::Vec3b>(6, 8), cv::Vec3b(128, 128, 128));
 }
 
-#if __has_include("Algorithms/SharedSamplingMatting.h")
 TEST(CvGrabCutSegmentation, MattingOfTwoFiles) {
     CvGrabCutController c;
     cv::Mat image(30, 40, CV_8UC3, cv::Scalar(20, 30, 40)), trimap(30, 40, CV_8UC3, cv::Scalar::all(0));
@@ -210,4 +209,3 @@ TEST(CvGrabCutSegmentation, MattingOfTwoFiles) {
     EXPECT_EQ(pixelAt(*matte, 35, 5).r, 0);
     EXPECT_FALSE(c.applyMattingInImage(temporaryFilePath("missing.png").c_str(), trimapPath.c_str(), "", ""));
 }
-#endif

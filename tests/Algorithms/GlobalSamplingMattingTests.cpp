@@ -143,5 +143,5 @@ TEST(GlobalSamplingMatting, BeatsHalfAlphaOnASyntheticCase) {
     const MattingCase c = makeMattingCase(MattingShape::SoftDisc, MattingBackground::Noisy, 8);
     cv::Mat fg, alpha;
     globalSamplingMatting(c.image, c.trimap, fg, alpha);
-    EXPECT_LT(matteError(alpha, c.alpha, c.trimap).sad, 0.5 * matteError(halfAlphaMatte(c.trimap), c.alpha, c.trimap).sad);
+    EXPECT_LT(mattingError(alpha, c.alpha, c.trimap).sad, 0.5 * mattingError(halfAlphaMatte(c.trimap), c.alpha, c.trimap).sad);
 }

@@ -9,6 +9,7 @@
 
 #include "Algorithms/BayesianMatting.h"
 #include "Algorithms/GlobalSamplingMatting.h"
+#include "Algorithms/SharedSamplingMatting.h"
 #include "tests/Algorithms/SyntheticMattingSet.h"
 
 using namespace testing_support;
@@ -29,6 +30,13 @@ const std::vector<Method>& methods() {
              return alpha;
          }},
         {"bayesian", [](const MattingCase& c) { return algorithms::BayesianMatting(c.image, c.trimap).solve(); }},
+        {"shared sampling",
+         [](const MattingCase& c) {
+             algorithms::SharedSamplingMatting sm;
+             sm.setImages(c.image, c.trimap);
+             sm.computeMatte();
+             return sm.matte;
+         }},
         {"nearest label", [](const MattingCase& c) { return nearestKnownLabelMatte(c.trimap); }},
         {"alpha 0.5", [](const MattingCase& c) { return halfAlphaMatte(c.trimap); }},
     };
@@ -39,22 +47,23 @@ const std::vector<Method>& methods() {
 
 TEST(MattingQuality, BothSolversBeatTheBaselines) {
     const MattingCase c = makeMattingCase(MattingShape::SoftDisc, MattingBackground::Gradient, 8, cv::Size(120, 90));
-    const double nearest = matteError(nearestKnownLabelMatte(c.trimap), c.alpha, c.trimap).sad;
+    const double nearest = mattingError(nearestKnownLabelMatte(c.trimap), c.alpha, c.trimap).sad;
     for (const Method& m : {methods()[0], methods()[1]}) {
         testing::internal::CaptureStdout();  // the solvers' progress lines
         const cv::Mat alpha = m.matte(c);
         testing::internal::GetCapturedStdout();
         ASSERT_EQ(alpha.size(), c.alpha.size()) << m.name;
-        EXPECT_LT(matteError(alpha, c.alpha, c.trimap).sad, 0.5 * nearest) << m.name;
+        EXPECT_LT(mattingError(alpha, c.alpha, c.trimap).sad, 0.5 * nearest) << m.name;
     }
 }
 
 TEST(MattingQuality, DISABLED_Table) {
-    const std::vector<MattingCase> set = syntheticMattingSet();
+    std::vector<MattingCase> set;
+    for (const std::string& name : syntheticMattingCaseNames()) set.push_back(syntheticMattingCase(name));
     std::printf("%-18s", "case");
     for (const Method& m : methods()) std::printf(" | %-24s", m.name);
     std::printf("\n");
-    std::vector<MatteError> totals(methods().size());
+    std::vector<MattingError> totals(methods().size());
     std::vector<double> seconds(methods().size());
     for (const MattingCase& c : set) {
         std::printf("%-18s", c.name.c_str());
@@ -64,7 +73,7 @@ TEST(MattingQuality, DISABLED_Table) {
             const cv::Mat alpha = methods()[i].matte(c);
             seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             testing::internal::GetCapturedStdout();
-            const MatteError e = matteError(alpha, c.alpha, c.trimap);
+            const MattingError e = mattingError(alpha, c.alpha, c.trimap);
             totals[i].sad += e.sad / double(set.size());
             totals[i].mse += e.mse / double(set.size());
             std::printf(" | SAD %7.1f MSE %.5f", e.sad, e.mse);
@@ -72,7 +81,7 @@ TEST(MattingQuality, DISABLED_Table) {
         std::printf("\n");
     }
     std::printf("%-18s", "mean");
-    for (const MatteError& t : totals) std::printf(" | SAD %7.1f MSE %.5f", t.sad, t.mse);
+    for (const MattingError& t : totals) std::printf(" | SAD %7.1f MSE %.5f", t.sad, t.mse);
     std::printf("\n%-18s", "seconds per case");
     for (double s : seconds) std::printf(" | %-24.3f", s / double(set.size()));
     std::printf("\n");

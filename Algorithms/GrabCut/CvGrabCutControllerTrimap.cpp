@@ -1,0 +1,79 @@
+#include "Algorithms/GrabCut/CvGrabCutController.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <climits>
+#include <vector>
+
+#include "Algorithms/SharedSamplingMatting.h"
+#include "engine/NSImageBitmapRep.h"
+#include "engine/Utils.h"
+#include "platform/graphics/GraphicsContext.h"
+
+namespace algorithms {
+
+using platform::Color;
+using platform::ImageRef;
+using platform::Rect;
+
+ImageRef CvGrabCutController::addImageToBackgroundImage(const ImageRef& background, const ImageRef& upimage,
+                                                        const Rect&) const {
+    if (!background || !background->isValid()) return nullptr;
+    const Rect whole(platform::PointZero, background->size());
+    return platform::Image::makeByDrawing(background->size(), [&](platform::GraphicsContext& ctx) {
+        ctx.drawImage(*background, whole);
+        if (upimage && upimage->isValid()) ctx.drawImage(*upimage, whole);
+    });
+}
+
+ImageRef CvGrabCutController::autoGenerateTrimapImage(const ImageRef& image) const {
+    cv::Mat strokes = cvMatFromUIImage(image);
+    if (strokes.empty()) return nullptr;
+
+    // The loops the strokes draw: filled white, outlined with the band.
+    cv::Mat grey, binary;
+    cv::cvtColor(strokes, grey, cv::COLOR_BGR2GRAY);  // on R, G, B as stored
+    cv::threshold(grey, binary, 100, 255, cv::THRESH_BINARY);
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(binary, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+    std::vector<std::vector<cv::Point>> polygons(contours.size());
+    for (size_t i = 0; i < contours.size(); ++i) cv::approxPolyDP(contours[i], polygons[i], 3.0, true);
+    cv::Mat drawing = cv::Mat::zeros(binary.size(), CV_8UC3);
+    for (int i = 0; i < int(polygons.size()); ++i) {
+        cv::drawContours(drawing, polygons, i, kTrimapInsideColor, cv::FILLED, cv::LINE_8, cv::noArray(), INT_MAX);
+        cv::drawContours(drawing, polygons, i, kTrimapBandColor, 10, cv::LINE_8, std::vector<cv::Vec4i>(), 0);
+    }
+
+    // The strokes themselves go over the drawing as grey.
+    ImageRef recoloured = engine::NSImageBitmapRep::replaceColor(image, Color::black(), Color::clear());
+    recoloured = engine::NSImageBitmapRep::replaceColor(recoloured, Color::white(), Color::gray(128 / 255.0));
+    ImageRef composite = addImageToBackgroundImage(UIImageFromCVMat(drawing), recoloured, Rect());
+    return removeOtherPixelsFromTrimapImage(composite);
+}
+
+ImageRef CvGrabCutController::removeOtherPixelsFromTrimapImage(const ImageRef& image) const {
+    platform::BitmapImageRef bitmap = getCgiImageRef(image);
+    const engine::PixelBytes bytes = engine::Utils::sharedUtils().NSImageToCharByteArray(image);
+    if (!bitmap || bytes.empty()) return nullptr;
+    const int w = bitmap->width(), h = bitmap->height();
+    QImage out(w, h, platform::Image::kFormat);
+    if (out.isNull()) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        uchar* row = out.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const unsigned char* c = bytes.pixel(x, y);
+            const uchar v = (c[0] == 255 && c[1] == 255 && c[2] == 255) ? 255 : (c[0] || c[1] || c[2]) ? 128 : 0;
+            row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = v;
+            row[4 * x + 3] = 255;
+        }
+    }
+    return platform::Image::fromQImage(out, image->size());
+}
+
+ImageRef CvGrabCutController::applyBayesianMattingInImage(const cv::Mat& image, const cv::Mat& maskImage) const {
+    SharedSamplingMatting matting;
+    if (!matting.setImages(image, maskImage) || !matting.computeMatte()) return nullptr;
+    return UIImageFromCVMat(matting.matte);
+}
+
+}  // namespace algorithms

@@ -1,0 +1,90 @@
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
+#include "engine/ExifInfo.h"
+#include "engine/Utils.h"
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/imageio/Thumbnail.h"
+
+namespace engine {
+
+using platform::Image;
+using platform::ImageRef;
+using platform::Size;
+namespace imageio = platform::imageio;
+
+ImageRef Utils::getImageWithFixedOrientionFromUrl(const std::string& path) {
+    const ExifInfo info = ExifInfo::initWithFile(path);
+    const Size size = getImageOriginalSizeAtFilePathUrl(path);
+    ImageRef image = getImageFromFile(path, float(size.width), float(size.height));
+    if (info.colorModel.isString() && info.colorModel.string() == "Gray") image = convertGraycolorModelToRgb(image);
+    return image;
+}
+
+Size Utils::getImageOriginalSizeAtFilePathUrl(const std::string& path) {
+    const ExifInfo info = ExifInfo::initWithFile(path);
+    double w = 0, h = 0;
+    if (!info.imageSize || std::sscanf(info.imageSize->c_str(), "%lf x %lf", &w, &h) != 2) w = h = 0;
+    // EPS and PICT representations, which could give another size, cannot
+    // be read here.
+    if (info.orientation >= 5 && info.orientation <= 8) return {h, w};
+    return {w, h};
+}
+
+ImageRef Utils::getImageFromFile(const std::string& path, float minWidth, float) {
+    const ExifInfo info = ExifInfo::initWithFile(path);
+    if (info.orientation != 1 && !path.empty()) {
+        const Size fitted = aspectFitSizeWithMaxSize(getImageOriginalSizeAtFilePathUrl(path), minWidth);
+        // Without readable properties there is no size to fit to: the file
+        // goes the direct road rather than becoming a 0 × 0 or NaN image.
+        if (std::isfinite(fitted.width) && std::isfinite(fitted.height) && fitted.width >= 1 && fitted.height >= 1) {
+            // The full decode with the orientation applied; the image class's
+            // own loading would use the same decoders, so a failure here goes
+            // straight to the direct road.
+            if (platform::BitmapImageRef thumbnail = imageio::createThumbnail(path, fitted))
+                if (ImageRef image = Image::fromQImage(thumbnail->toImageFormat(), fitted)) return image;
+        }
+    }
+    auto source = imageio::ImageSource::createWithFile(path);
+    if (!source) {
+        std::cerr << "Image source is NULL." << std::endl;
+        return nullptr;
+    }
+    std::string reason;
+    platform::BitmapImageRef bitmap = source->createImage(0, &reason);
+    if (!bitmap) {
+        if (!reason.empty()) std::cerr << path << ": " << reason << "." << std::endl;
+        std::cerr << "Image not created from image source." << std::endl;
+        return nullptr;
+    }
+    return Image::fromQImage(bitmap->toImageFormat(), Size(bitmap->width(), bitmap->height()));
+}
+
+// The colour controls at brightness 0, contrast 1 and saturation 1 leave
+// every pixel as it is, so the drawn RGBA copy is the colour image.
+ImageRef Utils::convertGraycolorModelToRgb(const ImageRef& image) { return getTransparentImageFromImage(image, 1.0f); }
+
+bool Utils::saveImageInSelectedFormat(int formatIndex, const std::string& filePath, platform::BitmapImageRef imageRef) {
+    struct Format {
+        const char* type;
+        float quality;  // below 0: none given
+        bool lzw;
+    };
+    static const Format formats[] = {{"public.jpeg", 0.7f, false},      {"public.tiff", -1, true},
+                                     {"com.microsoft.bmp", 1.0f, false}, {"com.compuserve.gif", 1.0f, false},
+                                     {"public.png", -1, false},          {"public.jpeg-2000", -1, false}};
+    const platform::BitmapImageRef image = std::move(imageRef);
+    if (formatIndex < SaveFormatJPEG || formatIndex > SaveFormatJPEG2000 || !image) return false;
+    const Format& f = formats[formatIndex];
+    imageio::PropertyDictionary properties;
+    if (f.quality >= 0) properties.set(imageio::kLossyCompressionQuality, double(f.quality));
+    if (f.lzw) properties.dictionaryForWriting("{TIFF}").set("Compression", 5);
+    auto destination = imageio::ImageDestination::createWithFile(filePath, f.type);
+    if (!destination) return false;
+    destination->addImage(image, &properties);
+    return destination->finalize();
+}
+
+}  // namespace engine

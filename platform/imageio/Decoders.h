@@ -1,0 +1,35 @@
+#pragma once
+// The decoders behind ImageSource, each refusing oversized pictures before
+// it allocates them. Internal to the image I/O module.
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <string>
+#include <vector>
+
+#include "platform/imageio/ImageHeader.h"
+
+namespace platform::imageio::decoders {
+
+// True when a stated pixel size may be decoded: known, at most 65,535
+// pixels a side and one gigapixel in all. Otherwise `reason` says why.
+bool sizeAllowed(int64_t width, int64_t height, std::string* reason);
+
+// Qt's readers (JPEG, PNG, TIFF, BMP, GIF, WebP), by the type found in the
+// bytes, never by a file name.
+QSize qtPixelSize(const QByteArray& bytes, ImageType type, size_t index);
+// Every image's size in one pass; a GIF gives its one composed picture.
+std::vector<QSize> qtPixelSizes(const QByteArray& bytes, ImageType type);
+QImage::Format qtImageFormat(const QByteArray& bytes, ImageType type);
+QImage decodeWithQt(const QByteArray& bytes, ImageType type, size_t index, std::string* reason);
+
+// Four-component JPEG through libjpeg: inverted ink values where an Adobe
+// segment says so (as such files are written), plain ones otherwise.
+QImage decodeCmykJpeg(const QByteArray& bytes, bool adobeInverted, std::string* reason);
+
+// JPEG 2000 through OpenCV's codec, 8- or 16-bit, one to four components.
+QImage decodeJpeg2000(const QByteArray& bytes, const ImageHeader& header, std::string* reason);
+
+}  // namespace platform::imageio::decoders

@@ -1,0 +1,251 @@
+#include "platform/imageio/ImageHeader.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace platform::imageio {
+
+std::string typeIdentifier(ImageType type) {
+    switch (type) {
+        case ImageType::JPEG: return "public.jpeg";
+        case ImageType::PNG: return "public.png";
+        case ImageType::TIFF: return "public.tiff";
+        case ImageType::BMP: return "com.microsoft.bmp";
+        case ImageType::GIF: return "com.compuserve.gif";
+        case ImageType::WebP: return "org.webmproject.webp";
+        case ImageType::JPEG2000: return "public.jpeg-2000";
+        case ImageType::Unknown: break;
+    }
+    return {};
+}
+
+namespace {
+
+// Bounds-checked big- and little-endian reads over the file's bytes.
+struct Bytes {
+    const uint8_t* p;
+    size_t n;
+
+    bool has(size_t at, size_t len) const { return at <= n && len <= n - at; }
+    bool startsWith(size_t at, std::string_view s) const {
+        return has(at, s.size()) && std::memcmp(p + at, s.data(), s.size()) == 0;
+    }
+    uint32_t be(size_t at, int len) const {
+        uint32_t v = 0;
+        if (!has(at, size_t(len))) return 0;
+        for (int i = 0; i < len; ++i) v = (v << 8) | p[at + size_t(i)];
+        return v;
+    }
+    uint32_t le(size_t at, int len) const {
+        uint32_t v = 0;
+        if (!has(at, size_t(len))) return 0;
+        for (int i = len - 1; i >= 0; --i) v = (v << 8) | p[at + size_t(i)];
+        return v;
+    }
+};
+
+ImageType sniff(const Bytes& b) {
+    if (b.startsWith(0, "\xFF\xD8\xFF")) return ImageType::JPEG;
+    if (b.startsWith(0, "\x89PNG\r\n\x1A\n")) return ImageType::PNG;
+    if (b.startsWith(0, std::string_view("II*\0", 4)) || b.startsWith(0, std::string_view("MM\0*", 4)) ||
+        b.startsWith(0, std::string_view("II+\0", 4)) || b.startsWith(0, std::string_view("MM\0+", 4)))
+        return ImageType::TIFF;
+    if (b.startsWith(0, "BM")) return ImageType::BMP;
+    if (b.startsWith(0, "GIF87a") || b.startsWith(0, "GIF89a")) return ImageType::GIF;
+    if (b.startsWith(0, "RIFF") && b.startsWith(8, "WEBP")) return ImageType::WebP;
+    if (b.startsWith(0, std::string_view("\0\0\0\x0CjP  \r\n\x87\n", 12)) || b.startsWith(0, "\xFF\x4F\xFF\x51"))
+        return ImageType::JPEG2000;
+    return ImageType::Unknown;
+}
+
+bool isStartOfFrame(uint8_t m) {
+    return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+}
+
+void readJpeg(const Bytes& b, ImageHeader& h) {
+    size_t at = 2;
+    while (b.has(at, 4)) {
+        if (b.p[at] != 0xFF) return;  // lost sync: tell no more
+        const uint8_t marker = b.p[at + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+            at += 2;
+            continue;
+        }
+        const size_t len = b.be(at + 2, 2);
+        if (len < 2) return;
+        const size_t body = at + 4;
+        if (isStartOfFrame(marker) && b.has(body, 6)) {
+            h.depth = b.p[body];
+            h.height = b.be(body + 1, 2);
+            h.width = b.be(body + 3, 2);
+            h.components = b.p[body + 5];
+            h.colorModel = h.components == 1 ? "Gray" : h.components == 4 ? "CMYK" : "RGB";
+        } else if (marker == 0xE0 && b.startsWith(body, std::string_view("JFIF\0", 5)) && b.has(body, 12)) {
+            const int units = b.p[body + 7];
+            const double x = b.be(body + 8, 2), y = b.be(body + 10, 2);
+            if (x > 0 && y > 0 && (units == 1 || units == 2)) {
+                h.dpiWidth = units == 1 ? x : x * 2.54;
+                h.dpiHeight = units == 1 ? y : y * 2.54;
+            }
+        } else if (marker == 0xEE && b.startsWith(body, "Adobe")) {
+            h.adobeMarker = true;
+        } else if (marker == 0xDA) {
+            // Entropy-coded data never holds FF D9, so an end marker after
+            // the first scan means the data runs to its end.
+            const uint8_t* from = b.p + at;
+            h.complete = memmem(from, b.n - at, "\xFF\xD9", 2) != nullptr;
+            return;
+        }
+        at += 2 + len;
+    }
+    h.complete = false;
+}
+
+void readPng(const Bytes& b, ImageHeader& h) {
+    if (!b.startsWith(12, "IHDR")) return;
+    h.width = b.be(16, 4);
+    h.height = b.be(20, 4);
+    h.depth = b.has(24, 1) ? b.p[24] : 0;
+    const int colorType = b.has(25, 1) ? b.p[25] : -1;
+    h.colorModel = (colorType == 0 || colorType == 4) ? "Gray" : "RGB";
+    h.hasAlpha = colorType == 4 || colorType == 6;
+    // Chunks up to the end chunk: without it the file was cut short.
+    h.complete = false;
+    bool pastHeader = false;
+    for (size_t at = 8; b.has(at, 12);) {
+        const size_t len = b.be(at, 4);
+        if (b.startsWith(at + 4, "IEND")) {
+            h.complete = true;
+            break;
+        }
+        pastHeader |= b.startsWith(at + 4, "IDAT");
+        if (!pastHeader && b.startsWith(at + 4, "tRNS")) h.hasAlpha = true;
+        if (!pastHeader && b.startsWith(at + 4, "pHYs") && len >= 9 && b.has(at + 8, 9) && b.p[at + 16] == 1) {
+            const double x = b.be(at + 8, 4), y = b.be(at + 12, 4);
+            if (x > 0 && y > 0) {
+                h.dpiWidth = x * 0.0254;
+                h.dpiHeight = y * 0.0254;
+            }
+        }
+        if (len > b.n) break;
+        at += 12 + len;
+    }
+}
+
+void readBmp(const Bytes& b, ImageHeader& h) {
+    const uint32_t pixelsAt = b.le(10, 4), headerSize = b.le(14, 4);
+    int64_t bitCount = 0, compression = 0;
+    if (headerSize == 12) {
+        h.width = b.le(18, 2);
+        h.height = b.le(20, 2);
+        bitCount = b.le(24, 2);
+    } else if (headerSize >= 40) {
+        h.width = int32_t(b.le(18, 4));
+        h.height = int32_t(b.le(22, 4));
+        if (h.height < 0) h.height = -h.height;  // stored top-down
+        bitCount = b.le(28, 2);
+        compression = b.le(30, 4);
+        const double x = b.le(38, 4), y = b.le(42, 4);
+        if (x > 0 && y > 0) {
+            h.dpiWidth = x * 0.0254;
+            h.dpiHeight = y * 0.0254;
+        }
+    } else {
+        return;
+    }
+    h.depth = 8;
+    h.colorModel = "RGB";
+    const bool uncompressed = compression == 0 || compression == 3;
+    if (uncompressed && h.width > 0 && h.height > 0 && bitCount > 0) {
+        const int64_t stride = ((h.width * bitCount + 31) / 32) * 4;
+        h.complete = int64_t(pixelsAt) + stride * h.height <= int64_t(b.n);
+    }
+}
+
+// Blocks up to the end of the first image's data: a file cut before it
+// has no whole picture.
+void readGif(const Bytes& b, ImageHeader& h) {
+    h.width = b.le(6, 2);
+    h.height = b.le(8, 2);
+    h.depth = 8;
+    h.colorModel = "RGB";
+    h.complete = false;
+    const uint8_t flags = b.has(10, 1) ? b.p[10] : 0;
+    size_t at = 13 + ((flags & 0x80) ? 3 * (size_t(2) << (flags & 7)) : 0);
+    auto skipSubBlocks = [&](size_t& pos) {
+        while (b.has(pos, 1) && b.p[pos] != 0) pos += 1 + b.p[pos];
+        if (!b.has(pos, 1)) return false;
+        ++pos;
+        return true;
+    };
+    while (b.has(at, 1)) {
+        const uint8_t kind = b.p[at];
+        if (kind == 0x21) {  // extension: label, then sub-blocks
+            at += 2;
+            if (!skipSubBlocks(at)) return;
+        } else if (kind == 0x2C) {  // image: descriptor, colour table, code size, data
+            if (!b.has(at, 10)) return;
+            const uint8_t local = b.p[at + 9];
+            at += 10 + ((local & 0x80) ? 3 * (size_t(2) << (local & 7)) : 0) + 1;
+            h.complete = skipSubBlocks(at);
+            return;
+        } else {
+            return;
+        }
+    }
+}
+
+// The image size from a JPEG 2000 codestream's SIZ segment: the extent the
+// decoder allocates, whatever a file box says.
+void readCodestream(const Bytes& b, size_t at, ImageHeader& h) {
+    if (!b.startsWith(at, "\xFF\x4F\xFF\x51") || !b.has(at + 4, 38)) return;
+    const int64_t xsiz = b.be(at + 8, 4), ysiz = b.be(at + 12, 4);
+    const int64_t xo = b.be(at + 16, 4), yo = b.be(at + 20, 4);
+    h.width = xsiz > xo ? xsiz - xo : 0;
+    h.height = ysiz > yo ? ysiz - yo : 0;
+    h.components = int(b.be(at + 40, 2));
+    h.colorModel = h.components < 3 ? "Gray" : "RGB";
+}
+
+void readJpeg2000(const Bytes& b, ImageHeader& h) {
+    if (b.startsWith(0, "\xFF\x4F")) return readCodestream(b, 0, h);
+    for (size_t at = 0; b.has(at, 8);) {
+        uint64_t len = b.be(at, 4);
+        size_t head = 8;
+        if (len == 1) {
+            if (!b.has(at, 16)) return;
+            len = (uint64_t(b.be(at + 8, 4)) << 32) | b.be(at + 12, 4);
+            head = 16;
+        } else if (len == 0) {
+            len = b.n - at;  // the last box runs to the end
+        }
+        if (b.startsWith(at + 4, "jp2c")) return readCodestream(b, at + head, h);
+        if (len < head || len > b.n - at) return;
+        at += size_t(len);
+    }
+}
+
+}  // namespace
+
+ImageHeader readImageHeader(const uint8_t* data, size_t size) {
+    const Bytes b{data, size};
+    ImageHeader h;
+    h.type = sniff(b);
+    switch (h.type) {
+        case ImageType::JPEG: readJpeg(b, h); break;
+        case ImageType::PNG: readPng(b, h); break;
+        case ImageType::BMP: readBmp(b, h); break;
+        case ImageType::GIF: readGif(b, h); break;
+        case ImageType::JPEG2000: readJpeg2000(b, h); break;
+        case ImageType::TIFF:
+        case ImageType::WebP:
+        case ImageType::Unknown: break;
+    }
+    return h;
+}
+
+}  // namespace platform::imageio

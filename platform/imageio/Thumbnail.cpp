@@ -1,0 +1,29 @@
+#include "platform/imageio/Thumbnail.h"
+
+#include <cmath>
+
+#include "platform/imageio/ImageSource.h"
+#include "platform/imageio/Orientation.h"
+
+namespace platform::imageio {
+
+BitmapImageRef createThumbnail(const std::string& path, Size maxSize) {
+    if (!(maxSize.width >= 1 && maxSize.height >= 1)) return nullptr;
+    auto source = ImageSource::createWithFile(path);
+    if (!source) return nullptr;
+    BitmapImageRef stored = source->createImage(0);
+    if (!stored) return nullptr;
+    const auto properties = source->copyProperties();
+    const std::optional<double> orientation = properties ? properties->number("Orientation") : std::nullopt;
+    QImage upright = applyTurn(stored->qImage(), uprightTurn(orientation ? int(*orientation) : 1));
+    stored.reset();
+    if (upright.width() > maxSize.width || upright.height() > maxSize.height) {
+        const QSize fit = upright.size().scaled(int(std::floor(maxSize.width)), int(std::floor(maxSize.height)),
+                                                Qt::KeepAspectRatio);
+        upright = upright.scaled(fit.expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    if (upright.isNull()) return nullptr;
+    return std::make_shared<BitmapImage>(std::move(upright));
+}
+
+}  // namespace platform::imageio

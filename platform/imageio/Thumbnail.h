@@ -1,0 +1,17 @@
+#pragma once
+// Upright pictures of image files at a maximum size, as a thumbnail service
+// gives them. There is one road for every file: the full decode of image 0
+// with its EXIF orientation applied, scaled down (never up) to fit the
+// maximum size. EPS and PICT files cannot be read here and give none.
+
+#include <string>
+
+#include "platform/Geometry.h"
+#include "platform/graphics/BitmapImage.h"
+
+namespace platform::imageio {
+
+// None when the file cannot be decoded or the maximum size is empty.
+BitmapImageRef createThumbnail(const std::string& path, Size maxSize);
+
+}  // namespace platform::imageio

@@ -1,0 +1,421 @@
+// Image sources, destinations, pixel turns, metadata and the GIF palette.
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QDir>
+#include <QImageWriter>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <jpeglib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "platform/TemporaryDirectory.h"
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/imageio/Orientation.h"
+#include "platform/imageio/Thumbnail.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ImageFiles.h"
+
+using namespace platform;
+using namespace platform::imageio;
+using testing_support::imageFileBytes;
+using testing_support::markedImage;
+using testing_support::pixelAt;
+using testing_support::Rgba;
+namespace fs = std::filesystem;
+
+namespace {
+
+QByteArray encoded(const std::string& type, const QImage& image, const PropertyDictionary* p = nullptr) {
+    return ImageDestination::encode(type, BitmapImage(image), p);
+}
+
+BitmapImageRef decoded(const QByteArray& bytes, std::string* reason = nullptr) {
+    auto source = ImageSource::createWithData(bytes);
+    return source ? source->createImage(0, reason) : nullptr;
+}
+
+void expectNear(Rgba got, Rgba want, int tolerance, const std::string& what) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << what;
+    EXPECT_NEAR(got.g, want.g, tolerance) << what;
+    EXPECT_NEAR(got.b, want.b, tolerance) << what;
+    EXPECT_NEAR(got.a, want.a, tolerance) << what;
+}
+
+constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+
+}  // namespace
+
+TEST(PixelTurn, StoredAndUprightFormsUndoEachOther) {
+    QImage u(3, 2, QImage::Format_RGBA8888_Premultiplied);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) u.setPixel(x, y, qRgb(10 * x, 10 * y, 0));
+    for (int o = 1; o <= 8; ++o) {
+        QImage stored = applyTurn(u, storedTurn(o));
+        EXPECT_EQ(stored.width(), o >= 5 ? 2 : 3) << o;
+        EXPECT_EQ(applyTurn(stored, uprightTurn(o)), u) << o;
+    }
+    // 6: a quarter turn counter-clockwise, so the top-right pixel leads.
+    EXPECT_EQ(applyTurn(u, storedTurn(6)).pixel(0, 0), u.pixel(2, 0));
+    EXPECT_TRUE(storedTurn(0).isIdentity());
+    EXPECT_TRUE(storedTurn(9).isIdentity());
+}
+
+TEST(PixelTurn, LargeImagesMatchQtsQuarterTurns) {
+    QImage u = markedImage(700, 500).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    u.setPixel(123, 321, qRgb(1, 2, 3));
+    EXPECT_EQ(applyTurn(u, storedTurn(6)), u.transformed(QTransform().rotate(-90)));
+    EXPECT_EQ(applyTurn(u, storedTurn(8)), u.transformed(QTransform().rotate(90)));
+    EXPECT_EQ(applyTurn(u, storedTurn(3)), u.transformed(QTransform().rotate(180)));
+}
+
+TEST(ImageIO, EveryDestinationTypeReadsBackAsItsFormat) {
+    const QImage image = markedImage(48, 32);
+    struct Case {
+        const char* type;
+        int tolerance;
+    } cases[] = {{"public.jpeg", 24}, {"public.png", 0}, {"public.tiff", 0}, {"com.microsoft.bmp", 0},
+                 {"com.compuserve.gif", 0}, {"public.jpeg-2000", 2}};
+    for (const Case& c : cases) {
+        const QByteArray bytes = encoded(c.type, image);
+        auto source = ImageSource::createWithData(bytes);
+        ASSERT_TRUE(source) << c.type;
+        EXPECT_EQ(source->typeIdentifier(), c.type);
+        EXPECT_EQ(source->pixelSize(0), QSize(48, 32)) << c.type;
+        BitmapImageRef back = source->createImage(0);
+        ASSERT_TRUE(back) << c.type;
+        EXPECT_EQ(back->qImage().format(), QImage::Format_RGBA8888_Premultiplied);
+        expectNear(pixelAt(back->qImage(), 4, 4), kRed, c.tolerance, c.type);
+        expectNear(pixelAt(back->qImage(), 44, 4), kGreen, c.tolerance, c.type);
+        expectNear(pixelAt(back->qImage(), 24, 24), kBlue, c.tolerance, c.type);
+    }
+    EXPECT_TRUE(encoded("public.heic", image).isEmpty());
+}
+
+TEST(ImageIO, GreyPaletteSixteenBitAndWebpDecodeToRgba) {
+    QImage grey(8, 8, QImage::Format_Grayscale8);
+    grey.fill(100);
+    QImage palette(8, 8, QImage::Format_Indexed8);
+    palette.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    palette.fill(1);
+    QImage deep(8, 8, QImage::Format_RGBA64);
+    deep.fill(QColor::fromRgba64(0xFFFF, 0x8080, 0, 0xFFFF));
+    struct Case {
+        QImage image;
+        const char* format;
+        Rgba want;
+        const char* colorModel;
+        int depth;
+    } cases[] = {{grey, "png", {100, 100, 100, 255}, "Gray", 8},
+                 {grey, "jpeg", {100, 100, 100, 255}, "Gray", 8},
+                 {palette, "png", kBlue, "RGB", 8},
+                 {deep, "png", {255, 128, 0, 255}, "RGB", 16},
+                 {markedImage(8, 8), "webp", kBlue, "RGB", 8}};
+    for (const Case& c : cases) {
+        const QByteArray bytes = imageFileBytes(c.image, c.format);
+        auto source = ImageSource::createWithData(bytes);
+        ASSERT_TRUE(source) << c.format;
+        BitmapImageRef back = source->createImage(0);
+        ASSERT_TRUE(back) << c.format;
+        expectNear(pixelAt(back->qImage(), 6, 6), c.want, 3, c.format);
+        auto p = source->copyProperties();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->string("ColorModel"), c.colorModel) << c.format;
+        EXPECT_EQ(p->number("Depth"), c.depth) << c.format;
+    }
+}
+
+namespace {
+
+// Four-component JPEG of pure red ink (no cyan, full magenta and yellow, no
+// black), stored inverted as files with an Adobe segment are.
+QByteArray cmykJpeg(bool adobe) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
+    c.image_width = 16;
+    c.image_height = 16;
+    c.input_components = 4;
+    c.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&c);
+    jpeg_set_colorspace(&c, JCS_CMYK);
+    c.write_Adobe_marker = adobe;
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(16 * 4);
+    const unsigned char ink[4] = {0, 255, 255, 0};
+    for (int x = 0; x < 16; ++x)
+        for (int k = 0; k < 4; ++k) row[size_t(4 * x + k)] = adobe ? 255 - ink[k] : ink[k];
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray out(reinterpret_cast<const char*>(mem), qsizetype(size));
+    free(mem);
+    return out;
+}
+
+}  // namespace
+
+TEST(ImageIO, CmykJpegComesOutInItsColours) {
+    for (bool adobe : {true, false}) {
+        auto source = ImageSource::createWithData(cmykJpeg(adobe));
+        ASSERT_TRUE(source);
+        EXPECT_EQ(source->copyProperties()->string("ColorModel"), "CMYK");
+        BitmapImageRef back = source->createImage(0);
+        ASSERT_TRUE(back) << adobe;
+        expectNear(pixelAt(back->qImage(), 8, 8), kRed, 4, adobe ? "Adobe" : "plain");
+    }
+}
+
+TEST(ImageIO, PropertiesOfATaggedJpeg) {
+    const QByteArray bytes = imageFileBytes(
+        markedImage(40, 30), "jpeg",
+        {{"Exif.Image.Orientation", "6"}, {"Exif.Image.Make", "Acme"}, {"Exif.Photo.FocalLength", "50/1"},
+         {"Exif.Photo.ISOSpeedRatings", "100 200"}, {"Exif.Photo.UserComment", "charset=Ascii hello"},
+         {"Exif.Photo.ExifVersion", "48 50 51 50"}, {"Exif.Photo.LensModel", "Lens 50"},
+         {"Exif.GPSInfo.GPSLatitude", "52/1 30/1 0/1"}, {"Exif.GPSInfo.GPSLatitudeRef", "N"},
+         {"Exif.GPSInfo.GPSTimeStamp", "12/1 34/1 56/1"}, {"Iptc.Application2.Keywords", "a"},
+         {"Iptc.Application2.Keywords", "b"}, {"Iptc.Application2.Caption", "cap"}});
+    auto p = ImageSource::createWithData(bytes)->copyProperties();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->number("PixelWidth"), 40);
+    EXPECT_EQ(p->number("PixelHeight"), 30);
+    EXPECT_EQ(p->string("ColorModel"), "RGB");
+    EXPECT_EQ(p->number("Orientation"), 6);
+    EXPECT_EQ(p->number("DPIWidth"), 72);
+    const PropertyDictionary* tiff = p->dictionary("{TIFF}");
+    const PropertyDictionary* exif = p->dictionary("{Exif}");
+    const PropertyDictionary* gps = p->dictionary("{GPS}");
+    const PropertyDictionary* iptc = p->dictionary("{IPTC}");
+    ASSERT_TRUE(tiff && exif && gps && iptc && p->dictionary("{ExifAux}"));
+    EXPECT_EQ(tiff->string("Make"), "Acme");
+    EXPECT_EQ(tiff->number("Orientation"), 6);
+    EXPECT_EQ(exif->number("FocalLength"), 50);
+    EXPECT_EQ(*exif->find("ISOSpeedRatings"), PropertyValue(PropertyValue::Array{100, 200}));
+    EXPECT_EQ(*exif->find("ExifVersion"), PropertyValue(PropertyValue::Array{2, 3, 2}));
+    EXPECT_EQ(exif->string("UserComment"), "hello");
+    EXPECT_EQ(p->dictionary("{ExifAux}")->string("LensModel"), "Lens 50");
+    EXPECT_DOUBLE_EQ(*gps->number("Latitude"), 52.5);
+    EXPECT_EQ(gps->string("LatitudeRef"), "N");
+    EXPECT_EQ(gps->string("TimeStamp"), "12:34:56");
+    EXPECT_EQ(*iptc->find("Keywords"), PropertyValue(PropertyValue::Array{"a", "b"}));
+    EXPECT_EQ(iptc->string("Caption/Abstract"), "cap");
+
+    auto png = ImageSource::createWithData(imageFileBytes(markedImage(4, 4), "png"))->copyProperties();
+    ASSERT_TRUE(png);
+    EXPECT_FALSE(png->dictionary("{TIFF}"));
+    EXPECT_FALSE(png->contains("Orientation"));
+}
+
+TEST(ImageIO, MetadataWrittenBackIsTrueOfTheNewPixels) {
+    const QByteArray source = imageFileBytes(
+        markedImage(40, 30), "jpeg",
+        {{"Exif.Image.Orientation", "6"}, {"Exif.Image.Make", "Acme"}, {"Exif.Photo.DateTimeOriginal", "2020:01:02 03:04:05"},
+         {"Exif.Photo.PixelXDimension", "40"}, {"Exif.GPSInfo.GPSLatitude", "52/1 30/1 0/1"},
+         {"Iptc.Application2.Keywords", "a"}},
+        true);
+    ASSERT_TRUE(testing_support::hasExifThumbnail(source));
+    auto p = ImageSource::createWithData(source)->copyProperties();
+    const QByteArray icc = QColorSpace(QColorSpace::SRgb).iccProfile();
+    p->set("ICCProfileData", PropertyData{{icc.begin(), icc.end()}});
+    p->dictionaryForWriting("{TIFF}").set("Compression", 5);
+
+    const QImage edited = markedImage(20, 10);  // stored form, as the export turns it back
+    for (const char* type : {"public.jpeg", "public.tiff", "public.png"}) {
+        const QByteArray out = encoded(type, edited, p.get());
+        const bool tagged = std::string(type) != "public.png";
+        EXPECT_EQ(testing_support::exivValue(out, "Exif.Image.Make"), "Acme") << type;
+        EXPECT_EQ(testing_support::exivValue(out, "Exif.Photo.DateTimeOriginal"), "2020:01:02 03:04:05") << type;
+        EXPECT_EQ(testing_support::exivValue(out, "Exif.GPSInfo.GPSLatitude"), "52/1 30/1 0/1") << type;
+        EXPECT_EQ(testing_support::exivValue(out, "Iptc.Application2.Keywords"), "a") << type;
+        EXPECT_EQ(testing_support::exivValue(out, "Exif.Image.Orientation"), tagged ? "6" : "1") << type;
+        EXPECT_EQ(testing_support::exivValue(out, "Exif.Photo.PixelXDimension"), tagged ? "20" : "10") << type;
+        EXPECT_FALSE(testing_support::hasExifThumbnail(out)) << type;
+        auto back = ImageSource::createWithData(out);
+        EXPECT_EQ(back->pixelSize(0), tagged ? QSize(20, 10) : QSize(10, 20)) << type;
+        const PropertyValue* profile = back->copyProperties()->find("ICCProfileData");
+        ASSERT_TRUE(profile && profile->isData()) << type;
+        EXPECT_EQ(profile->data().bytes.size(), size_t(icc.size())) << type;
+    }
+    EXPECT_EQ(testing_support::exivValue(encoded("public.tiff", edited, p.get()), "Exif.Image.Compression"), "5");
+    // Formats without an orientation tag get the picture upright.
+    for (const char* type : {"com.microsoft.bmp", "com.compuserve.gif"}) {
+        auto back = decoded(encoded(type, edited, p.get()));
+        ASSERT_TRUE(back) << type;
+        EXPECT_EQ(back->qImage().size(), QSize(10, 20)) << type;
+        expectNear(pixelAt(back->qImage(), 8, 1), kRed, 0, type);  // 6: the stored top-left shows top right
+    }
+}
+
+namespace {
+
+uint32_t crc32(const uint8_t* data, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= data[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+    }
+    return ~c;
+}
+
+void putBE(QByteArray& b, int at, uint32_t v, int len) {
+    for (int i = 0; i < len; ++i) b[at + i] = char((v >> (8 * (len - 1 - i))) & 0xFF);
+}
+void putLE(QByteArray& b, int at, uint32_t v, int len) {
+    for (int i = 0; i < len; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+QByteArray pngOfSize(uint32_t w, uint32_t h) {
+    QByteArray b = imageFileBytes(markedImage(8, 8), "png");
+    putBE(b, 16, w, 4);
+    putBE(b, 20, h, 4);
+    putBE(b, 29, crc32(reinterpret_cast<const uint8_t*>(b.constData()) + 12, 17), 4);
+    return b;
+}
+
+QByteArray jpegOfSize(uint32_t w, uint32_t h) {
+    QByteArray b = imageFileBytes(markedImage(8, 8), "jpeg");
+    const int sof = int(b.indexOf("\xFF\xC0"));
+    putBE(b, sof + 5, h, 2);
+    putBE(b, sof + 7, w, 2);
+    return b;
+}
+
+}  // namespace
+
+TEST(ImageIO, BadInputGivesNoImageWithAReason) {
+    std::mt19937 rng(7);
+    QByteArray noise(4096, 0);
+    for (char& c : noise) c = char(rng());
+    QByteArray gif = encoded("com.compuserve.gif", markedImage(64, 64));
+    QByteArray bigGif = gif;
+    putLE(bigGif, 6, 65535, 2);
+    putLE(bigGif, 8, 65535, 2);
+    QByteArray bmp = encoded("com.microsoft.bmp", markedImage(64, 64));
+    QByteArray wideBmp = bmp;
+    putLE(wideBmp, 18, 100000, 4);
+    QByteArray jp2 = encoded("public.jpeg-2000", markedImage(64, 64));
+    QByteArray bigJp2 = jp2;
+    const int siz = int(bigJp2.indexOf("\xFF\x4F\xFF\x51"));
+    putBE(bigJp2, siz + 8, 70000, 4);
+    auto half = [](const QByteArray& b) { return b.left(b.size() / 2); };
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"random bytes", noise, "not in an image format"},
+        {"truncated JPEG", half(imageFileBytes(markedImage(64, 64), "jpeg")), "truncated"},
+        {"truncated PNG", half(imageFileBytes(markedImage(64, 64), "png")), "truncated"},
+        {"truncated TIFF", half(imageFileBytes(markedImage(64, 64), "tiff")), ""},
+        {"truncated WebP", half(imageFileBytes(markedImage(64, 64), "webp")), ""},
+        {"truncated BMP", half(bmp), "truncated"},
+        {"truncated GIF", half(gif), "truncated"},
+        {"truncated JPEG 2000", half(jp2), ""},
+        {"PNG bomb", pngOfSize(70000, 10), "too large"},
+        {"JPEG bomb", jpegOfSize(60000, 60000), "too large"},
+        {"GIF bomb", bigGif, "too large"},
+        {"BMP bomb", wideBmp, "too large"},
+        {"JPEG 2000 bomb", bigJp2, "too large"},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        EXPECT_FALSE(decoded(c.bytes, &reason)) << c.name;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+        EXPECT_FALSE(reason.empty()) << c.name;
+    }
+    EXPECT_FALSE(ImageSource::createWithData(QByteArray()));
+}
+
+TEST(ImageIO, GifKeepsPhotoGradientsSmooth) {
+    // A photo-like picture: smooth colour ramps in both directions, far
+    // more colours than a palette holds.
+    QImage photo(256, 128, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+        for (int x = 0; x < photo.width(); ++x)
+            photo.setPixel(x, y, qRgb(x, 2 * y, (x + 2 * y) / 3));
+    auto back = decoded(encoded("com.compuserve.gif", photo));
+    ASSERT_TRUE(back);
+    auto mat = [](const QImage& img) {
+        QImage rgb = img.convertToFormat(QImage::Format_RGB888);
+        cv::Mat m(rgb.height(), rgb.width(), CV_8UC3, rgb.bits(), size_t(rgb.bytesPerLine()));
+        cv::Mat f;
+        m.convertTo(f, CV_32FC3);
+        cv::GaussianBlur(f, f, cv::Size(0, 0), 1.5);
+        return f;
+    };
+    cv::Mat diff;
+    cv::absdiff(mat(photo), mat(back->qImage()), diff);
+    const cv::Scalar mean = cv::mean(diff);
+    double maxDiff = 0;
+    cv::minMaxLoc(diff(cv::Rect(4, 4, diff.cols - 8, diff.rows - 8)).clone().reshape(1), nullptr, &maxDiff);
+    // Seen through a slight blur, as an eye sees dithering, the picture is
+    // the original: no bands (a palette without dithering is off by about 6
+    // on average and 5.3 at worst here).
+    EXPECT_LT(mean[0] + mean[1] + mean[2], 3.0);
+    EXPECT_LT(maxDiff, 5.0);
+
+    QImage clear(8, 8, QImage::Format_RGBA8888);
+    clear.fill(Qt::transparent);
+    clear.setPixel(1, 1, qRgba(255, 0, 0, 255));
+    auto clearBack = decoded(encoded("com.compuserve.gif", clear));
+    ASSERT_TRUE(clearBack);
+    EXPECT_EQ(pixelAt(clearBack->qImage(), 5, 5).a, 0);
+    EXPECT_EQ(pixelAt(clearBack->qImage(), 1, 1), kRed);
+}
+
+TEST(ImageDestination, WritesThroughATemporaryFileAndNeverHarmsTheOldFile) {
+    const std::string dir = temporaryFilePath("destination");
+    fs::create_directories(dir);
+    const std::string path = dir + "/picture.png";
+    testing_support::writeFile(path, "old");
+    auto bitmap = std::make_shared<BitmapImage>(markedImage(8, 8));
+
+    auto unfinished = ImageDestination::createWithFile(path, "public.png");
+    ASSERT_TRUE(unfinished);
+    EXPECT_FALSE(unfinished->finalize());  // no image
+    unfinished.reset();
+    EXPECT_EQ(testing_support::readFile(path), "old");
+
+    auto dest = ImageDestination::createWithFile(path, "public.png");
+    ASSERT_TRUE(dest);
+    dest->addImage(bitmap);
+    EXPECT_TRUE(dest->finalize());
+    EXPECT_TRUE(testing_support::readFile(path).startsWith("\x89PNG"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
+
+    EXPECT_FALSE(ImageDestination::createWithFile(dir + "/missing/x.png", "public.png"));
+    EXPECT_FALSE(ImageDestination::createWithFile(dir, "public.png"));
+    EXPECT_FALSE(ImageDestination::createWithFile(path + "/x.png", "public.png"));
+    EXPECT_FALSE(ImageDestination::createWithFile(dir + "/x.heic", "public.heic"));
+    fs::remove_all(dir);
+}
+
+TEST(Thumbnail, UprightAndFittedToTheMaximumSize) {
+    const std::string path = testing_support::writeTempFile(
+        "thumb.jpg", imageFileBytes(markedImage(40, 20), "jpeg", {{"Exif.Image.Orientation", "8"}}));
+    BitmapImageRef full = createThumbnail(path, Size(1000, 1000));
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->qImage().size(), QSize(20, 40));
+    // 8: the stored top-left corner (red) is shown at the bottom left.
+    expectNear(pixelAt(full->qImage(), 2, 37), kRed, 40, "turned");
+    BitmapImageRef small = createThumbnail(path, Size(10, 10));
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->qImage().size(), QSize(5, 10));
+    EXPECT_FALSE(createThumbnail(testing_support::writeTempFile("figure.eps", "%!PS-Adobe-3.0 EPSF-3.0\n"), Size(10, 10)));
+}

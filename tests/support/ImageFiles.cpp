@@ -1,0 +1,102 @@
+#include "tests/support/ImageFiles.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <exiv2/exiv2.hpp>
+
+#include "platform/TemporaryDirectory.h"
+
+namespace testing_support {
+
+QImage markedImage(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.setDotsPerMeterX(2835);  // 72 dpi
+    image.setDotsPerMeterY(2835);
+    image.fill(Qt::blue);
+    QPainter p(&image);
+    p.fillRect(0, 0, std::max(1, w / 4), std::max(1, h / 4), Qt::red);
+    p.fillRect(w - std::max(1, w / 4), 0, std::max(1, w / 4), std::max(1, h / 4), Qt::green);
+    return image;
+}
+
+QByteArray imageFileBytes(const QImage& image, const char* format, const Tags& tags, bool withThumbnail) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(95);
+    writer.write(image);
+    if (tags.empty() && !withThumbnail) return bytes;
+
+    auto file = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
+    file->readMetadata();
+    Exiv2::ExifData exif;
+    Exiv2::IptcData iptc;
+    for (const auto& [key, value] : tags) {
+        if (key.rfind("Iptc.", 0) == 0) {
+            Exiv2::Iptcdatum d{Exiv2::IptcKey(key)};
+            d.setValue(value);
+            iptc.add(d);
+        } else {
+            exif[key] = value;
+        }
+    }
+    if (withThumbnail) {
+        QByteArray thumb = imageFileBytes(image.scaled(16, 16), "jpeg");
+        Exiv2::ExifThumb(exif).setJpegThumbnail(reinterpret_cast<const Exiv2::byte*>(thumb.constData()), long(thumb.size()));
+    }
+    file->setExifData(exif);
+    file->setIptcData(iptc);
+    file->writeMetadata();
+    Exiv2::BasicIo& io = file->io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    Exiv2::DataBuf out = io.read(io.size());
+    return QByteArray(reinterpret_cast<const char*>(out.pData_), out.size_);
+}
+
+void writeFile(const std::string& path, const QByteArray& bytes) {
+    QFile f(QString::fromStdString(path));
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(bytes);
+}
+
+std::string writeTempFile(const std::string& name, const QByteArray& bytes) {
+    const std::string path = platform::temporaryFilePath(name);
+    writeFile(path, bytes);
+    return path;
+}
+
+QByteArray readFile(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+namespace {
+std::unique_ptr<Exiv2::Image> opened(const QByteArray& bytes) {
+    std::unique_ptr<Exiv2::Image> file(
+        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size())).release());
+    file->readMetadata();
+    return file;
+}
+}  // namespace
+
+std::string exivValue(const QByteArray& fileBytes, const std::string& key) {
+    auto file = opened(fileBytes);
+    if (key.rfind("Iptc.", 0) == 0) {
+        auto it = file->iptcData().findKey(Exiv2::IptcKey(key));
+        return it == file->iptcData().end() ? "" : it->toString();
+    }
+    auto it = file->exifData().findKey(Exiv2::ExifKey(key));
+    return it == file->exifData().end() ? "" : it->toString();
+}
+
+bool hasExifThumbnail(const QByteArray& fileBytes) {
+    auto file = opened(fileBytes);
+    return Exiv2::ExifThumbC(file->exifData()).copy().size_ > 0;
+}
+
+}  // namespace testing_support

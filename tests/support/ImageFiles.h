@@ -1,0 +1,31 @@
+#pragma once
+// Image files made for tests: pictures written by Qt, metadata set by exiv2.
+
+#include <QByteArray>
+#include <QImage>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+using Tags = std::vector<std::pair<std::string, std::string>>;
+
+// A w×h picture, blue with a red block in its top-left corner (a quarter of
+// each side) and a green one in its top-right corner, so every turn and
+// mirror shows.
+QImage markedImage(int w, int h);
+// The bytes of the image written by Qt in the format ("jpeg", "png",
+// "tiff"...), then the tags set by exiv2 ("Exif.Image.Orientation" = "6";
+// "Iptc.*" tags may repeat). A thumbnail is embedded when asked.
+QByteArray imageFileBytes(const QImage& image, const char* format, const Tags& tags = {}, bool withThumbnail = false);
+// Writes bytes to a file in the program's temporary folder; the path.
+std::string writeTempFile(const std::string& name, const QByteArray& bytes);
+void writeFile(const std::string& path, const QByteArray& bytes);
+QByteArray readFile(const std::string& path);
+// The value exiv2 reads for a key in the bytes; empty when missing.
+std::string exivValue(const QByteArray& fileBytes, const std::string& key);
+bool hasExifThumbnail(const QByteArray& fileBytes);
+
+}  // namespace testing_support

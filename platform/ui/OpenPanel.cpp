@@ -35,6 +35,8 @@ OpenPanel::~OpenPanel() {
 
 OpenPanel* OpenPanel::shownPanel() { return shown; }
 
+QFileDialog* OpenPanel::dialog() const { return dialog_; }
+
 void OpenPanel::beginSheetModalForWindow(Window* window, std::function<void(int)> completion) {
     delete dialog_.data();
     urls_.clear();

@@ -42,7 +42,7 @@ public:
     void close();
 
     // The panel while it is shown, for whoever drives it without a user.
-    QFileDialog* dialog() const { return dialog_; }
+    QFileDialog* dialog() const;
     // The panel currently shown, if any.
     static OpenPanel* shownPanel();
 

@@ -34,6 +34,11 @@ public:
 
     // ---- Filter chains and mask composition
 
+    // A normalised k × k box blur (despite the name) with reflected edges, as
+    // an image of int(W) × int(H) points without alpha; the image itself for
+    // k < 1 or an image that cannot be converted. Boxes are at most twice the
+    // longer side wide.
+    platform::ImageRef blurImageGaussian(const platform::ImageRef& image, int32_t blurAmount);
     // The colours inverted (an AlphaMatte becomes a FocusMask).
     platform::ImageRef invertColoredImage(const platform::ImageRef& image);
 

@@ -11,6 +11,17 @@ cv::Mat ImageProcessing::cvMatFromNSImage(const ImageRef& image) {
     const double w = image->size().width, h = image->size().height;
     const int cols = int(w), rows = int(h);
     if (cols < 1 || rows < 1) return {};
+    const QImage& bitmap = image->bitmap();
+    if (w == cols && h == rows && bitmap.width() == cols && bitmap.height() == rows &&
+        bitmap.format() == platform::Image::kFormat) {
+        // One pixel per point: premultiplied colour is already the colour
+        // drawn over black, so the bytes are copied and the fourth set to 255.
+        const cv::Mat src(rows, cols, CV_8UC4, const_cast<uchar*>(bitmap.constBits()), size_t(bitmap.bytesPerLine()));
+        cv::Mat mat(rows, cols, CV_8UC4, cv::Scalar::all(255));
+        const int fromTo[] = {0, 0, 1, 1, 2, 2};
+        cv::mixChannels(&src, 1, &mat, 1, fromTo, 3);
+        return mat;
+    }
     // Zeroed first: the drawing composites over black and leaves the fourth
     // byte at 255, so no byte of the result is uninitialised.
     cv::Mat mat(rows, cols, CV_8UC4, cv::Scalar::all(0));
@@ -25,21 +36,27 @@ cv::Mat ImageProcessing::cvMatFromNSImage(const ImageRef& image) {
 ImageRef ImageProcessing::NSImageFromCVMat(const cv::Mat& mat) {
     if (mat.empty() || mat.depth() != CV_8U || mat.dims != 2) return nullptr;
     cv::Mat src = mat.isContinuous() ? mat : mat.clone();
-    QImage::Format format;
+    QImage pixels;
     switch (src.channels()) {
-        case 1: format = QImage::Format_Grayscale8; break;
-        case 3: format = QImage::Format_RGB888; break;
-        case 4: format = QImage::Format_RGBX8888; break;
-        default: return nullptr;
-    }
-    // The wrapper does not own the matrix memory; copy() does.
-    QImage pixels = QImage(src.data, src.cols, src.rows, int(src.step), format).copy();
-    if (format == QImage::Format_RGBX8888) {
-        // The fourth byte is not alpha: the image is opaque.
-        for (int y = 0; y < pixels.height(); ++y) {
-            uchar* row = pixels.scanLine(y);
-            for (int x = 0; x < pixels.width(); ++x) row[4 * x + 3] = 255;
+        case 1:
+            pixels = QImage(src.data, src.cols, src.rows, int(src.step), QImage::Format_Grayscale8).copy();
+            break;
+        case 3:
+            pixels = QImage(src.data, src.cols, src.rows, int(src.step), QImage::Format_RGB888).copy();
+            break;
+        case 4: {
+            // The fourth byte is not alpha: an opaque image, which is already
+            // in the premultiplied working format once that byte is 255.
+            pixels = QImage(src.cols, src.rows, platform::Image::kFormat);
+            if (pixels.isNull()) return nullptr;
+            cv::Mat opaque(src.rows, src.cols, CV_8UC4, pixels.bits(), size_t(pixels.bytesPerLine()));
+            const int fromTo[] = {0, 0, 1, 1, 2, 2};
+            opaque.setTo(cv::Scalar::all(255));
+            cv::mixChannels(&src, 1, &opaque, 1, fromTo, 3);
+            break;
         }
+        default:
+            return nullptr;
     }
     return platform::Image::fromQImage(pixels, platform::Size(src.cols, src.rows));
 }

@@ -4,10 +4,13 @@
 // Utils::sharedUtils(); its operations return new images and leave their
 // inputs alone unless they say otherwise.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/AddWatermarkObject.h"
+#include "engine/CoreFilterObject.h"
+#include "engine/FilterStage.h"
 #include "engine/RotateObject.h"
 #include "platform/Color.h"
 #include "platform/Geometry.h"
@@ -103,6 +106,45 @@ public:
     // The filter lets go of its input images ("inputImage" and the
     // background, target and mask images it has); a none filter is ignored.
     void clearAllInPutParametersFromcurrentFilter(const platform::filters::FilterRef& filter);
+
+    // The chains (UtilsFilterChains.cpp). The URL is ignored (callers pass
+    // none). Strengths are per mille of the source's width; each chain
+    // renders exactly the source rectangle, W × H points, or none when the
+    // source has no pixels.
+
+    // The background picture: blur, zoom blur with an optional twist,
+    // contrast and saturation, highlights, warmth.
+    platform::ImageRef applyfilterOnBlurImage(const platform::ImageRef& image, const std::optional<std::string>& imageURL,
+                                              const CoreFilterObject& filterParameters);
+    // The in-focus picture: brightness and vividness, sharpening, warmth, clarity.
+    platform::ImageRef applyfilterOnInFocusImage(const platform::ImageRef& image,
+                                                 const std::optional<std::string>& imageURL,
+                                                 const CoreFilterObject& filterParameters);
+    // The source blurred by the blur amount only.
+    platform::ImageRef applyBlurfilterOnMaskImage(const platform::ImageRef& image,
+                                                  const std::optional<std::string>& imageURL,
+                                                  const CoreFilterObject& filterParameters);
+    // The source's filter image run through the stages (none when a stage
+    // gives no output); the last filter that ran is left in lastFilter.
+    static platform::filters::FilterImageRef filterImageThroughStages(const platform::filters::FilterImageRef& source,
+                                                                      const std::vector<FilterStage>& stages,
+                                                                      platform::filters::FilterRef* lastFilter = nullptr);
+    // The background picture's filter image for the settings (the stages
+    // below, rendered at a half or a quarter of the size when the blur is
+    // wide enough to hide what is lost, then scaled back).
+    static platform::filters::FilterImageRef backgroundFilterImage(const platform::filters::FilterImageRef& source,
+                                                                   const CoreFilterObject& filterParameters,
+                                                                   platform::Size size,
+                                                                   platform::filters::FilterRef* lastFilter = nullptr);
+    // The stages each chain runs for the settings on a source of the size.
+    static std::vector<FilterStage> blurImageStages(const CoreFilterObject& filterParameters, platform::Size size);
+    static std::vector<FilterStage> inFocusImageStages(const CoreFilterObject& filterParameters, platform::Size size);
+    static std::vector<FilterStage> maskImageStages(const CoreFilterObject& filterParameters, platform::Size size);
+
+    // The overlay scaled to the base's size and laid over it, a new image of
+    // the base's size. Side effect, as with scaleImage: the overlay's own size
+    // becomes the base's. The base itself when the overlay cannot be drawn.
+    platform::ImageRef addImageToBg(const platform::ImageRef& image, const platform::ImageRef& withImage);
 
     // ---- Loading and writing (UtilsLoading.cpp)
 

@@ -92,29 +92,32 @@ private:
     float intensity_;
 };
 
-float encodedLuma(const SrgbTables& srgb, const float* px) {
-    if (px[3] <= 0) return 0;
-    const float inv = 1.0f / px[3];
-    return 0.2126f * srgb.encode(px[0] * inv) + 0.7152f * srgb.encode(px[1] * inv) +
-           0.0722f * srgb.encode(px[2] * inv);
-}
+float luma(const float* e) { return 0.2126f * e[0] + 0.7152f * e[1] + 0.0722f * e[2]; }
 
-// Adds the tone move computed from `luma` (one luma per pixel) to the
-// encoded colour of each pixel.
-void shiftTones(float* px, int n, const float* lumaSource, float shadow, float highlight) {
+// The highlight and shadow move on a row, its luma taken from the pixels
+// themselves or, with `around`, from their blurred copy.
+void shiftTones(float* px, int n, const float* around, float shadow, float highlight) {
     const SrgbTables& srgb = SrgbTables::shared();
-    for (int x = 0; x < n; ++x, px += 4, lumaSource += 4) {
-        const float a = px[3];
-        if (a <= 0) continue;
-        const float delta = highlightShadowDelta(encodedLuma(srgb, lumaSource), shadow, highlight);
-        const float inv = 1.0f / a;
-        for (int c = 0; c < 3; ++c) px[c] = srgb.decode(srgb.encode(px[c] * inv) + delta) * a;
-    }
+    int done = 0;
+    forEachEncodedChunk(srgb, px, n, [&](float* e, int count) {
+        for (int i = 0; i < 4 * count; i += 4) {
+            float y = luma(e + i);
+            if (around) {
+                const float* q = around + 4 * done + i;
+                const float inv = q[3] > 0 ? 1.0f / q[3] : 0.0f;
+                const float soft[3] = {srgb.encode(q[0] * inv), srgb.encode(q[1] * inv), srgb.encode(q[2] * inv)};
+                y = luma(soft);
+            }
+            const float delta = highlightShadowDelta(y, shadow, highlight);
+            e[i] += delta, e[i + 1] += delta, e[i + 2] += delta;
+        }
+        done += count;
+    });
 }
 
 struct HighlightShadow {
     float shadow, highlight;
-    void operator()(float* px, int n) const { shiftTones(px, n, px, shadow, highlight); }
+    void operator()(float* px, int n) const { shiftTones(px, n, nullptr, shadow, highlight); }
 };
 
 // "CIHighlightShadowAdjust" with inputRadius > 0: the tone move follows the

@@ -13,19 +13,13 @@ namespace {
 
 constexpr float kLumaR = 0.2126f, kLumaG = 0.7152f, kLumaB = 0.0722f;
 
-// Calls f(e) with the pixel's encoded, unpremultiplied colour (e[0..2],
-// writable) and stores the result back premultiplied. Clear pixels stay clear.
+// Calls f(e, count) on chunks of the row as encoded, unpremultiplied
+// colour with the alpha in the fourth place (e[4i .. 4i+3]); f may change
+// all four. The result is stored back premultiplied by the (new) alpha.
+// Clear pixels read as black and stay clear.
 template <class F>
 void forEachEncoded(float* px, int n, const F& f) {
-    const SrgbTables& srgb = SrgbTables::shared();
-    for (int x = 0; x < n; ++x, px += 4) {
-        const float a = px[3];
-        if (a <= 0) continue;
-        const float inv = 1.0f / a;
-        float e[3] = {srgb.encode(px[0] * inv), srgb.encode(px[1] * inv), srgb.encode(px[2] * inv)};
-        f(e);
-        for (int c = 0; c < 3; ++c) px[c] = srgb.decode(e[c]) * a;
-    }
+    forEachEncodedChunk(SrgbTables::shared(), px, n, f);
 }
 
 // "CIColorControls": on encoded colour e, with luma Y = 0.2126 r + 0.7152 g + 0.0722 b,
@@ -34,9 +28,12 @@ void forEachEncoded(float* px, int n, const F& f) {
 struct ColorControls {
     float saturation, brightness, contrast;
     void operator()(float* px, int n) const {
-        forEachEncoded(px, n, [this](float* e) {
-            const float y = kLumaR * e[0] + kLumaG * e[1] + kLumaB * e[2];
-            for (int c = 0; c < 3; ++c) e[c] = ((y + saturation * (e[c] - y)) + brightness - 0.5f) * contrast + 0.5f;
+        forEachEncoded(px, n, [this](float* e, int count) {
+            for (int i = 0; i < 4 * count; i += 4) {
+                const float y = kLumaR * e[i] + kLumaG * e[i + 1] + kLumaB * e[i + 2];
+                for (int c = 0; c < 3; ++c)
+                    e[i + c] = ((y + saturation * (e[i + c] - y)) + brightness - 0.5f) * contrast + 0.5f;
+            }
         });
     }
 };
@@ -52,7 +49,9 @@ struct Exposure {
 // "CIColorInvert": encoded colour e becomes 1 − e (byte k becomes 255 − k), alpha kept.
 struct ColorInvert {
     void operator()(float* px, int n) const {
-        forEachEncoded(px, n, [](float* e) { e[0] = 1 - e[0], e[1] = 1 - e[1], e[2] = 1 - e[2]; });
+        forEachEncoded(px, n, [](float* e, int count) {
+            for (int i = 0; i < 4 * count; i += 4) e[i] = 1 - e[i], e[i + 1] = 1 - e[i + 1], e[i + 2] = 1 - e[i + 2];
+        });
     }
 };
 
@@ -90,36 +89,33 @@ struct ColorCube {
     int dimension;
     FilterData data;
     void operator()(float* px, int n) const {
-        const SrgbTables& srgb = SrgbTables::shared();
+        forEachEncoded(px, n, [this](float* e, int count) {
+            for (int i = 0; i < 4 * count; i += 4) lookup(e + i);
+        });
+    }
+
+    // e: encoded colour and alpha, replaced by the entry's colour and alpha × alpha.
+    void lookup(float* e) const {
         const float* cube = data->data();
         const int d = dimension;
         const float top = float(d - 1);
-        for (int x = 0; x < n; ++x, px += 4) {
-            const float a = px[3];
-            if (a <= 0) continue;
-            const float inv = 1.0f / a;
-            int i0[3], i1[3];
-            float f[3];
-            for (int c = 0; c < 3; ++c) {
-                const float p = srgb.encode(px[c] * inv) * top;
-                i0[c] = std::min(int(p), d - 2);
-                f[c] = p - float(i0[c]);
-                i1[c] = i0[c] + 1;
-            }
-            float out[4] = {0, 0, 0, 0};
-            for (int corner = 0; corner < 8; ++corner) {
-                const int r = corner & 1 ? i1[0] : i0[0];
-                const int g = corner & 2 ? i1[1] : i0[1];
-                const int b = corner & 4 ? i1[2] : i0[2];
-                const float w = (corner & 1 ? f[0] : 1 - f[0]) * (corner & 2 ? f[1] : 1 - f[1]) *
-                                (corner & 4 ? f[2] : 1 - f[2]);
-                const float* entry = cube + 4 * ((size_t(b) * d + g) * d + r);
-                for (int k = 0; k < 4; ++k) out[k] += w * entry[k];
-            }
-            const float alpha = std::clamp(out[3], 0.0f, 1.0f) * a;
-            for (int c = 0; c < 3; ++c) px[c] = srgb.decode(out[c]) * alpha;
-            px[3] = alpha;
+        int i0[3];
+        float f[3];
+        for (int c = 0; c < 3; ++c) {
+            const float p = std::clamp(e[c], 0.0f, 1.0f) * top;
+            i0[c] = std::min(int(p), d - 2);
+            f[c] = p - float(i0[c]);
         }
+        float out[4] = {0, 0, 0, 0};
+        for (int corner = 0; corner < 8; ++corner) {
+            const int r = i0[0] + (corner & 1), g = i0[1] + ((corner >> 1) & 1), b = i0[2] + (corner >> 2);
+            const float w = (corner & 1 ? f[0] : 1 - f[0]) * (corner & 2 ? f[1] : 1 - f[1]) *
+                            (corner & 4 ? f[2] : 1 - f[2]);
+            const float* entry = cube + 4 * ((size_t(b) * d + g) * d + r);
+            for (int k = 0; k < 4; ++k) out[k] += w * entry[k];
+        }
+        e[0] = out[0], e[1] = out[1], e[2] = out[2];
+        e[3] *= std::clamp(out[3], 0.0f, 1.0f);
     }
 };
 

@@ -25,6 +25,26 @@ SrgbTables::SrgbTables() {
     for (int i = 0; i <= kSteps; ++i) {
         encode_[i] = float(srgbEncodeExact(double(i) / kSteps));
         decode_[i] = float(srgbDecodeExact(double(i) / kSteps));
+        encode8_[i] = uint8_t(std::lround(255 * encode_[i]));
+    }
+}
+
+void SrgbTables::encodeRow(const float* in, uint8_t* out, int n) const {
+    constexpr int kChunk = 256;
+    int index[4 * kChunk];
+    for (int x0 = 0; x0 < n; x0 += kChunk) {
+        const int count = std::min(kChunk, n - x0);
+        const float* p = in + 4 * x0;
+        for (int i = 0; i < 4 * count; ++i) index[i] = SrgbTables::index(p[i]);
+        uint8_t* o = out + 4 * x0;
+        for (int x = 0; x < count; ++x) {
+            if (index[4 * x + 3] == kSteps) {
+                o[4 * x] = encode8_[index[4 * x]], o[4 * x + 1] = encode8_[index[4 * x + 1]];
+                o[4 * x + 2] = encode8_[index[4 * x + 2]], o[4 * x + 3] = 255;
+            } else {
+                encodePixel(p + 4 * x, o + 4 * x);
+            }
+        }
     }
 }
 

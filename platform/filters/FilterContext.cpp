@@ -12,11 +12,7 @@ constexpr int kBandRows = 128;
 void encodeInto(const cv::Mat& pixels, QImage& out, int firstRow) {
     const SrgbTables& srgb = SrgbTables::shared();
     parallelRows(pixels.rows, pixels.cols, [&](int r0, int r1) {
-        for (int row = r0; row < r1; ++row) {
-            const float* in = pixels.ptr<float>(row);
-            uchar* o = out.scanLine(firstRow + row);
-            for (int x = 0; x < pixels.cols; ++x) srgb.encodePixel(in + 4 * x, o + 4 * x);
-        }
+        for (int row = r0; row < r1; ++row) srgb.encodeRow(pixels.ptr<float>(row), out.scanLine(firstRow + row), pixels.cols);
     });
 }
 

@@ -13,8 +13,9 @@ public:
         : Node(Rect(0, 0, pixels.width(), pixels.height())), pixels_(std::move(pixels)) {}
 
     cv::Mat render(const PixelRect& r) const override {
-        cv::Mat out(r.height, r.width, CV_32FC4, cv::Scalar::all(0));
         const PixelRect inside = r.intersection({0, 0, pixels_.width(), pixels_.height()});
+        cv::Mat out(r.height, r.width, CV_32FC4);
+        if (inside != r) out.setTo(cv::Scalar::all(0));
         if (inside.isEmpty()) return out;
         const SrgbTables& srgb = SrgbTables::shared();
         const int x0 = inside.x - r.x;
@@ -56,18 +57,21 @@ public:
         const cv::Mat src = input_->render(need);
         const Sampler sampler(src, need);
         cv::Mat out(r.height, r.width, CV_32FC4);
-        const Rect inputExtent = input_->extent();
+        const Rect e = input_->extent();
+        const bool bounded = !filters::isInfinite(e);
+        const AffineTransform& t = inverse_;
         parallelRows(r.height, r.width, [&](int r0, int r1) {
             for (int row = r0; row < r1; ++row) {
-                const double y = r.y + r.height - 1 - row + 0.5;
+                const double y = r.y + r.height - 1 - row + 0.5, x0 = r.x + 0.5;
+                const double qx0 = t.a * x0 + t.c * y + t.tx, qy0 = t.b * x0 + t.d * y + t.ty;
                 float* o = out.ptr<float>(row);
                 for (int x = 0; x < r.width; ++x, o += 4) {
-                    const Point q = inverse_.apply(Point(r.x + x + 0.5, y));
+                    const double qx = qx0 + t.a * x, qy = qy0 + t.b * x;
                     // Past the source's own edge the image is clear, not smeared.
-                    if (!inputExtent.contains(q) && !filters::isInfinite(inputExtent))
+                    if (bounded && !(qx >= e.minX() && qx < e.maxX() && qy >= e.minY() && qy < e.maxY()))
                         o[0] = o[1] = o[2] = o[3] = 0;
                     else
-                        sampler.sample(q.x, q.y, o);
+                        sampler.sample(float(qx), float(qy), o);
                 }
             }
         });

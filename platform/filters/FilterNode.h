@@ -75,27 +75,29 @@ inline int rowOf(const PixelRect& r, int y) { return r.y + r.height - 1 - y; }
 // past its edges reading the nearest edge pixel.
 class Sampler {
 public:
-    Sampler(const cv::Mat& pixels, const PixelRect& rect) : m_(pixels), r_(rect) {}
-    void sample(double x, double y, float* out) const {
-        const double col = x - 0.5 - r_.x, row = double(r_.y + r_.height) - 0.5 - y;
-        const double c0 = std::floor(col), r0 = std::floor(row);
-        const float fc = float(col - c0), fr = float(row - r0);
-        const int ca = clampCol(int(c0)), cb = clampCol(int(c0) + 1);
-        const int ra = clampRow(int(r0)), rb = clampRow(int(r0) + 1);
-        const float* a = m_.ptr<float>(ra);
-        const float* b = m_.ptr<float>(rb);
+    Sampler(const cv::Mat& pixels, const PixelRect& rect)
+        : m_(pixels),
+          x0_(float(rect.x) + 0.5f),
+          top_(float(rect.y + rect.height) - 0.5f),
+          maxCol_(float(pixels.cols - 1)),
+          maxRow_(float(pixels.rows - 1)) {}
+    void sample(float x, float y, float* out) const {
+        const float col = std::clamp(x - x0_, 0.0f, maxCol_), row = std::clamp(top_ - y, 0.0f, maxRow_);
+        const int c0 = int(col), r0 = int(row);
+        const int c1 = std::min(c0 + 1, m_.cols - 1), r1 = std::min(r0 + 1, m_.rows - 1);
+        const float fc = col - float(c0), fr = row - float(r0);
+        const float* a = m_.ptr<float>(r0);
+        const float* b = m_.ptr<float>(r1);
         for (int k = 0; k < 4; ++k) {
-            const float top = a[4 * ca + k] + fc * (a[4 * cb + k] - a[4 * ca + k]);
-            const float bottom = b[4 * ca + k] + fc * (b[4 * cb + k] - b[4 * ca + k]);
+            const float top = a[4 * c0 + k] + fc * (a[4 * c1 + k] - a[4 * c0 + k]);
+            const float bottom = b[4 * c0 + k] + fc * (b[4 * c1 + k] - b[4 * c0 + k]);
             out[k] = top + fr * (bottom - top);
         }
     }
 
 private:
-    int clampCol(int c) const { return std::clamp(c, 0, m_.cols - 1); }
-    int clampRow(int r) const { return std::clamp(r, 0, m_.rows - 1); }
     const cv::Mat& m_;
-    PixelRect r_;
+    float x0_, top_, maxCol_, maxRow_;
 };
 
 // A node applying a per-pixel operation to one input. Op is called once per

@@ -35,49 +35,76 @@ double farthest(const PixelRect& r, Point c) {
     return std::hypot(dx, dy);
 }
 
-// "CIZoomBlur": each pixel p averages n samples evenly spaced on the segment
-// from p towards the centre c, of length L = min(amount, |c − p|), so the
-// centre itself stays sharp; n = ⌈L⌉ + 1 up to 32 (bilinear reads).
+// One pass of the zoom blur over `out` (rectangle r) from `src` (rectangle
+// need ⊇ r): each pixel p averages n reads at p + t·L·u for t = k / d,
+// k = 0..n−1, where u points from p to the centre c and L = share·min(amount, |c − p|).
+// d = n − 1 spreads the reads over the whole segment; d = n reads it half
+// open, so that copies of a shorter pass set end to end do not overlap.
+void zoomPass(const cv::Mat& src, const PixelRect& need, cv::Mat& out, const PixelRect& r, Point center,
+              float amount, float share, int n, bool wholeSegment) {
+    const Sampler sampler(src, need);
+    parallelRows(r.height, r.width, [&](int r0, int r1) {
+        for (int row = r0; row < r1; ++row) {
+            float* o = out.ptr<float>(row);
+            const float* own = pixelOf(src, need, r.x, r.y + r.height - 1 - row);
+            for (int x = 0; x < r.width; ++x, o += 4, own += 4) {
+                const Point p = centreOf(r, x, row);
+                const float px = float(p.x), py = float(p.y);
+                const float dx = float(center.x - p.x), dy = float(center.y - p.y);
+                const float dist = std::sqrt(dx * dx + dy * dy);
+                const float length = share * std::min(amount, dist);
+                if (length < 0.5f) {
+                    std::memcpy(o, own, 16);
+                    continue;
+                }
+                const float step = length / dist / float(wholeSegment ? n - 1 : n), sx = dx * step, sy = dy * step;
+                float sum[4] = {own[0], own[1], own[2], own[3]}, s[4];
+                for (int k = 1; k < n; ++k) {
+                    sampler.sample(px + sx * float(k), py + sy * float(k), s);
+                    for (int c = 0; c < 4; ++c) sum[c] += s[c];
+                }
+                const float inv = 1.0f / float(n);
+                for (int c = 0; c < 4; ++c) o[c] = sum[c] * inv;
+            }
+        }
+    });
+}
+
+// "CIZoomBlur": each pixel p averages the segment from p towards the centre
+// c, of length L = min(amount, |c − p|), so the centre itself stays sharp.
+// Reads are bilinear and at most 2 pixels apart. Streaks up to 8 pixels are
+// read directly; longer ones as four copies of a quarter-length streak set
+// end to end (two passes of few reads each instead of one of many).
 // Defaults: inputCenter (150, 150), inputAmount 20.
 class ZoomBlurNode final : public Node {
 public:
-    static constexpr int kMaxSamples = 32;
+    static constexpr float kSpacing = 2.0f;
+    static constexpr float kOnePassUpTo = 8.0f;
+    static constexpr int kCopies = 4;
     ZoomBlurNode(NodeRef input, Point center, double amount)
         : Node(filters::isInfinite(input->extent()) ? input->extent()
                                                     : input->extent().insetBy(-amount - 1, -amount - 1)),
           input_(std::move(input)),
           center_(center),
-          amount_(amount) {}
+          amount_(float(amount)) {}
 
     cv::Mat render(const PixelRect& r) const override {
         // Reads lie between each pixel and the centre, at most `amount` away.
-        const PixelRect need = r.insetBy(-(int(std::ceil(std::min(amount_, farthest(r, center_)))) + 2));
+        const int reach = int(std::ceil(std::min(double(amount_), farthest(r, center_)))) + 2;
+        const PixelRect need = r.insetBy(-reach);
         const cv::Mat src = input_->render(need);
-        const Sampler sampler(src, need);
         cv::Mat out(r.height, r.width, CV_32FC4);
-        parallelRows(r.height, r.width, [&](int r0, int r1) {
-            for (int row = r0; row < r1; ++row) {
-                float* o = out.ptr<float>(row);
-                for (int x = 0; x < r.width; ++x, o += 4) {
-                    const Point p = centreOf(r, x, row);
-                    const double dx = center_.x - p.x, dy = center_.y - p.y;
-                    const double dist = std::hypot(dx, dy);
-                    const double length = std::min(amount_, dist);
-                    const int n = std::min(kMaxSamples, int(std::ceil(length)) + 1);
-                    if (n < 2) {
-                        std::memcpy(o, pixelOf(src, need, r.x + x, r.y + r.height - 1 - row), 16);
-                        continue;
-                    }
-                    const double step = length / dist / (n - 1);
-                    float sum[4] = {0, 0, 0, 0}, s[4];
-                    for (int k = 0; k < n; ++k) {
-                        sampler.sample(p.x + dx * step * k, p.y + dy * step * k, s);
-                        for (int c = 0; c < 4; ++c) sum[c] += s[c];
-                    }
-                    for (int c = 0; c < 4; ++c) o[c] = sum[c] / float(n);
-                }
-            }
-        });
+        auto reads = [](float length) { return int(std::ceil(length / kSpacing)) + 1; };
+        if (amount_ <= kOnePassUpTo) {
+            zoomPass(src, need, out, r, center_, amount_, 1, reads(amount_), true);
+            return out;
+        }
+        // The quarter streaks over everything the copies read, then the copies.
+        const float quarter = 1.0f / kCopies;
+        const PixelRect middle = r.insetBy(-(reach - int(std::floor(amount_ * quarter))));
+        cv::Mat streaks(middle.height, middle.width, CV_32FC4);
+        zoomPass(src, need, streaks, middle, center_, amount_, quarter, reads(amount_ * quarter), false);
+        zoomPass(streaks, middle, out, r, center_, amount_, 1, kCopies, false);
         return out;
     }
     bool rendersInBands() const override { return false; }
@@ -85,7 +112,7 @@ public:
 private:
     NodeRef input_;
     Point center_;
-    double amount_;
+    float amount_;
 };
 
 // "CIVortexDistortion": inside the radius R around the centre c, the pixel
@@ -111,17 +138,19 @@ public:
         parallelRows(r.height, r.width, [&](int r0, int r1) {
             for (int row = r0; row < r1; ++row) {
                 float* o = out.ptr<float>(row);
-                for (int x = 0; x < r.width; ++x, o += 4) {
+                const float* own = pixelOf(src, need, r.x, r.y + r.height - 1 - row);
+                const float radius = float(radius_), cx = float(center_.x), cy = float(center_.y);
+                for (int x = 0; x < r.width; ++x, o += 4, own += 4) {
                     const Point p = centreOf(r, x, row);
-                    const double dx = p.x - center_.x, dy = p.y - center_.y;
-                    const double rho = std::hypot(dx, dy);
-                    if (rho >= radius_) {
-                        std::memcpy(o, pixelOf(src, need, r.x + x, r.y + r.height - 1 - row), 16);
+                    const float dx = float(p.x - center_.x), dy = float(p.y - center_.y);
+                    const float rho2 = dx * dx + dy * dy;
+                    if (rho2 >= radius * radius) {
+                        std::memcpy(o, own, 16);
                         continue;
                     }
-                    const double t = 1 - rho / radius_;
-                    const double phi = angle_ * t * t, cs = std::cos(phi), sn = std::sin(phi);
-                    sampler.sample(center_.x + cs * dx - sn * dy, center_.y + sn * dx + cs * dy, o);
+                    const float t = 1 - std::sqrt(rho2) / radius;
+                    const float phi = float(angle_) * t * t, cs = std::cos(phi), sn = std::sin(phi);
+                    sampler.sample(cx + cs * dx - sn * dy, cy + sn * dx + cs * dy, o);
                 }
             }
         });

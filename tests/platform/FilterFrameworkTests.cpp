@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include "platform/filters/Filter.h"
 #include "platform/filters/FilterContext.h"
+#include "platform/filters/ColorSpace.h"
+#include "platform/filters/GaussianBlur.h"
 #include "tests/support/Fixtures.h"
 
 using namespace platform;
@@ -193,4 +195,55 @@ TEST(ColorInvert, InvertsEncodedBytesAndKeepsAlpha) {
     EXPECT_EQ(pixelAt(*out, 0, 0), (Rgba{255, 127, 0, 255}));
     EXPECT_EQ(pixelAt(*out, 1, 0), (Rgba{245, 235, 225, 255}));
     EXPECT_EQ(pixelAt(*out, 2, 0), (Rgba{0, 0, 0, 0}));
+}
+
+TEST(GaussianBlur, MatchesTheSampledKernelAwayFromTheBorders) {
+    for (double sigma : {1.5, 2.0, 5.0, 20.0}) {
+        cv::Mat src(160, 200, CV_32FC4);
+        cv::RNG(3).fill(src, cv::RNG::UNIFORM, 0.0, 1.0);
+        cv::Mat ours = src.clone(), theirs;
+        gaussianBlurInPlace(ours, sigma);
+        cv::GaussianBlur(src, theirs, cv::Size(), sigma, sigma, cv::BORDER_REPLICATE);
+        const cv::Rect inner(40, 40, 120, 80);
+        EXPECT_LT(cv::norm(ours(inner), theirs(inner), cv::NORM_INF), 1.0 / 255) << sigma;
+        // Replicated edges: a flat picture stays flat to the border.
+        cv::Mat flat(30, 40, CV_32FC4, cv::Scalar(0.25, 0.5, 0.75, 1));
+        gaussianBlurInPlace(flat, sigma);
+        EXPECT_LT(cv::norm(flat, cv::Mat(30, 40, CV_32FC4, cv::Scalar(0.25, 0.5, 0.75, 1)), cv::NORM_INF), 1e-4);
+    }
+}
+
+TEST(ZoomAndVortex, CentreStaysAndOutsideTheRadiusIsUntouched) {
+    ImageRef src = noiseImage(40, 40, true);
+    FilterImageRef image = FilterImage::imageWithImage(*src);
+    FilterRef zoom = Filter::filterWithName("CIZoomBlur");
+    zoom->setValue(image, kCIInputImageKey);
+    zoom->setValue(Vector{20.5, 20.5}, "inputCenter");
+    zoom->setValue(8, "inputAmount");
+    ImageRef zoomed = render(zoom->outputImage(), Rect(0, 0, 40, 40));
+    EXPECT_EQ(pixelAt(*zoomed, 20, 19), pixelAt(*src, 20, 19));  // the centre pixel
+    EXPECT_NE(pixelAt(*zoomed, 2, 2), pixelAt(*src, 2, 2));
+
+    FilterRef vortex = Filter::filterWithName("CIVortexDistortion");
+    vortex->setValue(image, kCIInputImageKey);
+    vortex->setValue(Vector{10, 10}, "inputCenter");
+    vortex->setValue(6, "inputRadius");
+    ImageRef swirled = render(vortex->outputImage(), Rect(0, 0, 40, 40));
+    EXPECT_EQ(pixelAt(*swirled, 30, 5), pixelAt(*src, 30, 5));
+    EXPECT_NE(pixelAt(*swirled, 11, 29), pixelAt(*src, 11, 29));
+}
+
+TEST(ZoomAndVortex, LongStreaksSpreadALineEvenly) {
+    // A white column at x = 30 on black; the centre far to the left, so each
+    // pixel averages the 20 pixels on its left.
+    ImageRef src = testing_support::solidImage(80, 8, Color::black());
+    for (int y = 0; y < 8; ++y) src->bitmap().setPixelColor(30, y, Qt::white);
+    FilterRef zoom = Filter::filterWithName("CIZoomBlur");
+    zoom->setValue(FilterImage::imageWithImage(*src)->imageByClampingToExtent(), kCIInputImageKey);
+    zoom->setValue(Vector{-100000, 4}, "inputCenter");
+    zoom->setValue(20, "inputAmount");
+    ImageRef out = render(zoom->outputImage(), Rect(0, 0, 80, 8));
+    const int expected = int(std::lround(255 * srgbEncodeExact(1.0 / 20)));
+    for (int x : {32, 38, 45}) EXPECT_NEAR(pixelAt(*out, x, 4).r, expected, 12) << x;
+    for (int x : {25, 29, 53}) EXPECT_EQ(pixelAt(*out, x, 4).r, 0) << x;
 }

@@ -1,0 +1,187 @@
+#include "engine/Utils.h"
+
+#include <cmath>
+#include <functional>
+
+namespace engine {
+
+using platform::ImageRef;
+using platform::Size;
+using platform::filters::Filter;
+using platform::filters::FilterContext;
+using platform::filters::FilterImageRef;
+using platform::filters::FilterRef;
+using platform::filters::FilterValue;
+using platform::filters::Vector;
+
+namespace {
+
+// A strength given per mille of the width, in points of this width.
+float perMille(float amount, double width) { return float(double(amount) * width / 1000.0); }
+
+// The temperature stage for a warmth, or nothing when its neutral is 0.
+void addWarmth(std::vector<FilterStage>& stages, float warmth) {
+    const float t = float(double(warmth) / 0.04 + 6500);
+    if (t != 0) stages.push_back({"CITemperatureAndTint", true, {{"inputTargetNeutral", Vector{t, 0}}}});
+}
+
+// Clamp, then Gaussian blur, when the blur amount asks for it.
+void addBlur(std::vector<FilterStage>& stages, float b, double width) {
+    stages.push_back({"CIAffineClamp", true, {{"inputTransform", platform::AffineTransform::identity()}}, true});
+    if (b > 0) stages.push_back({"CIGaussianBlur", true, {{"inputRadius", perMille(b, width)}}});
+}
+
+}  // namespace
+
+std::vector<FilterStage> Utils::blurImageStages(const CoreFilterObject& f, Size size) {
+    std::vector<FilterStage> stages;
+    const float b = f.blurAmount.floatValue() / 5, m = f.motionBlurAmount.floatValue() / 5;
+    const platform::Point c = Utils::sharedUtils().convertedPointToFrameBase(f.motionblurCenter, size);
+    if (b > 0 || m > 0) addBlur(stages, b, size.width);
+    if (m > 0) {
+        stages.push_back({"CIZoomBlur", true, {{"inputAmount", perMille(m, size.width)}, {"inputCenter", Vector(c)}}});
+        if (f.motionRadialTwist.floatValue() != 0)
+            stages.push_back({"CIVortexDistortion",
+                              true,
+                              {{"inputCenter", Vector(c)},
+                               {"inputAngle", f.motionRadialTwist.floatValue()},
+                               {"inputRadius", 300.0}}});
+    }
+    const float contrast = float(double(f.contrastAmount.floatValue()) / 800 + 1);
+    const float saturation = f.saturationAmount.floatValue() / 50;
+    if (contrast != 1 || saturation != 1)
+        stages.push_back({"CIColorControls", true, {{"inputContrast", contrast}, {"inputSaturation", saturation}}});
+    const float highlights = f.highlightsAmount.floatValue() / 100;
+    if (highlights != 1) stages.push_back({"CIHighlightShadowAdjust", true, {{"inputHighlightAmount", highlights}}});
+    addWarmth(stages, f.warmthAmount.floatValue());
+    return stages;
+}
+
+std::vector<FilterStage> Utils::inFocusImageStages(const CoreFilterObject& f, Size size) {
+    std::vector<FilterStage> stages;
+    stages.push_back({"CIColorControls",
+                      true,
+                      {{"inputBrightness", f.inFocusBrightness.floatValue() / 1000},
+                       {"inputSaturation", f.inFocusVividness.floatValue() / 50}}});
+    // Only the radius is set and the filter is not reset: the intensity is
+    // the filter's own default.
+    stages.push_back({"CIUnsharpMask", false, {{"inputRadius", perMille(f.inFocusSharpness.floatValue() / 10, size.width)}}});
+    addWarmth(stages, f.inFocusWarmth.floatValue());
+    const float k = f.inFocusClarity.floatValue() / 10;
+    if (k > 1) stages.push_back({"CIExposureAdjust", true, {{"inputEV", k / 10}}});
+    return stages;
+}
+
+std::vector<FilterStage> Utils::maskImageStages(const CoreFilterObject& f, Size size) {
+    std::vector<FilterStage> stages;
+    const float b = f.blurAmount.floatValue() / 5;
+    if (b > 0) addBlur(stages, b, size.width);
+    return stages;
+}
+
+FilterImageRef Utils::filterImageThroughStages(const FilterImageRef& source, const std::vector<FilterStage>& stages,
+                                               FilterRef* lastFilter) {
+    FilterImageRef current = source;
+    for (const FilterStage& stage : stages) {
+        if (!current) break;
+        FilterRef filter = Filter::filterWithName(stage.name);
+        if (stage.setDefaults) filter->setDefaults();
+        for (const auto& [key, value] : stage.values) filter->setValue(value, key);
+        filter->setValue(stage.readsSource ? source : current, platform::filters::kCIInputImageKey);
+        current = filter->outputImage();
+        if (lastFilter) *lastFilter = filter;
+    }
+    return current;
+}
+
+namespace {
+
+// The factor (1, 2 or 4) by which the background may be rendered smaller: a
+// Gaussian of at least 6 pixels per factor leaves nothing that the smaller
+// grid cannot hold. Sides must divide evenly so the edges stay whole pixels.
+int backgroundReduction(const CoreFilterObject& f, Size size) {
+    const double sigma = perMille(f.blurAmount.floatValue() / 5, size.width);
+    const double w = size.width, h = size.height;
+    for (int k : {4, 2}) {
+        const bool even = std::fmod(w, k) == 0 && std::fmod(h, k) == 0;
+        if (sigma >= 6.0 * k && even) return k;
+    }
+    return 1;
+}
+
+}  // namespace
+
+FilterImageRef Utils::backgroundFilterImage(const FilterImageRef& source, const CoreFilterObject& f, Size size,
+                                            FilterRef* lastFilter) {
+    const int k = backgroundReduction(f, size);
+    if (k == 1) return filterImageThroughStages(source, blurImageStages(f, size), lastFilter);
+    FilterImageRef small = source;
+    for (int step = 1; step < k; step *= 2)  // halving steps average 2 × 2 pixels each
+        small = small->imageByApplyingTransform(platform::AffineTransform::makeScale(0.5, 0.5));
+    std::vector<FilterStage> stages = blurImageStages(f, Size(size.width / k, size.height / k));
+    // Every strength follows the width but the vortex radius, a fixed number of points.
+    for (FilterStage& stage : stages)
+        if (stage.name == "CIVortexDistortion")
+            for (auto& [key, value] : stage.values)
+                if (key == "inputRadius") value = std::get<double>(value) / k;
+    const FilterImageRef out = filterImageThroughStages(small, stages, lastFilter);
+    return out ? out->imageByApplyingTransform(platform::AffineTransform::makeScale(k, k)) : nullptr;
+}
+
+namespace {
+
+// Runs the stages over the source's filter image and renders exactly the
+// source rectangle; the last filter lets go of its inputs.
+ImageRef runChain(Utils& utils, const ImageRef& image,
+                  const std::function<FilterImageRef(const FilterImageRef&, FilterRef*)>& chain) {
+    const FilterImageRef source = Utils::getCIImageFromNSImage(image);
+    if (!source) return nullptr;
+    FilterRef last;
+    const FilterImageRef output = chain(source, &last);
+    const Size size = source->extent().size;
+    ImageRef out = output ? utils.getDrawedImage(output, size, platform::PointZero, platform::Rect(platform::PointZero, size))
+                          : nullptr;
+    utils.clearAllInPutParametersFromcurrentFilter(last);
+    return out;
+}
+
+}  // namespace
+
+ImageRef Utils::applyfilterOnBlurImage(const ImageRef& image, const std::optional<std::string>&,
+                                       const CoreFilterObject& filterParameters) {
+    if (!image) return nullptr;
+    return runChain(*this, image, [&](const FilterImageRef& source, FilterRef* last) {
+        return backgroundFilterImage(source, filterParameters, image->size(), last);
+    });
+}
+
+ImageRef Utils::applyfilterOnInFocusImage(const ImageRef& image, const std::optional<std::string>&,
+                                          const CoreFilterObject& filterParameters) {
+    if (!image) return nullptr;
+    return runChain(*this, image, [&](const FilterImageRef& source, FilterRef* last) {
+        return filterImageThroughStages(source, inFocusImageStages(filterParameters, image->size()), last);
+    });
+}
+
+ImageRef Utils::applyBlurfilterOnMaskImage(const ImageRef& image, const std::optional<std::string>&,
+                                           const CoreFilterObject& filterParameters) {
+    if (!image) return nullptr;
+    return runChain(*this, image, [&](const FilterImageRef& source, FilterRef* last) {
+        return filterImageThroughStages(source, maskImageStages(filterParameters, image->size()), last);
+    });
+}
+
+ImageRef Utils::addImageToBg(const ImageRef& image, const ImageRef& withImage) {
+    const FilterImageRef base = getCIImageFromNSImage(image);
+    if (!base) return nullptr;
+    const FilterImageRef overlay = getCIImageFromNSImage(scaleImage(withImage, image->size()));
+    if (!overlay) return image;
+    FilterRef filter = Filter::filterWithName("CISourceOverCompositing");
+    filter->setValue(base, platform::filters::kCIInputBackgroundImageKey);
+    filter->setValue(overlay, platform::filters::kCIInputImageKey);
+    ImageRef out = imageFromContext_withFilter_size(FilterContext(), filter, image->size());
+    clearAllInPutParametersFromcurrentFilter(filter);
+    return out;
+}
+
+}  // namespace engine

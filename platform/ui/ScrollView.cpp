@@ -117,7 +117,8 @@ void ScrollView::reflectScrolledClipView() {
     double docH = doc->frame().height(), clipH = contentSize().height;
     double range = docH - clipH;
     scroller_->setKnobProportion(docH > 0 ? clipH / docH : 1);
-    scroller_->setFloatValue(range > 0 ? 1 - (clip_->bounds().origin.y - doc->frame().minY()) / range : 0);
+    double t = range > 0 ? (clip_->bounds().origin.y - doc->frame().minY()) / range : 0;
+    scroller_->setFloatValue(clip_->isFlipped() || range <= 0 ? t : 1 - t);
 }
 
 void ScrollView::scrollToPoint(Point point) {
@@ -130,14 +131,17 @@ bool ScrollView::tryToPerform(std::string_view action, Object* sender) {
     if (action != kScrollerAction || sender != scroller_) return false;
     if (View* doc = documentView()) {
         double range = std::max(0.0, doc->frame().height() - contentSize().height);
-        clip_->scrollToPoint({clip_->bounds().origin.x, doc->frame().minY() + range * (1 - scroller_->floatValue())});
+        double t = clip_->isFlipped() ? scroller_->floatValue() : 1 - scroller_->floatValue();
+        clip_->scrollToPoint({clip_->bounds().origin.x, doc->frame().minY() + range * t});
     }
     return true;
 }
 
 void ScrollView::scrollWheel(const Event& event) {
+    // Turning the wheel away shows what lies above.
     Point o = clip_->bounds().origin;
-    scrollToPoint({o.x - event.scrollingDeltaX * kLineScroll, o.y + event.scrollingDeltaY * kLineScroll});
+    double up = event.scrollingDeltaY * kLineScroll;
+    scrollToPoint({o.x - event.scrollingDeltaX * kLineScroll, clip_->isFlipped() ? o.y - up : o.y + up});
 }
 
 }  // namespace platform::ui

@@ -1,9 +1,11 @@
 #pragma once
 // A scroll view: a clip view showing part of a larger document view, and an
 // optional vertical scroller laid over its right edge. Scrolling moves the
-// clip view's bounds origin over the document (y up: the document's top is
-// in view when the origin's y is document height − clip height). The
-// scroll wheel and dragging the scroller's knob scroll.
+// clip view's bounds origin over the document. The clip view is flipped
+// when its document is: a flipped document (a table) hangs from the top and
+// shows its top at origin y 0; a y-up one shows its top when the origin's y
+// is document height − clip height. The scroll wheel and dragging the
+// scroller's knob scroll.
 
 #include "platform/ui/Control.h"
 
@@ -15,6 +17,7 @@ class ClipView : public View {
 public:
     using View::View;
 
+    bool isFlipped() const override { return documentView_ && documentView_->isFlipped(); }
     View* documentView() const { return documentView_; }
     // The clip view owns its document view; setting another deletes the old one.
     void setDocumentView(View* view);

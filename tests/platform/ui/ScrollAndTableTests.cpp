@@ -68,6 +68,26 @@ TEST_F(Scrolling, TheWheelAndTheKnobScroll) {
     EXPECT_EQ(originY(), 0);
 }
 
+TEST_F(Scrolling, AFlippedDocumentHangsFromTheTop) {
+    class Flipped : public View {
+    public:
+        using View::View;
+        bool isFlipped() const override { return true; }
+    };
+    auto* list = new Flipped(Rect(0, 0, 200, 100));  // shorter than the clip view
+    scroll->setDocumentView(list);
+    EXPECT_TRUE(scroll->contentView()->isFlipped());
+    EXPECT_EQ(list->geometry().top(), 0);
+    list->setFrameSize({200, 1000});
+    scroll->scrollToPoint(Point(0, 0));
+    EXPECT_DOUBLE_EQ(scroll->verticalScroller()->floatValue(), 0);  // the top
+    QWheelEvent away(QPointF(50, 50), scroll->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scroll, &away);
+    EXPECT_EQ(originY(), ScrollView::kLineScroll);
+    EXPECT_GT(scroll->verticalScroller()->floatValue(), 0);
+}
+
 // Three rows of 10, 20 and 30 points, each a label.
 struct Rows : TableViewDataSource, TableViewDelegate {
     int selectionChanges = 0;

@@ -7,37 +7,35 @@
 namespace platform::ui {
 
 Slider::Slider(const Rect& frame, double minValue, double maxValue, double value)
-    : Control(frame), minValue_(minValue), maxValue_(std::max(minValue, maxValue)), value_(0) {
+    : Control(frame), range_{minValue, std::max(minValue, maxValue), minValue} {
     setDoubleValue(value);
 }
 
 void Slider::setMinValue(double v) {
-    minValue_ = v;
-    maxValue_ = std::max(maxValue_, v);
-    setDoubleValue(value_);
+    range_.setMinValue(v);
+    setNeedsDisplay();
 }
 
 void Slider::setMaxValue(double v) {
-    maxValue_ = v;
-    minValue_ = std::min(minValue_, v);
-    setDoubleValue(value_);
+    range_.setMaxValue(v);
+    setNeedsDisplay();
 }
 
 void Slider::setDoubleValue(double v) {
-    value_ = std::clamp(v, minValue_, maxValue_);
+    range_.setValue(v);
     setNeedsDisplay();
 }
 
 double Slider::valueAtPoint(Point p) const {
     double track = bounds().width() - 2 * kKnobRadius;
-    if (track <= 0) return minValue_;
+    if (track <= 0) return minValue();
     double t = std::clamp((p.x - kKnobRadius) / track, 0.0, 1.0);
-    return minValue_ + t * (maxValue_ - minValue_);
+    return minValue() + t * (maxValue() - minValue());
 }
 
 Point Slider::knobCenter() const {
-    double range = maxValue_ - minValue_;
-    double t = range > 0 ? (value_ - minValue_) / range : 0;
+    double range = maxValue() - minValue();
+    double t = range > 0 ? (doubleValue() - minValue()) / range : 0;
     return {kKnobRadius + t * std::max(0.0, bounds().width() - 2 * kKnobRadius), bounds().height() / 2};
 }
 

@@ -5,6 +5,7 @@
 // clamped to the range and send nothing.
 
 #include "platform/ui/Control.h"
+#include "platform/ui/ValueRange.h"
 
 namespace platform::ui {
 
@@ -12,14 +13,14 @@ class Slider : public Control {
 public:
     explicit Slider(const Rect& frame = {}, double minValue = 0, double maxValue = 1, double value = 0);
 
-    double minValue() const { return minValue_; }
-    double maxValue() const { return maxValue_; }
+    double minValue() const { return range_.minValue; }
+    double maxValue() const { return range_.maxValue; }
     // Keeps the value inside the new range.
     void setMinValue(double v);
     void setMaxValue(double v);
-    double doubleValue() const { return value_; }
-    float floatValue() const { return float(value_); }
-    int intValue() const { return int(value_); }
+    double doubleValue() const { return range_.value; }
+    float floatValue() const { return float(range_.value); }
+    int intValue() const { return int(range_.value); }
     void setDoubleValue(double v);
     bool isContinuous() const { return continuous_; }
     void setContinuous(bool continuous) { continuous_ = continuous; }
@@ -39,7 +40,7 @@ public:
 private:
     void trackTo(const Event& event);
 
-    double minValue_, maxValue_, value_;
+    ValueRange range_;
     bool continuous_ = true;
 };
 

@@ -9,26 +9,24 @@ namespace platform::ui {
 Stepper::Stepper(const Rect& frame) : Control(frame) {}
 
 void Stepper::setMinValue(double v) {
-    minValue_ = v;
-    maxValue_ = std::max(maxValue_, v);
-    setDoubleValue(value_);
+    range_.setMinValue(v);
+    setNeedsDisplay();
 }
 
 void Stepper::setMaxValue(double v) {
-    maxValue_ = v;
-    minValue_ = std::min(minValue_, v);
-    setDoubleValue(value_);
+    range_.setMaxValue(v);
+    setNeedsDisplay();
 }
 
 void Stepper::setDoubleValue(double v) {
-    value_ = std::clamp(v, minValue_, maxValue_);
+    range_.setValue(v);
     setNeedsDisplay();
 }
 
 void Stepper::step(double delta) {
-    double next = value_ + delta;
-    if (wraps_ && next > maxValue_) next = minValue_;
-    if (wraps_ && next < minValue_) next = maxValue_;
+    double next = doubleValue() + delta;
+    if (wraps_ && next > maxValue()) next = minValue();
+    if (wraps_ && next < minValue()) next = maxValue();
     setDoubleValue(next);
     sendAction();
 }

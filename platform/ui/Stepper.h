@@ -3,6 +3,7 @@
 // increment within a range, sending the action at each step.
 
 #include "platform/ui/Control.h"
+#include "platform/ui/ValueRange.h"
 
 namespace platform::ui {
 
@@ -10,14 +11,14 @@ class Stepper : public Control {
 public:
     explicit Stepper(const Rect& frame = {});
 
-    double minValue() const { return minValue_; }
+    double minValue() const { return range_.minValue; }
     void setMinValue(double v);
-    double maxValue() const { return maxValue_; }
+    double maxValue() const { return range_.maxValue; }
     void setMaxValue(double v);
     double increment() const { return increment_; }
     void setIncrement(double v) { increment_ = v; }
-    double doubleValue() const { return value_; }
-    int intValue() const { return int(value_); }
+    double doubleValue() const { return range_.value; }
+    int intValue() const { return int(range_.value); }
     void setDoubleValue(double v);
     // Past an end the value starts again at the other end.
     bool valueWraps() const { return wraps_; }
@@ -29,7 +30,8 @@ public:
 private:
     void step(double delta);
 
-    double minValue_ = 0, maxValue_ = 59, increment_ = 1, value_ = 0;
+    ValueRange range_{0, 59, 0};
+    double increment_ = 1;
     bool wraps_ = false;
 };
 

@@ -325,9 +325,11 @@ void MainScreenViewController::btnDontSaveChangesTapped(Object*) {
     updateSelectedImageToBeFilteredWithPath(state_.imgPathToImportAfterExportWorkingImg);
 }
 
-// The waiting file opens once the export the save panel starts has finished;
-// that export comes with saving.
+// The waiting file is to open once the export that the save panel starts has
+// finished. Saving is not built yet, so nothing would ever open it: it is
+// let go as by Cancel, and the image with its changes stays.
 void MainScreenViewController::btnSaveChangesTapped(Object*) {
+    state_.isExportingWithAddingNewImage = false;
     endSheet(view(), outlets_.windowSaveChanges);
     if (outlets_.btnCloseWindow) outlets_.btnCloseWindow->setState(ControlStateValueOff);
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/OpenPanel.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 #include "platform/ui/Window.h"
@@ -56,7 +57,15 @@ void OpenPanel::beginSheetModalForWindow(Window* window, std::function<void(int)
             for (const QString& f : d->selectedFiles()) urls_.push_back(f.toStdString());
         int code = result == QDialog::Accepted && !urls_.empty() ? OKButton : CancelButton;
         d->deleteLater();
-        if (completion) completion(code);
+        // Not from inside the closing dialog: a completion that runs a modal
+        // alert would let the dialog be deleted under its own feet.
+        std::weak_ptr<int> alive = alive_;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [alive, completion, code] {
+                if (!alive.expired() && completion) completion(code);
+            },
+            Qt::QueuedConnection);
     });
     shown = this;
     d->open();

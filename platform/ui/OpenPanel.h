@@ -1,7 +1,9 @@
 #pragma once
 // The open panel: a file chooser shown as a sheet on a window (or on its
-// own without one). The completion gets OKButton when the user confirmed a
-// choice, else CancelButton; the chosen paths are read from the panel.
+// own without one). Once the panel has closed, the event loop hands the
+// completion OKButton when the user confirmed a choice, else CancelButton;
+// the chosen paths are read from the panel. A panel deleted before then
+// calls nothing.
 //
 // Allowed types are filename extensions or type identifiers; "public.image"
 // stands for every image file type (Workspace::imageFileTypes()).
@@ -53,6 +55,7 @@ private:
     std::string directory_;
     std::vector<std::string> urls_;
     QPointer<QFileDialog> dialog_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 
 }  // namespace platform::ui

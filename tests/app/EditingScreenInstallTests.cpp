@@ -57,6 +57,7 @@ TEST(StartUp, TheMainWindowCarriesTheEditingScreenWhichOpensFromTheFileMenu) {
     ASSERT_NE(panel, nullptr);
     panel->dialog()->selectFile(QString::fromStdString(photo));
     QMetaObject::invokeMethod(panel->dialog(), "accept");
+    QApplication::processEvents();
     EXPECT_EQ(editing->state().imageUrl, photo);
     EXPECT_NE(editing->outlets().imgvwAfterBokesh->image(), nullptr);
     QApplication::processEvents();

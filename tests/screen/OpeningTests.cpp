@@ -85,6 +85,7 @@ TEST_F(EditingScreen, FileOpenFromTheMenuUsesTheSamePanel) {
     ASSERT_NE(panel, nullptr);
     panel->dialog()->selectFile(QString::fromStdString(photo));
     QMetaObject::invokeMethod(panel->dialog(), "accept");
+    QApplication::processEvents();
     EXPECT_EQ(s().imageUrl, photo);
 }
 
@@ -92,6 +93,7 @@ TEST_F(EditingScreen, CancellingThePanelChangesNothing) {
     QTest::mouseClick(o().btnAddPhoto, Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_NE(OpenPanel::shownPanel(), nullptr);
     QMetaObject::invokeMethod(OpenPanel::shownPanel()->dialog(), "reject");
+    QApplication::processEvents();
     EXPECT_EQ(s().inputImage, nullptr);
     EXPECT_FALSE(o().leftBox->isHidden());
 }
@@ -265,7 +267,8 @@ TEST_F(EditingScreen, APhotoInTheTrashIsRefusedWithCantProcess) {
     testing_support::writeFile(trashed, jpeg());
     std::string message, informative;
     bool wasModal = false;
-    QTimer::singleShot(0, [&] {
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
         message = box->text().toStdString();
@@ -273,7 +276,9 @@ TEST_F(EditingScreen, APhotoInTheTrashIsRefusedWithCantProcess) {
         wasModal = box->windowModality() == Qt::ApplicationModal;
         box->buttons().front()->click();
     });
+    answer.start(10);
     chooseInOpenPanel(trashed);
+    answer.stop();
     qunsetenv("XDG_DATA_HOME");
     EXPECT_EQ(message, "Can't Process");
     EXPECT_EQ(informative, "");
@@ -327,6 +332,24 @@ TEST_F(EditingScreen, UnsavedChangesAskBeforeTheNextImage) {
     EXPECT_EQ(s().imageUrl, two);
     EXPECT_FALSE(s().isExportingWithAddingNewImage);
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(EditingScreen, SaveKeepsTheEditedImageAndLetsTheWaitingFileGo) {
+    const std::string one = writePhoto("one.jpg", 80, 60);
+    drop(one);
+    s().isChangesMade = true;
+    drop(writePhoto("two.jpg", 60, 80));
+    ASSERT_TRUE(o().windowSaveChanges->isVisible());
+    screen().tryToPerform("btnSaveChangesTapped:", nullptr);
+    EXPECT_FALSE(o().windowSaveChanges->isVisible());
+    EXPECT_EQ(s().imageUrl, one);
+    // Closing afterwards asks about closing, not about the file that waited.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    screen().tryToPerform("btnDontSaveChangesTapped:", nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(s().imageUrl, one);
 }
 
 TEST_F(EditingScreen, AfterASaveTheNextImageOpensWithoutAQuestion) {

@@ -63,6 +63,7 @@ void EditingScreen::chooseInOpenPanel(const std::string& file) {
     ASSERT_NE(panel, nullptr);
     panel->dialog()->selectFile(QString::fromStdString(file));
     QMetaObject::invokeMethod(panel->dialog(), "accept");
+    QApplication::processEvents();
 }
 
 void EditingScreen::drop(const std::string& file) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QImage>
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ TEST_F(OpenPanelTest, ConfirmingAChoiceGivesOKAndThePath) {
     EXPECT_TRUE(panel.dialog()->nameFilters().front().contains("*.JPG"));
     panel.dialog()->selectFile(dir.filePath("photo.jpg"));
     QMetaObject::invokeMethod(panel.dialog(), "accept");
+    QApplication::processEvents();
     EXPECT_EQ(result, OpenPanel::OKButton);
     ASSERT_EQ(panel.URLs().size(), 1u);
     EXPECT_EQ(panel.URLs()[0], dir.filePath("photo.jpg").toStdString());
@@ -46,6 +48,8 @@ TEST_F(OpenPanelTest, ConfirmingAChoiceGivesOKAndThePath) {
 
 TEST_F(OpenPanelTest, CancellingGivesCancelAndNoPaths) {
     panel.dialog()->reject();
+    EXPECT_EQ(result, -1);  // told by the event loop, once the panel has closed
+    QApplication::processEvents();
     EXPECT_EQ(result, OpenPanel::CancelButton);
     EXPECT_TRUE(panel.URLs().empty());
 }

@@ -20,6 +20,10 @@ FileDraggingView::FileDraggingView(const Rect& frame) : View(frame) {
     registerForDraggedTypes({kFilenamesPboardType});
 }
 
+void FileDraggingView::setOutlet(std::string_view name, Object* value) {
+    if (name == "delegate") delegate_ = dynamic_cast<FileDraggingViewDelegate*>(value);
+}
+
 void FileDraggingView::setHighlighted(bool highlighted) {
     highlighted_ = highlighted;
     setNeedsDisplay();

@@ -34,6 +34,9 @@ public:
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted);
 
+    // An interface file may connect the outlet "delegate".
+    void setOutlet(std::string_view name, platform::ui::Object* value) override;
+
     DragOperation draggingEntered(const DraggingInfo& info) override;
     void draggingExited() override;
     bool performDragOperation(const DraggingInfo& info) override;

@@ -20,6 +20,10 @@
 #include "platform/graphics/BitmapImage.h"
 #include "platform/text/Font.h"
 
+namespace platform::ui {
+class Button;
+}
+
 namespace engine {
 
 // A copy of an image's pixels that owns its memory: rows of 8-bit RGBA
@@ -191,6 +195,13 @@ public:
     // direction and fit in the other; the font itself for an empty text.
     platform::Font fontSizedForAreaSize(platform::Size areaSize, const std::string& withString,
                                         const platform::Font& usingFont);
+
+    // ---- Controls (UtilsControls.cpp)
+
+    // The button's title becomes the text in the colour, centred; the
+    // button's own font stays. A null button is ignored.
+    void setButtonTitleFor(platform::ui::Button* button, const std::string& toString,
+                           const platform::Color& withColor);
 
 private:
     Utils() = default;

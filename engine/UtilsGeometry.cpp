@@ -118,13 +118,10 @@ ImageRef Utils::rotateImagedByDegreesWithoutChangingSize(double degrees, const I
     return out;
 }
 
+// The path fill and the rectangle fill of the same colour on a clear canvas
+// give the same pixels: one routine serves both.
 ImageRef Utils::getTansparentImageWithSize(Size size, const platform::Color& color) {
-    ImageRef out = Image::make(size);
-    if (!out) return nullptr;
-    GraphicsContext ctx(*out);
-    ctx.setFillColor(color);
-    ctx.fillPath(platform::BezierPath::rect(Rect(platform::PointZero, size)));
-    return out;
+    return getTransparentImageWithSize(size, color);
 }
 
 ImageRef Utils::getTransparentImageWithSize(Size size, const platform::Color& color) {

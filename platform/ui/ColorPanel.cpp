@@ -2,6 +2,8 @@
 
 #include <QColorDialog>
 
+#include "platform/QtBridge.h"
+
 namespace platform::ui {
 
 ColorPanel& ColorPanel::sharedColorPanel() {
@@ -15,6 +17,9 @@ QColorDialog* ColorPanel::dialog() {
         dialog_->setOption(QColorDialog::NoButtons);
         dialog_->setOption(QColorDialog::DontUseNativeDialog);
         dialog_->setOption(QColorDialog::ShowAlphaChannel, showsAlpha_);
+        QObject::connect(dialog_.get(), &QColorDialog::currentColorChanged, [this](const QColor& c) {
+            if (!settingColor_ && changeHandler_) changeHandler_(fromQt(c));
+        });
     }
     return dialog_.get();
 }
@@ -22,6 +27,14 @@ QColorDialog* ColorPanel::dialog() {
 void ColorPanel::setShowsAlpha(bool shows) {
     showsAlpha_ = shows;
     if (dialog_) dialog_->setOption(QColorDialog::ShowAlphaChannel, shows);
+}
+
+Color ColorPanel::color() const { return dialog_ ? fromQt(dialog_->currentColor()) : Color::white(); }
+
+void ColorPanel::setColor(const Color& color) {
+    settingColor_ = true;
+    dialog()->setCurrentColor(toQt(color));
+    settingColor_ = false;
 }
 
 void ColorPanel::orderFront() {

@@ -103,18 +103,33 @@ std::vector<View*> View::subviews() const {
     return views;
 }
 
-QPointF View::toQtLocal(Point p) const { return isFlipped() ? toQt(p) : toQtTopLeft(p, frame_.height()); }
-Point View::fromQtLocal(QPointF p) const { return isFlipped() ? fromQt(p) : fromQtTopLeft(p, frame_.height()); }
+QPointF View::toQtLocal(Point p) const {
+    p = Point(p.x - boundsOrigin_.x, p.y - boundsOrigin_.y);
+    return isFlipped() ? toQt(p) : toQtTopLeft(p, frame_.height());
+}
+
+Point View::fromQtLocal(QPointF q) const {
+    Point p = isFlipped() ? fromQt(q) : fromQtTopLeft(q, frame_.height());
+    return Point(p.x + boundsOrigin_.x, p.y + boundsOrigin_.y);
+}
 
 void View::placeWidget() {
     QWidget* parent = parentWidget();
     QRectF r = toQt(frame_);
-    if (View* s = superview(); s && !s->isFlipped())
-        r = toQtTopLeft(frame_, s->frame_.height());
-    else if (parent && !s)
+    if (View* s = superview()) {
+        Rect shifted = frame_.offsetBy(-s->boundsOrigin_.x, -s->boundsOrigin_.y);
+        r = s->isFlipped() ? toQt(shifted) : toQtTopLeft(shifted, s->frame_.height());
+    } else if (parent)
         r = toQtTopLeft(frame_, parent->height());
     setGeometry(int(std::lround(r.x())), int(std::lround(r.y())), int(std::lround(r.width())),
                 int(std::lround(r.height())));
+}
+
+void View::setBoundsOrigin(Point origin) {
+    if (origin == boundsOrigin_) return;
+    boundsOrigin_ = origin;
+    for (View* child : subviews()) child->placeWidget();
+    update();
 }
 
 void View::setFrame(const Rect& frame) {
@@ -180,6 +195,9 @@ View* View::viewWithTag(int tag) {
         if (View* found = child->viewWithTag(tag)) return found;
     return nullptr;
 }
+
+std::string View::toolTip() const { return QWidget::toolTip().toStdString(); }
+void View::setToolTip(const std::string& text) { QWidget::setToolTip(QString::fromStdString(text)); }
 
 void View::setHidden(bool hidden) {
     hidden_ = hidden;
@@ -294,8 +312,10 @@ void View::paintEvent(QPaintEvent* event) {
         Image canvas(pixels, frame_.size);
         {
             GraphicsContext context(canvas, isFlipped());
+            context.translate(-boundsOrigin_.x, -boundsOrigin_.y);
             QRectF r(event->rect());
-            drawRect(context, isFlipped() ? fromQt(r) : fromQtTopLeft(r, frame_.height()));
+            Rect dirty = isFlipped() ? fromQt(r) : fromQtTopLeft(r, frame_.height());
+            drawRect(context, dirty.offsetBy(boundsOrigin_.x, boundsOrigin_.y));
         }
         if (!drawsNothing_) painter.drawImage(all, canvas.bitmap());
     }

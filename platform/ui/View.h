@@ -72,7 +72,10 @@ public:
     virtual void setFrame(const Rect& frame);
     void setFrameOrigin(Point origin) { setFrame({origin, frame_.size}); }
     void setFrameSize(Size size) { setFrame({frame_.origin, size}); }
-    Rect bounds() const { return {PointZero, frame_.size}; }
+    // The view's own rectangle in its coordinates: the frame's size at the
+    // bounds origin (zero unless moved, as a clip view moves it to scroll).
+    Rect bounds() const { return {boundsOrigin_, frame_.size}; }
+    void setBoundsOrigin(Point origin);
 
     View* superview() const;
     std::vector<View*> subviews() const;
@@ -89,6 +92,10 @@ public:
     void setTag(int tag) { tag_ = tag; }
     // This view or the first descendant with the tag, depth first.
     View* viewWithTag(int tag);
+
+    // The help text shown when the pointer rests on the view; empty for none.
+    std::string toolTip() const;
+    void setToolTip(const std::string& text);
 
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden);
@@ -170,6 +177,7 @@ private:
     void deliver(QEvent* qtEvent, const Event& event, Handler handler);
 
     Rect frame_;
+    Point boundsOrigin_;
     int tag_ = 0;
     bool hidden_ = false;
     std::optional<Color> backgroundColor_;

@@ -6,6 +6,7 @@ ViewController::ViewController(std::string nibName) : nibName_(std::move(nibName
 
 ViewController::~ViewController() {
     topLevelObjects_.clear();
+    for (QPointer<View>& v : topLevelViews_) delete v.data();
     delete view_.data();
 }
 
@@ -21,9 +22,13 @@ View* ViewController::view() {
 void ViewController::loadView() {
     auto objects = InterfaceFile::load(nibName_, this);
     if (!objects) return;
-    // The view's life follows the view hierarchy, not the file's objects.
-    for (auto& object : *objects)
-        if (object.get() == view_.data()) (void)object.release();
+    // Views live in the view hierarchy, which may delete them first.
+    for (auto& object : *objects) {
+        auto* view = dynamic_cast<View*>(object.get());
+        if (!view) continue;
+        if (view != view_.data()) topLevelViews_.emplace_back(view);
+        (void)object.release();
+    }
     std::erase(*objects, nullptr);
     topLevelObjects_ = std::move(*objects);
 }

@@ -1,12 +1,15 @@
 #pragma once
 // Manages a view loaded from an interface file on first request. The file
 // connects the outlet "view"; the controller owns that view until it is
-// deleted with its superview.
+// deleted with its superview. The file's other top-level views may be put
+// into the view hierarchy later: each is deleted once, by whichever of its
+// superview or the controller goes first.
 
 #include <QPointer>
 
 #include <any>
 #include <string>
+#include <vector>
 
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/Object.h"
@@ -43,6 +46,7 @@ private:
     std::any representedObject_;
     QPointer<View> view_;
     TopLevelObjects topLevelObjects_;
+    std::vector<QPointer<View>> topLevelViews_;
     bool viewLoaded_ = false;
 };
 

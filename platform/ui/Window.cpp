@@ -130,6 +130,29 @@ void Window::toggleFullScreen() {
     }
 }
 
+bool Window::beginSheet(Window* sheet, std::function<void(int)> completion) {
+    if (!sheet || sheet == this || sheet_) return false;
+    sheet_ = sheet;
+    sheetCompletion_ = std::move(completion);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->winId();
+    if (sheet->windowHandle()) sheet->windowHandle()->setTransientParent(windowHandle());
+    Rect mine = frame(), theirs = sheet->frame();
+    sheet->setFrame(Rect(mine.midX() - theirs.width() / 2, mine.maxY() - chromeHeight() - theirs.height(),
+                         theirs.width(), theirs.height()),
+                    true);
+    sheet->makeKeyAndOrderFront();
+    return true;
+}
+
+void Window::endSheet(Window* sheet, int returnCode) {
+    if (!sheet || sheet != sheet_) return;
+    sheet_ = nullptr;
+    sheet->orderOut();
+    sheet->setWindowModality(Qt::NonModal);
+    if (auto completion = std::move(sheetCompletion_)) completion(returnCode);
+}
+
 void Window::beginLiveResize() { liveResizing_ = true; }
 
 void Window::endLiveResize() {

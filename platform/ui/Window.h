@@ -9,9 +9,11 @@
 // A window is always painted opaque over its background colour; opacity and
 // shadow are kept as asked but left to the window manager.
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +104,15 @@ public:
     unsigned collectionBehavior() const { return collectionBehavior_; }
     void setCollectionBehavior(unsigned behavior) { collectionBehavior_ = behavior; }
 
+    // Shows another window as this one's sheet: in front of it, modal to
+    // it, centred just below its top. One sheet at a time: while one is
+    // shown, another is refused (false).
+    bool beginSheet(Window* sheet, std::function<void(int returnCode)> completion = {});
+    // Hides the sheet and hands the code to its completion; a window that is
+    // not this one's sheet is left alone.
+    void endSheet(Window* sheet, int returnCode = 0);
+    Window* attachedSheet() const { return sheet_; }
+
     // Live resizing by the user: each step reports a resize; the resize ends
     // when the user lets go or, under a window manager, when steps stop.
     void beginLiveResize();
@@ -138,7 +149,9 @@ private:
     bool closing_ = false;
     bool liveResizing_ = false;
     QTimer liveResizeEnd_;
-    std::optional<QPoint> dragOffset_;  // pointer minus window origin, while moved by hand
+    std::optional<QPoint> dragOffset_;
+    QPointer<Window> sheet_;
+    std::function<void(int)> sheetCompletion_;  // pointer minus window origin, while moved by hand
 };
 
 }  // namespace platform::ui

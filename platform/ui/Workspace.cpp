@@ -32,6 +32,12 @@ bool Workspace::openURL(const std::string& url) {
     return u.isValid() && QDesktopServices::openUrl(u);
 }
 
+const std::vector<std::string>& Workspace::imageFileTypes() {
+    static const std::vector<std::string> types = {"jpg", "jpeg", "jpe", "jfif", "png", "tif", "tiff", "bmp", "dib",
+                                                   "gif", "webp", "jp2", "j2k", "jpf", "jpx", "j2c"};
+    return types;
+}
+
 bool Workspace::isImageFile(const std::string& path) {
     QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(path));
     if (type.name().startsWith("image/")) return true;

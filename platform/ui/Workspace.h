@@ -14,6 +14,10 @@ public:
     static bool openFile(const std::string& path);
     static bool openURL(const std::string& url);
 
+    // Filename extensions (lower case, no dot) of the image files the
+    // program reads: JPEG, PNG, TIFF, BMP, GIF, WebP and JPEG 2000.
+    static const std::vector<std::string>& imageFileTypes();
+
     // Whether the file's type (by its name, then its contents) is an image.
     static bool isImageFile(const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include "platform/ui/InterfaceFile.h"
 #include "resources/ui/MainMenu.h"
+#include "resources/ui/MainScreenViewController.h"
 #include "resources/ui/MainWindow.h"
 
 namespace resources {
@@ -9,6 +10,7 @@ namespace resources {
 void registerInterfaceFiles() {
     platform::ui::InterfaceFile::registerBuilder("MainMenu", buildMainMenu);
     platform::ui::InterfaceFile::registerBuilder("MainWindow", buildMainWindow);
+    platform::ui::InterfaceFile::registerBuilder("MainScreenViewController", buildMainScreenViewController);
 }
 
 }  // namespace resources

@@ -5,6 +5,7 @@
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/Button.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;
@@ -191,4 +192,13 @@ TEST(Utils, FilledAndTranslucentImages) {
     ImageRef thin = Image::make(Size(1, 10));
     thin->setSize(Size(0, 10));
     EXPECT_EQ(U().getTransparentImageFromImage(thin, 0.5f), thin);
+}
+
+TEST(UtilsControls, ButtonTitleTakesTheTextAndColour) {
+    platform::ui::Button button;
+    const platform::Color grey(232 / 255.0, 227 / 255.0, 227 / 255.0);
+    engine::Utils::sharedUtils().setButtonTitleFor(&button, "Landscape", grey);
+    EXPECT_EQ(button.title(), "Landscape");
+    EXPECT_EQ(button.titleColor(), grey);
+    engine::Utils::sharedUtils().setButtonTitleFor(nullptr, "ignored", grey);
 }

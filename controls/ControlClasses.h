@@ -1,0 +1,8 @@
+#pragma once
+// Makes the classes of this layer known by name to the interface files.
+
+namespace controls {
+
+void registerControlClasses();
+
+}  // namespace controls

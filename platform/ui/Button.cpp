@@ -1,0 +1,118 @@
+#include "platform/ui/Button.h"
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/ControlText.h"
+
+namespace platform::ui {
+namespace {
+
+constexpr double kCheckBoxSide = 14, kCheckBoxGap = 6;
+const Color kControlText = Color::gray(0.92);
+
+// The largest rectangle of the image's proportions centred in the box.
+Rect fitted(Size image, const Rect& box) {
+    if (image.width <= 0 || image.height <= 0) return box;
+    double s = std::min(box.width() / image.width, box.height() / image.height);
+    Size sz(image.width * s, image.height * s);
+    return Rect(box.midX() - sz.width / 2, box.midY() - sz.height / 2, sz.width, sz.height);
+}
+
+}  // namespace
+
+Button::Button(const Rect& frame, const std::string& title) : Control(frame), title_(title) {}
+
+void Button::setTitle(const std::string& title) {
+    title_ = title;
+    setNeedsDisplay();
+}
+
+void Button::setTitleColor(std::optional<Color> color) {
+    titleColor_ = color;
+    setNeedsDisplay();
+}
+
+void Button::setImage(ImageRef image) {
+    image_ = std::move(image);
+    setNeedsDisplay();
+}
+
+void Button::setAlternateImage(ImageRef image) {
+    alternateImage_ = std::move(image);
+    setNeedsDisplay();
+}
+
+void Button::setState(int state) {
+    state_ = state == ControlStateValueOff ? ControlStateValueOff : ControlStateValueOn;
+    setNeedsDisplay();
+}
+
+void Button::setButtonType(ButtonType type) {
+    type_ = type;
+    setNeedsDisplay();
+}
+
+void Button::setBordered(bool bordered) {
+    bordered_ = bordered;
+    setNeedsDisplay();
+}
+
+void Button::setHighlighted(bool highlighted) {
+    if (highlighted == highlighted_) return;
+    highlighted_ = highlighted;
+    setNeedsDisplay();
+}
+
+void Button::performClick() {
+    if (!isEnabled()) return;
+    if (type_ != ButtonType::MomentaryPushIn)
+        setState(state_ == ControlStateValueOn ? ControlStateValueOff : ControlStateValueOn);
+    sendAction();
+}
+
+bool Button::isInside(const Event& event) const {
+    return bounds().contains(convertPointFromView(event.locationInWindow, nullptr));
+}
+
+void Button::mouseDown(const Event&) { setHighlighted(true); }
+void Button::mouseDragged(const Event& event) { setHighlighted(isInside(event)); }
+
+void Button::mouseUp(const Event& event) {
+    setHighlighted(false);
+    if (isInside(event)) performClick();
+}
+
+void Button::drawRect(GraphicsContext& context, const Rect&) {
+    const double fade = isEnabled() ? 1.0 : 0.45;
+    Rect content = bounds();
+    if (type_ == ButtonType::Switch) {
+        Rect box(1, (bounds().height() - kCheckBoxSide) / 2, kCheckBoxSide, kCheckBoxSide);
+        context.setStrokeColor(kControlText.withAlpha(fade));
+        context.setLineWidth(1);
+        context.strokeRect(box.insetBy(0.5, 0.5));
+        if (state_ == ControlStateValueOn) {
+            context.setFillColor(kControlText.withAlpha(fade));
+            context.fillRect(box.insetBy(3.5, 3.5));
+        }
+        content = Rect(box.maxX() + kCheckBoxGap, 0, std::max(0.0, bounds().width() - box.maxX() - kCheckBoxGap),
+                       bounds().height());
+    } else if (bordered_) {
+        bool lit = highlighted_ || (type_ == ButtonType::PushOnPushOff && state_ == ControlStateValueOn);
+        BezierPath shape = BezierPath::roundedRect(bounds().insetBy(0.5, 0.5), 4, 4);
+        context.setFillColor(Color::gray(lit ? 0.38 : 0.26, fade));
+        context.fillPath(shape);
+        context.setStrokeColor(Color::gray(0.45, fade));
+        context.setLineWidth(1);
+        context.strokePath(shape);
+    }
+    const ImageRef& shown = state_ == ControlStateValueOn && alternateImage_ ? alternateImage_ : image_;
+    if (shown && shown->isValid()) {
+        Rect into = fitted(shown->size(), title_.empty() ? content.insetBy(2, 2) : content);
+        context.drawImage(*shown, into, {}, CompositeOperation::SourceOver, (highlighted_ ? 0.7 : 1.0) * fade);
+    }
+    if (!title_.empty())
+        drawControlText(context, title_, content.insetBy(type_ == ButtonType::Switch ? 0 : 4, 0), font(),
+                        [&] { Color c = titleColor_.value_or(kControlText); return c.withAlpha(c.alpha * fade); }(),
+                        type_ == ButtonType::Switch ? TextAlignment::Left : TextAlignment::Center);
+}
+
+}  // namespace platform::ui

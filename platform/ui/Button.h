@@ -1,0 +1,70 @@
+#pragma once
+// A button: a title and/or an image, a state (off or on), a type deciding
+// what a click does to the state, and an action sent when a click ends
+// inside it. A check box is a button of the switch type: a box with a tick
+// before the title.
+
+#include <optional>
+#include <string>
+
+#include "platform/Image.h"
+#include "platform/ui/Control.h"
+
+namespace platform::ui {
+
+enum class ButtonType {
+    MomentaryPushIn,  // the state stays as it is
+    PushOnPushOff,    // each click toggles the state
+    Switch,           // a check box: toggles, drawn as a box
+};
+
+class Button : public Control {
+public:
+    explicit Button(const Rect& frame = {}, const std::string& title = {});
+
+    const std::string& title() const { return title_; }
+    void setTitle(const std::string& title);
+    // The title's colour; none uses the control text colour.
+    const std::optional<Color>& titleColor() const { return titleColor_; }
+    void setTitleColor(std::optional<Color> color);
+
+    // Shown when the state is off (and when on without an alternate image),
+    // fitted into the button.
+    const ImageRef& image() const { return image_; }
+    void setImage(ImageRef image);
+    const ImageRef& alternateImage() const { return alternateImage_; }
+    void setAlternateImage(ImageRef image);
+
+    int state() const { return state_; }
+    void setState(int state);
+    ButtonType buttonType() const { return type_; }
+    void setButtonType(ButtonType type);
+    // A bordered button draws its own rounded background.
+    bool isBordered() const { return bordered_; }
+    void setBordered(bool bordered);
+    // Pressed with the pointer still inside.
+    bool isHighlighted() const { return highlighted_; }
+
+    // What a click does: the state changes as the type says, then the
+    // action is sent. Nothing happens while disabled.
+    virtual void performClick();
+
+    void mouseDown(const Event& event) override;
+    void mouseDragged(const Event& event) override;
+    void mouseUp(const Event& event) override;
+    void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
+
+private:
+    bool isInside(const Event& event) const;
+    void setHighlighted(bool highlighted);
+
+    std::string title_;
+    std::optional<Color> titleColor_;
+    ImageRef image_, alternateImage_;
+    int state_ = ControlStateValueOff;
+    ButtonType type_ = ButtonType::MomentaryPushIn;
+    bool bordered_ = true;
+    bool highlighted_ = false;
+};
+
+}  // namespace platform::ui

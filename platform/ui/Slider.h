@@ -1,0 +1,47 @@
+#pragma once
+// A horizontal slider over a range of double values. Pressing or dragging
+// moves the knob to the pointer and sends the action at every step (a
+// continuous slider) or once at the release; values set from code are
+// clamped to the range and send nothing.
+
+#include "platform/ui/Control.h"
+#include "platform/ui/ValueRange.h"
+
+namespace platform::ui {
+
+class Slider : public Control {
+public:
+    explicit Slider(const Rect& frame = {}, double minValue = 0, double maxValue = 1, double value = 0);
+
+    double minValue() const { return range_.minValue; }
+    double maxValue() const { return range_.maxValue; }
+    // Keeps the value inside the new range.
+    void setMinValue(double v);
+    void setMaxValue(double v);
+    double doubleValue() const { return range_.value; }
+    float floatValue() const { return float(range_.value); }
+    int intValue() const { return int(range_.value); }
+    void setDoubleValue(double v);
+    bool isContinuous() const { return continuous_; }
+    void setContinuous(bool continuous) { continuous_ = continuous; }
+
+    // The value under a point of the slider (its coordinates).
+    double valueAtPoint(Point p) const;
+    // The knob's centre for the current value.
+    Point knobCenter() const;
+
+    void mouseDown(const Event& event) override;
+    void mouseDragged(const Event& event) override;
+    void mouseUp(const Event& event) override;
+    void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
+
+    static constexpr double kKnobRadius = 7;
+
+private:
+    void trackTo(const Event& event);
+
+    ValueRange range_;
+    bool continuous_ = true;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,87 @@
+#pragma once
+// A text field: an editable box of one line, or (not editable) a label.
+// User edits reach the delegate as text-change notices; Return sends the
+// action. Values read as numbers take the text's leading number, and text
+// that is no number reads as 0.
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/text/TextDrawing.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/NotificationCenter.h"
+
+class QLineEdit;
+
+namespace platform::ui {
+
+class Formatter;
+class TextField;
+
+inline constexpr const char* kControlTextDidChangeNotification = "NSControlTextDidChangeNotification";
+inline constexpr const char* kControlTextDidEndEditingNotification = "NSControlTextDidEndEditingNotification";
+
+// Notices carry the field as their object (a TextField*).
+class TextFieldDelegate {
+public:
+    virtual ~TextFieldDelegate() = default;
+    // Each user edit that changed the text.
+    virtual void controlTextDidChange(const Notification&) {}
+    virtual void controlTextDidEndEditing(const Notification&) {}
+};
+
+class TextField : public Control {
+public:
+    explicit TextField(const Rect& frame = {}, const std::string& text = {});
+    // A label: not editable, not bordered, no background.
+    static TextField* labelWithString(const std::string& text, const Rect& frame = {});
+    ~TextField() override;
+
+    std::string stringValue() const;
+    void setStringValue(const std::string& text);
+    double doubleValue() const;
+    float floatValue() const { return float(doubleValue()); }
+    int intValue() const { return int(doubleValue()); }
+    // Writes the value as the shortest text that reads back the same.
+    void setDoubleValue(double value);
+
+    bool isEditable() const;
+    void setEditable(bool editable);
+    bool isBordered() const { return bordered_; }
+    void setBordered(bool bordered);
+    const Color& textColor() const { return textColor_; }
+    void setTextColor(const Color& color);
+    TextAlignment alignment() const { return alignment_; }
+    void setAlignment(TextAlignment alignment);
+    void setFont(const Font& font) override;
+    void setEnabled(bool enabled) override;
+
+    // Shared: one formatter may serve several fields. None accepts anything.
+    const std::shared_ptr<Formatter>& formatter() const { return formatter_; }
+    void setFormatter(std::shared_ptr<Formatter> formatter);
+    TextFieldDelegate* delegate() const { return delegate_; }
+    // Non-owning.
+    void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
+
+    void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void styleEditor();
+    Notification notice(const char* name);
+
+    QPointer<QLineEdit> editor_;
+    std::string text_;  // the label's text; an editable field keeps its own
+    bool bordered_ = true;
+    Color textColor_ = Color::gray(0.92);
+    TextAlignment alignment_ = TextAlignment::Left;
+    std::shared_ptr<Formatter> formatter_;
+    TextFieldDelegate* delegate_ = nullptr;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,439 @@
+#include "resources/ui/MainScreenViewController.h"
+
+#include <string>
+#include <tuple>
+
+#include "platform/ui/Button.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/ColorWell.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/PopUpButton.h"
+#include "platform/ui/ProgressIndicator.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Stepper.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+namespace resources {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+// The screen as first laid out; the window's size takes over at once.
+constexpr double kWidth = 1220, kHeight = 640;
+constexpr double kTopBar = 40, kBottomBar = 30, kRightColumn = 358, kMenuColumn = 160;
+constexpr double kPanelWidth = 288, kRowHeight = 30, kPanelTitle = 30;
+
+// Every slider: its panel, label, outlets, range and first value, and the
+// action it sends. Each range spans its filter's useful effect (warmth
+// −100..100 is 4000 K..9000 K; saturation and vividness are neutral at 50,
+// highlights at 100).
+struct SliderRow {
+    const char* panel;
+    const char* label;
+    const char* slider;
+    const char* field;  // null: no text field
+    double minValue, maxValue, value;
+    const char* action;
+};
+
+constexpr SliderRow kSliders[] = {
+    {"vwMasking", "Size", "sliderBrushDiameter", "txtBrushDiameter", 5, 100, 40, "hadleSliderBrushDiameter:"},
+    {"vwMasking", "Hardness", "sliderBrushHardness", "txtBrushHardness", 0, 100, 0, "hadleSliderBrushHardness:"},
+    {"vwAutoFind", "Brush size", "sliderBrushSizeAuto", "txtBrushSizeAuto", 5, 60, 20,
+     "handleSliderBrushSizeAutoMode:"},
+    {"vwBlur", "Blur", "sliderBlurAmount", "txtBlurAmount", 0, 100, 15, "sliderBlurAmountValueChange:"},
+    {"vwBlur", "Edge softness", "sliderEdgeBlurAmount", "txtEdgeBlurAmount", 0, 100, 50, "handleSliderBlurRegion:"},
+    {"vwBlur", "Vignette", "sliderVignette", "txtVignette", 0, 30, 0, "handleSliderBlurRegion:"},
+    {"vwBlur", "Contrast", "sliderContrast", "txtContrast", -400, 400, 0, "handleSliderBlurRegion:"},
+    {"vwBlur", "Highlights", "sliderHighlights", "txtHighlights", 0, 100, 100, "handleSliderBlurRegion:"},
+    {"vwBlur", "Saturation", "sliderSaturation", "txtSaturation", 0, 100, 50, "handleSliderBlurRegion:"},
+    {"vwBlur", "Warmth", "sliderWarmth", "txtWarmth", -100, 100, 0, "handleSliderBlurRegion:"},
+    {"vwBlur", "Motion blur", "sliderMotionBlurAmount", "txtMotionBlurAmount", 0, 100, 0, "handleSliderBlurRegion:"},
+    {"vwBlur", "Twist", "sliderMotionRadialTwist", "txtMotionRadialTwist", -100, 100, 0, "handleSliderBlurRegion:"},
+    {"vwMotion", "Angle", "sliderMotionLinearAngle", "txtMotionLinearAngle", 0, 360, 0, "handleSliderBlurRegion:"},
+    {"vwInfocus", "Brightness", "sliderInFocusBrightness", "txtInFocusBrightness", -250, 250, 0,
+     "handleSliderInFocusRegion:"},
+    {"vwInfocus", "Sharpness", "sliderInFocusSharpness", "txtInFocusSharpness", 0, 100, 0,
+     "handleSliderInFocusRegion:"},
+    {"vwInfocus", "Clarity", "sliderInFocusClarity", "txtInFocusClarity", 0, 100, 0, "handleSliderInFocusRegion:"},
+    {"vwInfocus", "Vividness", "sliderInFocusVividness", "txtInFocusVividness", 0, 100, 50,
+     "handleSliderInFocusRegion:"},
+    {"vwInfocus", "Warmth", "sliderInFocusWarmth", "txtInFocusWarmth", -100, 100, 0, "handleSliderInFocusRegion:"},
+    {"vwRotate", "Angle", "sliderRoateAngle", "txtRoateAngle", -45, 45, 0, "handleSliderRotateAngle:"},
+    {"viewExportQuality", "Quality", "sliderExportQuality", nullptr, 0, 100, 70, nullptr},
+};
+
+const Color kText = Color::gray(0.85);
+const Color kDimText = Color::gray(147 / 255.0);
+
+// An object of a class named by the file, or its base where no layer has
+// registered the class (or none is named).
+template <class Base>
+Base* instance(const char* className, const Rect& frame) {
+    std::unique_ptr<Base> made = className ? ClassRegistry::makeAs<Base>(className) : nullptr;
+    Base* view = made ? made.release() : new Base();
+    view->setFrame(frame);
+    return view;
+}
+
+class Builder {
+public:
+    explicit Builder(Object* owner) : owner_(owner) {}
+
+    template <class T>
+    T* outlet(const char* name, T* object) {
+        if (owner_ && name) owner_->setOutlet(name, object);
+        return object;
+    }
+    Object* owner() const { return owner_; }
+    template <class T>
+    T* topLevel(const char* name, T* object) {
+        objects_.emplace_back(object);
+        return outlet(name, object);
+    }
+    template <class T>
+    T* add(View* parent, const char* name, T* view, unsigned autoresizing = ViewNotSizable) {
+        view->setAutoresizingMask(autoresizing);
+        parent->addSubview(view);
+        return outlet(name, view);
+    }
+    template <class T>
+    T* action(T* control, const char* selector) {
+        control->setTarget(owner_);
+        control->setAction(selector);
+        return control;
+    }
+    Button* button(View* parent, const char* name, const Rect& frame, const char* title, const char* selector,
+                   unsigned autoresizing = ViewNotSizable, const char* className = nullptr) {
+        Button* b = instance<Button>(className, frame);
+        b->setTitle(title);
+        if (selector) action(b, selector);
+        return add(parent, name, b, autoresizing);
+    }
+    TextField* label(View* parent, const char* name, const Rect& frame, const std::string& text,
+                     unsigned autoresizing = ViewNotSizable, double size = 12) {
+        TextField* l = TextField::labelWithString(text, frame);
+        l->setTextColor(kText);
+        l->setFont(Control::systemFontOfSize(size));
+        return add(parent, name, l, autoresizing);
+    }
+    // An editable field whose edits the screen hears.
+    TextField* field(View* parent, const char* name, const Rect& frame) {
+        auto* f = new TextField(frame);
+        f->setAlignment(TextAlignment::Center);
+        f->setFont(Control::systemFontOfSize(11));
+        f->setDelegate(dynamic_cast<TextFieldDelegate*>(owner_));
+        return add(parent, name, f);
+    }
+    View* panel(const char* name, double height, const char* title, int resetTag = -1) {
+        View* p = topLevel(name, new View(Rect(0, 0, kPanelWidth, height)));
+        label(p, nullptr, Rect(10, height - kPanelTitle + 6, 180, 18), title, ViewNotSizable, 11)
+            ->setTextColor(kDimText);
+        if (resetTag >= 0)
+            button(p, nullptr, Rect(kPanelWidth - 60, height - kPanelTitle + 4, 50, 20), "Reset",
+                   "btnResetSliderSettingsTapped:")
+                ->setTag(resetTag);
+        return p;
+    }
+    // The panel's slider rows from the table, top down below its title.
+    double sliderRows(View* p, const char* name, double top) {
+        double y = top;
+        for (const SliderRow& row : kSliders) {
+            if (std::string(row.panel) != name) continue;
+            y -= kRowHeight;
+            label(p, nullptr, Rect(10, y + 6, 88, 18), row.label);
+            auto* s = new Slider(Rect(98, y + 5, row.field ? 136 : 180, 20), row.minValue, row.maxValue, row.value);
+            if (row.action) action(s, row.action);
+            add(p, row.slider, s);
+            if (row.field) field(p, row.field, Rect(240, y + 5, 40, 20));
+        }
+        return y;
+    }
+    TableView* table(View* parent, const char* scrollName, const char* tableName, const Rect& frame,
+                     unsigned autoresizing) {
+        auto* scroll = add(parent, scrollName, new ScrollView(frame), autoresizing);
+        auto* t = new TableView(Rect(0, 0, frame.width(), frame.height()));
+        t->setAutoresizingMask(ViewWidthSizable);
+        t->setDataSource(dynamic_cast<TableViewDataSource*>(owner_));
+        t->setDelegate(dynamic_cast<TableViewDelegate*>(owner_));
+        scroll->setDocumentView(t);
+        return outlet(tableName, t);
+    }
+
+    TopLevelObjects take() { return std::move(objects_); }
+
+private:
+    Object* owner_;
+    TopLevelObjects objects_;
+};
+
+// A row view of an image and a title; the owner's own cell class where it has one.
+TableView::Prototype cellPrototype(const char* className, const Rect& image, const Rect& title) {
+    return [className, image, title](Object*) -> View* {
+        auto* cell = instance<TableCellView>(className, Rect(0, 0, 200, 50));
+        auto* picture = new ImageView(image);
+        auto* text = TextField::labelWithString("", title);
+        text->setTextColor(kText);
+        cell->addSubview(picture);
+        cell->addSubview(text);
+        cell->setOutlet("imageView", picture);
+        cell->setOutlet("textField", text);
+        return cell;
+    };
+}
+
+void buildTopBar(Builder& b) {
+    View* bar = b.topLevel("vwTopContainer", new View(Rect(0, 0, kWidth, kTopBar)));
+    b.add(bar, "headerBG", TextField::labelWithString("", Rect(0, 0, kWidth, kTopBar)), ViewWidthSizable);
+    b.button(bar, "btnCloseWindow", Rect(10, 10, 20, 20), "×", "btnCloseWindowTapped:", ViewNotSizable, "IMGButton");
+    b.button(bar, "btnMinimizeWindow", Rect(34, 10, 20, 20), "–", "btnMinimizeWindowTapped:", ViewNotSizable,
+             "IMGButton");
+    b.button(bar, "btnZoomWindow", Rect(58, 10, 20, 20), "+", "btnZoomWindowTapped:", ViewNotSizable, "IMGButton");
+    TextField* zoom = b.label(bar, "txtZoomLevel", Rect(kWidth / 2 - 40, 11, 80, 18), "", ViewMinXMargin | ViewMaxXMargin);
+    zoom->setAlignment(TextAlignment::Center);
+    const unsigned right = ViewMinXMargin;
+    b.button(bar, nullptr, Rect(kWidth - 400, 7, 60, 26), "Blend", "btnBlendToolTapped:", right);
+    b.button(bar, nullptr, Rect(kWidth - 330, 7, 50, 26), "Help", "btnHelpTapped:", right);
+    b.button(bar, nullptr, Rect(kWidth - 270, 7, 50, 26), "Rate", "btnRateMeTapped:", right);
+    b.button(bar, "btnAddPhoto", Rect(kWidth - 210, 7, 60, 26), "Open", "btnAddPhotoTapped:", right, "IMGButton");
+    b.button(bar, "btnExport", Rect(kWidth - 140, 7, 60, 26), "Save", "btnExportDenoisedImageTapped:", right,
+             "IMGButton");
+    b.button(bar, "btnShareService", Rect(kWidth - 70, 7, 60, 26), "Share", "btnSocialShareImageTapped:", right,
+             "IMGButton");
+}
+
+void buildPreviewArea(Builder& b, View* root) {
+    const double w = kWidth - kRightColumn, h = kHeight - kBottomBar;
+    // Both drop areas hand their files to the screen: the empty-state box, and
+    // the image area once a photo is open.
+    auto* main = b.add(root, "vwMainContainer", instance<View>("FileDraggingView", Rect(0, kBottomBar, w, h)),
+                       ViewWidthSizable | ViewHeightSizable);
+    main->setOutlet("delegate", b.owner());
+    b.add(main, "leftBox", instance<View>("FileDraggingView", Rect(0, 0, w, h)), ViewWidthSizable | ViewHeightSizable);
+    TextField* hint = b.label(main, "txtAddPhoto", Rect(w / 2 - 220, h / 2 - 14, 440, 28),
+                              "Drop a photo here, or choose Open", ViewMinXMargin | ViewMaxXMargin | ViewMinYMargin |
+                                                                      ViewMaxYMargin, 18);
+    hint->setAlignment(TextAlignment::Center);
+    // The file opens on the empty state: the hint, no preview.
+    auto* preview = b.add(main, "vwPreviewContainer", new View(Rect(40, 20, w - 40, h - 40)),
+                          ViewWidthSizable | ViewHeightSizable);
+    preview->setHidden(true);
+    const Rect all(0, 0, w - 40, h - 40);
+    b.add(preview, "imgBG", new ImageView(all));
+    for (const char* name : {"imgvwBeforeBokesh", "imgvwAfterBokesh"}) {
+        auto* v = b.add(preview, name, new ImageView(all));
+        v->setImageScaling(ImageScaling::AxesIndependently);
+    }
+    b.add(preview, "paintView", instance<View>("AKPaintView", all));
+    b.add(preview, "brushImageView", instance<View>("VMBrushImageView", all));
+    b.add(preview, "touchDrawView", instance<View>("TouchDrawView", all));
+    b.add(preview, "imageWatermarkView", instance<View>("ImageWatermarkView", all));
+    b.add(preview, "textWatermarkView", instance<View>("TextWatermarkView", all));
+    b.add(preview, "imgDualModeDivider", new View(Rect(all.width() / 2, 0, 2, all.height())));
+    b.add(main, "progressBar", instance<ProgressIndicator>("AYProgressIndicator", Rect(0, h - 3, w, 3)),
+          ViewWidthSizable | ViewMinYMargin);
+}
+
+void buildBottomBar(Builder& b, View* root) {
+    auto* bottom = b.add(root, "vwBottom", new View(Rect(0, 0, kWidth, kBottomBar)), ViewWidthSizable);
+    auto* strip = b.add(bottom, "vwBottomContainer", new View(Rect(0, 0, kWidth, kBottomBar)), ViewWidthSizable);
+    strip->setBackgroundColor(Color::gray(0.1, 0.9));
+    b.label(strip, "txtFilePath", Rect(20, 6, 500, 18), "");
+    b.label(strip, "txtPhotoDimensions", Rect(kWidth - 360, 6, 180, 18), "", ViewMinXMargin)
+        ->setAlignment(TextAlignment::Right);
+    b.label(strip, "txtPhotoSize", Rect(kWidth - 170, 6, 150, 18), "", ViewMinXMargin)
+        ->setAlignment(TextAlignment::Right);
+}
+
+// The settings slide under the mode menu: with no mode the menu covers all
+// but their left edge, with one it narrows to its icons at the right.
+void buildRightColumn(Builder& b, View* root) {
+    const double h = kHeight - kBottomBar;
+    const Color column = Color::gray(0.12);
+    auto* right = b.add(root, "vwRightContainer", new View(Rect(kWidth - kRightColumn, kBottomBar, kRightColumn, h)),
+                        ViewMinXMargin | ViewHeightSizable);
+    right->setBackgroundColor(column);
+
+    const double settingsWidth = kRightColumn - 70;
+    auto* settings = b.add(right, "vwSettingOptions", new View(Rect(0, 0, settingsWidth, h)), ViewHeightSizable);
+    settings->setHidden(true);
+    b.button(settings, "btnBackOnSetting", Rect(0, h - 34, 20, 24), "‹", "btnBackOnSettingTapped:", ViewMinYMargin)
+        ->setHidden(true);
+    b.label(settings, "lblSettingTitle", Rect(0, h - 34, 134, 24), "", ViewMinYMargin, 13);
+    b.button(settings, "btnResetCurrentEffect", Rect(140, h - 34, 70, 24), "Reset", "btnResetCurrentEffectTapped:",
+             ViewMinYMargin);
+    b.button(settings, nullptr, Rect(140, 6, 70, 22), "Reset all", "btnResetTapped:");
+    auto* scroll = b.add(settings, "scrollvwSettings", new ScrollView(Rect(0, 34, settingsWidth, h - 74)),
+                         ViewHeightSizable);
+    scroll->setHasVerticalScroller(true);
+    auto* content = b.outlet("scrollContentView", new View(Rect(0, 0, settingsWidth, 1000)));
+    scroll->setDocumentView(content);
+
+    auto* menu = b.add(right, "vwMenuSetting", new View(Rect(kRightColumn - kMenuColumn, 0, kMenuColumn, h)),
+                       ViewMinXMargin | ViewHeightSizable);
+    menu->setBackgroundColor(column);
+    TableView* modes = b.table(menu, "scrTblview", "tblMenuItems", Rect(0, 0, kMenuColumn, h), ViewHeightSizable);
+    modes->registerPrototype("CellCustom", cellPrototype("MenuTableCell", Rect(10, 10, 30, 30), Rect(48, 16, 100, 18)));
+}
+
+void buildSettingsPanels(Builder& b) {
+    const double blurHeight = 336;
+    View* autoFind = b.panel("vwAutoFind", 130, "BORDER");
+    double y = b.sliderRows(autoFind, "vwAutoFind", 130 - kPanelTitle) - 34;
+    b.button(autoFind, "btnForground", Rect(10, y, 90, 26), "Foreground", "segmentForgroundBackgroundTapped:")
+        ->setBordered(false);
+    b.button(autoFind, "btnBackground", Rect(100, y, 90, 26), "Background", "segmentForgroundBackgroundTapped:")
+        ->setBordered(false);
+    b.button(autoFind, nullptr, Rect(200, y, 78, 26), "Reset", "btnResetAutoFindTapped:");
+    b.button(autoFind, "btnAutoFocus", Rect(10, y - 34, 268, 28), "Auto Focus", "btnAutoFindTapped:");
+
+    View* masking = b.panel("vwMasking", 130, "BRUSH", 0);
+    y = b.sliderRows(masking, "vwMasking", 130 - kPanelTitle) - 34;
+    b.button(masking, "btnPaint", Rect(10, y, 90, 26), "Paint", "segmentPaintEraseTapped:")->setBordered(false);
+    b.button(masking, "btnEraser", Rect(100, y, 90, 26), "Erase", "segmentPaintEraseTapped:")->setBordered(false);
+
+    View* blur = b.panel("vwBlur", blurHeight, "BACKGROUND", 1);
+    y = b.sliderRows(blur, "vwBlur", blurHeight - kPanelTitle);
+    // The vignette's colour sits after its label, on the third row.
+    b.add(blur, "colorPickerVignette", new ColorWell(Rect(70, blurHeight - kPanelTitle - 3 * kRowHeight + 7, 24, 16)));
+    y -= 32;
+    for (auto [name, title, x] : {std::tuple{"btnLinear", "Linear", 10.0}, std::tuple{"btnRadial", "Radial", 100.0},
+                                  std::tuple{"btnPlaceCenter", "Centre", 190.0}}) {
+        Button* toggle = b.button(blur, name, Rect(x, y, 84, 24), title, nullptr);
+        toggle->setButtonType(ButtonType::PushOnPushOff);
+    }
+
+    View* motion = b.panel("vwMotion", 70, "MOTION", 2);
+    b.sliderRows(motion, "vwMotion", 70 - kPanelTitle);
+
+    View* inFocus = b.panel("vwInfocus", 190, "IN FOCUS", 3);
+    b.sliderRows(inFocus, "vwInfocus", 190 - kPanelTitle);
+
+    b.panel("vwOverlaySetting", 120, "OVERLAY");
+
+    View* crop = b.panel("vwCrop", 240, "CROP");
+    b.label(crop, nullptr, Rect(10, 186, 60, 18), "Ratio");
+    b.label(crop, "txtCropRatio", Rect(70, 186, 140, 18), "FreeForm");
+    b.button(crop, nullptr, Rect(216, 182, 62, 24), "Choose", "selectCropRatioTapped:");
+    b.button(crop, "btnLandScapeOrientation", Rect(10, 150, 130, 24), "Landscape", "btnLandscapeTapped:")
+        ->setButtonType(ButtonType::PushOnPushOff);
+    b.button(crop, "btnPortraitOrientation", Rect(148, 150, 130, 24), "Portrait", "btnPortraitTapped:")
+        ->setButtonType(ButtonType::PushOnPushOff);
+    int tag = 1;
+    double row = 116;
+    for (auto [label, fieldName, stepperName] :
+         {std::tuple{"X", "txtCrop_x", "stepperCrop_x"}, std::tuple{"Y", "txtCrop_y", "stepperCrop_y"},
+          std::tuple{"Width", "txtCrop_width", "stepperCrop_w"}, std::tuple{"Height", "txtCrop_height", "stepperCrop_h"}}) {
+        double x = (tag - 1) % 2 ? 148 : 10;
+        if (tag == 3) row -= 30;
+        b.label(crop, nullptr, Rect(x, row + 3, 44, 18), label);
+        b.field(crop, fieldName, Rect(x + 46, row, 60, 22));
+        auto* stepper = b.action(new Stepper(Rect(x + 110, row, 16, 22)), "stepperCropTapped:");
+        stepper->setMaxValue(100000);
+        stepper->setTag(tag++);
+        b.add(crop, stepperName, stepper);
+    }
+    b.button(crop, "btnApplyCropEffect", Rect(10, 20, 130, 28), "Apply", "btnApplyCropImageTapped:");
+    b.button(crop, "btnResetCropEffect", Rect(148, 20, 130, 28), "Reset crop", "btnResetCurrentEffectTapped:")
+        ->setHidden(true);
+
+    View* rotate = b.panel("vwRotate", 130, "ROTATE");
+    y = b.sliderRows(rotate, "vwRotate", 130 - kPanelTitle) - 34;
+    b.button(rotate, "btnRotateL", Rect(10, y, 62, 26), "⟲", "btnRotateLeftTapped:");
+    b.button(rotate, "btnRotateR", Rect(76, y, 62, 26), "⟳", "btnRotateRightTapped:");
+    for (auto [name, title, x, selector] :
+         {std::tuple{"btnFlipH", "Flip ↔", 148.0, "btnFlipHorizontallyTapped:"},
+          std::tuple{"btnFlipV", "Flip ↕", 214.0, "btnFlipVerticallyTapped:"}})
+        b.button(rotate, name, Rect(x, y, 62, 26), title, selector)->setButtonType(ButtonType::PushOnPushOff);
+
+    View* text = b.panel("vwWatermarkSetting", 100, "TEXT");
+    b.label(text, nullptr, Rect(10, 40, 50, 18), "Font");
+    b.label(text, "lblSelectedFontName", Rect(60, 40, 150, 18), "");
+    b.button(text, nullptr, Rect(216, 36, 62, 24), "Choose", "selectFontTapped:");
+
+    b.topLevel("vwTopBottomBlend", instance<View>("TopBottomBlendView", Rect(0, 0, kPanelWidth, 300)));
+}
+
+void buildPopupsAndCovers(Builder& b) {
+    View* popup = b.topLevel("vwPopupWithTableOptions", new View(Rect(0, 0, 197, 210)));
+    TableView* list = b.table(popup, nullptr, "tblPopupOptions", Rect(0, 0, 197, 210), ViewWidthSizable | ViewHeightSizable);
+    list->registerPrototype("TableColumn", cellPrototype("TableCellView", Rect(4, 4, 22, 22), Rect(10, 10, 180, 20)));
+
+    View* tips = b.topLevel("vwTips", new View(Rect(0, 0, 300, 230)));
+    b.label(tips, "effectName", Rect(16, 196, 220, 22), "", ViewNotSizable, 15);
+    b.button(tips, nullptr, Rect(264, 196, 24, 22), "×", "btnCloseOnTipsTapped:");
+    b.add(tips, "effectGif", new ImageView(Rect(16, 86, 268, 104)));
+    b.label(tips, "effectMsg", Rect(16, 40, 268, 44), "", ViewNotSizable, 11);
+    Button* never = b.button(tips, "checkDontShowTips", Rect(16, 10, 160, 22), "Don't show again",
+                             "btnDontshowOnTipsTapped:");
+    never->setButtonType(ButtonType::Switch);
+    b.button(tips, "btnReplayOnTips", Rect(204, 10, 80, 24), "Replay", "btnReplayTipsTapped:", ViewNotSizable,
+             "HighlightedButton");
+
+    View* help = b.topLevel("vwHelpTips", new View(Rect(0, 0, 240, 100)));
+    b.label(help, nullptr, Rect(12, 44, 216, 44), "Paint over the edges of the subject, then click Auto Focus.",
+            ViewNotSizable, 11);
+    b.button(help, nullptr, Rect(140, 10, 88, 26), "OK, Got it", "btnOkGotItOnTapped:");
+
+    View* loading = b.topLevel("vwLoading", new View(Rect(0, 0, kWidth, kHeight)));
+    loading->setHidden(true);
+    auto* backdrop = b.add(loading, "bgForAnimator", new View(Rect(0, 0, kWidth, kHeight)),
+                           ViewWidthSizable | ViewHeightSizable);
+    backdrop->setBackgroundColor(Color::black(0.5));
+    const unsigned centred = ViewMinXMargin | ViewMaxXMargin | ViewMinYMargin | ViewMaxYMargin;
+    b.add(loading, "bgLoader", new View(Rect(kWidth / 2 - 100, kHeight / 2 - 70, 200, 140)), centred);
+    b.add(loading, "imgLoader", new ImageView(Rect(kWidth / 2 - 32, kHeight / 2 - 30, 64, 64)), centred);
+    TextField* words = b.label(loading, "txtLoading", Rect(kWidth / 2 - 90, kHeight / 2 - 60, 180, 20), "", centred);
+    words->setTextColor(Color::gray(0.2));
+    words->setAlignment(TextAlignment::Center);
+
+    b.topLevel("disableHeaderVw", new View(Rect(0, 0, kWidth, kTopBar)))->setBackgroundColor(Color::black(0.3));
+    b.topLevel("disableMainContainerVw", new View(Rect(0, 0, kWidth, kHeight)))->setBackgroundColor(Color::black(0.3));
+
+    View* exportOptions = b.topLevel("viewExportOptions", new View(Rect(0, 0, 420, 70)));
+    b.label(exportOptions, nullptr, Rect(10, 40, 80, 18), "Format");
+    b.add(exportOptions, "btnPopupFileFormat", b.action(new PopUpButton(Rect(90, 36, 200, 26)), "selectFormat:"));
+    View* quality = b.add(exportOptions, "viewExportQuality", new View(Rect(0, 0, 420, 32)));
+    b.sliderRows(quality, "viewExportQuality", 32);
+}
+
+void buildSaveChangesPanel(Builder& b) {
+    auto* panel = b.topLevel("windowSaveChanges", new Window(Rect(0, 0, 440, 130), TitledWindowMask));
+    panel->setTitle("Save changes");
+    View* content = panel->contentView();
+    TextField* question = b.label(content, "lblSaveChangeHeader", Rect(20, 74, 400, 36), "", ViewNotSizable, 13);
+    question->setAlignment(TextAlignment::Center);
+    b.button(content, nullptr, Rect(20, 20, 120, 30), "Don't Save", "btnDontSaveChangesTapped:");
+    b.button(content, nullptr, Rect(180, 20, 110, 30), "Cancel", "btnCancelChangesTapped:");
+    b.button(content, nullptr, Rect(300, 20, 120, 30), "Save", "btnSaveChangesTapped:");
+}
+
+}  // namespace
+
+TopLevelObjects buildMainScreenViewController(Object* owner) {
+    Builder b(owner);
+    View* root = b.topLevel("view", new View(Rect(0, 0, kWidth, kHeight)));
+    root->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
+    b.outlet("mainScreenView", root);
+    auto* body = b.add(root, "mainBG", TextField::labelWithString("", Rect(0, 0, kWidth, kHeight)),
+                       ViewWidthSizable | ViewHeightSizable);
+    body->setBackgroundColor(Color::gray(30 / 255.0, 0.9));
+    auto* backdrop = b.add(root, "imageVwBG", new ImageView(Rect(0, 0, kWidth, kHeight)),
+                           ViewWidthSizable | ViewHeightSizable);
+    backdrop->setImageScaling(ImageScaling::AxesIndependently);
+    buildBottomBar(b, root);
+    buildPreviewArea(b, root);
+    buildRightColumn(b, root);
+    buildTopBar(b);
+    buildSettingsPanels(b);
+    buildPopupsAndCovers(b);
+    buildSaveChangesPanel(b);
+    return b.take();
+}
+
+}  // namespace resources

@@ -1,0 +1,345 @@
+// Opening an image: the open panel, drops and File > Open lead to one road
+// that reads the file once (on the background queue when it is large),
+// checks it, takes it in and builds the preview; the bottom bar sums the
+// file up; the save-changes sheet stands between an edited image and the
+// next one.
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Algorithms/GrabCut/CvGrabCutController.h"
+#include "engine/ApplicationState.h"
+#include "engine/PhotoFile.h"
+#include "engine/Utils.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/imageio/ImageSource.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/ColorPanel.h"
+#include "platform/ui/OpenPanel.h"
+#include "platform/ui/Workspace.h"
+#include "screen/MainScreenViewController.h"
+
+namespace screen {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+constexpr const char* kCantOpen = "Can't open image file";
+constexpr const char* kDamagedWithSpace = " Selected file is either damaged or not supported by application.";
+constexpr const char* kNotSupported = " File format not suppored";
+constexpr const char* kDamaged = "Selected file is either damaged or not supported by application.";
+constexpr const char* kCantProcess = "Can't Process";
+constexpr const char* kMakersPage = "https://vistrane.example/";
+constexpr const char* kOpeningText = "Opening image…";
+
+// Files of more pixels than this are read on the background queue.
+constexpr double kLargeImagePixels = 4e6;
+
+engine::ApplicationState& appState() { return engine::ApplicationState::shared(); }
+engine::Utils& utils() { return engine::Utils::sharedUtils(); }
+
+std::string lowercase(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return s;
+}
+
+std::string extensionOf(const std::string& path) { return QFileInfo(QString::fromStdString(path)).suffix().toStdString(); }
+
+bool isImageFileType(const std::string& ext) {
+    const auto& types = Workspace::imageFileTypes();
+    return std::find(types.begin(), types.end(), ext) != types.end();
+}
+
+// A second reference to the image, so scaling it leaves the source's size alone.
+ImageRef sharedPixels(const ImageRef& image) { return std::make_shared<Image>(image->bitmap(), image->size()); }
+
+Size truncated(Size s) { return Size(double(int(s.width)), double(int(s.height))); }
+
+}  // namespace
+
+// What one reading of the file gives.
+struct MainScreenViewController::Opened {
+    ImageRef image;  // upright, at the file's pixel size; none when unreadable
+    engine::PhotoFile file;
+};
+
+void MainScreenViewController::btnAddPhotoTapped(Object* sender) {
+    ColorPanel::sharedColorPanel().close();
+    if (OpenPanel::shownPanel()) return;
+    auto panel = std::make_unique<OpenPanel>();
+    panel->setCanCreateDirectories(true);
+    state_.isAddFromSubFolderSelected = false;
+    panel->setCanChooseFiles(true);
+    panel->setCanChooseDirectories(false);
+    panel->setAllowsMultipleSelection(false);
+    panel->setAllowedFileTypes({"public.image"});
+    OpenPanel* shown = panel.get();
+    state_.openPanel = std::move(panel);
+    QPointer<Button> button = dynamic_cast<Button*>(sender);
+    std::weak_ptr<int> alive = alive_;
+    shown->beginSheetModalForWindow(view() ? view()->window() : nullptr, [=, this](int result) {
+        if (alive.expired()) return;
+        if (button) button->setState(ControlStateValueOff);
+        const std::vector<std::string> paths = shown->URLs();
+        shown->close();
+        if (result != OpenPanel::OKButton || paths.empty()) return;
+        // The desktop's own trash folders, compared as real paths.
+        if (Workspace::isInTrash(paths.front())) {
+            Alert alert;
+            alert.messageText = kCantProcess;
+            alert.addButtonWithTitle("OK");
+            alert.runModal();
+            return;
+        }
+        const std::string& path = paths.back();
+        if (hasUnsavedChanges())
+            askToSaveChangesBeforeOpening(path);
+        else
+            updateSelectedImageToBeFilteredWithPath(path);
+    });
+}
+
+void MainScreenViewController::photoDraggedWithPath(const std::string& path) {
+    if (hasUnsavedChanges())
+        askToSaveChangesBeforeOpening(path);
+    else
+        updateSelectedImageToBeFilteredWithPath(path);
+}
+
+// Asked only when the open image was changed and the change was not saved.
+bool MainScreenViewController::hasUnsavedChanges() const {
+    return appState().selectedImageFile() && state_.isChangesMade && !state_.lastExportedImage;
+}
+
+void MainScreenViewController::askToSaveChangesBeforeOpening(const std::string& path) {
+    state_.imgPathToImportAfterExportWorkingImg = path;
+    state_.isExportingWithAddingNewImage = true;
+    if (outlets_.lblSaveChangeHeader) outlets_.lblSaveChangeHeader->setStringValue(kSaveChangesQuestion);
+    Window* window = view() ? view()->window() : nullptr;
+    if (window && outlets_.windowSaveChanges) window->beginSheet(outlets_.windowSaveChanges);
+}
+
+void MainScreenViewController::btnOpenFileFromMenuTapped() {
+    ColorPanel::sharedColorPanel().close();
+    btnAddPhotoTapped(outlets_.btnAddPhoto);
+}
+
+void MainScreenViewController::btncloseFileFromMenuTapped() {
+    state_.isCloseAppFromMenu = true;
+    ColorPanel::sharedColorPanel().close();
+    btnCloseWindowTapped(nullptr);
+}
+
+// Saving the edited image comes with the export.
+void MainScreenViewController::btnSaveFileFromMenuTapped() { ColorPanel::sharedColorPanel().close(); }
+
+void MainScreenViewController::updateSelectedImageToBeFilteredWithPath(const std::string& path) {
+    auto read = [path] {
+        auto opened = std::make_shared<Opened>();
+        opened->image = utils().getImageWithFixedOrientionFromUrl(path);
+        opened->file = engine::PhotoFile::initWithFileUrl(path);
+        return opened;
+    };
+    const uint64_t generation = ++openGeneration_;
+    const Size pixels = utils().getImageOriginalSizeAtFilePathUrl(path);
+    if (pixels.width * pixels.height <= kLargeImagePixels) return openDecoded(path, read());
+    showLoading(true, kOpeningText);
+    std::weak_ptr<int> alive = alive_;
+    dispatch::globalQueue().async([=, this] {
+        std::shared_ptr<Opened> opened = read();
+        dispatch::mainQueue().async([=, this] {
+            // Only the latest open is taken in.
+            if (!alive.expired() && generation == openGeneration_) openDecoded(path, opened);
+        });
+    });
+}
+
+void MainScreenViewController::openDecoded(const std::string& path, std::shared_ptr<Opened> opened) {
+    if (appState().isSubWindowOpened()) showLoading(false, "");
+    const std::string ext = lowercase(extensionOf(path));
+    const ImageRef& image = opened->image;
+    bool corrupt = !image || !image->isValid() || image->size().width == 0 || image->size().height == 0;
+    if (corrupt) return showAlertWithTitle(kCantOpen, kDamagedWithSpace);
+    if (!isImageFileType(ext)) return showAlertWithTitle(kCantOpen, kNotSupported);
+    if (!isValidImage(path, *opened)) return;
+    if (outlets_.leftBox) outlets_.leftBox->setHidden(true);
+    resetAllSlidersAndTextfields();
+    resizeImageToApsectFit();
+    selectedImageChanged();
+}
+
+bool MainScreenViewController::isValidImage(const std::string& path, const Opened& opened) {
+    if (opened.file.width < 1 || opened.file.height < 1) {
+        showAlertWithTitle(kCantOpen, kDamaged);
+        return false;
+    }
+    state_.imageUrl = path;
+    state_.inputImage = opened.image;
+    appState().setSelectedImageFile(std::make_shared<engine::PhotoFile>(opened.file));
+    if (outlets_.leftBox) outlets_.leftBox->setHidden(true);
+    appState().setCropObject(nullptr);
+    state_.isCroppApplied = false;
+    // The last image's crop does not carry over.
+    state_.croppedRect = Rect();
+    return true;
+}
+
+void MainScreenViewController::frameOverlaidViews(Size fit, Size container) {
+    Rect frame((container.width - fit.width) / 2, (container.height - fit.height) / 2, fit.width, fit.height);
+    MainScreenOutlets& o = outlets_;
+    for (View* v : {static_cast<View*>(o.imgvwBeforeBokesh.data()), o.touchDrawView.data(), o.brushImageView.data(),
+                    static_cast<View*>(o.imgvwAfterBokesh.data()), o.paintView})
+        if (v) v->setFrame(frame);
+}
+
+void MainScreenViewController::resizeImageToApsectFit(Object*) {
+    MainScreenOutlets& o = outlets_;
+    MainScreenState& s = state_;
+    View* root = view();
+    if (!root) return;
+    const double V = root->frame().width();
+    auto setMainWidth = [&](double w) {
+        if (o.vwMainContainer) o.vwMainContainer->setFrameSize({w, o.vwMainContainer->frame().height()});
+    };
+    // Without a source there is nothing to build, whatever the file's name says.
+    if (!s.inputImage) {
+        setMainWidth(V);
+        if (o.txtAddPhoto) o.txtAddPhoto->setHidden(false);
+        if (o.vwPreviewContainer) o.vwPreviewContainer->setHidden(true);
+        if (o.vwSettingOptions) o.vwSettingOptions->setHidden(true);
+        return;
+    }
+    setMainWidth(V - (o.vwRightContainer ? o.vwRightContainer->frame().width() : 0));
+    if (o.txtAddPhoto) o.txtAddPhoto->setHidden(true);
+    if (o.vwPreviewContainer) o.vwPreviewContainer->setHidden(false);
+    if (o.vwSettingOptions) o.vwSettingOptions->setHidden(false);
+    if (!o.vwPreviewContainer || !o.imgvwAfterBokesh) return;
+
+    const Size box = truncated(o.vwPreviewContainer->frame().size);
+    if (o.imgvwBeforeBokesh) o.imgvwBeforeBokesh->setFrame(Rect(PointZero, box));
+    Size fit = utils().getAspectFitModeSizeWithsize(s.inputImage->size(), box);
+    frameOverlaidViews(fit, box);
+    ImageRef img = utils().scaleImage(sharedPixels(s.inputImage), truncated(fit));
+
+    auto cropObject = appState().cropObject();
+    if (s.isCroppApplied) {
+        // The source is the file as the loader gives it, so it need not be read again.
+        const ImageRef& src = s.inputImage;
+        Rect rect = utils().convertedRectToFrameBase(s.croppedRect, src->size());
+        if (cropObject) {
+            cropObject->cropRect = rect;
+            cropObject->cropContanerSize = src->size();
+        }
+        ImageRef c = utils().cropImage_toRect(src, rect);
+        fit = utils().getAspectFitModeSizeWithsize(c->size(), box);
+        frameOverlaidViews(fit, box);
+        img = utils().scaleImage(c == src ? sharedPixels(c) : c, fit);
+    } else {
+        Size preview = o.imgvwAfterBokesh->frame().size;
+        if (s.croppedRect.width() == 0 && cropObject && !preview.isEmpty())
+            s.croppedRect = utils().convertedRectToPercentBase(cropObject->cropRect, preview);
+        if (cropObject) {
+            cropObject->cropRect = utils().convertedRectToFrameBase(s.croppedRect, preview);
+            cropObject->cropContanerSize = preview;
+        }
+    }
+
+    const engine::RotateObject& r = s.rotateObject;
+    if ((r.angle > 0 || r.variationAngle != 0 || r.isFlipH || r.isFlipV) && s.toolType != ToolTypeCrop && img) {
+        s.isChangesMade = true;
+        s.lastExportedImage = nullptr;
+        ImageRef g = utils().applyRotateAndFlipFilterOnimage(img, r);
+        fit = utils().getAspectFitModeSizeWithsize(g->size(), box);
+        frameOverlaidViews(fit, box);
+        img = utils().scaleImage(g, fit);
+    }
+
+    s.resizedInputImage = img;
+    for (ImageView* v : {o.imgvwBeforeBokesh.data(), o.imgvwAfterBokesh.data()})
+        if (v) v->setImage(img);
+    const Rect previewFrame = o.imgvwAfterBokesh->frame();
+    if (img && !previewFrame.size.isEmpty())
+        s.motionBlurCenter = utils().convertedPointToPercentBase(
+            Point(img->size().width / 2, img->size().height / 2), previewFrame.size);
+    if (o.textWatermarkView) o.textWatermarkView->setFrame(previewFrame);
+    if (s.grabCutController) s.grabCutController->setImage(img);
+    if (o.imgBG) o.imgBG->setFrame(previewFrame);
+}
+
+void MainScreenViewController::setupBottomSummary() {
+    MainScreenOutlets& o = outlets_;
+    const QFileInfo info(QString::fromStdString(state_.imageUrl));
+    const double bytes = double(info.size());
+    char text[64];
+    if (bytes < 1000000)
+        std::snprintf(text, sizeof text, "%.0f KB", bytes / 1000);
+    else
+        std::snprintf(text, sizeof text, "%.2f MB", bytes / 1000000);
+    if (o.txtPhotoSize) o.txtPhotoSize->setStringValue(text);
+    if (TextField* name = o.txtFilePath) {
+        name->setStringValue(info.fileName().toStdString());
+        name->setToolTip(info.fileName().toStdString());
+    }
+    long width = 0, height = 0;
+    if (auto source = imageio::ImageSource::createWithFile(state_.imageUrl)) {
+        for (const QSize size : source->pixelSizes()) {
+            width = std::max(width, long(size.width()));
+            height = std::max(height, long(size.height()));
+        }
+    }
+    std::snprintf(text, sizeof text, "%ld X %ld", width, height);
+    if (o.txtPhotoDimensions) o.txtPhotoDimensions->setStringValue(text);
+}
+
+void MainScreenViewController::showAlertWithTitle(const std::string& title, const std::string& message) {
+    Alert alert;
+    alert.alertStyle = AlertStyle::Warning;
+    alert.addButtonWithTitle("OK");
+    alert.messageText = title;
+    alert.informativeText = message;
+    alert.beginSheetModalForWindow(view() ? view()->window() : nullptr, {});
+}
+
+namespace {
+
+void endSheet(View* view, Window* sheet) {
+    if (!sheet) return;
+    sheet->orderOut();
+    if (Window* window = view ? view->window() : nullptr) window->endSheet(sheet);
+}
+
+}  // namespace
+
+void MainScreenViewController::btnDontSaveChangesTapped(Object*) {
+    if (!state_.isExportingWithAddingNewImage) {
+        if (Window* window = view() ? view()->window() : nullptr) window->close();
+        return;
+    }
+    endSheet(view(), outlets_.windowSaveChanges);
+    if (outlets_.btnCloseWindow) outlets_.btnCloseWindow->setState(ControlStateValueOff);
+    state_.isExportingWithAddingNewImage = false;
+    updateSelectedImageToBeFilteredWithPath(state_.imgPathToImportAfterExportWorkingImg);
+}
+
+// The waiting file is to open once the export that the save panel starts has
+// finished. Saving is not built yet, so nothing would ever open it: it is
+// let go as by Cancel, and the image with its changes stays.
+void MainScreenViewController::btnSaveChangesTapped(Object*) {
+    state_.isExportingWithAddingNewImage = false;
+    endSheet(view(), outlets_.windowSaveChanges);
+    if (outlets_.btnCloseWindow) outlets_.btnCloseWindow->setState(ControlStateValueOff);
+}
+
+void MainScreenViewController::btnCancelChangesTapped(Object*) {
+    state_.isExportingWithAddingNewImage = false;
+    endSheet(view(), outlets_.windowSaveChanges);
+    if (outlets_.btnCloseWindow) outlets_.btnCloseWindow->setState(ControlStateValueOff);
+}
+
+void MainScreenViewController::btnHelpTapped(Object*) { Workspace::openURL(kMakersPage); }
+
+}  // namespace screen

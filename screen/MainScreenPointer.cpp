@@ -1,0 +1,71 @@
+// The pointer over the image and the end of a painted stroke: the tool
+// views of the mode show while the pointer is over the image.
+
+#include "screen/MainScreenViewController.h"
+
+namespace screen {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+void show(View* view, bool shown) {
+    if (view) view->setHidden(!shown);
+}
+
+// The layer colour that tells Auto Focus may run.
+const Color kAutoFocusReady(250 / 255.0, 186 / 255.0, 26 / 255.0);
+
+}  // namespace
+
+void MainScreenViewController::mousemoveInsideImageRegion() {
+    MainScreenOutlets& o = outlets_;
+    switch (state_.toolType) {
+        case ToolTypeBorder: show(o.paintView, true); break;
+        case ToolTypeCustom:
+        case ToolTypeCustomErase:
+            show(o.touchDrawView, false);
+            show(o.paintView, true);
+            break;
+        case ToolTypeCircular:
+        case ToolTypeHorizontal:
+        case ToolTypeVertical:
+        case ToolTypeTopBottomBlend:
+        case ToolTypeAutoRect: show(o.touchDrawView, true); break;
+        case ToolTypeOverlay:
+            show(o.touchDrawView, false);
+            if (state_.overlayImage) show(o.imageWatermarkView, true);
+            break;
+        case ToolTypeTextEditor:
+            show(o.touchDrawView, false);
+            show(o.textWatermarkView, true);
+            break;
+        case ToolTypeRotate:
+        case ToolTypeFace:
+        case ToolTypeNone: show(o.touchDrawView, false); break;
+        default: break;
+    }
+}
+
+void MainScreenViewController::mousemoveOutFromImageRegion() {
+    switch (state_.toolType) {
+        case ToolTypeBorder:
+        case ToolTypeCustom:
+        case ToolTypeCustomErase: show(outlets_.paintView, false); break;
+        case ToolTypeCircular:
+        case ToolTypeHorizontal:
+        case ToolTypeVertical:
+        case ToolTypeTopBottomBlend: show(outlets_.touchDrawView, false); break;
+        default: break;
+    }
+}
+
+// The strokes themselves are kept once the painting canvas reports them.
+void MainScreenViewController::brushDrawedRegionUpdate() {
+    if (state_.toolType != ToolTypeBorder) return;
+    state_.isAutoFindEgesDrawed = true;
+    if (outlets_.btnAutoFocus) outlets_.btnAutoFocus->setBackgroundColor(kAutoFocusReady);
+}
+
+}  // namespace screen

@@ -1,0 +1,170 @@
+// The slider groups and their resets, the full reset, and the reset that a
+// newly opened image gets.
+
+#include <cstdio>
+
+#include "Algorithms/GrabCut/GrabCutManager.h"
+#include "engine/ApplicationState.h"
+#include "engine/Utils.h"
+#include "platform/ui/Cursor.h"
+#include "resources/ImageResources.h"
+#include "screen/MainScreenViewController.h"
+
+namespace screen {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+enum SliderGroup : unsigned { Masking = 1, Blur = 2, Motion = 4, InFocus = 8 };
+
+struct SliderPair {
+    Slider* MainScreenOutlets::*slider;
+    TextField* MainScreenOutlets::*text;
+    unsigned groups;
+    double resetValue;
+};
+
+// Every slider with its text field, its reset groups and the value a reset gives it.
+constexpr SliderPair kSliderPairs[] = {
+    {&MainScreenOutlets::sliderBrushDiameter, &MainScreenOutlets::txtBrushDiameter, Masking, 40},
+    {&MainScreenOutlets::sliderBrushHardness, &MainScreenOutlets::txtBrushHardness, Masking, 0},
+    {&MainScreenOutlets::sliderBrushSizeAuto, &MainScreenOutlets::txtBrushSizeAuto, Masking, 20},
+    {&MainScreenOutlets::sliderBlurAmount, &MainScreenOutlets::txtBlurAmount, Blur, 15},
+    {&MainScreenOutlets::sliderEdgeBlurAmount, &MainScreenOutlets::txtEdgeBlurAmount, Blur, 50},
+    {&MainScreenOutlets::sliderVignette, &MainScreenOutlets::txtVignette, Blur, 0},
+    {&MainScreenOutlets::sliderContrast, &MainScreenOutlets::txtContrast, Blur, 0},
+    {&MainScreenOutlets::sliderHighlights, &MainScreenOutlets::txtHighlights, Blur, 100},
+    {&MainScreenOutlets::sliderSaturation, &MainScreenOutlets::txtSaturation, Blur, 50},
+    {&MainScreenOutlets::sliderWarmth, &MainScreenOutlets::txtWarmth, Blur, 0},
+    {&MainScreenOutlets::sliderMotionBlurAmount, &MainScreenOutlets::txtMotionBlurAmount, Blur | Motion, 0},
+    {&MainScreenOutlets::sliderMotionRadialTwist, &MainScreenOutlets::txtMotionRadialTwist, Motion, 0},
+    {&MainScreenOutlets::sliderMotionLinearAngle, &MainScreenOutlets::txtMotionLinearAngle, Motion, 0},
+    {&MainScreenOutlets::sliderInFocusBrightness, &MainScreenOutlets::txtInFocusBrightness, InFocus, 0},
+    {&MainScreenOutlets::sliderInFocusSharpness, &MainScreenOutlets::txtInFocusSharpness, InFocus, 0},
+    {&MainScreenOutlets::sliderInFocusClarity, &MainScreenOutlets::txtInFocusClarity, InFocus, 0},
+    {&MainScreenOutlets::sliderInFocusVividness, &MainScreenOutlets::txtInFocusVividness, InFocus, 50},
+    {&MainScreenOutlets::sliderInFocusWarmth, &MainScreenOutlets::txtInFocusWarmth, InFocus, 0},
+};
+
+// The fields show whole numbers.
+void writeText(TextField* field, const Slider* slider) {
+    if (!field || !slider) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", slider->doubleValue());
+    field->setStringValue(text);
+}
+
+void resetGroup(MainScreenOutlets& o, SliderGroup group) {
+    for (const SliderPair& p : kSliderPairs) {
+        if (!(p.groups & group) || !(o.*p.slider)) continue;
+        (o.*p.slider)->setDoubleValue(p.resetValue);
+        writeText(o.*p.text, o.*p.slider);
+    }
+}
+
+}  // namespace
+
+// The mask brush view takes its radius and hardness with its own class.
+void MainScreenViewController::resetMaskingSliders() { resetGroup(outlets_, Masking); }
+void MainScreenViewController::resetBlurSliders() { resetGroup(outlets_, Blur); }
+void MainScreenViewController::resetInFocusSliders() { resetGroup(outlets_, InFocus); }
+
+void MainScreenViewController::resetMotionBlurSliders() {
+    resetGroup(outlets_, Motion);
+    ImageView* preview = outlets_.imgvwAfterBokesh;
+    const ImageRef& image = state_.resizedInputImage;
+    if (!preview || !image || preview->frame().size.isEmpty()) return;
+    Point centre(image->size().width / 2, image->size().height / 2);
+    state_.motionBlurCenter = engine::Utils::sharedUtils().convertedPointToPercentBase(centre, preview->frame().size);
+}
+
+void MainScreenViewController::resetAllSlidersAndTextfields() {
+    resetMaskingSliders();
+    resetMotionBlurSliders();
+    resetInFocusSliders();
+    resetBlurSliders();
+    setAllTextsForSliders();
+}
+
+void MainScreenViewController::setAllTextsForSliders() {
+    for (const SliderPair& p : kSliderPairs) writeText(outlets_.*p.text, outlets_.*p.slider);
+}
+
+// The canvas tools are cleared by their own classes when they arrive.
+void MainScreenViewController::btnResetTapped(Object*) {
+    MainScreenState& s = state_;
+    MainScreenOutlets& o = outlets_;
+    s.isChangesMade = false;
+    s.maskImage = nullptr;
+    s.maskImageGreen = nullptr;
+    s.toolType = ToolTypeNone;
+    for (ImageView* v : {o.imgvwBeforeBokesh.data(), o.imgvwAfterBokesh.data()})
+        if (v) v->setImage(s.resizedInputImage);
+    if (s.grabcut) s.grabcut->resetManager();
+    for (View* v : {o.touchDrawView.data(), o.brushImageView.data(), o.paintView})
+        if (v) v->setHidden(true);
+    s.isAutofindFilterApplied = false;
+    Size size = o.imgvwAfterBokesh ? o.imgvwAfterBokesh->frame().size : SizeZero;
+    engine::Utils& utils = engine::Utils::sharedUtils();
+    s.maskGreenImageWithEdgeOption = Image::make(size);
+    s.maskImageWithEdgeOption = utils.getTransparentImageWithSize(size, Color::black());
+    s.maskGreenImageWithCustomPaint = Image::make(size);
+    s.maskImageWithCustomPaint = Image::make(size);
+    s.arrDrawedPointsForAutoEdgeOption.clear();
+    s.arrDrawedPointsForCustomBrushOption.clear();
+    Cursor::arrowCursor().set();
+}
+
+void MainScreenViewController::selectedImageChanged() {
+    showHideRightMenu();
+    btnResetTapped(nullptr);
+    setupBottomSummary();
+    loadInitialSettingForTools();
+    resetRotateSettings();
+    // The mode that was active before comes back with the mode menu; until
+    // then no mode is active when an image opens.
+    if (outlets_.btnExport) outlets_.btnExport->setEnabled(true);
+    if (outlets_.btnShareService) outlets_.btnShareService->setEnabled(true);
+}
+
+void MainScreenViewController::loadInitialSettingForTools() {
+    MainScreenState& s = state_;
+    Size size = outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
+    if (size.isEmpty()) return;
+    engine::Utils& utils = engine::Utils::sharedUtils();
+    const double W = size.width, H = size.height;
+    auto fractions = [&](const Rect& r) { return utils.convertedRectToPercentBase(r, size); };
+    s.ovalRect = fractions(Rect(15, 15, W - 30, H - 30));
+    s.hLineRectOuter = fractions(Rect(-10, 50, W + 20, H - 100));
+    s.vLineRectOuter = fractions(Rect(50, -10, W - 100, H + 20));
+    double h = std::max(5.0, (H - 100) / 2), w = std::max(5.0, (W - 100) / 2);
+    s.hLineRectInner = fractions(Rect(-10, 50 + ((H - 100) - h) / 2, std::max(5.0, W + 20), h));
+    s.vLineRectInner = fractions(Rect(50 + ((W - 100) - w) / 2, -10, w, std::max(5.0, H + 20)));
+    s.maskGreenImageWithCustomPaint = Image::make(size);
+    s.maskImageWithCustomPaint = Image::make(size);
+    s.maskGreenImageWithEdgeOption = Image::make(size);
+    s.maskImageWithEdgeOption = utils.getTransparentImageWithSize(size, Color::black());
+    double side = std::min(W, H) - 160;
+    engine::AddOverlayObject overlay;
+    overlay.alpha = 100;
+    overlay.bgcolor = Color::white();
+    overlay.angle = 0;
+    overlay.boundedRect = fractions(Rect((W - side) / 2, (H - side) / 2, side, side));
+    overlay.imgName = std::string();
+    overlay.percentSize = 100;
+    s.overlayObj = overlay;
+}
+
+void MainScreenViewController::resetRotateSettings() {
+    MainScreenOutlets& o = outlets_;
+    if (o.btnFlipH) o.btnFlipH->setImage(resources::imageNamed("flip_left.png"));
+    if (o.btnFlipV) o.btnFlipV->setImage(resources::imageNamed("flip_right.png"));
+    state_.rotateObject = engine::RotateObject{};
+    if (o.sliderRoateAngle) o.sliderRoateAngle->setDoubleValue(0);
+    writeText(o.txtRoateAngle, o.sliderRoateAngle);
+    resizeImageToApsectFit();
+}
+
+}  // namespace screen

@@ -1,0 +1,151 @@
+#pragma once
+// The editing screen: owns the opened photograph, its preview, the mode, the
+// per-mode settings and the masks, and every control of the main window's
+// content, which its interface file "MainScreenViewController" creates.
+//
+// Asking for its view loads that file, sets the screen up and starts its
+// notification observers; the screen lives as long as the program.
+//
+// Every way a photograph comes in (the open panel, File > Open, a drop, the
+// first image handed over by the window controller, the file that waited
+// behind the save-changes question) ends in
+// updateSelectedImageToBeFilteredWithPath().
+
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/FileDraggingView.h"
+#include "engine/CoreFilterObject.h"
+#include "platform/ui/NotificationCenter.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/TitleBarWindow.h"
+#include "platform/ui/ViewController.h"
+#include "screen/MainScreenOutlets.h"
+#include "screen/MainScreenState.h"
+
+namespace screen {
+
+inline constexpr const char* kNotificationMouseout = "notificationMouseout";
+inline constexpr const char* kNotificationMouseIn = "notificationMouseIn";
+inline constexpr const char* kNotificationBurshDrawedRegionUpdated = "notificationBurshDrawedRegionUpdated";
+inline constexpr const char* kNotificationCenterPointUpdated = "notificationCenterPointUpdated";
+inline constexpr const char* kSaveChangesQuestion = "Do you want to save the changes made to the Image ?";
+
+class MainScreenViewController : public platform::ui::ViewController,
+                                 public platform::ui::TableViewDataSource,
+                                 public platform::ui::TableViewDelegate,
+                                 public platform::ui::TextFieldDelegate,
+                                 public controls::FileDraggingViewDelegate {
+public:
+    MainScreenViewController();
+    ~MainScreenViewController() override;
+
+    MainScreenState& state() { return state_; }
+    const MainScreenState& state() const { return state_; }
+    const MainScreenOutlets& outlets() const { return outlets_; }
+    platform::ui::TitleBarWindow* windowMain() const { return windowMain_; }
+
+    // The settings a mode starts with, modes 0..4.
+    static engine::CoreFilterObject initialSettingsForMode(int mode);
+
+    // ---- Set-up (MainScreenSetup.cpp)
+
+    void initialSetupView();
+    // One button of a two-state segment: background, border, title colour.
+    void changeSegmentUiForButton(Button* button, bool isSelected, bool isRounded);
+    void loadedInitialImageNotification(const platform::ui::Notification& notification);
+    // The mask brush view's picked point becomes the zoom blur's centre.
+    void centerPointMotionblurUpdatedNotification(const platform::ui::Notification& notification);
+
+    // ---- The pointer over the image and the painted strokes (MainScreenPointer.cpp)
+
+    // The mode's tool views show while the pointer is over the image.
+    void mousemoveInsideImageRegion();
+    void mousemoveOutFromImageRegion();
+    void brushDrawedRegionUpdate();
+
+    // ---- Opening an image (MainScreenOpening.cpp)
+
+    void btnAddPhotoTapped(Object* sender);
+    void photoDraggedWithPath(const std::string& path) override;
+    void btnOpenFileFromMenuTapped();
+    void btncloseFileFromMenuTapped();
+    void updateSelectedImageToBeFilteredWithPath(const std::string& path);
+    // Rebuilds the preview from the source for the current view size.
+    void resizeImageToApsectFit(Object* sender = nullptr);
+    void setupBottomSummary();
+    void showAlertWithTitle(const std::string& title, const std::string& message);
+    void btnDontSaveChangesTapped(Object* sender);
+    void btnSaveChangesTapped(Object* sender);
+    void btnCancelChangesTapped(Object* sender);
+    void btnHelpTapped(Object* sender);
+    void btnSaveFileFromMenuTapped();
+
+    // ---- Window chrome (MainScreenWindow.cpp)
+
+    void setupTitleBarViewForWindow(const platform::ui::Notification& notification);
+    void showHideRightMenu();
+    void btnCloseWindowTapped(Object* sender);
+    void btnMinimizeWindowTapped(Object* sender);
+    void btnZoomWindowTapped(Object* sender);
+    // The program's page where users rate it.
+    void btnRateMeTapped(Object* sender);
+    // The window's live resize steps and their end.
+    void windowisResizing();
+    void windowEndResizing();
+    // The processing cover and the loading overlay.
+    void disbaleView();
+    void enableView();
+    void showLoading(bool show, const std::string& text);
+
+    // ---- Sliders and resets (MainScreenSliders.cpp)
+
+    void resetMaskingSliders();
+    void resetBlurSliders();
+    void resetMotionBlurSliders();
+    void resetInFocusSliders();
+    void resetAllSlidersAndTextfields();
+    void setAllTextsForSliders();
+    void btnResetTapped(Object* sender);
+    // The reset after a new image has been opened: the column, the full
+    // reset, the summary, the tools' first shapes and no rotation.
+    void selectedImageChanged();
+    // The tools' first shapes and empty masks for the preview's size.
+    void loadInitialSettingForTools();
+    void resetRotateSettings();
+
+    // ---- Tables: the mode menu and the popup list
+
+    long numberOfRowsInTableView(platform::ui::TableView& tableView) override;
+    double heightOfRow(platform::ui::TableView& tableView, long row) override;
+    View* viewForTableColumn(platform::ui::TableView& tableView, const std::string& columnIdentifier,
+                             long row) override;
+
+    void setOutlet(std::string_view name, Object* value) override;
+    bool tryToPerform(std::string_view action, Object* sender) override;
+
+protected:
+    void loadView() override;
+
+private:
+    struct Opened;
+    void openDecoded(const std::string& path, std::shared_ptr<Opened> opened);
+    bool isValidImage(const std::string& path, const Opened& opened);
+    void askToSaveChangesBeforeOpening(const std::string& path);
+    bool hasUnsavedChanges() const;
+    void frameOverlaidViews(platform::Size fit, platform::Size container);
+
+    MainScreenState state_;
+    MainScreenOutlets outlets_;
+    QPointer<platform::ui::TitleBarWindow> windowMain_;
+    std::shared_ptr<platform::ui::Formatter> decimalFormatter_;
+    std::vector<platform::ui::Observation> observations_;
+    uint64_t openGeneration_ = 0;  // the open whose decoded file may still come in
+    std::shared_ptr<int> alive_ = std::make_shared<int>();  // for work queued on the main queue
+};
+
+}  // namespace screen

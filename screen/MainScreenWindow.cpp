@@ -1,0 +1,182 @@
+// The window around the screen: the top bar in the window's title bar, the
+// right-hand column, the window buttons and closing, resizing, and the
+// covers shown while the screen is busy.
+
+#include "engine/ApplicationState.h"
+#include "platform/ui/ColorPanel.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/TitleBarWindow.h"
+#include "platform/ui/Workspace.h"
+#include "screen/MainScreenViewController.h"
+
+namespace screen {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+constexpr double kTopBarHeight = 40;
+constexpr double kColumnWithoutMode = 200, kColumnWithMode = 358;
+constexpr const char* kWindowObjectKey = "WINDOW_OBJECT";
+// Where users rate the program; the address is to be set before release.
+constexpr const char* kRatingPage = "https://vistrane.example/rate";
+
+void setWidth(View* view, double width) {
+    if (view) view->setFrameSize({width, view->frame().height()});
+}
+
+engine::ApplicationState& appState() { return engine::ApplicationState::shared(); }
+
+}  // namespace
+
+void MainScreenViewController::setupTitleBarViewForWindow(const Notification& notification) {
+    Window* const* window = notification.userInfoValue<Window*>(kWindowObjectKey);
+    windowMain_ = window ? dynamic_cast<TitleBarWindow*>(*window) : nullptr;
+    TitleBarWindow* w = windowMain_;
+    if (!w) return;
+    if (View* bar = outlets_.vwTopContainer) {
+        bar->setFrame(Rect(0, 0, w->frame().width(), kTopBarHeight));
+        w->setTitleBarView(bar);
+    }
+    w->setTitleBarHeight(kTopBarHeight);
+    w->setCenterTrafficLightButtons(false);
+    w->setTrafficLightButtonsTopMargin(3);
+    w->setTrafficLightButtonsLeftMargin(7);
+    w->setShowsTitle(false);
+    w->setOpaque(false);
+    w->setBackgroundColor(Color::clear());
+    w->setMovableByWindowBackground(false);
+    w->setHasShadow(true);
+    if (TextField* body = outlets_.mainBG) {
+        body->setHidden(false);
+        body->setBackgroundColor(Color(30 / 255.0, 30 / 255.0, 30 / 255.0, 0.9));
+        body->setCornerRadius(0);
+    }
+    if (TextField* header = outlets_.headerBG) {
+        header->setCornerRadius(5);
+        header->setBackgroundColor(Color(20 / 255.0, 20 / 255.0, 20 / 255.0, 0.89));
+        header->setHidden(false);
+    }
+    // The screen's own buttons stand in for the window's.
+    for (auto b : {TitleBarWindow::WindowButton::Close, TitleBarWindow::WindowButton::Miniaturize,
+                   TitleBarWindow::WindowButton::Zoom})
+        w->standardWindowButton(b)->setHidden(true);
+}
+
+void MainScreenViewController::showHideRightMenu() {
+    MainScreenOutlets& o = outlets_;
+    View* root = view();
+    if (!root) return;
+    const double V = root->frame().width();
+    if (!state_.inputImage) {
+        if (o.vwRightContainer) o.vwRightContainer->setHidden(true);
+        setWidth(o.vwMainContainer, V);
+        if (o.vwBottomContainer) o.vwBottomContainer->setHidden(true);
+        return;
+    }
+    const bool modeChosen = state_.menuSelectedIndex >= 0;
+    const double column = modeChosen ? kColumnWithMode : kColumnWithoutMode;
+    if (View* right = o.vwRightContainer) {
+        right->setHidden(false);
+        right->setFrame(Rect(V - column, right->frame().y(), column, right->frame().height()));
+    }
+    setWidth(o.vwMainContainer, V - column);
+    if (o.vwBottomContainer) o.vwBottomContainer->setHidden(false);
+    resizeImageToApsectFit();
+    state_.isRightOptionClickdFirstTime = !modeChosen;
+}
+
+void MainScreenViewController::btnCloseWindowTapped(Object*) {
+    ColorPanel::sharedColorPanel().close();
+    Window* window = view() ? view()->window() : nullptr;
+    if (!window) return;
+    if (!state_.lastExportedImage && appState().selectedImageFile() && windowMain_ && windowMain_->isKeyWindow() &&
+        state_.isChangesMade && outlets_.windowSaveChanges) {
+        if (outlets_.lblSaveChangeHeader) outlets_.lblSaveChangeHeader->setStringValue(kSaveChangesQuestion);
+        window->beginSheet(outlets_.windowSaveChanges);
+        return;
+    }
+    window->close();
+}
+
+void MainScreenViewController::btnMinimizeWindowTapped(Object*) {
+    if (Window* window = view() ? view()->window() : nullptr) window->miniaturize();
+    if (outlets_.btnMinimizeWindow) outlets_.btnMinimizeWindow->setState(ControlStateValueOn);
+}
+
+void MainScreenViewController::btnZoomWindowTapped(Object* sender) {
+    if (state_.isRunningAlgorithm) {
+        if (auto* b = dynamic_cast<Button*>(sender)) b->setState(ControlStateValueOn);
+        return;
+    }
+    if (Window* window = view() ? view()->window() : nullptr) window->zoom();
+    state_.isFullscreenEnable = !state_.isFullscreenEnable;
+    if (TitleBarWindow* w = windowMain_) {
+        w->setCollectionBehavior(WindowCollectionBehaviorFullScreenPrimary);
+        for (auto b : {TitleBarWindow::WindowButton::Close, TitleBarWindow::WindowButton::Miniaturize,
+                       TitleBarWindow::WindowButton::Zoom})
+            w->standardWindowButton(b)->setHidden(true);
+    }
+    if (outlets_.btnMinimizeWindow) outlets_.btnMinimizeWindow->setEnabled(!state_.isFullscreenEnable);
+}
+
+void MainScreenViewController::btnRateMeTapped(Object*) { Workspace::openURL(kRatingPage); }
+
+// The tools follow the new size once their classes arrive; with no mode
+// active the preview is all there is to rebuild.
+void MainScreenViewController::windowisResizing() { resizeImageToApsectFit(); }
+
+void MainScreenViewController::windowEndResizing() { state_.isStartResizing = false; }
+
+void MainScreenViewController::disbaleView() {
+    MainScreenOutlets& o = outlets_;
+    appState().setIsUiDisabled(true);
+    Cursor::arrowCursor().set();
+    if (View* root = view(); root && o.disableMainContainerVw) {
+        o.disableMainContainerVw->setFrame(Rect(PointZero, root->frame().size));
+        root->addSubview(o.disableMainContainerVw);
+    }
+    if (o.vwTopContainer && o.disableHeaderVw) {
+        o.disableHeaderVw->setFrame(Rect(PointZero, o.vwTopContainer->frame().size));
+        o.vwTopContainer->addSubview(o.disableHeaderVw);
+    }
+    for (Button* b : {o.btnAddPhoto, o.btnExport, o.btnShareService})
+        if (b) b->setEnabled(false);
+}
+
+// Save and share come back only when there is an image to save or share.
+void MainScreenViewController::enableView() {
+    MainScreenOutlets& o = outlets_;
+    appState().setIsUiDisabled(false);
+    for (View* cover : {o.disableMainContainerVw, o.disableHeaderVw})
+        if (cover) cover->removeFromSuperview();
+    if (o.btnAddPhoto) o.btnAddPhoto->setEnabled(true);
+    bool open = appState().selectedImageFile() != nullptr;
+    for (Button* b : {o.btnExport, o.btnShareService})
+        if (b) b->setEnabled(open);
+}
+
+// The loader's frame animation comes with its artwork.
+void MainScreenViewController::showLoading(bool show, const std::string& text) {
+    MainScreenOutlets& o = outlets_;
+    if (View* root = view(); root && o.vwLoading) {
+        o.vwLoading->setFrame(Rect(PointZero, root->frame().size));
+        o.vwLoading->removeFromSuperview();
+        root->addSubview(o.vwLoading);
+    }
+    if (o.bgForAnimator) o.bgForAnimator->setHidden(false);
+    if (o.txtLoading) o.txtLoading->setStringValue(text);
+    if (show && !appState().isSubWindowOpened()) {
+        disbaleView();
+        appState().setIsSubWindowOpened(true);
+        if (o.vwLoading) o.vwLoading->setHidden(false);
+        state_.loaderCounter = 1;
+        return;
+    }
+    enableView();
+    appState().setIsSubWindowOpened(false);
+    if (o.vwLoading) o.vwLoading->setHidden(true);
+}
+
+}  // namespace screen

@@ -1,0 +1,74 @@
+// The program as it starts: the main window with the real editing screen,
+// which takes File > Open and shows the photo chosen.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QTest>
+
+#include "app/AppDelegate.h"
+#include "app/ApplicationClasses.h"
+#include "app/MainWindowController.h"
+#include "controls/ControlClasses.h"
+#include "engine/ApplicationState.h"
+#include "platform/TemporaryDirectory.h"
+#include "platform/ui/ClassRegistry.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/OpenPanel.h"
+#include "platform/ui/TitleBarWindow.h"
+#include "resources/ui/InterfaceFiles.h"
+#include "screen/MainScreenViewController.h"
+#include "screen/ScreenClasses.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/ImageFiles.h"
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+TEST(StartUp, TheMainWindowCarriesTheEditingScreenWhichOpensFromTheFileMenu) {
+    resources::registerInterfaceFiles();
+    controls::registerControlClasses();
+    screen::registerScreenClasses();
+    app::registerApplicationClasses();
+    engine::ApplicationState::shared().setSelectedImageFile(nullptr);
+    TopLevelObjects objects = *InterfaceFile::load("MainMenu", &Application::sharedApplication());
+    app::AppDelegate* delegate = app::AppDelegate::shared();
+    ASSERT_NE(delegate, nullptr);
+    Application::sharedApplication().finishLaunching();
+
+    TitleBarWindow* window = delegate->mainWindowController()->windowMain();
+    auto* editing = dynamic_cast<screen::MainScreenViewController*>(
+        delegate->mainWindowController()->mainScreenViewController());
+    ASSERT_NE(editing, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(editing->windowMain(), window);
+    EXPECT_EQ(window->titleBarView(), editing->outlets().vwTopContainer);
+    EXPECT_EQ(editing->view()->frame().size, delegate->mainWindowController()->mainScreenView()->frame().size);
+
+    const std::string photo = platform::temporaryFilePath("start-up.jpg");
+    testing_support::writeFile(photo, testing_support::imageFileBytes(testing_support::markedImage(400, 300), "jpeg"));
+    Application::sharedApplication().mainMenu()->itemWithTitle("File")->submenu()->itemWithTitle("Open…")
+        ->qtAction()->trigger();
+    OpenPanel* panel = OpenPanel::shownPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->dialog()->selectFile(QString::fromStdString(photo));
+    QMetaObject::invokeMethod(panel->dialog(), "accept");
+    QApplication::processEvents();
+    EXPECT_EQ(editing->state().imageUrl, photo);
+    EXPECT_NE(editing->outlets().imgvwAfterBokesh->image(), nullptr);
+    QApplication::processEvents();
+    QImage shot = window->grab().toImage();
+    EXPECT_TRUE(shot.save(QString::fromStdString(testing_support::artifactPath("main-window-photo-open.png"))));
+
+    Application::sharedApplication().setMainMenu(nullptr);
+    Application::sharedApplication().setDelegate(nullptr);
+    objects.clear();
+    ClassRegistry::unregisterClass("MainScreenViewController");
+    QCoreApplication::processEvents();
+}
+
+}  // namespace

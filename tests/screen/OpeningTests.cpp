@@ -1,0 +1,405 @@
+// Opening a photograph by every road: the open panel, File > Open, a drop;
+// the preview's geometry, the bottom bar, the refusals and the
+// save-changes question.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+#include <QFileDialog>
+#include <QTest>
+#include <QTimer>
+
+#include "engine/ApplicationState.h"
+#include "engine/CropObject.h"
+#include "platform/ui/NotificationCenter.h"
+#include "platform/ui/OpenPanel.h"
+#include "tests/screen/ScreenFixture.h"
+#include "tests/support/Fixtures.h"
+
+namespace screen_tests {
+namespace {
+
+using namespace platform;
+using namespace platform::ui;
+using testing_support::pixelAt;
+using testing_support::Rgba;
+
+engine::ApplicationState& app() { return engine::ApplicationState::shared(); }
+
+// The preview image views share one frame, centred in the preview area.
+void expectPreviewFrame(const screen::MainScreenOutlets& o, const Rect& frame) {
+    for (View* v : {static_cast<View*>(o.imgvwBeforeBokesh.data()), static_cast<View*>(o.imgvwAfterBokesh.data()),
+                    o.touchDrawView.data(), o.paintView, o.brushImageView.data()})
+        EXPECT_EQ(v->frame(), frame);
+    EXPECT_EQ(o.imgBG->frame(), frame);
+    EXPECT_EQ(o.textWatermarkView->frame(), frame);
+}
+
+TEST_F(EditingScreen, TheOpenPanelOpensAPhotoAndSumsItUp) {
+    const std::string photo = writePhoto("beach.jpg", 300, 200);
+    chooseInOpenPanel(photo);
+    ASSERT_EQ(s().imageUrl, photo);
+    EXPECT_EQ(o().btnAddPhoto->state(), ControlStateValueOff);
+    ASSERT_NE(s().inputImage, nullptr);
+    EXPECT_EQ(s().inputImage->size(), Size(300, 200));
+    ASSERT_NE(app().selectedImageFile(), nullptr);
+    EXPECT_EQ(app().selectedImageFile()->filePath, photo);
+    // The preview is the photo fitted into the preview area.
+    ASSERT_NE(s().resizedInputImage, nullptr);
+    EXPECT_EQ(o().imgvwAfterBokesh->image(), s().resizedInputImage);
+    // The views take the fitted size, the image its whole points.
+    Size fit = o().imgvwAfterBokesh->frame().size;
+    EXPECT_EQ(s().resizedInputImage->size(), Size(int(fit.width), int(fit.height)));
+    EXPECT_NEAR(s().motionBlurCenter.x, 0.5, 1e-3);
+    EXPECT_NEAR(s().motionBlurCenter.y, 0.5, 1e-3);
+    // The screen is in its editing state, with the right column at its narrow width.
+    EXPECT_TRUE(o().leftBox->isHidden());
+    EXPECT_TRUE(o().txtAddPhoto->isHidden());
+    EXPECT_FALSE(o().vwPreviewContainer->isHidden());
+    EXPECT_FALSE(o().vwRightContainer->isHidden());
+    EXPECT_EQ(o().vwRightContainer->frame().width(), 200);
+    EXPECT_EQ(o().vwMainContainer->frame().width(), screen().view()->frame().width() - 200);
+    EXPECT_TRUE(o().btnExport->isEnabled());
+    EXPECT_TRUE(o().btnShareService->isEnabled());
+    EXPECT_EQ(s().toolType, screen::ToolTypeNone);
+    // Bottom bar.
+    EXPECT_EQ(o().txtFilePath->stringValue(), "beach.jpg");
+    EXPECT_EQ(o().txtFilePath->toolTip(), "beach.jpg");
+    EXPECT_EQ(o().txtPhotoDimensions->stringValue(), "300 X 200");
+    EXPECT_NE(o().txtPhotoSize->stringValue().find(" KB"), std::string::npos);
+    // The tools start with their default shapes for the preview's size.
+    Size preview = o().imgvwAfterBokesh->frame().size;
+    EXPECT_NEAR(s().ovalRect.x() * preview.width, 15, 1e-9);
+    ASSERT_NE(s().maskImageWithEdgeOption, nullptr);
+    EXPECT_EQ(s().maskImageWithEdgeOption->size(), preview);
+}
+
+TEST_F(EditingScreen, FileOpenFromTheMenuUsesTheSamePanel) {
+    const std::string photo = writePhoto("menu.jpg", 120, 80);
+    NotificationCenter::defaultCenter().postNotificationName("notificationOpenPhotoFromMenuTapped");
+    OpenPanel* panel = OpenPanel::shownPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->dialog()->selectFile(QString::fromStdString(photo));
+    QMetaObject::invokeMethod(panel->dialog(), "accept");
+    QApplication::processEvents();
+    EXPECT_EQ(s().imageUrl, photo);
+}
+
+TEST_F(EditingScreen, CancellingThePanelChangesNothing) {
+    QTest::mouseClick(o().btnAddPhoto, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_NE(OpenPanel::shownPanel(), nullptr);
+    QMetaObject::invokeMethod(OpenPanel::shownPanel()->dialog(), "reject");
+    QApplication::processEvents();
+    EXPECT_EQ(s().inputImage, nullptr);
+    EXPECT_FALSE(o().leftBox->isHidden());
+}
+
+TEST_F(EditingScreen, APhotoDroppedOnTheEmptyScreenOrOnTheImageOpens) {
+    const std::string first = writePhoto("first.jpg", 80, 60);
+    const std::string second = writePhoto("second.jpg", 60, 80);
+    drop(first);
+    EXPECT_EQ(s().imageUrl, first);
+    // With the first open, the image area takes drops.
+    ASSERT_TRUE(o().leftBox->isHidden());
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(second))});
+    QDragEnterEvent enter(QPoint(30, 30), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(o().vwMainContainer, &enter);
+    QDropEvent dropped(QPointF(30, 30), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(o().vwMainContainer, &dropped);
+    EXPECT_EQ(s().imageUrl, second);
+}
+
+// The preview area is W × H; the photo is fitted and centred in it.
+struct FitCase {
+    const char* name;
+    int w, h;
+    Rect frame;
+};
+
+class PreviewGeometry : public EditingScreen, public ::testing::WithParamInterface<FitCase> {};
+
+TEST_P(PreviewGeometry, TheSourceIsAspectFittedAndCentred) {
+    const FitCase& c = GetParam();
+    drop(writePhoto("fit.jpg", c.w, c.h));
+    ASSERT_NE(s().inputImage, nullptr);
+    o().vwPreviewContainer->setFrame(Rect(40, 20, 1000, 600));
+    screen().resizeImageToApsectFit();
+    expectPreviewFrame(o(), c.frame);
+    EXPECT_EQ(o().imgvwBeforeBokesh->frame().size, c.frame.size);
+    EXPECT_EQ(s().resizedInputImage->size(), c.frame.size);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PreviewGeometry,
+                         ::testing::Values(FitCase{"Landscape4x3", 400, 300, Rect(100, 0, 800, 600)},
+                                           FitCase{"Portrait", 300, 400, Rect(275, 0, 450, 600)},
+                                           FitCase{"Panorama", 2000, 200, Rect(0, 250, 1000, 100)},
+                                           FitCase{"SameShape", 500, 300, Rect(0, 0, 1000, 600)}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditingScreen, ALargePhotoFromThePaperSizeIsFittedTheSameWay) {
+    // 4000 × 3000 in a 1000 × 600 area: 800 × 600 at x 100. Read in the
+    // background behind the loading cover.
+    const std::string photo = writePhoto("large.jpg", 4000, 3000);
+    screen().updateSelectedImageToBeFilteredWithPath(photo);
+    EXPECT_FALSE(o().vwLoading->isHidden());
+    EXPECT_FALSE(o().btnAddPhoto->isEnabled());
+    EXPECT_EQ(o().disableMainContainerVw->superview(), screen().view());
+    ASSERT_TRUE(waitFor([&] { return s().inputImage != nullptr; }));
+    EXPECT_TRUE(o().vwLoading->isHidden());
+    EXPECT_TRUE(o().btnAddPhoto->isEnabled());
+    EXPECT_EQ(o().disableMainContainerVw->superview(), nullptr);
+    EXPECT_FALSE(app().isUiDisabled());
+    o().vwPreviewContainer->setFrame(Rect(40, 20, 1000, 600));
+    screen().resizeImageToApsectFit();
+    expectPreviewFrame(o(), Rect(100, 0, 800, 600));
+}
+
+TEST_F(EditingScreen, ThePreviewIsUprightAsTheSavedPictureWillBe) {
+    // Stored 60 × 40 with orientation 6: shown 40 × 60, the stored top-left
+    // (red) corner at the top right.
+    drop(writePhoto("turned.jpg", 60, 40, {{"Exif.Image.Orientation", "6"}}));
+    ASSERT_NE(s().inputImage, nullptr);
+    EXPECT_EQ(s().inputImage->size(), Size(40, 60));
+    const Image& preview = *s().resizedInputImage;
+    Rgba topRight = pixelAt(preview, preview.pixelsWide() - 2, 1);
+    EXPECT_GT(topRight.r, 200);
+    EXPECT_LT(topRight.b, 60);
+}
+
+TEST_F(EditingScreen, ARotationMarksEveryRebuildAsAChange) {
+    drop(writePhoto("rotate.jpg", 80, 40));
+    s().lastExportedImage = s().resizedInputImage;
+    s().isChangesMade = false;
+    s().rotateObject.angle = 90;
+    screen().resizeImageToApsectFit();
+    EXPECT_TRUE(s().isChangesMade);
+    EXPECT_EQ(s().lastExportedImage, nullptr);
+    Size fitted = s().resizedInputImage->size();
+    EXPECT_LT(fitted.width, fitted.height);  // turned a quarter
+}
+
+// The file's size in the bottom bar: kilobytes below a million bytes.
+struct SizeCase {
+    const char* name;
+    int bytes;
+    const char* text;
+};
+
+class BottomSummary : public EditingScreen, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(BottomSummary, ShowsTheFileSizeAndThePixelSize) {
+    const SizeCase& c = GetParam();
+    QByteArray bytes = testing_support::imageFileBytes(testing_support::markedImage(64, 48), "jpeg");
+    ASSERT_LT(bytes.size(), c.bytes);
+    bytes.append(QByteArray(c.bytes - bytes.size(), '\0'));  // after the end marker
+    s().imageUrl = writeBytes("sized.jpg", bytes);
+    screen().setupBottomSummary();
+    EXPECT_EQ(o().txtPhotoSize->stringValue(), c.text);
+    EXPECT_EQ(o().txtPhotoDimensions->stringValue(), "64 X 48");
+    EXPECT_EQ(o().txtFilePath->stringValue(), "sized.jpg");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BottomSummary,
+                         ::testing::Values(SizeCase{"Under1000", 999, "1 KB"}, SizeCase{"Just1KB", 1500, "2 KB"},
+                                           SizeCase{"JustUnderAMillion", 999999, "1000 KB"},
+                                           SizeCase{"AMillion", 1000000, "1.00 MB"},
+                                           SizeCase{"TwoAndAHalfMillion", 2500000, "2.50 MB"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Files that cannot be taken in: the alert's text, and the open image stays.
+struct RefusalCase {
+    const char* name;
+    const char* file;
+    std::function<QByteArray()> bytes;
+    const char* text;
+};
+
+class Refusals : public EditingScreen, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusals, RaiseTheAlertAndKeepThePreviousImage) {
+    const RefusalCase& c = GetParam();
+    const std::string kept = writePhoto("kept.jpg", 90, 60);
+    drop(kept);
+    ImageRef before = s().inputImage, preview = s().resizedInputImage;
+    auto selected = app().selectedImageFile();
+    ASSERT_NE(before, nullptr);
+
+    screen().updateSelectedImageToBeFilteredWithPath(writeBytes(c.file, c.bytes()));
+    QMessageBox* alert = shownAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text().toStdString(), "Can't open image file");
+    EXPECT_EQ(alert->informativeText().toStdString(), c.text);
+    EXPECT_EQ(alert->buttons().size(), 1);
+    EXPECT_EQ(alert->buttons().front()->text(), "OK");
+    EXPECT_EQ(alert->parentWidget(), window.get());  // a sheet on the screen's window
+    EXPECT_EQ(s().imageUrl, kept);
+    EXPECT_EQ(s().inputImage, before);
+    EXPECT_EQ(s().resizedInputImage, preview);
+    EXPECT_EQ(app().selectedImageFile(), selected);
+    EXPECT_EQ(o().imgvwAfterBokesh->image(), preview);
+}
+
+QByteArray jpeg() { return testing_support::imageFileBytes(testing_support::markedImage(40, 30), "jpeg"); }
+QByteArray png() { return testing_support::imageFileBytes(testing_support::markedImage(40, 30), "png"); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Refusals,
+    ::testing::Values(
+        RefusalCase{"TextNamedAsJpeg", "notes.jpg", [] { return QByteArray("just some words\n"); },
+                    " Selected file is either damaged or not supported by application."},
+        RefusalCase{"EmptyFile", "empty.png", [] { return QByteArray(); },
+                    " Selected file is either damaged or not supported by application."},
+        RefusalCase{"TruncatedJpeg", "cut.jpg", [] { return jpeg().left(jpeg().size() / 3); },
+                    " Selected file is either damaged or not supported by application."},
+        RefusalCase{"PictureWithAnUnknownName", "picture.xyz", png, " File format not suppored"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditingScreen, APhotoInTheTrashIsRefusedWithCantProcess) {
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    QDir().mkpath(data.filePath("Trash/files"));
+    const std::string trashed = data.filePath("Trash/files/old.jpg").toStdString();
+    testing_support::writeFile(trashed, jpeg());
+    std::string message, informative;
+    bool wasModal = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        message = box->text().toStdString();
+        informative = box->informativeText().toStdString();
+        wasModal = box->windowModality() == Qt::ApplicationModal;
+        box->buttons().front()->click();
+    });
+    answer.start(10);
+    chooseInOpenPanel(trashed);
+    answer.stop();
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(message, "Can't Process");
+    EXPECT_EQ(informative, "");
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(s().inputImage, nullptr);
+    EXPECT_EQ(app().selectedImageFile(), nullptr);
+}
+
+TEST_F(EditingScreen, ANewImageDropsThePreviousCrop) {
+    drop(writePhoto("cropped.jpg", 80, 60));
+    s().croppedRect = Rect(0.1, 0.1, 0.5, 0.5);
+    auto crop = std::make_shared<engine::CropObject>();
+    crop->cropRect = Rect(5, 5, 20, 20);
+    app().setCropObject(crop);
+    drop(writePhoto("next.jpg", 60, 80));
+    EXPECT_EQ(app().cropObject(), nullptr);
+    EXPECT_FALSE(s().isCroppApplied);
+    EXPECT_EQ(s().croppedRect, Rect());
+}
+
+TEST_F(EditingScreen, AnUnchangedImageIsReplacedWithoutAQuestion) {
+    drop(writePhoto("one.jpg", 80, 60));
+    const std::string two = writePhoto("two.jpg", 60, 80);
+    drop(two);
+    EXPECT_FALSE(o().windowSaveChanges->isVisible());
+    EXPECT_EQ(s().imageUrl, two);
+}
+
+TEST_F(EditingScreen, UnsavedChangesAskBeforeTheNextImage) {
+    const std::string one = writePhoto("one.jpg", 80, 60);
+    const std::string two = writePhoto("two.jpg", 60, 80);
+    drop(one);
+    s().isChangesMade = true;
+    drop(two);
+    ASSERT_TRUE(o().windowSaveChanges->isVisible());
+    EXPECT_EQ(window->attachedSheet(), o().windowSaveChanges);
+    EXPECT_EQ(o().lblSaveChangeHeader->stringValue(), "Do you want to save the changes made to the Image ?");
+    EXPECT_EQ(s().imgPathToImportAfterExportWorkingImg, two);
+    EXPECT_EQ(s().imageUrl, one);
+
+    screen().tryToPerform("btnCancelChangesTapped:", nullptr);
+    EXPECT_FALSE(o().windowSaveChanges->isVisible());
+    EXPECT_FALSE(s().isExportingWithAddingNewImage);
+    EXPECT_EQ(s().imageUrl, one);
+
+    s().isChangesMade = true;
+    chooseInOpenPanel(two);
+    ASSERT_TRUE(o().windowSaveChanges->isVisible());
+    screen().tryToPerform("btnDontSaveChangesTapped:", nullptr);
+    EXPECT_FALSE(o().windowSaveChanges->isVisible());
+    EXPECT_EQ(s().imageUrl, two);
+    EXPECT_FALSE(s().isExportingWithAddingNewImage);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(EditingScreen, SaveKeepsTheEditedImageAndLetsTheWaitingFileGo) {
+    const std::string one = writePhoto("one.jpg", 80, 60);
+    drop(one);
+    s().isChangesMade = true;
+    drop(writePhoto("two.jpg", 60, 80));
+    ASSERT_TRUE(o().windowSaveChanges->isVisible());
+    screen().tryToPerform("btnSaveChangesTapped:", nullptr);
+    EXPECT_FALSE(o().windowSaveChanges->isVisible());
+    EXPECT_EQ(s().imageUrl, one);
+    // Closing afterwards asks about closing, not about the file that waited.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    screen().tryToPerform("btnDontSaveChangesTapped:", nullptr);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(s().imageUrl, one);
+}
+
+TEST_F(EditingScreen, AfterASaveTheNextImageOpensWithoutAQuestion) {
+    drop(writePhoto("one.jpg", 80, 60));
+    s().isChangesMade = true;
+    s().lastExportedImage = s().resizedInputImage;
+    const std::string two = writePhoto("two.jpg", 60, 80);
+    drop(two);
+    EXPECT_FALSE(o().windowSaveChanges->isVisible());
+    EXPECT_EQ(s().imageUrl, two);
+}
+
+TEST_F(EditingScreen, ClosingAnEditedImageAsksFirst) {
+    drop(writePhoto("edited.jpg", 80, 60));
+    s().isChangesMade = true;
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(o().windowSaveChanges->isVisible());
+    screen().tryToPerform("btnCancelChangesTapped:", nullptr);
+    EXPECT_TRUE(window->isVisible());
+    QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    screen().tryToPerform("btnDontSaveChangesTapped:", nullptr);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(EditingScreen, ScreenshotWithAPhotoOpen) {
+    // A small scene: sky, sea, sand and a red ball.
+    QImage scene(640, 427, QImage::Format_RGB32);
+    QPainter p(&scene);
+    p.fillRect(0, 0, 640, 180, QColor(120, 170, 230));
+    p.fillRect(0, 180, 640, 120, QColor(30, 90, 150));
+    p.fillRect(0, 300, 640, 127, QColor(220, 200, 150));
+    p.setBrush(QColor(210, 40, 40));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(320, 320), 60, 60);
+    p.end();
+    const std::string photo = writeBytes("seaside.jpg", testing_support::imageFileBytes(scene, "jpeg"));
+    chooseInOpenPanel(photo);
+    ASSERT_EQ(s().imageUrl, photo);
+    QApplication::processEvents();
+    QImage shot = window->grab().toImage();
+    ASSERT_TRUE(shot.save(QString::fromStdString(testing_support::artifactPath("editing-screen-photo-open.png"))));
+    // The middle of the preview shows the ball.
+    ImageView* preview = o().imgvwAfterBokesh;
+    QPoint centre = preview->mapTo(window.get(), QPoint(preview->width() / 2, preview->height() * 3 / 4));
+    Rgba ball = pixelAt(shot, centre.x(), centre.y());
+    EXPECT_GT(ball.r, 150);
+    EXPECT_LT(ball.g, 100);
+}
+
+}  // namespace
+}  // namespace screen_tests

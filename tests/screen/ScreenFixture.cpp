@@ -1,0 +1,99 @@
+#include "tests/screen/ScreenFixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include "controls/ControlClasses.h"
+#include "engine/ApplicationState.h"
+#include "platform/ui/NotificationCenter.h"
+#include "platform/ui/OpenPanel.h"
+#include "resources/ui/InterfaceFiles.h"
+
+namespace screen_tests {
+
+using namespace platform;
+using namespace platform::ui;
+
+void EditingScreen::SetUp() {
+    ASSERT_TRUE(dir.isValid());
+    resources::registerInterfaceFiles();
+    controls::registerControlClasses();
+    engine::ApplicationState::shared().setSelectedImageFile(nullptr);
+    engine::ApplicationState::shared().setCropObject(nullptr);
+    window = std::make_unique<TitleBarWindow>(Rect(50, 50, 1220, 700));
+    screen_ = std::make_unique<screen::MainScreenViewController>();
+    View* container = window->contentView();
+    View* view = screen_->view();
+    ASSERT_NE(view, nullptr);
+    container->addSubview(view);
+    view->setFrame(container->bounds());
+    NotificationCenter::defaultCenter().postNotificationName("notificationSetupHeader", {},
+                                                             {{"WINDOW_OBJECT", static_cast<Window*>(window.get())}});
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void EditingScreen::TearDown() {
+    dismissAlerts();
+    screen_.reset();
+    window.reset();
+    QApplication::processEvents();
+}
+
+std::string EditingScreen::path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+
+std::string EditingScreen::writeBytes(const std::string& name, const QByteArray& bytes) {
+    testing_support::writeFile(path(name), bytes);
+    return path(name);
+}
+
+std::string EditingScreen::writePhoto(const std::string& name, int w, int h, const testing_support::Tags& tags) {
+    return writeBytes(name, testing_support::imageFileBytes(testing_support::markedImage(w, h), "jpeg", tags));
+}
+
+void EditingScreen::chooseInOpenPanel(const std::string& file) {
+    ASSERT_NE(o().btnAddPhoto, nullptr);
+    QTest::mouseClick(o().btnAddPhoto, Qt::LeftButton, {}, QPoint(10, 10));
+    OpenPanel* panel = OpenPanel::shownPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->dialog()->selectFile(QString::fromStdString(file));
+    QMetaObject::invokeMethod(panel->dialog(), "accept");
+    QApplication::processEvents();
+}
+
+void EditingScreen::drop(const std::string& file) {
+    View* area = o().leftBox;
+    ASSERT_NE(area, nullptr);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    QPointF at(20, 20);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &dropped);
+}
+
+QMessageBox* EditingScreen::shownAlert() const {
+    for (QMessageBox* box : window->findChildren<QMessageBox*>())
+        if (box->isVisible()) return box;
+    return nullptr;
+}
+
+void EditingScreen::dismissAlerts() {
+    if (!window) return;
+    while (QMessageBox* box = shownAlert()) box->buttons().front()->click();
+    QApplication::processEvents();
+}
+
+bool EditingScreen::waitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 500 && !condition(); ++i) QTest::qWait(10);
+    return condition();
+}
+
+}  // namespace screen_tests

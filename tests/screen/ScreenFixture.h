@@ -1,0 +1,50 @@
+#pragma once
+// The editing screen in a main window as the program sets it up: the
+// interface file loaded, the view installed, the window announced. Photos
+// are small JPEGs written by Qt into a private folder.
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/TitleBarWindow.h"
+#include "screen/MainScreenViewController.h"
+#include "tests/support/ImageFiles.h"
+
+namespace screen_tests {
+
+class EditingScreen : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    screen::MainScreenViewController& screen() { return *screen_; }
+    const screen::MainScreenOutlets& o() const { return screen_->outlets(); }
+    screen::MainScreenState& s() { return screen_->state(); }
+
+    // A JPEG of the marked picture (red block top left, green top right).
+    std::string writePhoto(const std::string& name, int w, int h, const testing_support::Tags& tags = {});
+    std::string writeBytes(const std::string& name, const QByteArray& bytes);
+    std::string path(const std::string& name) const;
+
+    // Chooses the file in the open panel that the open button shows.
+    void chooseInOpenPanel(const std::string& file);
+    // Opens the file as a drop on the empty-state drop area does.
+    void drop(const std::string& file);
+    // The sheet alert shown over the window, if any.
+    QMessageBox* shownAlert() const;
+    void dismissAlerts();
+    // Runs the event loop until the condition holds (or a generous limit).
+    static bool waitFor(const std::function<bool()>& condition);
+
+    QTemporaryDir dir;
+    std::unique_ptr<platform::ui::TitleBarWindow> window;
+    std::unique_ptr<screen::MainScreenViewController> screen_;
+};
+
+}  // namespace screen_tests

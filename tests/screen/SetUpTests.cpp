@@ -1,0 +1,188 @@
+// The screen right after its view has loaded: no image, no mode, its
+// controls in place, five independent per-mode records, its observers.
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "platform/ui/NotificationCenter.h"
+#include "tests/screen/ScreenFixture.h"
+
+namespace screen_tests {
+namespace {
+
+using namespace platform;
+using namespace platform::ui;
+using screen::MainScreenOutlets;
+
+TEST_F(EditingScreen, StartsWithNoImageNoModeAndSaveAndShareDisabled) {
+    EXPECT_EQ(s().toolType, screen::ToolTypeNone);
+    EXPECT_EQ(s().menuSelectedIndex, -1);
+    EXPECT_FALSE(s().isRunningAlgorithm);
+    EXPECT_FALSE(o().btnExport->isEnabled());
+    EXPECT_FALSE(o().btnShareService->isEnabled());
+    EXPECT_TRUE(o().btnAddPhoto->isEnabled());
+    EXPECT_EQ(o().txtZoomLevel->stringValue(), "100 %");
+    EXPECT_TRUE(o().progressBar->isHidden());
+    EXPECT_EQ(o().progressBar->progressColor(), Color(250 / 255.0, 186 / 255.0, 26 / 255.0));
+    EXPECT_TRUE(o().imgDualModeDivider->isHidden());
+    EXPECT_EQ(o().btnAddPhoto->toolTip(), "Open Image");
+    EXPECT_EQ(o().btnExport->toolTip(), "Save");
+    EXPECT_EQ(o().btnShareService->toolTip(), "Share");
+    // The empty state: the hint and the drop area, no preview, no right column.
+    EXPECT_FALSE(o().txtAddPhoto->isHidden());
+    EXPECT_FALSE(o().leftBox->isHidden());
+    EXPECT_TRUE(o().vwPreviewContainer->isHidden());
+    EXPECT_TRUE(o().vwRightContainer->isHidden());
+    EXPECT_EQ(o().vwMainContainer->frame().width(), screen().view()->frame().width());
+    EXPECT_EQ(o().vwMainContainer->frame().y(), o().vwBottom->frame().height());
+    EXPECT_EQ(o().leftBox->delegate(), &screen());
+    // The engine objects exist before any image can be opened.
+    EXPECT_NE(s().grabcut, nullptr);
+    EXPECT_NE(s().faceBlurMgr, nullptr);
+    EXPECT_NE(s().grabCutController, nullptr);
+    EXPECT_EQ(s().rotateObject, engine::RotateObject{});
+    // The paint and foreground halves of the segments are on.
+    EXPECT_EQ(o().btnPaint->state(), ControlStateValueOn);
+    EXPECT_EQ(o().btnEraser->state(), ControlStateValueOff);
+    EXPECT_EQ(o().btnForground->state(), ControlStateValueOn);
+    EXPECT_EQ(o().btnBackground->state(), ControlStateValueOff);
+    EXPECT_EQ(o().btnBackground->titleColor(), Color::gray(147 / 255.0));
+}
+
+TEST_F(EditingScreen, TheTopBarTakesTheWindowsTitleBar) {
+    EXPECT_EQ(screen().windowMain(), window.get());
+    EXPECT_EQ(window->titleBarView(), o().vwTopContainer);
+    EXPECT_EQ(window->titleBarHeight(), 40);
+    EXPECT_FALSE(window->showsTitle());
+    EXPECT_TRUE(window->standardWindowButton(TitleBarWindow::WindowButton::Close)->isHidden());
+    // Announced again (the controller reinstalls the screen), nothing is lost.
+    NotificationCenter::defaultCenter().postNotificationName("notificationSetupHeader", {},
+                                                             {{"WINDOW_OBJECT", static_cast<Window*>(window.get())}});
+    EXPECT_EQ(window->titleBarView(), o().vwTopContainer);
+}
+
+TEST_F(EditingScreen, FivePerModeRecordsOnlyCustomWithoutEdgeSoftness) {
+    auto& records = s().arrSavedSlidersSettingsObjects;
+    ASSERT_EQ(records.size(), 5u);
+    for (int mode = 0; mode < 5; ++mode) {
+        const engine::CoreFilterObject& r = records[size_t(mode)];
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(r.brushDiameter.floatValue(), 40);
+        EXPECT_EQ(r.brushHardness.floatValue(), 0);
+        EXPECT_EQ(r.brushDiameterAuto.floatValue(), 20);
+        EXPECT_EQ(r.blurAmount.floatValue(), 15);
+        EXPECT_EQ(r.edgeblurAmount.floatValue(), mode == 1 ? 0 : 50);
+        EXPECT_EQ(r.highlightsAmount.floatValue(), 100);
+        EXPECT_EQ(r.saturationAmount.floatValue(), 50);
+        EXPECT_EQ(r.inFocusBrightness.floatValue(), 0);
+        EXPECT_EQ(r.inFocusVividness.floatValue(), 50);
+        EXPECT_EQ(r.vignetteAmount.floatValue(), 0);
+        EXPECT_EQ(r.motionBlurAmount.floatValue(), 0);
+        EXPECT_EQ(r.strPresetTitle, std::string());
+        EXPECT_FALSE(r.colorVignette.has_value());
+    }
+    records[2].blurAmount = 80.0f;
+    EXPECT_EQ(records[3].blurAmount.floatValue(), 15);
+}
+
+// Each slider and its field, as the settings snapshot pairs them.
+struct Pair {
+    const char* name;
+    Slider* MainScreenOutlets::*slider;
+    TextField* MainScreenOutlets::*field;
+    bool formatted;
+};
+
+const Pair kPairs[] = {
+    {"BrushDiameter", &MainScreenOutlets::sliderBrushDiameter, &MainScreenOutlets::txtBrushDiameter, true},
+    {"BrushHardness", &MainScreenOutlets::sliderBrushHardness, &MainScreenOutlets::txtBrushHardness, true},
+    {"BrushSizeAuto", &MainScreenOutlets::sliderBrushSizeAuto, &MainScreenOutlets::txtBrushSizeAuto, true},
+    {"Blur", &MainScreenOutlets::sliderBlurAmount, &MainScreenOutlets::txtBlurAmount, true},
+    {"EdgeBlur", &MainScreenOutlets::sliderEdgeBlurAmount, &MainScreenOutlets::txtEdgeBlurAmount, false},
+    {"Vignette", &MainScreenOutlets::sliderVignette, &MainScreenOutlets::txtVignette, true},
+    {"Contrast", &MainScreenOutlets::sliderContrast, &MainScreenOutlets::txtContrast, true},
+    {"Highlights", &MainScreenOutlets::sliderHighlights, &MainScreenOutlets::txtHighlights, true},
+    {"Saturation", &MainScreenOutlets::sliderSaturation, &MainScreenOutlets::txtSaturation, true},
+    {"Warmth", &MainScreenOutlets::sliderWarmth, &MainScreenOutlets::txtWarmth, true},
+    {"MotionBlur", &MainScreenOutlets::sliderMotionBlurAmount, &MainScreenOutlets::txtMotionBlurAmount, true},
+    {"Twist", &MainScreenOutlets::sliderMotionRadialTwist, &MainScreenOutlets::txtMotionRadialTwist, true},
+    {"LinearAngle", &MainScreenOutlets::sliderMotionLinearAngle, &MainScreenOutlets::txtMotionLinearAngle, true},
+    {"InFocusBrightness", &MainScreenOutlets::sliderInFocusBrightness, &MainScreenOutlets::txtInFocusBrightness, true},
+    {"InFocusSharpness", &MainScreenOutlets::sliderInFocusSharpness, &MainScreenOutlets::txtInFocusSharpness, false},
+    {"InFocusClarity", &MainScreenOutlets::sliderInFocusClarity, &MainScreenOutlets::txtInFocusClarity, true},
+    {"InFocusVividness", &MainScreenOutlets::sliderInFocusVividness, &MainScreenOutlets::txtInFocusVividness, true},
+    {"InFocusWarmth", &MainScreenOutlets::sliderInFocusWarmth, &MainScreenOutlets::txtInFocusWarmth, true},
+    {"RotateAngle", &MainScreenOutlets::sliderRoateAngle, &MainScreenOutlets::txtRoateAngle, true},
+};
+
+TEST_F(EditingScreen, EverySliderHasARangeAroundItsResetValueAndAnAction) {
+    screen().resetAllSlidersAndTextfields();
+    for (const Pair& p : kPairs) {
+        SCOPED_TRACE(p.name);
+        Slider* slider = o().*p.slider;
+        TextField* field = o().*p.field;
+        ASSERT_NE(slider, nullptr);
+        ASSERT_NE(field, nullptr);
+        EXPECT_LT(slider->minValue(), slider->maxValue());
+        EXPECT_GE(slider->doubleValue(), slider->minValue());
+        EXPECT_LE(slider->doubleValue(), slider->maxValue());
+        EXPECT_EQ(slider->target(), &screen());
+        EXPECT_FALSE(slider->action().empty());
+        EXPECT_EQ(field->delegate(), &screen());
+        if (p.slider != &MainScreenOutlets::sliderRoateAngle) {  // the rotation has its own reset
+            EXPECT_EQ(field->stringValue(), std::to_string(slider->intValue()));
+        }
+    }
+    // Warmth spans 4000 K .. 9000 K, saturation is neutral at its middle.
+    EXPECT_EQ(o().sliderWarmth->minValue(), -100);
+    EXPECT_EQ(o().sliderWarmth->maxValue(), 100);
+    EXPECT_EQ(o().sliderSaturation->doubleValue(), 50);
+    EXPECT_EQ(o().sliderHighlights->doubleValue(), o().sliderHighlights->maxValue());
+}
+
+TEST_F(EditingScreen, OnlyTheEdgeBlurAndSharpnessFieldsTakeLetters) {
+    for (const Pair& p : kPairs) {
+        SCOPED_TRACE(p.name);
+        TextField* field = o().*p.field;
+        auto* editor = field->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        field->setStringValue("");
+        QTest::keyClicks(editor, "4x");
+        EXPECT_EQ(field->stringValue(), p.formatted ? "4" : "4x");
+    }
+}
+
+TEST_F(EditingScreen, TheInitialImageLoadsATenthOfASecondAfterItsNotice) {
+    const std::string photo = writePhoto("first.jpg", 60, 40);
+    NotificationCenter::defaultCenter().postNotificationName("notificationLoadInitialImage", photo);
+    EXPECT_EQ(s().imageUrl, "");
+    EXPECT_TRUE(waitFor([&] { return s().imageUrl == photo; }));
+    EXPECT_NE(s().inputImage, nullptr);
+}
+
+TEST_F(EditingScreen, ThePointerShowsAndHidesTheModesToolViews) {
+    o().touchDrawView->setHidden(false);
+    NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationMouseIn);
+    EXPECT_TRUE(o().touchDrawView->isHidden());  // no mode: the tool host stays away
+    s().toolType = screen::ToolTypeCircular;
+    NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationMouseIn);
+    EXPECT_FALSE(o().touchDrawView->isHidden());
+    NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationMouseout);
+    EXPECT_TRUE(o().touchDrawView->isHidden());
+}
+
+TEST_F(EditingScreen, APickedPointBecomesTheZoomBlurCentre) {
+    o().imgvwAfterBokesh->setFrame(Rect(0, 0, 400, 200));
+    NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationCenterPointUpdated, {},
+                                                             {{"point", Point(100, 150)}});
+    EXPECT_EQ(s().motionBlurCenter, Point(0.25, 0.75));
+}
+
+TEST_F(EditingScreen, ClosingWithNoImageClosesAtOnce) {
+    QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(o().windowSaveChanges->isVisible());
+}
+
+}  // namespace
+}  // namespace screen_tests

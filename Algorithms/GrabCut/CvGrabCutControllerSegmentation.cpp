@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Algorithms/GrabCut/CvGrabCutController.h"
+#include "Algorithms/GrabCut/CvGrabCutControllerPictures.h"
 #include "Algorithms/SharedSamplingMatting.h"
 #include "engine/Utils.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -18,27 +19,6 @@ using platform::ImageRef;
 cv::Mat gGrayCanvas;
 
 namespace {
-
-// An opaque grey picture of the image's pixel size and the given point size,
-// each pixel's level taken from its first three bytes.
-ImageRef levelsPicture(const ImageRef& image, platform::Size pointSize, uchar (*level)(const unsigned char* rgb)) {
-    const engine::PixelBytes bytes = engine::Utils::sharedUtils().NSImageToCharByteArray(image);
-    if (bytes.empty()) return nullptr;
-    QImage out(bytes.width, bytes.height, platform::Image::kFormat);
-    if (out.isNull()) return nullptr;
-    for (int y = 0; y < bytes.height; ++y) {
-        uchar* row = out.scanLine(y);
-        for (int x = 0; x < bytes.width; ++x) {
-            const uchar v = level(bytes.pixel(x, y));
-            row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = v;
-            row[4 * x + 3] = 255;
-        }
-    }
-    return platform::Image::fromQImage(out, pointSize);
-}
-
-bool isWhite(const unsigned char* c) { return c[0] == 255 && c[1] == 255 && c[2] == 255; }
-bool isBlack(const unsigned char* c) { return c[0] == 0 && c[1] == 0 && c[2] == 0; }
 
 // A point far outside any image stays outside without overflowing an int.
 int workingCoordinate(double v) { return int(std::clamp(v * 0.5, -1e6, 1e6)); }
@@ -124,16 +104,15 @@ ImageRef CvGrabCutController::getBWMaskImage(const ImageRef& image) const {
         ctx.drawImage(*image, platform::Rect(platform::PointZero, size));
     });
     if (!composite) return nullptr;
-    const ImageRef inverted = levelsPicture(composite, composite->size(),
-                                            [](const unsigned char* c) -> uchar { return isBlack(c) ? 255 : 0; });
+    const ImageRef inverted =
+        grabcut::levelsPicture(composite, [](const unsigned char* c) -> uchar { return grabcut::isBlack(c) ? 255 : 0; });
     if (!inverted) return nullptr;
     return engine::Utils::sharedUtils().scaleImage(inverted,
                                                    platform::Size(2 * size.width, 2 * size.height));
 }
 
 ImageRef CvGrabCutController::removeOtherPixelsFromBlacknWhiteImage(const ImageRef& image) const {
-    if (!image) return nullptr;
-    return levelsPicture(image, image->size(), [](const unsigned char* c) -> uchar { return isWhite(c) ? 255 : 0; });
+    return grabcut::levelsPicture(image, [](const unsigned char* c) -> uchar { return grabcut::isWhite(c) ? 255 : 0; });
 }
 
 ImageRef CvGrabCutController::removeSmallContoursFromImage(const ImageRef& image) const {

@@ -5,9 +5,9 @@
 #include <climits>
 #include <vector>
 
+#include "Algorithms/GrabCut/CvGrabCutControllerPictures.h"
 #include "Algorithms/SharedSamplingMatting.h"
 #include "engine/NSImageBitmapRep.h"
-#include "engine/Utils.h"
 #include "platform/graphics/GraphicsContext.h"
 
 namespace algorithms {
@@ -52,22 +52,9 @@ ImageRef CvGrabCutController::autoGenerateTrimapImage(const ImageRef& image) con
 }
 
 ImageRef CvGrabCutController::removeOtherPixelsFromTrimapImage(const ImageRef& image) const {
-    platform::BitmapImageRef bitmap = getCgiImageRef(image);
-    const engine::PixelBytes bytes = engine::Utils::sharedUtils().NSImageToCharByteArray(image);
-    if (!bitmap || bytes.empty()) return nullptr;
-    const int w = bitmap->width(), h = bitmap->height();
-    QImage out(w, h, platform::Image::kFormat);
-    if (out.isNull()) return nullptr;
-    for (int y = 0; y < h; ++y) {
-        uchar* row = out.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* c = bytes.pixel(x, y);
-            const uchar v = (c[0] == 255 && c[1] == 255 && c[2] == 255) ? 255 : (c[0] || c[1] || c[2]) ? 128 : 0;
-            row[4 * x] = row[4 * x + 1] = row[4 * x + 2] = v;
-            row[4 * x + 3] = 255;
-        }
-    }
-    return platform::Image::fromQImage(out, image->size());
+    return grabcut::levelsPicture(image, [](const unsigned char* c) -> uchar {
+        return grabcut::isWhite(c) ? 255 : (c[0] || c[1] || c[2]) ? 128 : 0;
+    });
 }
 
 ImageRef CvGrabCutController::applyBayesianMattingInImage(const cv::Mat& image, const cv::Mat& maskImage) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Algorithms/GrabCut/CvGrabCutController.h"
+#include "Algorithms/GrabCut/CvGrabCutControllerPictures.h"
 #include "Algorithms/GrabCut/GrabCutLabels.h"
 
 namespace algorithms {
@@ -14,20 +15,11 @@ namespace {
 constexpr int kObjectIterations = 5;
 
 // Bounding rectangles of the stroke outlines and of their holes, in the
-// order the contours are found. The grey weights of the BGR conversion fall
-// on the stored R, G, B in reverse, so pure green strokes read about 150.
+// order the contours are found.
 std::vector<cv::Rect> strokeRects(const cv::Mat& strokes) {
-    cv::Mat grey, binary;
-    cv::cvtColor(strokes, grey, cv::COLOR_BGR2GRAY);
-    cv::threshold(grey, binary, 100, 255, cv::THRESH_BINARY);
-    std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(binary, contours, cv::RETR_TREE, cv::CHAIN_APPROX_SIMPLE);
     std::vector<cv::Rect> rects;
-    for (const auto& contour : contours) {
-        std::vector<cv::Point> polygon;
-        cv::approxPolyDP(contour, polygon, 3.0, true);
+    for (const auto& polygon : grabcut::brightOutlines(strokes, cv::RETR_TREE))
         rects.push_back(cv::boundingRect(polygon));
-    }
     return rects;
 }
 

@@ -1,5 +1,7 @@
 #include "Algorithms/GrabCut/CvGrabCutControllerPictures.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include "engine/Utils.h"
 
 namespace algorithms::grabcut {
@@ -18,6 +20,26 @@ platform::ImageRef levelsPicture(const platform::ImageRef& image, unsigned char 
         }
     }
     return platform::Image::fromQImage(out, image->size());
+}
+
+cv::Mat greyOf(const cv::Mat& rgbx) {
+    cv::Mat g;
+    cv::cvtColor(rgbx, g, cv::COLOR_BGR2GRAY);  // takes the fourth byte as well
+    return g;
+}
+
+cv::Mat brightPixels(const cv::Mat& rgbx) {
+    cv::Mat binary;
+    cv::threshold(greyOf(rgbx), binary, 100, 255, cv::THRESH_BINARY);
+    return binary;
+}
+
+std::vector<std::vector<cv::Point>> brightOutlines(const cv::Mat& rgbx, int retrievalMode) {
+    std::vector<std::vector<cv::Point>> contours;
+    cv::findContours(brightPixels(rgbx), contours, retrievalMode, cv::CHAIN_APPROX_SIMPLE);
+    std::vector<std::vector<cv::Point>> polygons(contours.size());
+    for (size_t i = 0; i < contours.size(); ++i) cv::approxPolyDP(contours[i], polygons[i], 3.0, true);
+    return polygons;
 }
 
 }  // namespace algorithms::grabcut

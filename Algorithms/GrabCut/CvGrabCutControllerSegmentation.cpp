@@ -14,6 +14,9 @@
 
 namespace algorithms {
 
+using grabcut::isBlack;
+using grabcut::isWhite;
+using grabcut::levelsPicture;
 using platform::ImageRef;
 
 cv::Mat gGrayCanvas;
@@ -22,12 +25,6 @@ namespace {
 
 // A point far outside any image stays outside without overflowing an int.
 int workingCoordinate(double v) { return int(std::clamp(v * 0.5, -1e6, 1e6)); }
-
-cv::Mat greyOf(const cv::Mat& rgbx) {
-    cv::Mat g;
-    cv::cvtColor(rgbx, g, cv::COLOR_BGRA2GRAY);  // on R, G, B as stored
-    return g;
-}
 
 }  // namespace
 
@@ -105,21 +102,20 @@ ImageRef CvGrabCutController::getBWMaskImage(const ImageRef& image) const {
     });
     if (!composite) return nullptr;
     const ImageRef inverted =
-        grabcut::levelsPicture(composite, [](const unsigned char* c) -> uchar { return grabcut::isBlack(c) ? 255 : 0; });
+        levelsPicture(composite, [](const unsigned char* c) -> uchar { return isBlack(c) ? 255 : 0; });
     if (!inverted) return nullptr;
     return engine::Utils::sharedUtils().scaleImage(inverted,
                                                    platform::Size(2 * size.width, 2 * size.height));
 }
 
 ImageRef CvGrabCutController::removeOtherPixelsFromBlacknWhiteImage(const ImageRef& image) const {
-    return grabcut::levelsPicture(image, [](const unsigned char* c) -> uchar { return grabcut::isWhite(c) ? 255 : 0; });
+    return levelsPicture(image, [](const unsigned char* c) -> uchar { return isWhite(c) ? 255 : 0; });
 }
 
 ImageRef CvGrabCutController::removeSmallContoursFromImage(const ImageRef& image) const {
     const cv::Mat m = cvMatFromUIImage(image);
     if (m.empty()) return nullptr;
-    cv::Mat g = greyOf(m);
-    cv::threshold(g, g, 100, 255, cv::THRESH_BINARY);
+    cv::Mat g = grabcut::brightPixels(m);
     std::vector<std::vector<cv::Point>> contours;
     cv::findContours(g, contours, cv::RETR_CCOMP, cv::CHAIN_APPROX_SIMPLE);
     // One at a time, so holes (contours too) are filled rather than cut out.
@@ -133,7 +129,7 @@ ImageRef CvGrabCutController::autoSegmentFindObjectsInImage(const ImageRef& imag
     const cv::Mat m = cvMatFromUIImage(image);
     if (m.empty()) return nullptr;
     cv::Mat bright, opened, sureBackground;
-    cv::threshold(greyOf(m), bright, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    cv::threshold(grabcut::greyOf(m), bright, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
     cv::morphologyEx(bright, opened, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3)),
                      cv::Point(-1, -1), 2);
     cv::morphologyEx(bright, sureBackground, cv::MORPH_DILATE,

@@ -27,18 +27,12 @@ ImageRef CvGrabCutController::addImageToBackgroundImage(const ImageRef& backgrou
 }
 
 ImageRef CvGrabCutController::autoGenerateTrimapImage(const ImageRef& image) const {
-    cv::Mat strokes = cvMatFromUIImage(image);
+    const cv::Mat strokes = cvMatFromUIImage(image);
     if (strokes.empty()) return nullptr;
 
     // The loops the strokes draw: filled white, outlined with the band.
-    cv::Mat grey, binary;
-    cv::cvtColor(strokes, grey, cv::COLOR_BGR2GRAY);  // on R, G, B as stored
-    cv::threshold(grey, binary, 100, 255, cv::THRESH_BINARY);
-    std::vector<std::vector<cv::Point>> contours;
-    cv::findContours(binary, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-    std::vector<std::vector<cv::Point>> polygons(contours.size());
-    for (size_t i = 0; i < contours.size(); ++i) cv::approxPolyDP(contours[i], polygons[i], 3.0, true);
-    cv::Mat drawing = cv::Mat::zeros(binary.size(), CV_8UC3);
+    const std::vector<std::vector<cv::Point>> polygons = grabcut::brightOutlines(strokes, cv::RETR_EXTERNAL);
+    cv::Mat drawing = cv::Mat::zeros(strokes.size(), CV_8UC3);
     for (int i = 0; i < int(polygons.size()); ++i) {
         cv::drawContours(drawing, polygons, i, kTrimapInsideColor, cv::FILLED, cv::LINE_8, cv::noArray(), INT_MAX);
         cv::drawContours(drawing, polygons, i, kTrimapBandColor, 10, cv::LINE_8, std::vector<cv::Vec4i>(), 0);

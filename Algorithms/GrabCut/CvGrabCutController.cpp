@@ -2,6 +2,7 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include "Algorithms/GrabCut/GrabCutLabels.h"
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
 
@@ -37,9 +38,9 @@ void CvGrabCutController::setImage(const ImageRef& image) {
         ImageRef half = image->copy();
         platform::Size size(image->size().width / 2, image->size().height / 2);
         half = engine::Utils::sharedUtils().scaleImage(half, size);
-        cv::Mat rgbx = cvMatFromUIImage(half);
-        if (!rgbx.empty() && rgbx.rows >= 2 && rgbx.cols >= 2) {
-            cv::cvtColor(rgbx, inputImage, cv::COLOR_RGBA2RGB);
+        const cv::Mat rgb = grabcut::workingImage(half);
+        if (rgb.rows >= 2 && rgb.cols >= 2) {
+            inputImage = rgb;
             mask.create(inputImage.size(), CV_8U);
         }
     }

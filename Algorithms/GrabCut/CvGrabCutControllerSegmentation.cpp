@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 #include "Algorithms/GrabCut/CvGrabCutController.h"
 #include "Algorithms/GrabCut/CvGrabCutControllerPictures.h"
+#include "Algorithms/GrabCut/GrabCutLabels.h"
 #include "Algorithms/SharedSamplingMatting.h"
 #include "engine/Utils.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -41,19 +41,15 @@ void CvGrabCutController::maskLabel(platform::Point point, bool foreground) {
 void CvGrabCutController::nextIteration() {
     if (processing_.exchange(true)) return;
     dumpInfo();
-    if (!mask.empty()) {
-        try {
-            cv::grabCut(inputImage, mask, rect, bgdModel, fgdModel, 1,
-                        initialized ? cv::GC_EVAL : cv::GC_INIT_WITH_MASK);
-            initialized = true;
-            dumpInfo();
-            iterCount_ += 1;
-            bgdPxls.setTo(0);
-            fgdPxls.setTo(0);
-        } catch (const cv::Exception&) {
-            // The colour models need both foreground and background labels.
-            std::fprintf(stderr, "GrabCut step skipped: the labels hold no foreground or no background\n");
-        }
+    // The colour models need both foreground and background labels; a step
+    // OpenCV refuses is skipped.
+    if (!mask.empty() && grabcut::runGrabCut(inputImage, mask, rect, bgdModel, fgdModel, 1,
+                                             initialized ? cv::GC_EVAL : cv::GC_INIT_WITH_MASK)) {
+        initialized = true;
+        dumpInfo();
+        iterCount_ += 1;
+        bgdPxls.setTo(0);
+        fgdPxls.setTo(0);
     }
     setProcessing(false);
 }

@@ -83,13 +83,13 @@ cv::Mat convertToDepth(const cv::Mat& X, int depth) {
 
 cv::Mat GuidedFilterImpl::apply(const cv::Mat& p, int depth) const {
     const int outDepth = depth < 0 ? p.depth() : depth;
-    auto filtered = [&](const cv::Mat& channel) {
-        cv::Mat work = convertToDepth(channel, workDepth);
-        if (work.data == channel.data) work = work.clone();  // filterChannel writes over it
-        return convertToDepth(filterChannel(work), outDepth);
+    // filterChannel writes over its input: `own` must not share the caller's data.
+    auto filtered = [&](const cv::Mat& own) {
+        return convertToDepth(filterChannel(convertToDepth(own, workDepth)), outDepth);
     };
-    if (p.channels() == 1) return filtered(p);
-    // Split before converting, so only one channel at a time is widened.
+    if (p.channels() == 1) return filtered(p.depth() == workDepth ? p.clone() : p);
+    // Split before converting, so only one channel at a time is widened; the
+    // split channels are already copies.
     std::vector<cv::Mat> channels;
     cv::split(p, channels);
     platform::dispatch::apply(channels.size(), [&](size_t i) { channels[i] = filtered(channels[i]); });

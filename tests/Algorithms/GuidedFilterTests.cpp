@@ -181,6 +181,20 @@ TEST(GuidedFilter, OutputDepthRoundsOrKeepsFloats) {
     EXPECT_LT(maxDifference(q64, naiveGuidedFilter(I, p, 2, 30.0)), 1e-6);
 }
 
+// The filter works in place on its own copies: an input already at the
+// working depth, of one channel or several, is left as it was.
+TEST(GuidedFilter, LeavesAnInputAtTheWorkingDepthUntouched) {
+    const GuidedFilter filter(testImage(16, 18, CV_8UC3, 12), 2, 30.0);
+    for (int type : {CV_8U, CV_8UC3}) {
+        cv::Mat p;
+        testImage(16, 18, type, 13).convertTo(p, CV_32F);
+        const cv::Mat before = p.clone();
+        const cv::Mat first = filter.apply(p);
+        EXPECT_EQ(cv::norm(p, before, cv::NORM_INF), 0.0) << type;
+        EXPECT_EQ(cv::norm(filter.apply(p), first, cv::NORM_INF), 0.0) << type;
+    }
+}
+
 TEST(GuidedFilter, RefusesBadGuidesAndMismatchedInputs) {
     try {
         GuidedFilter(cv::Mat(4, 4, CV_8UC4, cv::Scalar::all(1)), 1, 1.0);

@@ -248,9 +248,11 @@ TEST(ImageIO, MetadataWrittenBackIsTrueOfTheNewPixels) {
         EXPECT_FALSE(testing_support::hasExifThumbnail(out)) << type;
         auto back = ImageSource::createWithData(out);
         EXPECT_EQ(back->pixelSize(0), tagged ? QSize(20, 10) : QSize(10, 20)) << type;
-        const PropertyValue* profile = back->copyProperties()->find("ICCProfileData");
+        const auto backProperties = back->copyProperties();
+        const PropertyValue* profile = backProperties->find("ICCProfileData");
         ASSERT_TRUE(profile && profile->isData()) << type;
         EXPECT_EQ(profile->data().bytes.size(), size_t(icc.size())) << type;
+        EXPECT_EQ(backProperties->string("ProfileName"), "sRGB") << type;
     }
     EXPECT_EQ(testing_support::exivValue(encoded("public.tiff", edited, p.get()), "Exif.Image.Compression"), "5");
     // Formats without an orientation tag get the picture upright.

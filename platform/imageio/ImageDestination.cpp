@@ -163,13 +163,12 @@ ImageDestination::~ImageDestination() = default;
 
 void ImageDestination::addImage(BitmapImageRef image, const PropertyDictionary* properties) {
     image_ = std::move(image);
-    hasProperties_ = properties != nullptr;
-    properties_ = properties ? *properties : PropertyDictionary();
+    properties_ = properties ? std::optional(*properties) : std::nullopt;
 }
 
 bool ImageDestination::finalize() {
     if (!file_ || !image_) return false;
-    const QByteArray bytes = encode(type_, *image_, hasProperties_ ? &properties_ : nullptr);
+    const QByteArray bytes = encode(type_, *image_, properties_ ? &*properties_ : nullptr);
     const bool ok = !bytes.isEmpty() && file_->write(bytes) == bytes.size() && file_->commit();
     if (!ok) file_->cancelWriting();
     file_.reset();

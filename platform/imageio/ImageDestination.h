@@ -25,6 +25,7 @@
 #include <QByteArray>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/graphics/BitmapImage.h"
@@ -63,8 +64,7 @@ private:
     std::unique_ptr<QSaveFile> file_;
     std::string type_;
     BitmapImageRef image_;
-    PropertyDictionary properties_;
-    bool hasProperties_ = false;
+    std::optional<PropertyDictionary> properties_;
 };
 
 }  // namespace platform::imageio

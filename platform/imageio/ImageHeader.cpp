@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/imageio/ByteReader.h"
+
 namespace platform::imageio {
 
 std::string typeIdentifier(ImageType type) {
@@ -20,29 +22,6 @@ std::string typeIdentifier(ImageType type) {
 }
 
 namespace {
-
-// Bounds-checked big- and little-endian reads over the file's bytes.
-struct Bytes {
-    const uint8_t* p;
-    size_t n;
-
-    bool has(size_t at, size_t len) const { return at <= n && len <= n - at; }
-    bool startsWith(size_t at, std::string_view s) const {
-        return has(at, s.size()) && std::memcmp(p + at, s.data(), s.size()) == 0;
-    }
-    uint32_t be(size_t at, int len) const {
-        uint32_t v = 0;
-        if (!has(at, size_t(len))) return 0;
-        for (int i = 0; i < len; ++i) v = (v << 8) | p[at + size_t(i)];
-        return v;
-    }
-    uint32_t le(size_t at, int len) const {
-        uint32_t v = 0;
-        if (!has(at, size_t(len))) return 0;
-        for (int i = len - 1; i >= 0; --i) v = (v << 8) | p[at + size_t(i)];
-        return v;
-    }
-};
 
 ImageType sniff(const Bytes& b) {
     if (b.startsWith(0, "\xFF\xD8\xFF")) return ImageType::JPEG;

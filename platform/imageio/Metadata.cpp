@@ -14,6 +14,8 @@
 #include <set>
 #include <string_view>
 
+#include "platform/imageio/ByteReader.h"
+
 namespace platform::imageio::metadata {
 namespace {
 
@@ -296,31 +298,26 @@ std::unique_ptr<Exiv2::Value> exifValue(const std::string& name, Exiv2::TypeId t
 }
 
 std::string descriptionOfProfile(const std::vector<uint8_t>& icc) {
-    auto be = [&](size_t at, int len) -> uint32_t {
-        if (at > icc.size() || size_t(len) > icc.size() - at) return 0;
-        uint32_t v = 0;
-        for (int i = 0; i < len; ++i) v = (v << 8) | icc[at + size_t(i)];
-        return v;
-    };
-    const uint32_t count = be(128, 4);
+    const Bytes b{icc.data(), icc.size()};
+    const uint32_t count = b.be(128, 4);
     for (uint32_t i = 0; i < count && i < 1024; ++i) {
         const size_t entry = 132 + 12 * size_t(i);
-        if (be(entry, 4) != 0x64657363) continue;  // 'desc'
-        const size_t at = be(entry + 4, 4), size = be(entry + 8, 4);
-        if (at > icc.size() || size > icc.size() - at || size < 12) return {};
-        const uint32_t type = be(at, 4);
+        if (b.be(entry, 4) != 0x64657363) continue;  // 'desc'
+        const size_t at = b.be(entry + 4, 4), size = b.be(entry + 8, 4);
+        if (!b.has(at, size) || size < 12) return {};
+        const uint32_t type = b.be(at, 4);
         if (type == 0x64657363) {  // 'desc': counted ASCII
-            const size_t len = be(at + 8, 4);
+            const size_t len = b.be(at + 8, 4);
             if (len > size - 12) return {};
             std::string s(reinterpret_cast<const char*>(icc.data() + at + 12), len);
             while (!s.empty() && s.back() == '\0') s.pop_back();
             return s;
         }
         if (type == 0x6D6C7563 && size >= 28) {  // 'mluc': first record, UTF-16BE
-            const size_t len = be(at + 20, 4), off = be(at + 24, 4);
+            const size_t len = b.be(at + 20, 4), off = b.be(at + 24, 4);
             if (off > size || len > size - off) return {};
             QString s;
-            for (size_t k = 0; k + 1 < len; k += 2) s.append(QChar(char16_t(be(at + off + k, 2))));
+            for (size_t k = 0; k + 1 < len; k += 2) s.append(QChar(char16_t(b.be(at + off + k, 2))));
             return s.toStdString();
         }
         return {};
@@ -437,11 +434,6 @@ bool updatedXmp(const std::string& packet, QSize pixels, int orientation, Exiv2:
     return true;
 }
 
-uint32_t bigEndian(const QByteArray& b, qsizetype at) {
-    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
-           uint32_t(uint8_t(b[at + 3]));
-}
-
 void appendBigEndian(QByteArray& b, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) b.append(char((v >> shift) & 0xFF));
 }
@@ -450,16 +442,17 @@ void appendBigEndian(QByteArray& b, uint32_t v) {
 // reject (and then drop the profile); the chunk gets a name.
 void nameUnnamedPngProfile(QByteArray& png) {
     if (!png.startsWith("\x89PNG")) return;
-    for (qsizetype at = 8; at + 12 <= png.size();) {
-        const qsizetype len = bigEndian(png, at);
-        if (len > png.size() - at - 12) return;
-        if (png.mid(at + 4, 4) == "iCCP" && len > 0 && png[at + 8] == '\0') {
-            const QByteArray body = "iCCP" + QByteArray("ICC Profile") + png.mid(at + 8, len);
+    const Bytes b{reinterpret_cast<const uint8_t*>(png.constData()), size_t(png.size())};
+    for (size_t at = 8; b.has(at, 12);) {
+        const size_t len = b.be(at, 4);
+        if (!b.has(at + 12, len)) return;
+        if (b.startsWith(at + 4, "iCCP") && len > 0 && b.p[at + 8] == '\0') {
+            const QByteArray body = "iCCP" + QByteArray("ICC Profile") + png.mid(qsizetype(at + 8), qsizetype(len));
             QByteArray chunk;
             appendBigEndian(chunk, uint32_t(body.size() - 4));
             chunk += body;
             appendBigEndian(chunk, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
-            png.replace(at, 12 + len, chunk);
+            png.replace(qsizetype(at), qsizetype(12 + len), chunk);
             return;
         }
         at += 12 + len;

@@ -15,9 +15,9 @@ namespace platform::imageio::metadata {
 // Adds what the file's metadata holds: "{TIFF}" (the first image's tags),
 // "{Exif}", "{GPS}", "{IPTC}", "{ExifAux}" (lens and body details), top-level
 // "Orientation", "ProfileName", "ICCProfileData" (the profile's bytes),
-// "XMPPacket" (the packet's text), DPI from the EXIF resolution when the
-// dictionary has none, and for TIFF its colour model and depth. Damaged
-// metadata adds nothing; embedded thumbnails are left out.
+// "XMPPacket" (the packet's text), and DPI from the EXIF resolution when
+// the dictionary has none. Damaged metadata adds nothing; embedded
+// thumbnails are left out.
 void read(const uint8_t* data, size_t size, PropertyDictionary& into);
 
 // Rewrites encoded JPEG, PNG or TIFF bytes with the dictionary's metadata,

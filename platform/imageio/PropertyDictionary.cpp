@@ -1,6 +1,5 @@
 #include "platform/imageio/PropertyDictionary.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace platform::imageio {
@@ -18,10 +17,6 @@ void PropertyDictionary::set(const std::string& key, PropertyValue value) {
             return;
         }
     entries_.emplace_back(key, std::move(value));
-}
-
-void PropertyDictionary::remove(const std::string& key) {
-    std::erase_if(entries_, [&](const Entry& e) { return e.first == key; });
 }
 
 std::optional<double> PropertyDictionary::number(const std::string& key) const {

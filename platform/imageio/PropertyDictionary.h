@@ -35,7 +35,6 @@ public:
     const PropertyValue* find(const std::string& key) const;
     bool contains(const std::string& key) const { return find(key) != nullptr; }
     void set(const std::string& key, PropertyValue value);
-    void remove(const std::string& key);
 
     // Typed look-ups: none when the key is missing or holds another kind.
     std::optional<double> number(const std::string& key) const;

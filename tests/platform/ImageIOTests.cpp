@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QColorSpace>
-#include <QDir>
-#include <QImageWriter>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <jpeglib.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -248,9 +245,11 @@ TEST(ImageIO, MetadataWrittenBackIsTrueOfTheNewPixels) {
         EXPECT_FALSE(testing_support::hasExifThumbnail(out)) << type;
         auto back = ImageSource::createWithData(out);
         EXPECT_EQ(back->pixelSize(0), tagged ? QSize(20, 10) : QSize(10, 20)) << type;
-        const PropertyValue* profile = back->copyProperties()->find("ICCProfileData");
+        const auto backProperties = back->copyProperties();
+        const PropertyValue* profile = backProperties->find("ICCProfileData");
         ASSERT_TRUE(profile && profile->isData()) << type;
         EXPECT_EQ(profile->data().bytes.size(), size_t(icc.size())) << type;
+        EXPECT_EQ(backProperties->string("ProfileName"), "sRGB") << type;
     }
     EXPECT_EQ(testing_support::exivValue(encoded("public.tiff", edited, p.get()), "Exif.Image.Compression"), "5");
     // Formats without an orientation tag get the picture upright.
@@ -264,15 +263,6 @@ TEST(ImageIO, MetadataWrittenBackIsTrueOfTheNewPixels) {
 
 namespace {
 
-uint32_t crc32(const uint8_t* data, size_t n) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (size_t i = 0; i < n; ++i) {
-        c ^= data[i];
-        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
-    }
-    return ~c;
-}
-
 void putBE(QByteArray& b, int at, uint32_t v, int len) {
     for (int i = 0; i < len; ++i) b[at + i] = char((v >> (8 * (len - 1 - i))) & 0xFF);
 }
@@ -284,7 +274,7 @@ QByteArray pngOfSize(uint32_t w, uint32_t h) {
     QByteArray b = imageFileBytes(markedImage(8, 8), "png");
     putBE(b, 16, w, 4);
     putBE(b, 20, h, 4);
-    putBE(b, 29, crc32(reinterpret_cast<const uint8_t*>(b.constData()) + 12, 17), 4);
+    putBE(b, 29, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(b.constData()) + 12, 17)), 4);
     return b;
 }
 

@@ -12,17 +12,11 @@ platform::BitmapImageRef bitmapImageRepresentation(const platform::ImageRef& ima
     if (!image || !image->isValid()) return nullptr;
     const int w = int(image->size().width), h = int(image->size().height);
     if (w < 1 || h < 1) return nullptr;
-    QImage pixels(w, h, QImage::Format_RGBA8888_Premultiplied);
-    if (pixels.isNull()) return nullptr;
-    pixels.fill(Qt::transparent);
-    {
-        platform::Image target(pixels, platform::Size(w, h));
-        platform::GraphicsContext ctx(target);
-        ctx.drawImage(*image, platform::Rect(0, 0, w, h), platform::Rect(0, 0, w, h),
-                      platform::CompositeOperation::Copy);
-        pixels = target.bitmap();
-    }
-    return std::make_shared<platform::BitmapImage>(pixels);
+    const platform::ImageRef target = platform::Image::make(platform::Size(w, h));
+    if (!target) return nullptr;
+    const platform::Rect all(0, 0, w, h);
+    platform::GraphicsContext(*target).drawImage(*image, all, all, platform::CompositeOperation::Copy);
+    return std::make_shared<platform::BitmapImage>(target->bitmap());
 }
 
 platform::ImageRef replaceColor(const platform::ImageRef& image, const platform::Color& color,

@@ -31,9 +31,13 @@ void addBlur(std::vector<FilterStage>& stages, float b, double width) {
     if (b > 0) stages.push_back({"CIGaussianBlur", true, {{"inputRadius", perMille(b, width)}}});
 }
 
-}  // namespace
+// The vortex radius in the picture's points: the one strength that does not
+// follow the width.
+constexpr double kVortexRadius = 300;
 
-std::vector<FilterStage> Utils::blurImageStages(const CoreFilterObject& f, Size size) {
+// The background stages on a grid of `size` points, the vortex radius given
+// in the grid's points.
+std::vector<FilterStage> backgroundStages(const CoreFilterObject& f, Size size, double vortexRadius) {
     std::vector<FilterStage> stages;
     const float b = f.blurAmount.floatValue() / 5, m = f.motionBlurAmount.floatValue() / 5;
     const platform::Point c = Utils::sharedUtils().convertedPointToFrameBase(f.motionblurCenter, size);
@@ -45,7 +49,7 @@ std::vector<FilterStage> Utils::blurImageStages(const CoreFilterObject& f, Size 
                               true,
                               {{"inputCenter", Vector(c)},
                                {"inputAngle", f.motionRadialTwist.floatValue()},
-                               {"inputRadius", 300.0}}});
+                               {"inputRadius", vortexRadius}}});
     }
     const float contrast = float(double(f.contrastAmount.floatValue()) / 800 + 1);
     const float saturation = f.saturationAmount.floatValue() / 50;
@@ -55,6 +59,12 @@ std::vector<FilterStage> Utils::blurImageStages(const CoreFilterObject& f, Size 
     if (highlights != 1) stages.push_back({"CIHighlightShadowAdjust", true, {{"inputHighlightAmount", highlights}}});
     addWarmth(stages, f.warmthAmount.floatValue());
     return stages;
+}
+
+}  // namespace
+
+std::vector<FilterStage> Utils::blurImageStages(const CoreFilterObject& f, Size size) {
+    return backgroundStages(f, size, kVortexRadius);
 }
 
 std::vector<FilterStage> Utils::inFocusImageStages(const CoreFilterObject& f, Size size) {
@@ -114,18 +124,12 @@ int backgroundReduction(const CoreFilterObject& f, Size size) {
 FilterImageRef Utils::backgroundFilterImage(const FilterImageRef& source, const CoreFilterObject& f, Size size,
                                             FilterRef* lastFilter) {
     const int k = backgroundReduction(f, size);
-    if (k == 1) return filterImageThroughStages(source, blurImageStages(f, size), lastFilter);
     FilterImageRef small = source;
     for (int step = 1; step < k; step *= 2)  // halving steps average 2 × 2 pixels each
         small = small->imageByApplyingTransform(platform::AffineTransform::makeScale(0.5, 0.5));
-    std::vector<FilterStage> stages = blurImageStages(f, Size(size.width / k, size.height / k));
-    // Every strength follows the width but the vortex radius, a fixed number of points.
-    for (FilterStage& stage : stages)
-        if (stage.name == "CIVortexDistortion")
-            for (auto& [key, value] : stage.values)
-                if (key == "inputRadius") value = std::get<double>(value) / k;
+    const auto stages = backgroundStages(f, Size(size.width / k, size.height / k), kVortexRadius / k);
     const FilterImageRef out = filterImageThroughStages(small, stages, lastFilter);
-    return out ? out->imageByApplyingTransform(platform::AffineTransform::makeScale(k, k)) : nullptr;
+    return out && k > 1 ? out->imageByApplyingTransform(platform::AffineTransform::makeScale(k, k)) : out;
 }
 
 namespace {

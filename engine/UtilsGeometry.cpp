@@ -36,14 +36,8 @@ ImageRef Utils::cropImage_toRect(const ImageRef& image, const Rect& rect) {
 Size Utils::getAspectFitModeSizeWithsize(Size size, Size box) {
     const float w = float(size.width), h = float(size.height);
     const float bw = float(box.width), bh = float(box.height);
-    Size result;
-    if (w > h) {
-        const float f = bw / w;
-        result = {float(w * f), float(h * f)};
-    } else {
-        const float f = bh / h;
-        result = {float(w * f), float(h * f)};
-    }
+    const float f = w > h ? bw / w : bh / h;
+    Size result{float(w * f), float(h * f)};
     if (result.width > bw) result = aspectFitSizeWithMaxSize(result, bw);
     if (result.height > bh) result = aspectFitSizeWithMaxHeight(result, bh);
     return result;

@@ -15,16 +15,11 @@ using platform::ImageRef;
 using platform::Size;
 namespace imageio = platform::imageio;
 
-ImageRef Utils::getImageWithFixedOrientionFromUrl(const std::string& path) {
-    const ExifInfo info = ExifInfo::initWithFile(path);
-    const Size size = getImageOriginalSizeAtFilePathUrl(path);
-    ImageRef image = getImageFromFile(path, float(size.width), float(size.height));
-    if (info.colorModel.isString() && info.colorModel.string() == "Gray") image = convertGraycolorModelToRgb(image);
-    return image;
-}
+namespace {
 
-Size Utils::getImageOriginalSizeAtFilePathUrl(const std::string& path) {
-    const ExifInfo info = ExifInfo::initWithFile(path);
+// The displayed pixel size in the file's properties: the stored "W x H",
+// exchanged for orientations 5..8; 0 × 0 without two numbers.
+Size displayedSize(const ExifInfo& info) {
     double w = 0, h = 0;
     if (!info.imageSize || std::sscanf(info.imageSize->c_str(), "%lf x %lf", &w, &h) != 2) w = h = 0;
     // EPS and PICT representations, which could give another size, cannot
@@ -33,10 +28,10 @@ Size Utils::getImageOriginalSizeAtFilePathUrl(const std::string& path) {
     return {w, h};
 }
 
-ImageRef Utils::getImageFromFile(const std::string& path, float minWidth, float) {
-    const ExifInfo info = ExifInfo::initWithFile(path);
+// The loader's first step on properties already read from the file.
+ImageRef imageFromFile(const std::string& path, const ExifInfo& info, float minWidth) {
     if (info.orientation != 1 && !path.empty()) {
-        const Size fitted = aspectFitSizeWithMaxSize(getImageOriginalSizeAtFilePathUrl(path), minWidth);
+        const Size fitted = Utils::sharedUtils().aspectFitSizeWithMaxSize(displayedSize(info), minWidth);
         // Without readable properties there is no size to fit to: the file
         // goes the direct road rather than becoming a 0 × 0 or NaN image.
         if (std::isfinite(fitted.width) && std::isfinite(fitted.height) && fitted.width >= 1 && fitted.height >= 1) {
@@ -60,6 +55,24 @@ ImageRef Utils::getImageFromFile(const std::string& path, float minWidth, float)
         return nullptr;
     }
     return Image::fromQImage(bitmap->toImageFormat(), Size(bitmap->width(), bitmap->height()));
+}
+
+}  // namespace
+
+// The file's properties are read once for the whole load.
+ImageRef Utils::getImageWithFixedOrientionFromUrl(const std::string& path) {
+    const ExifInfo info = ExifInfo::initWithFile(path);
+    ImageRef image = imageFromFile(path, info, float(displayedSize(info).width));
+    if (info.colorModel.isString() && info.colorModel.string() == "Gray") image = convertGraycolorModelToRgb(image);
+    return image;
+}
+
+Size Utils::getImageOriginalSizeAtFilePathUrl(const std::string& path) {
+    return displayedSize(ExifInfo::initWithFile(path));
+}
+
+ImageRef Utils::getImageFromFile(const std::string& path, float minWidth, float) {
+    return imageFromFile(path, ExifInfo::initWithFile(path), minWidth);
 }
 
 // The colour controls at brightness 0, contrast 1 and saturation 1 leave

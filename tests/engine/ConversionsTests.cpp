@@ -123,6 +123,7 @@ TEST(Conversions, BitmapRepresentation) {
     EXPECT_EQ(rep->width(), 4);
     EXPECT_EQ(rep->height(), 3);
     EXPECT_EQ(rep->alphaInfo(), AlphaInfo::PremultipliedLast);
+    EXPECT_EQ(rep->qImage().pixelColor(3, 2), QColor(255, 0, 0));
     EXPECT_FALSE(NSImageBitmapRep::bitmapImageRepresentation(Image::make(Size(0.5, 10))));
 }
 

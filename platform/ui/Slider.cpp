@@ -52,7 +52,7 @@ void Slider::mouseUp(const Event&) {
 }
 
 void Slider::drawRect(GraphicsContext& context, const Rect&) {
-    const double fade = isEnabled() ? 1.0 : 0.45;
+    const double fade = enabledAlpha();
     double midY = bounds().height() / 2;
     Rect track(kKnobRadius, midY - 2, std::max(0.0, bounds().width() - 2 * kKnobRadius), 4);
     Point knob = knobCenter();

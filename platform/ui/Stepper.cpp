@@ -38,7 +38,7 @@ void Stepper::mouseDown(const Event& event) {
 
 void Stepper::drawRect(GraphicsContext& context, const Rect&) {
     const Rect b = bounds();
-    const double fade = isEnabled() ? 1.0 : 0.45;
+    const double fade = enabledAlpha();
     context.setFillColor(Color::gray(0.26, fade));
     context.fillPath(BezierPath::roundedRect(b.insetBy(0.5, 0.5), 3, 3));
     context.setFillColor(Color::gray(0.85, fade));

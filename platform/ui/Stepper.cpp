@@ -6,22 +6,7 @@
 
 namespace platform::ui {
 
-Stepper::Stepper(const Rect& frame) : Control(frame) {}
-
-void Stepper::setMinValue(double v) {
-    range_.setMinValue(v);
-    setNeedsDisplay();
-}
-
-void Stepper::setMaxValue(double v) {
-    range_.setMaxValue(v);
-    setNeedsDisplay();
-}
-
-void Stepper::setDoubleValue(double v) {
-    range_.setValue(v);
-    setNeedsDisplay();
-}
+Stepper::Stepper(const Rect& frame) : RangedControl(frame, 0, 59, 0) {}
 
 void Stepper::step(double delta) {
     double next = doubleValue() + delta;

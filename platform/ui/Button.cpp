@@ -2,19 +2,12 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/ControlText.h"
+#include "platform/ui/ImageView.h"
 
 namespace platform::ui {
 namespace {
 
 constexpr double kCheckBoxSide = 14, kCheckBoxGap = 6;
-
-// The largest rectangle of the image's proportions centred in the box.
-Rect fitted(Size image, const Rect& box) {
-    if (image.width <= 0 || image.height <= 0) return box;
-    double s = std::min(box.width() / image.width, box.height() / image.height);
-    Size sz(image.width * s, image.height * s);
-    return Rect(box.midX() - sz.width / 2, box.midY() - sz.height / 2, sz.width, sz.height);
-}
 
 }  // namespace
 
@@ -106,7 +99,8 @@ void Button::drawRect(GraphicsContext& context, const Rect&) {
     }
     const ImageRef& shown = state_ == ControlStateValueOn && alternateImage_ ? alternateImage_ : image_;
     if (shown && shown->isValid()) {
-        Rect into = fitted(shown->size(), title_.empty() ? content.insetBy(2, 2) : content);
+        Rect into = imageRectInBox(shown->size(), title_.empty() ? content.insetBy(2, 2) : content,
+                                   ImageScaling::ProportionallyUpOrDown);
         context.drawImage(*shown, into, {}, CompositeOperation::SourceOver, (highlighted_ ? 0.7 : 1.0) * fade);
     }
     if (!title_.empty())

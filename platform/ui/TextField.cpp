@@ -99,7 +99,7 @@ void TextField::setEditable(bool editable) {
         if (delegate_) delegate_->controlTextDidEndEditing(notice(kControlTextDidEndEditingNotification));
     });
     QObject::connect(editor_, &QLineEdit::returnPressed, this, [this] { sendAction(); });
-    if (formatter_) editor_->setValidator(new FormatterValidator(formatter_, editor_));
+    setFormatter(formatter_);
     styleEditor();
 }
 

@@ -2,20 +2,12 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/ControlText.h"
+#include "platform/ui/ImageView.h"
 
 namespace platform::ui {
 namespace {
 
 constexpr double kCheckBoxSide = 14, kCheckBoxGap = 6;
-const Color kControlText = Color::gray(0.92);
-
-// The largest rectangle of the image's proportions centred in the box.
-Rect fitted(Size image, const Rect& box) {
-    if (image.width <= 0 || image.height <= 0) return box;
-    double s = std::min(box.width() / image.width, box.height() / image.height);
-    Size sz(image.width * s, image.height * s);
-    return Rect(box.midX() - sz.width / 2, box.midY() - sz.height / 2, sz.width, sz.height);
-}
 
 }  // namespace
 
@@ -82,15 +74,16 @@ void Button::mouseUp(const Event& event) {
 }
 
 void Button::drawRect(GraphicsContext& context, const Rect&) {
-    const double fade = isEnabled() ? 1.0 : 0.45;
+    const double fade = enabledAlpha();
+    const Color text = controlTextColor();
     Rect content = bounds();
     if (type_ == ButtonType::Switch) {
         Rect box(1, (bounds().height() - kCheckBoxSide) / 2, kCheckBoxSide, kCheckBoxSide);
-        context.setStrokeColor(kControlText.withAlpha(fade));
+        context.setStrokeColor(text.withAlpha(fade));
         context.setLineWidth(1);
         context.strokeRect(box.insetBy(0.5, 0.5));
         if (state_ == ControlStateValueOn) {
-            context.setFillColor(kControlText.withAlpha(fade));
+            context.setFillColor(text.withAlpha(fade));
             context.fillRect(box.insetBy(3.5, 3.5));
         }
         content = Rect(box.maxX() + kCheckBoxGap, 0, std::max(0.0, bounds().width() - box.maxX() - kCheckBoxGap),
@@ -106,12 +99,13 @@ void Button::drawRect(GraphicsContext& context, const Rect&) {
     }
     const ImageRef& shown = state_ == ControlStateValueOn && alternateImage_ ? alternateImage_ : image_;
     if (shown && shown->isValid()) {
-        Rect into = fitted(shown->size(), title_.empty() ? content.insetBy(2, 2) : content);
+        Rect into = imageRectInBox(shown->size(), title_.empty() ? content.insetBy(2, 2) : content,
+                                   ImageScaling::ProportionallyUpOrDown);
         context.drawImage(*shown, into, {}, CompositeOperation::SourceOver, (highlighted_ ? 0.7 : 1.0) * fade);
     }
     if (!title_.empty())
         drawControlText(context, title_, content.insetBy(type_ == ButtonType::Switch ? 0 : 4, 0), font(),
-                        [&] { Color c = titleColor_.value_or(kControlText); return c.withAlpha(c.alpha * fade); }(),
+                        [&] { Color c = titleColor_.value_or(text); return c.withAlpha(c.alpha * fade); }(),
                         type_ == ButtonType::Switch ? TextAlignment::Left : TextAlignment::Center);
 }
 

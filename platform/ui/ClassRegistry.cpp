@@ -1,42 +1,26 @@
 #include "platform/ui/ClassRegistry.h"
 
-#include <map>
-#include <mutex>
+#include "platform/ui/NamedRegistry.h"
 
 namespace platform::ui {
 namespace {
 
-struct Registry {
-    std::mutex mutex;
-    std::map<std::string, ClassRegistry::Factory> factories;
-};
-
-Registry& registry() {
-    static Registry r;
+NamedRegistry<ClassRegistry::Factory>& factories() {
+    static NamedRegistry<ClassRegistry::Factory> r;
     return r;
 }
 
 }  // namespace
 
 void ClassRegistry::registerClass(const std::string& name, Factory factory) {
-    std::lock_guard lock(registry().mutex);
-    registry().factories[name] = std::move(factory);
+    factories().set(name, std::move(factory));
 }
 
-void ClassRegistry::unregisterClass(const std::string& name) {
-    std::lock_guard lock(registry().mutex);
-    registry().factories.erase(name);
-}
+void ClassRegistry::unregisterClass(const std::string& name) { factories().erase(name); }
 
 std::unique_ptr<Object> ClassRegistry::make(const std::string& name) {
-    Factory factory;
-    {
-        std::lock_guard lock(registry().mutex);
-        auto it = registry().factories.find(name);
-        if (it == registry().factories.end()) return nullptr;
-        factory = it->second;
-    }
-    return factory();
+    std::optional<Factory> factory = factories().find(name);
+    return factory ? (*factory)() : nullptr;
 }
 
 }  // namespace platform::ui

@@ -37,6 +37,12 @@ public:
 
     // The face controls use unless told otherwise.
     static Font systemFontOfSize(double pointSize);
+    // The colour of a control's text unless told otherwise.
+    static Color controlTextColor() { return Color::gray(0.92); }
+
+protected:
+    // The opacity a control draws with: faded while disabled.
+    double enabledAlpha() const { return isEnabled() ? 1.0 : 0.45; }
 
 private:
     Object* target_ = nullptr;

@@ -18,18 +18,20 @@ void ImageView::setImageScaling(ImageScaling scaling) {
     setNeedsDisplay();
 }
 
+Rect imageRectInBox(Size image, const Rect& box, ImageScaling scaling) {
+    if (scaling == ImageScaling::AxesIndependently || image.width <= 0 || image.height <= 0) return box;
+    double scale = 1;
+    if (scaling != ImageScaling::None) {
+        scale = std::min(box.width() / image.width, box.height() / image.height);
+        if (scaling == ImageScaling::ProportionallyDown) scale = std::min(scale, 1.0);
+    }
+    Size d(image.width * scale, image.height * scale);
+    return Rect(box.midX() - d.width / 2, box.midY() - d.height / 2, d.width, d.height);
+}
+
 Rect ImageView::imageRect() const {
     if (!image_ || !image_->isValid()) return {};
-    Rect b = bounds();
-    if (scaling_ == ImageScaling::AxesIndependently) return b;
-    Size s = image_->size();
-    double scale = 1;
-    if (scaling_ != ImageScaling::None) {
-        scale = std::min(b.width() / s.width, b.height() / s.height);
-        if (scaling_ == ImageScaling::ProportionallyDown) scale = std::min(scale, 1.0);
-    }
-    Size d(s.width * scale, s.height * scale);
-    return Rect(b.midX() - d.width / 2, b.midY() - d.height / 2, d.width, d.height);
+    return imageRectInBox(image_->size(), bounds(), scaling_);
 }
 
 void ImageView::drawRect(GraphicsContext& context, const Rect&) {

@@ -14,6 +14,9 @@ enum class ImageScaling {
     ProportionallyUpOrDown,  // fitted
 };
 
+// Where an image of the size goes in the box under the scaling.
+Rect imageRectInBox(Size image, const Rect& box, ImageScaling scaling);
+
 class ImageView : public Control {
 public:
     explicit ImageView(const Rect& frame = {});

@@ -58,7 +58,7 @@ void PopUpButton::drawRect(GraphicsContext& context, const Rect& dirtyRect) {
     arrow.lineTo({x + 4, h / 2 + 2});
     arrow.lineTo({x, h / 2 - 3});
     arrow.closePath();
-    context.setFillColor(Color::gray(0.85, isEnabled() ? 1.0 : 0.45));
+    context.setFillColor(Color::gray(0.85, enabledAlpha()));
     context.fillPath(arrow);
 }
 

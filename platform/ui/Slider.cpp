@@ -7,24 +7,7 @@
 namespace platform::ui {
 
 Slider::Slider(const Rect& frame, double minValue, double maxValue, double value)
-    : Control(frame), range_{minValue, std::max(minValue, maxValue), minValue} {
-    setDoubleValue(value);
-}
-
-void Slider::setMinValue(double v) {
-    range_.setMinValue(v);
-    setNeedsDisplay();
-}
-
-void Slider::setMaxValue(double v) {
-    range_.setMaxValue(v);
-    setNeedsDisplay();
-}
-
-void Slider::setDoubleValue(double v) {
-    range_.setValue(v);
-    setNeedsDisplay();
-}
+    : RangedControl(frame, minValue, maxValue, value) {}
 
 double Slider::valueAtPoint(Point p) const {
     double track = bounds().width() - 2 * kKnobRadius;
@@ -52,7 +35,7 @@ void Slider::mouseUp(const Event&) {
 }
 
 void Slider::drawRect(GraphicsContext& context, const Rect&) {
-    const double fade = isEnabled() ? 1.0 : 0.45;
+    const double fade = enabledAlpha();
     double midY = bounds().height() / 2;
     Rect track(kKnobRadius, midY - 2, std::max(0.0, bounds().width() - 2 * kKnobRadius), 4);
     Point knob = knobCenter();

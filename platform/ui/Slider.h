@@ -4,24 +4,14 @@
 // continuous slider) or once at the release; values set from code are
 // clamped to the range and send nothing.
 
-#include "platform/ui/Control.h"
-#include "platform/ui/ValueRange.h"
+#include "platform/ui/RangedControl.h"
 
 namespace platform::ui {
 
-class Slider : public Control {
+class Slider : public RangedControl {
 public:
     explicit Slider(const Rect& frame = {}, double minValue = 0, double maxValue = 1, double value = 0);
 
-    double minValue() const { return range_.minValue; }
-    double maxValue() const { return range_.maxValue; }
-    // Keeps the value inside the new range.
-    void setMinValue(double v);
-    void setMaxValue(double v);
-    double doubleValue() const { return range_.value; }
-    float floatValue() const { return float(range_.value); }
-    int intValue() const { return int(range_.value); }
-    void setDoubleValue(double v);
     bool isContinuous() const { return continuous_; }
     void setContinuous(bool continuous) { continuous_ = continuous; }
 
@@ -40,7 +30,6 @@ public:
 private:
     void trackTo(const Event& event);
 
-    ValueRange range_;
     bool continuous_ = true;
 };
 

@@ -6,22 +6,7 @@
 
 namespace platform::ui {
 
-Stepper::Stepper(const Rect& frame) : Control(frame) {}
-
-void Stepper::setMinValue(double v) {
-    range_.setMinValue(v);
-    setNeedsDisplay();
-}
-
-void Stepper::setMaxValue(double v) {
-    range_.setMaxValue(v);
-    setNeedsDisplay();
-}
-
-void Stepper::setDoubleValue(double v) {
-    range_.setValue(v);
-    setNeedsDisplay();
-}
+Stepper::Stepper(const Rect& frame) : RangedControl(frame, 0, 59, 0) {}
 
 void Stepper::step(double delta) {
     double next = doubleValue() + delta;
@@ -38,7 +23,7 @@ void Stepper::mouseDown(const Event& event) {
 
 void Stepper::drawRect(GraphicsContext& context, const Rect&) {
     const Rect b = bounds();
-    const double fade = isEnabled() ? 1.0 : 0.45;
+    const double fade = enabledAlpha();
     context.setFillColor(Color::gray(0.26, fade));
     context.fillPath(BezierPath::roundedRect(b.insetBy(0.5, 0.5), 3, 3));
     context.setFillColor(Color::gray(0.85, fade));

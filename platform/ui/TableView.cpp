@@ -31,7 +31,7 @@ View* TableView::makeViewWithIdentifier(const std::string& identifier, Object* o
 void TableView::reloadData() {
     for (View* v : rowViews_) delete v;
     rowViews_.clear();
-    rowRects_.clear();
+    rowSpans_.clear();
     long rows = dataSource_ ? std::max(0L, dataSource_->numberOfRowsInTableView(*this)) : 0;
     double y = 0;
     for (long row = 0; row < rows; ++row) {
@@ -45,7 +45,7 @@ void TableView::reloadData() {
             v->setAutoresizingMask(ViewWidthSizable);
         }
         rowViews_.push_back(v);
-        rowRects_.push_back(r);
+        rowSpans_.push_back({y, h});
         y += h;
     }
     double height = y;
@@ -59,11 +59,15 @@ View* TableView::viewAtRow(long row) const {
     return row >= 0 && row < numberOfRows() ? rowViews_[size_t(row)] : nullptr;
 }
 
-Rect TableView::rectOfRow(long row) const { return row >= 0 && row < numberOfRows() ? rowRects_[size_t(row)] : Rect(); }
+Rect TableView::rectOfRow(long row) const {
+    if (row < 0 || row >= numberOfRows()) return {};
+    const RowSpan& span = rowSpans_[size_t(row)];
+    return Rect(0, span.top, frame().width(), span.height);
+}
 
 long TableView::rowAtPoint(Point point) const {
-    for (size_t i = 0; i < rowRects_.size(); ++i)
-        if (rowRects_[i].contains(point)) return long(i);
+    for (long row = 0; row < numberOfRows(); ++row)
+        if (rectOfRow(row).contains(point)) return row;
     return -1;
 }
 

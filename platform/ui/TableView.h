@@ -83,7 +83,7 @@ public:
     void reloadData();
     long numberOfRows() const { return long(rowViews_.size()); }
     View* viewAtRow(long row) const;
-    // Row rectangle in the table's (flipped) coordinates.
+    // Row rectangle in the table's (flipped) coordinates, as wide as the table.
     Rect rectOfRow(long row) const;
     long rowAtPoint(Point point) const;
 
@@ -103,8 +103,11 @@ private:
     double rowHeight_ = 17;
     TableViewSelectionHighlightStyle highlightStyle_ = TableViewSelectionHighlightStyle::Regular;
     std::map<std::string, Prototype> prototypes_;
+    struct RowSpan {
+        double top, height;
+    };
     std::vector<View*> rowViews_;
-    std::vector<Rect> rowRects_;
+    std::vector<RowSpan> rowSpans_;
     long selectedRow_ = -1;
 };
 

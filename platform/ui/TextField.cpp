@@ -99,7 +99,7 @@ void TextField::setEditable(bool editable) {
         if (delegate_) delegate_->controlTextDidEndEditing(notice(kControlTextDidEndEditingNotification));
     });
     QObject::connect(editor_, &QLineEdit::returnPressed, this, [this] { sendAction(); });
-    if (formatter_) editor_->setValidator(new FormatterValidator(formatter_, editor_));
+    setFormatter(formatter_);
     styleEditor();
 }
 
@@ -157,7 +157,7 @@ void TextField::resizeEvent(QResizeEvent* event) {
 
 void TextField::drawRect(GraphicsContext& context, const Rect&) {
     if (editor_) return;
-    Color c = isEnabled() ? textColor_ : textColor_.withAlpha(textColor_.alpha * 0.45);
+    Color c = textColor_.withAlpha(textColor_.alpha * enabledAlpha());
     drawControlText(context, text_, bounds().insetBy(2, 0), font(), c, alignment_);
 }
 

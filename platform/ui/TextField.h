@@ -78,7 +78,7 @@ private:
     QPointer<QLineEdit> editor_;
     std::string text_;  // the label's text; an editable field keeps its own
     bool bordered_ = true;
-    Color textColor_ = Color::gray(0.92);
+    Color textColor_ = controlTextColor();
     TextAlignment alignment_ = TextAlignment::Left;
     std::shared_ptr<Formatter> formatter_;
     TextFieldDelegate* delegate_ = nullptr;

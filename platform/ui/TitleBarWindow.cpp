@@ -221,15 +221,12 @@ void TitleBarWindow::layoutChrome() {
     for (QWidget* grip : grips_) {
         if (!grip) continue;
         Qt::Edges e = static_cast<ResizeGrip*>(grip)->edges();
-        int x = e & Qt::LeftEdge ? 0 : e & Qt::RightEdge ? width() - kGrip : kCornerGrip;
-        int y = e & Qt::TopEdge ? 0 : e & Qt::BottomEdge ? height() - kGrip : kCornerGrip;
-        int w = e & (Qt::LeftEdge | Qt::RightEdge) ? kGrip : width() - 2 * kCornerGrip;
-        int h = e & (Qt::TopEdge | Qt::BottomEdge) ? kGrip : height() - 2 * kCornerGrip;
-        if ((e & (Qt::LeftEdge | Qt::RightEdge)) && (e & (Qt::TopEdge | Qt::BottomEdge))) {
-            x = e & Qt::LeftEdge ? 0 : width() - kCornerGrip;
-            y = e & Qt::TopEdge ? 0 : height() - kCornerGrip;
-            w = h = kCornerGrip;
-        }
+        bool sideX = e & (Qt::LeftEdge | Qt::RightEdge), sideY = e & (Qt::TopEdge | Qt::BottomEdge);
+        // An edge runs between the corners; a corner is a square of its own.
+        int w = !sideX ? width() - 2 * kCornerGrip : sideY ? kCornerGrip : kGrip;
+        int h = !sideY ? height() - 2 * kCornerGrip : sideX ? kCornerGrip : kGrip;
+        int x = e & Qt::LeftEdge ? 0 : e & Qt::RightEdge ? width() - w : kCornerGrip;
+        int y = e & Qt::TopEdge ? 0 : e & Qt::BottomEdge ? height() - h : kCornerGrip;
         grip->setGeometry(x, y, w, h);
         grip->setVisible(edgesLive);
         grip->raise();

@@ -66,23 +66,28 @@ int nextClickCount(const QMouseEvent* e, bool qtDoubleClick) {
 }
 int lastClickCount = 1;
 
+// A point of the view (Qt's local coordinates) in its window's, y-up.
+Point locationInWindow(const View* view, QPointF qtLocal) {
+    QWidget* top = view->QWidget::window();
+    return fromQtTopLeft(view->mapTo(top, qtLocal), top->height());
+}
+
 // An event of the type at a point of the view (Qt's local coordinates).
 Event located(const View* view, EventType type, QPointF qtLocal) {
     Event event;
     event.type = type;
     event.window = view->window();
-    QWidget* top = view->QWidget::window();
-    event.locationInWindow = fromQtTopLeft(view->mapTo(top, qtLocal), top->height());
+    event.locationInWindow = locationInWindow(view, qtLocal);
     event.locationOnScreen = Screen::fromQtGlobal(view->mapToGlobal(qtLocal));
     return event;
 }
 
-std::vector<std::string> localFiles(const QMimeData* mime) {
-    std::vector<std::string> files;
-    if (!mime) return files;
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
-    return files;
+DraggingInfo draggingInfo(const View* view, const QDropEvent* e) {
+    DraggingInfo info{{}, locationInWindow(view, e->position())};
+    if (const QMimeData* mime = e->mimeData())
+        for (const QUrl& url : mime->urls())
+            if (url.isLocalFile()) info.filenames.push_back(url.toLocalFile().toStdString());
+    return info;
 }
 
 }  // namespace
@@ -421,17 +426,14 @@ void View::keyPressEvent(QKeyEvent* e) { deliver(e, keyEvent(this, e, EventType:
 void View::keyReleaseEvent(QKeyEvent* e) { deliver(e, keyEvent(this, e, EventType::KeyUp), &View::keyUp); }
 
 void View::dragEnterEvent(QDragEnterEvent* e) {
-    QWidget* top = QWidget::window();
-    DraggingInfo info{localFiles(e->mimeData()), fromQtTopLeft(mapTo(top, e->position()), top->height())};
-    if (draggingEntered(info) == DragOperation::None) return e->ignore();
+    if (draggingEntered(draggingInfo(this, e)) == DragOperation::None) return e->ignore();
     e->acceptProposedAction();
 }
 
 void View::dragLeaveEvent(QDragLeaveEvent*) { draggingExited(); }
 
 void View::dropEvent(QDropEvent* e) {
-    QWidget* top = QWidget::window();
-    DraggingInfo info{localFiles(e->mimeData()), fromQtTopLeft(mapTo(top, e->position()), top->height())};
+    DraggingInfo info = draggingInfo(this, e);
     if (prepareForDragOperation(info) && performDragOperation(info))
         e->acceptProposedAction();
     else

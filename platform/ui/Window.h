@@ -149,9 +149,9 @@ private:
     bool closing_ = false;
     bool liveResizing_ = false;
     QTimer liveResizeEnd_;
-    std::optional<QPoint> dragOffset_;
+    std::optional<QPoint> dragOffset_;  // pointer minus window origin, while moved by hand
     QPointer<Window> sheet_;
-    std::function<void(int)> sheetCompletion_;  // pointer minus window origin, while moved by hand
+    std::function<void(int)> sheetCompletion_;
 };
 
 }  // namespace platform::ui

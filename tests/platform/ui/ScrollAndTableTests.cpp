@@ -140,6 +140,12 @@ TEST(TableView, RowsStackFromTheTopAndAClickSelects) {
     EXPECT_EQ(rows.selectionChanges, 2);
     table->deselectAll();
     EXPECT_EQ(rows.selectionChanges, 2);
+
+    // Rows keep the table's width when it changes.
+    table->setFrameSize({320, table->frame().height()});
+    EXPECT_EQ(table->rectOfRow(2), Rect(0, 30, 320, 30));
+    EXPECT_EQ(table->rowAtPoint(Point(300, 35)), 2);
+    EXPECT_EQ(table->viewAtRow(2)->frame().width(), 320);
 }
 
 TEST(Sheets, OneSheetAtATimeAndItsCompletionGetsTheCode) {

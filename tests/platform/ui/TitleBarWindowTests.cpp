@@ -76,6 +76,26 @@ TEST_F(TitleBarWindowTest, ResizingByTheEdgeStopsAtTheMinimumAndEndsTheLiveResiz
     EXPECT_EQ(window.contentView()->frame().width(), 300);
 }
 
+TEST_F(TitleBarWindowTest, EdgeGripsRunBetweenCornerSquares) {
+    struct Case {
+        QPoint at;
+        Qt::CursorShape cursor;
+        QRect geometry;
+    };
+    for (Case c : {Case{QPoint(1, 1), Qt::SizeFDiagCursor, QRect(0, 0, 10, 10)},
+                   Case{QPoint(398, 298), Qt::SizeFDiagCursor, QRect(390, 290, 10, 10)},
+                   Case{QPoint(398, 1), Qt::SizeBDiagCursor, QRect(390, 0, 10, 10)},
+                   Case{QPoint(1, 150), Qt::SizeHorCursor, QRect(0, 10, 5, 280)},
+                   Case{QPoint(398, 150), Qt::SizeHorCursor, QRect(395, 10, 5, 280)},
+                   Case{QPoint(200, 1), Qt::SizeVerCursor, QRect(10, 0, 380, 5)},
+                   Case{QPoint(200, 298), Qt::SizeVerCursor, QRect(10, 295, 380, 5)}}) {
+        QWidget* grip = window.childAt(c.at);
+        ASSERT_NE(grip, nullptr);
+        EXPECT_EQ(grip->cursor().shape(), c.cursor) << c.at.x() << "," << c.at.y();
+        EXPECT_EQ(grip->geometry(), c.geometry) << c.at.x() << "," << c.at.y();
+    }
+}
+
 TEST_F(TitleBarWindowTest, ButtonsCloseMinimiseAndGoFullScreen) {
     QTest::mouseClick(button(TitleBarWindow::WindowButton::Zoom), Qt::LeftButton, {}, QPoint(6, 6));
     EXPECT_TRUE(window.isFullScreen());

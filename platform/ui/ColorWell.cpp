@@ -22,6 +22,8 @@ void ColorWell::setColor(const Color& color) {
 bool ColorWell::isActive() const { return activeWell == this; }
 
 void ColorWell::activate() {
+    // The well losing the panel must redraw, or it keeps its active look.
+    if (activeWell && activeWell != this) activeWell->deactivate();
     ColorPanel& panel = ColorPanel::sharedColorPanel();
     activeWell = this;
     panel.setColor(color_);

@@ -252,6 +252,30 @@ TEST_F(Controls, ColorWellFollowsThePanelWhileActive) {
     ColorPanel::sharedColorPanel().close();
 }
 
+// Counts its draws, to see which wells repaint.
+struct CountedWell : ColorWell {
+    using ColorWell::ColorWell;
+    int draws = 0;
+    void drawRect(GraphicsContext& context, const Rect& dirtyRect) override {
+        ++draws;
+        ColorWell::drawRect(context, dirtyRect);
+    }
+};
+
+TEST_F(Controls, ActivatingAWellRedrawsTheOneItTakesThePanelFrom) {
+    auto* a = add(new CountedWell(Rect(10, 10, 40, 24)));
+    auto* b = add(new CountedWell(Rect(100, 10, 40, 24)));
+    QTest::mouseClick(a, Qt::LeftButton, {}, at(a, 20, 12));
+    QTest::qWait(50);
+    a->draws = 0;
+    QTest::mouseClick(b, Qt::LeftButton, {}, at(b, 20, 12));
+    QTest::qWait(50);
+    EXPECT_TRUE(b->isActive());
+    EXPECT_FALSE(a->isActive());
+    EXPECT_GT(a->draws, 0);  // it no longer looks active
+    ColorPanel::sharedColorPanel().close();
+}
+
 TEST_F(Controls, ProgressIndicatorFillsItsShareOfTheWidth) {
     auto* p = add(new ProgressIndicator(Rect(0, 0, 200, 10)));
     p->setMaxValue(60);

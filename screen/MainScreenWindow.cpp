@@ -8,6 +8,7 @@
 #include "platform/ui/TitleBarWindow.h"
 #include "platform/ui/Workspace.h"
 #include "screen/MainScreenViewController.h"
+#include "screen/ShellNotifications.h"
 
 namespace screen {
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr double kTopBarHeight = 40;
 constexpr double kColumnWithoutMode = 200, kColumnWithMode = 358;
-constexpr const char* kWindowObjectKey = "WINDOW_OBJECT";
 // Where users rate the program; the address is to be set before release.
 constexpr const char* kRatingPage = "https://vistrane.example/rate";
 

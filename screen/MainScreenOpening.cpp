@@ -166,7 +166,6 @@ void MainScreenViewController::openDecoded(const std::string& path, std::shared_
     if (corrupt) return showAlertWithTitle(kCantOpen, kDamagedWithSpace);
     if (!isImageFileType(ext)) return showAlertWithTitle(kCantOpen, kNotSupported);
     if (!isValidImage(path, *opened)) return;
-    if (outlets_.leftBox) outlets_.leftBox->setHidden(true);
     resetAllSlidersAndTextfields();
     resizeImageToApsectFit();
     selectedImageChanged();

@@ -84,7 +84,6 @@ void MainScreenViewController::initialSetupView() {
         Size main = o.vwMainContainer->frame().size;
         if (o.vwPreviewContainer) o.vwPreviewContainer->setFrame(Rect(40, 20, main.width - 40, main.height - 40));
         if (o.progressBar) {
-            o.progressBar->setHidden(true);
             o.progressBar->setFrame(Rect(0, main.height - 3, main.width, 3));
             o.progressBar->setProgressColor(kProgressColor);
             o.progressBar->setEmptyColor(Color::clear());

@@ -167,7 +167,7 @@ void MainScreenViewController::openDecoded(const std::string& path, std::shared_
     if (!isImageFileType(ext)) return showAlertWithTitle(kCantOpen, kNotSupported);
     if (!isValidImage(path, *opened)) return;
     resetAllSlidersAndTextfields();
-    resizeImageToApsectFit();
+    // The new-image reset rebuilds the preview once the right column has its width.
     selectedImageChanged();
 }
 

@@ -28,6 +28,13 @@ void setWidth(View* view, double width) {
 
 engine::ApplicationState& appState() { return engine::ApplicationState::shared(); }
 
+// The screen's own buttons stand in for the window's.
+void hideStandardWindowButtons(TitleBarWindow& window) {
+    for (auto b : {TitleBarWindow::WindowButton::Close, TitleBarWindow::WindowButton::Miniaturize,
+                   TitleBarWindow::WindowButton::Zoom})
+        window.standardWindowButton(b)->setHidden(true);
+}
+
 }  // namespace
 
 void MainScreenViewController::setupTitleBarViewForWindow(const Notification& notification) {
@@ -58,10 +65,7 @@ void MainScreenViewController::setupTitleBarViewForWindow(const Notification& no
         header->setBackgroundColor(Color(20 / 255.0, 20 / 255.0, 20 / 255.0, 0.89));
         header->setHidden(false);
     }
-    // The screen's own buttons stand in for the window's.
-    for (auto b : {TitleBarWindow::WindowButton::Close, TitleBarWindow::WindowButton::Miniaturize,
-                   TitleBarWindow::WindowButton::Zoom})
-        w->standardWindowButton(b)->setHidden(true);
+    hideStandardWindowButtons(*w);
 }
 
 void MainScreenViewController::showHideRightMenu() {
@@ -114,9 +118,7 @@ void MainScreenViewController::btnZoomWindowTapped(Object* sender) {
     state_.isFullscreenEnable = !state_.isFullscreenEnable;
     if (TitleBarWindow* w = windowMain_) {
         w->setCollectionBehavior(WindowCollectionBehaviorFullScreenPrimary);
-        for (auto b : {TitleBarWindow::WindowButton::Close, TitleBarWindow::WindowButton::Miniaturize,
-                       TitleBarWindow::WindowButton::Zoom})
-            w->standardWindowButton(b)->setHidden(true);
+        hideStandardWindowButtons(*w);
     }
     if (outlets_.btnMinimizeWindow) outlets_.btnMinimizeWindow->setEnabled(!state_.isFullscreenEnable);
 }

@@ -305,10 +305,15 @@ void MainScreenViewController::showAlertWithTitle(const std::string& title, cons
 
 namespace {
 
-void endSheet(View* view, Window* sheet) {
-    if (!sheet) return;
-    sheet->orderOut();
-    if (Window* window = view ? view->window() : nullptr) window->endSheet(sheet);
+// Closes the save-changes sheet; no file waits behind it any more.
+void endSaveChangesSheet(MainScreenViewController& screen) {
+    screen.state().isExportingWithAddingNewImage = false;
+    const MainScreenOutlets& o = screen.outlets();
+    if (Window* sheet = o.windowSaveChanges) {
+        sheet->orderOut();
+        if (Window* window = screen.view() ? screen.view()->window() : nullptr) window->endSheet(sheet);
+    }
+    if (o.btnCloseWindow) o.btnCloseWindow->setState(ControlStateValueOff);
 }
 
 }  // namespace
@@ -318,26 +323,16 @@ void MainScreenViewController::btnDontSaveChangesTapped(Object*) {
         if (Window* window = view() ? view()->window() : nullptr) window->close();
         return;
     }
-    endSheet(view(), outlets_.windowSaveChanges);
-    if (outlets_.btnCloseWindow) outlets_.btnCloseWindow->setState(ControlStateValueOff);
-    state_.isExportingWithAddingNewImage = false;
+    endSaveChangesSheet(*this);
     updateSelectedImageToBeFilteredWithPath(state_.imgPathToImportAfterExportWorkingImg);
 }
 
 // The waiting file is to open once the export that the save panel starts has
 // finished. Saving is not built yet, so nothing would ever open it: it is
 // let go as by Cancel, and the image with its changes stays.
-void MainScreenViewController::btnSaveChangesTapped(Object*) {
-    state_.isExportingWithAddingNewImage = false;
-    endSheet(view(), outlets_.windowSaveChanges);
-    if (outlets_.btnCloseWindow) outlets_.btnCloseWindow->setState(ControlStateValueOff);
-}
+void MainScreenViewController::btnSaveChangesTapped(Object*) { endSaveChangesSheet(*this); }
 
-void MainScreenViewController::btnCancelChangesTapped(Object*) {
-    state_.isExportingWithAddingNewImage = false;
-    endSheet(view(), outlets_.windowSaveChanges);
-    if (outlets_.btnCloseWindow) outlets_.btnCloseWindow->setState(ControlStateValueOff);
-}
+void MainScreenViewController::btnCancelChangesTapped(Object*) { endSaveChangesSheet(*this); }
 
 void MainScreenViewController::btnHelpTapped(Object*) { Workspace::openURL(kMakersPage); }
 

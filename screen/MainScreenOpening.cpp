@@ -95,11 +95,8 @@ void MainScreenViewController::btnAddPhotoTapped(Object* sender) {
             alert.runModal();
             return;
         }
-        const std::string& path = paths.back();
-        if (hasUnsavedChanges())
-            askToSaveChangesBeforeOpening(path);
-        else
-            updateSelectedImageToBeFilteredWithPath(path);
+        // From here the chosen file goes the road of a dropped one.
+        photoDraggedWithPath(paths.back());
     });
 }
 

@@ -35,6 +35,7 @@ constexpr const char* kDamaged = "Selected file is either damaged or not support
 constexpr const char* kCantProcess = "Can't Process";
 constexpr const char* kMakersPage = "https://vistrane.example/";
 constexpr const char* kOpeningText = "Opening image…";
+constexpr const char* kSaveChangesQuestion = "Do you want to save the changes made to the Image ?";
 
 // Files of more pixels than this are read on the background queue.
 constexpr double kLargeImagePixels = 4e6;
@@ -115,6 +116,10 @@ bool MainScreenViewController::hasUnsavedChanges() const {
 void MainScreenViewController::askToSaveChangesBeforeOpening(const std::string& path) {
     state_.imgPathToImportAfterExportWorkingImg = path;
     state_.isExportingWithAddingNewImage = true;
+    beginSaveChangesSheet();
+}
+
+void MainScreenViewController::beginSaveChangesSheet() {
     if (outlets_.lblSaveChangeHeader) outlets_.lblSaveChangeHeader->setStringValue(kSaveChangesQuestion);
     Window* window = view() ? view()->window() : nullptr;
     if (window && outlets_.windowSaveChanges) window->beginSheet(outlets_.windowSaveChanges);

@@ -95,10 +95,8 @@ void MainScreenViewController::btnCloseWindowTapped(Object*) {
     ColorPanel::sharedColorPanel().close();
     Window* window = view() ? view()->window() : nullptr;
     if (!window) return;
-    if (!state_.lastExportedImage && appState().selectedImageFile() && windowMain_ && windowMain_->isKeyWindow() &&
-        state_.isChangesMade && outlets_.windowSaveChanges) {
-        if (outlets_.lblSaveChangeHeader) outlets_.lblSaveChangeHeader->setStringValue(kSaveChangesQuestion);
-        window->beginSheet(outlets_.windowSaveChanges);
+    if (hasUnsavedChanges() && windowMain_ && windowMain_->isKeyWindow() && outlets_.windowSaveChanges) {
+        beginSaveChangesSheet();
         return;
     }
     window->close();

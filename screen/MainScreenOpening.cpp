@@ -125,14 +125,13 @@ void MainScreenViewController::beginSaveChangesSheet() {
     if (window && outlets_.windowSaveChanges) window->beginSheet(outlets_.windowSaveChanges);
 }
 
+// The button actions close the colour panel themselves.
 void MainScreenViewController::btnOpenFileFromMenuTapped() {
-    ColorPanel::sharedColorPanel().close();
     btnAddPhotoTapped(outlets_.btnAddPhoto);
 }
 
 void MainScreenViewController::btncloseFileFromMenuTapped() {
     state_.isCloseAppFromMenu = true;
-    ColorPanel::sharedColorPanel().close();
     btnCloseWindowTapped(nullptr);
 }
 

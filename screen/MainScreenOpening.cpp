@@ -261,10 +261,8 @@ void MainScreenViewController::resizeImageToApsectFit(Object*) {
     s.resizedInputImage = img;
     for (ImageView* v : {o.imgvwBeforeBokesh.data(), o.imgvwAfterBokesh.data()})
         if (v) v->setImage(img);
+    centreMotionBlurOnPreview();
     const Rect previewFrame = o.imgvwAfterBokesh->frame();
-    if (img && !previewFrame.size.isEmpty())
-        s.motionBlurCenter = utils().convertedPointToPercentBase(
-            Point(img->size().width / 2, img->size().height / 2), previewFrame.size);
     if (o.textWatermarkView) o.textWatermarkView->setFrame(previewFrame);
     if (s.grabCutController) s.grabCutController->setImage(img);
     if (o.imgBG) o.imgBG->setFrame(previewFrame);

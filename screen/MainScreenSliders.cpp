@@ -82,6 +82,10 @@ void MainScreenViewController::resetInFocusSliders() { resetGroup(outlets_, InFo
 
 void MainScreenViewController::resetMotionBlurSliders() {
     resetGroup(outlets_, Motion);
+    centreMotionBlurOnPreview();
+}
+
+void MainScreenViewController::centreMotionBlurOnPreview() {
     ImageView* preview = outlets_.imgvwAfterBokesh;
     const ImageRef& image = state_.resizedInputImage;
     if (!preview || !image || preview->frame().size.isEmpty()) return;

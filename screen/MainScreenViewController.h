@@ -139,6 +139,8 @@ private:
     // The save-changes question, as a sheet on the screen's window.
     void beginSaveChangesSheet();
     void frameOverlaidViews(platform::Size fit, platform::Size container);
+    // The zoom blur's centre at the middle of the preview image.
+    void centreMotionBlurOnPreview();
 
     MainScreenState state_;
     MainScreenOutlets outlets_;

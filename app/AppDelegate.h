@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Object.h"
+#include "screen/ShellNotifications.h"
 
 namespace platform::ui {
 class MenuItem;
@@ -17,9 +18,9 @@ class MenuItem;
 
 namespace app {
 
-inline constexpr const char* kNotificationOpenPhotoFromMenuTapped = "notificationOpenPhotoFromMenuTapped";
-inline constexpr const char* kNotificationClosePhotoFromMenuTapped = "notificationClosePhotoFromMenuTapped";
-inline constexpr const char* kNotificationSavePhotoFromMenuTapped = "notificationSavePhotoFromMenuTapped";
+using screen::kNotificationClosePhotoFromMenuTapped;
+using screen::kNotificationOpenPhotoFromMenuTapped;
+using screen::kNotificationSavePhotoFromMenuTapped;
 inline constexpr const char* kNotificationDeleteKeyFromMenuTapped = "notificationDeleteKeyFromMenuTapped";
 inline constexpr const char* kNotificationShowTips = "notificationShowTips";
 

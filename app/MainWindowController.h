@@ -13,6 +13,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowController.h"
+#include "screen/ShellNotifications.h"
 
 namespace platform::ui {
 class TitleBarWindow;
@@ -20,11 +21,11 @@ class TitleBarWindow;
 
 namespace app {
 
-inline constexpr const char* kNotificationSetupHeader = "notificationSetupHeader";
-inline constexpr const char* kWindowObjectKey = "WINDOW_OBJECT";  // user info: the main window
-inline constexpr const char* kNotificationLoadInitialImage = "notificationLoadInitialImage";
-inline constexpr const char* kNotificationWindowResized = "notificationWindowResized";
-inline constexpr const char* kNotificationWindowEndResizing = "notificationWindowEndResizing";
+using screen::kNotificationLoadInitialImage;
+using screen::kNotificationSetupHeader;
+using screen::kNotificationWindowEndResizing;
+using screen::kNotificationWindowResized;
+using screen::kWindowObjectKey;
 
 struct MainWindowFrame {
     platform::Rect frame;

@@ -35,6 +35,7 @@ constexpr const char* kDamaged = "Selected file is either damaged or not support
 constexpr const char* kCantProcess = "Can't Process";
 constexpr const char* kMakersPage = "https://vistrane.example/";
 constexpr const char* kOpeningText = "Opening image…";
+constexpr const char* kSaveChangesQuestion = "Do you want to save the changes made to the Image ?";
 
 // Files of more pixels than this are read on the background queue.
 constexpr double kLargeImagePixels = 4e6;
@@ -95,11 +96,8 @@ void MainScreenViewController::btnAddPhotoTapped(Object* sender) {
             alert.runModal();
             return;
         }
-        const std::string& path = paths.back();
-        if (hasUnsavedChanges())
-            askToSaveChangesBeforeOpening(path);
-        else
-            updateSelectedImageToBeFilteredWithPath(path);
+        // From here the chosen file goes the road of a dropped one.
+        photoDraggedWithPath(paths.back());
     });
 }
 
@@ -118,19 +116,22 @@ bool MainScreenViewController::hasUnsavedChanges() const {
 void MainScreenViewController::askToSaveChangesBeforeOpening(const std::string& path) {
     state_.imgPathToImportAfterExportWorkingImg = path;
     state_.isExportingWithAddingNewImage = true;
+    beginSaveChangesSheet();
+}
+
+void MainScreenViewController::beginSaveChangesSheet() {
     if (outlets_.lblSaveChangeHeader) outlets_.lblSaveChangeHeader->setStringValue(kSaveChangesQuestion);
     Window* window = view() ? view()->window() : nullptr;
     if (window && outlets_.windowSaveChanges) window->beginSheet(outlets_.windowSaveChanges);
 }
 
+// The button actions close the colour panel themselves.
 void MainScreenViewController::btnOpenFileFromMenuTapped() {
-    ColorPanel::sharedColorPanel().close();
     btnAddPhotoTapped(outlets_.btnAddPhoto);
 }
 
 void MainScreenViewController::btncloseFileFromMenuTapped() {
     state_.isCloseAppFromMenu = true;
-    ColorPanel::sharedColorPanel().close();
     btnCloseWindowTapped(nullptr);
 }
 
@@ -166,9 +167,8 @@ void MainScreenViewController::openDecoded(const std::string& path, std::shared_
     if (corrupt) return showAlertWithTitle(kCantOpen, kDamagedWithSpace);
     if (!isImageFileType(ext)) return showAlertWithTitle(kCantOpen, kNotSupported);
     if (!isValidImage(path, *opened)) return;
-    if (outlets_.leftBox) outlets_.leftBox->setHidden(true);
     resetAllSlidersAndTextfields();
-    resizeImageToApsectFit();
+    // The new-image reset rebuilds the preview once the right column has its width.
     selectedImageChanged();
 }
 
@@ -261,10 +261,8 @@ void MainScreenViewController::resizeImageToApsectFit(Object*) {
     s.resizedInputImage = img;
     for (ImageView* v : {o.imgvwBeforeBokesh.data(), o.imgvwAfterBokesh.data()})
         if (v) v->setImage(img);
+    centreMotionBlurOnPreview();
     const Rect previewFrame = o.imgvwAfterBokesh->frame();
-    if (img && !previewFrame.size.isEmpty())
-        s.motionBlurCenter = utils().convertedPointToPercentBase(
-            Point(img->size().width / 2, img->size().height / 2), previewFrame.size);
     if (o.textWatermarkView) o.textWatermarkView->setFrame(previewFrame);
     if (s.grabCutController) s.grabCutController->setImage(img);
     if (o.imgBG) o.imgBG->setFrame(previewFrame);
@@ -306,10 +304,15 @@ void MainScreenViewController::showAlertWithTitle(const std::string& title, cons
 
 namespace {
 
-void endSheet(View* view, Window* sheet) {
-    if (!sheet) return;
-    sheet->orderOut();
-    if (Window* window = view ? view->window() : nullptr) window->endSheet(sheet);
+// Closes the save-changes sheet; no file waits behind it any more.
+void endSaveChangesSheet(MainScreenViewController& screen) {
+    screen.state().isExportingWithAddingNewImage = false;
+    const MainScreenOutlets& o = screen.outlets();
+    if (Window* sheet = o.windowSaveChanges) {
+        sheet->orderOut();
+        if (Window* window = screen.view() ? screen.view()->window() : nullptr) window->endSheet(sheet);
+    }
+    if (o.btnCloseWindow) o.btnCloseWindow->setState(ControlStateValueOff);
 }
 
 }  // namespace
@@ -319,26 +322,16 @@ void MainScreenViewController::btnDontSaveChangesTapped(Object*) {
         if (Window* window = view() ? view()->window() : nullptr) window->close();
         return;
     }
-    endSheet(view(), outlets_.windowSaveChanges);
-    if (outlets_.btnCloseWindow) outlets_.btnCloseWindow->setState(ControlStateValueOff);
-    state_.isExportingWithAddingNewImage = false;
+    endSaveChangesSheet(*this);
     updateSelectedImageToBeFilteredWithPath(state_.imgPathToImportAfterExportWorkingImg);
 }
 
 // The waiting file is to open once the export that the save panel starts has
 // finished. Saving is not built yet, so nothing would ever open it: it is
 // let go as by Cancel, and the image with its changes stays.
-void MainScreenViewController::btnSaveChangesTapped(Object*) {
-    state_.isExportingWithAddingNewImage = false;
-    endSheet(view(), outlets_.windowSaveChanges);
-    if (outlets_.btnCloseWindow) outlets_.btnCloseWindow->setState(ControlStateValueOff);
-}
+void MainScreenViewController::btnSaveChangesTapped(Object*) { endSaveChangesSheet(*this); }
 
-void MainScreenViewController::btnCancelChangesTapped(Object*) {
-    state_.isExportingWithAddingNewImage = false;
-    endSheet(view(), outlets_.windowSaveChanges);
-    if (outlets_.btnCloseWindow) outlets_.btnCloseWindow->setState(ControlStateValueOff);
-}
+void MainScreenViewController::btnCancelChangesTapped(Object*) { endSaveChangesSheet(*this); }
 
 void MainScreenViewController::btnHelpTapped(Object*) { Workspace::openURL(kMakersPage); }
 

@@ -28,12 +28,6 @@ void setButtonImages(Button* button, const char* off, const char* on) {
     button->setAlternateImage(imageNamed(on));
 }
 
-std::string format(const char* pattern, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
-
 }  // namespace
 
 engine::CoreFilterObject MainScreenViewController::initialSettingsForMode(int mode) {
@@ -75,7 +69,7 @@ void MainScreenViewController::initialSetupView() {
         o.imgDualModeDivider->setHidden(true);
         o.imgDualModeDivider->setBackgroundColor(Color::black());
     }
-    if (o.txtZoomLevel) o.txtZoomLevel->setStringValue(format("%.0f %%", 100));
+    if (o.txtZoomLevel) o.txtZoomLevel->setStringValue("100 %");
 
     // The image area sits on the bottom bar; the preview keeps a margin.
     if (o.vwMainContainer) {
@@ -84,7 +78,6 @@ void MainScreenViewController::initialSetupView() {
         Size main = o.vwMainContainer->frame().size;
         if (o.vwPreviewContainer) o.vwPreviewContainer->setFrame(Rect(40, 20, main.width - 40, main.height - 40));
         if (o.progressBar) {
-            o.progressBar->setHidden(true);
             o.progressBar->setFrame(Rect(0, main.height - 3, main.width, 3));
             o.progressBar->setProgressColor(kProgressColor);
             o.progressBar->setEmptyColor(Color::clear());

@@ -64,6 +64,15 @@ void resetGroup(MainScreenOutlets& o, SliderGroup group) {
     }
 }
 
+// The edge-mode and custom-paint masks, empty at the preview's size; the
+// edge mode's own mask starts black.
+void clearMasks(MainScreenState& s, Size size) {
+    s.maskGreenImageWithEdgeOption = Image::make(size);
+    s.maskImageWithEdgeOption = engine::Utils::sharedUtils().getTransparentImageWithSize(size, Color::black());
+    s.maskGreenImageWithCustomPaint = Image::make(size);
+    s.maskImageWithCustomPaint = Image::make(size);
+}
+
 }  // namespace
 
 // The mask brush view takes its radius and hardness with its own class.
@@ -73,6 +82,10 @@ void MainScreenViewController::resetInFocusSliders() { resetGroup(outlets_, InFo
 
 void MainScreenViewController::resetMotionBlurSliders() {
     resetGroup(outlets_, Motion);
+    centreMotionBlurOnPreview();
+}
+
+void MainScreenViewController::centreMotionBlurOnPreview() {
     ImageView* preview = outlets_.imgvwAfterBokesh;
     const ImageRef& image = state_.resizedInputImage;
     if (!preview || !image || preview->frame().size.isEmpty()) return;
@@ -106,12 +119,7 @@ void MainScreenViewController::btnResetTapped(Object*) {
     for (View* v : {o.touchDrawView.data(), o.brushImageView.data(), o.paintView})
         if (v) v->setHidden(true);
     s.isAutofindFilterApplied = false;
-    Size size = o.imgvwAfterBokesh ? o.imgvwAfterBokesh->frame().size : SizeZero;
-    engine::Utils& utils = engine::Utils::sharedUtils();
-    s.maskGreenImageWithEdgeOption = Image::make(size);
-    s.maskImageWithEdgeOption = utils.getTransparentImageWithSize(size, Color::black());
-    s.maskGreenImageWithCustomPaint = Image::make(size);
-    s.maskImageWithCustomPaint = Image::make(size);
+    clearMasks(s, o.imgvwAfterBokesh ? o.imgvwAfterBokesh->frame().size : SizeZero);
     s.arrDrawedPointsForAutoEdgeOption.clear();
     s.arrDrawedPointsForCustomBrushOption.clear();
     Cursor::arrowCursor().set();
@@ -142,10 +150,7 @@ void MainScreenViewController::loadInitialSettingForTools() {
     double h = std::max(5.0, (H - 100) / 2), w = std::max(5.0, (W - 100) / 2);
     s.hLineRectInner = fractions(Rect(-10, 50 + ((H - 100) - h) / 2, std::max(5.0, W + 20), h));
     s.vLineRectInner = fractions(Rect(50 + ((W - 100) - w) / 2, -10, w, std::max(5.0, H + 20)));
-    s.maskGreenImageWithCustomPaint = Image::make(size);
-    s.maskImageWithCustomPaint = Image::make(size);
-    s.maskGreenImageWithEdgeOption = Image::make(size);
-    s.maskImageWithEdgeOption = utils.getTransparentImageWithSize(size, Color::black());
+    clearMasks(s, size);
     double side = std::min(W, H) - 160;
     engine::AddOverlayObject overlay;
     overlay.alpha = 100;

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/ui/TitleBarWindow.h"
+#include "screen/ShellNotifications.h"
 
 namespace screen {
 
@@ -11,14 +12,6 @@ using namespace platform;
 using namespace platform::ui;
 
 namespace {
-
-constexpr const char* kNotificationOpenPhotoFromMenuTapped = "notificationOpenPhotoFromMenuTapped";
-constexpr const char* kNotificationClosePhotoFromMenuTapped = "notificationClosePhotoFromMenuTapped";
-constexpr const char* kNotificationSavePhotoFromMenuTapped = "notificationSavePhotoFromMenuTapped";
-constexpr const char* kNotificationSetupHeader = "notificationSetupHeader";
-constexpr const char* kNotificationWindowResized = "notificationWindowResized";
-constexpr const char* kNotificationWindowEndResizing = "notificationWindowEndResizing";
-constexpr const char* kNotificationLoadInitialImage = "notificationLoadInitialImage";
 
 using Binder = std::function<void(MainScreenOutlets&, Object*)>;
 

@@ -33,7 +33,6 @@ inline constexpr const char* kNotificationMouseout = "notificationMouseout";
 inline constexpr const char* kNotificationMouseIn = "notificationMouseIn";
 inline constexpr const char* kNotificationBurshDrawedRegionUpdated = "notificationBurshDrawedRegionUpdated";
 inline constexpr const char* kNotificationCenterPointUpdated = "notificationCenterPointUpdated";
-inline constexpr const char* kSaveChangesQuestion = "Do you want to save the changes made to the Image ?";
 
 class MainScreenViewController : public platform::ui::ViewController,
                                  public platform::ui::TableViewDataSource,
@@ -137,7 +136,11 @@ private:
     bool isValidImage(const std::string& path, const Opened& opened);
     void askToSaveChangesBeforeOpening(const std::string& path);
     bool hasUnsavedChanges() const;
+    // The save-changes question, as a sheet on the screen's window.
+    void beginSaveChangesSheet();
     void frameOverlaidViews(platform::Size fit, platform::Size container);
+    // The zoom blur's centre at the middle of the preview image.
+    void centreMotionBlurOnPreview();
 
     MainScreenState state_;
     MainScreenOutlets outlets_;

@@ -8,6 +8,7 @@
 #include "platform/ui/TitleBarWindow.h"
 #include "platform/ui/Workspace.h"
 #include "screen/MainScreenViewController.h"
+#include "screen/ShellNotifications.h"
 
 namespace screen {
 
@@ -18,7 +19,6 @@ namespace {
 
 constexpr double kTopBarHeight = 40;
 constexpr double kColumnWithoutMode = 200, kColumnWithMode = 358;
-constexpr const char* kWindowObjectKey = "WINDOW_OBJECT";
 // Where users rate the program; the address is to be set before release.
 constexpr const char* kRatingPage = "https://vistrane.example/rate";
 
@@ -27,6 +27,13 @@ void setWidth(View* view, double width) {
 }
 
 engine::ApplicationState& appState() { return engine::ApplicationState::shared(); }
+
+// The screen's own buttons stand in for the window's.
+void hideStandardWindowButtons(TitleBarWindow& window) {
+    for (auto b : {TitleBarWindow::WindowButton::Close, TitleBarWindow::WindowButton::Miniaturize,
+                   TitleBarWindow::WindowButton::Zoom})
+        window.standardWindowButton(b)->setHidden(true);
+}
 
 }  // namespace
 
@@ -58,10 +65,7 @@ void MainScreenViewController::setupTitleBarViewForWindow(const Notification& no
         header->setBackgroundColor(Color(20 / 255.0, 20 / 255.0, 20 / 255.0, 0.89));
         header->setHidden(false);
     }
-    // The screen's own buttons stand in for the window's.
-    for (auto b : {TitleBarWindow::WindowButton::Close, TitleBarWindow::WindowButton::Miniaturize,
-                   TitleBarWindow::WindowButton::Zoom})
-        w->standardWindowButton(b)->setHidden(true);
+    hideStandardWindowButtons(*w);
 }
 
 void MainScreenViewController::showHideRightMenu() {
@@ -91,10 +95,8 @@ void MainScreenViewController::btnCloseWindowTapped(Object*) {
     ColorPanel::sharedColorPanel().close();
     Window* window = view() ? view()->window() : nullptr;
     if (!window) return;
-    if (!state_.lastExportedImage && appState().selectedImageFile() && windowMain_ && windowMain_->isKeyWindow() &&
-        state_.isChangesMade && outlets_.windowSaveChanges) {
-        if (outlets_.lblSaveChangeHeader) outlets_.lblSaveChangeHeader->setStringValue(kSaveChangesQuestion);
-        window->beginSheet(outlets_.windowSaveChanges);
+    if (hasUnsavedChanges() && windowMain_ && windowMain_->isKeyWindow() && outlets_.windowSaveChanges) {
+        beginSaveChangesSheet();
         return;
     }
     window->close();
@@ -114,9 +116,7 @@ void MainScreenViewController::btnZoomWindowTapped(Object* sender) {
     state_.isFullscreenEnable = !state_.isFullscreenEnable;
     if (TitleBarWindow* w = windowMain_) {
         w->setCollectionBehavior(WindowCollectionBehaviorFullScreenPrimary);
-        for (auto b : {TitleBarWindow::WindowButton::Close, TitleBarWindow::WindowButton::Miniaturize,
-                       TitleBarWindow::WindowButton::Zoom})
-            w->standardWindowButton(b)->setHidden(true);
+        hideStandardWindowButtons(*w);
     }
     if (outlets_.btnMinimizeWindow) outlets_.btnMinimizeWindow->setEnabled(!state_.isFullscreenEnable);
 }

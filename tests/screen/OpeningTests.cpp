@@ -5,10 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QDragEnterEvent>
-#include <QMimeData>
 #include <QPainter>
-#include <QUrl>
 #include <QFileDialog>
 #include <QTest>
 #include <QTimer>
@@ -105,12 +102,7 @@ TEST_F(EditingScreen, APhotoDroppedOnTheEmptyScreenOrOnTheImageOpens) {
     EXPECT_EQ(s().imageUrl, first);
     // With the first open, the image area takes drops.
     ASSERT_TRUE(o().leftBox->isHidden());
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(second))});
-    QDragEnterEvent enter(QPoint(30, 30), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(o().vwMainContainer, &enter);
-    QDropEvent dropped(QPointF(30, 30), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(o().vwMainContainer, &dropped);
+    drop(second, o().vwMainContainer);
     EXPECT_EQ(s().imageUrl, second);
 }
 

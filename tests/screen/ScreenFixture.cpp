@@ -66,8 +66,8 @@ void EditingScreen::chooseInOpenPanel(const std::string& file) {
     QApplication::processEvents();
 }
 
-void EditingScreen::drop(const std::string& file) {
-    View* area = o().leftBox;
+void EditingScreen::drop(const std::string& file, View* area) {
+    if (!area) area = o().leftBox;
     ASSERT_NE(area, nullptr);
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});

@@ -34,8 +34,8 @@ protected:
 
     // Chooses the file in the open panel that the open button shows.
     void chooseInOpenPanel(const std::string& file);
-    // Opens the file as a drop on the empty-state drop area does.
-    void drop(const std::string& file);
+    // Drops the file on the area (by default the empty-state drop area).
+    void drop(const std::string& file, platform::ui::View* area = nullptr);
     // The sheet alert shown over the window, if any.
     QMessageBox* shownAlert() const;
     void dismissAlerts();

@@ -132,7 +132,7 @@ struct ColorCube {
         int i0[3];
         float f[3];
         for (int c = 0; c < 3; ++c) {
-            const float p = std::clamp(e[c], 0.0f, 1.0f) * top;
+            const float p = clamp1(e[c], 0.0f, 1.0f) * top;
             i0[c] = std::min(int(p), d - 2);
             f[c] = p - float(i0[c]);
         }

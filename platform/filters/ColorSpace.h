@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/filters/Float4.h"
+
 namespace platform::filters {
 
 class SrgbTables {
@@ -59,10 +61,10 @@ public:
 
 private:
     SrgbTables();
-    // Written so that out-of-range values (and NaN, read as 0) need no
-    // branch: compilers turn std::clamp before the scaling into branches,
-    // which colour pushed past [0, 1] mispredicts.
-    static int index(float v) { return int(std::min(float(kSteps), std::max(0.0f, v * float(kSteps) + 0.5f))); }
+    // Limited after the scaling, so that out-of-range values (and NaN, read
+    // as 0) need no branch: compilers turn std::clamp before the scaling
+    // into branches, which colour pushed past [0, 1] mispredicts.
+    static int index(float v) { return int(clamp1(v * float(kSteps) + 0.5f, 0.0f, float(kSteps))); }
 
     float decode8_[256];
     float premultiplied_[256 * 256];

@@ -62,7 +62,7 @@ std::vector<Tap> taps(int count, double first, double step, float origin, bool r
     std::vector<Tap> t(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         const double q = first + step * i;
-        const float at = std::clamp(reversed ? origin - float(q) : float(q) - origin, 0.0f, float(last));
+        const float at = clamp1(reversed ? origin - float(q) : float(q) - origin, 0.0f, float(last));
         const int i0 = int(at);
         t[size_t(i)] = {i0, std::min(i0 + 1, last), at - float(i0), inside(q)};
     }

@@ -37,8 +37,4 @@ NodeRef makeSourceOverNode(NodeRef input, NodeRef background);
 const QImage* greyBytes(const Node& node);
 const QImage* colourBytes(const Node& node);
 
-// The tone move of the highlight and shadow adjustment for one encoded
-// luminance (shared by its pointwise and its local form).
-float highlightShadowDelta(float luma, float shadowAmount, float highlightAmount);
-
 }  // namespace platform::filters

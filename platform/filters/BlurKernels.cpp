@@ -82,8 +82,6 @@ private:
     float intensity_;
 };
 
-float luma(const float* e) { return 0.2126f * e[0] + 0.7152f * e[1] + 0.0722f * e[2]; }
-
 // "CIHighlightShadowAdjust" tone move on encoded luma y, with smooth weights
 // h(y) = smoothstep(0.5, 1, y) and s(y) = 1 − smoothstep(0, 0.5, y):
 //   Δ = 0.5·(highlight − 1)·h(y)·(y − 0.5) + 0.5·shadow·s(y)·(0.5 − y),

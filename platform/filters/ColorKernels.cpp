@@ -12,15 +12,13 @@
 namespace platform::filters {
 namespace {
 
-constexpr float kLumaR = 0.2126f, kLumaG = 0.7152f, kLumaB = 0.0722f;
-
 // "CIColorControls": on encoded colour e, with luma Y = 0.2126 r + 0.7152 g + 0.0722 b,
 //   e = Y + saturation·(e − Y);  e += brightness;  e = (e − 0.5)·contrast + 0.5.
 // Defaults: saturation 1, brightness 0, contrast 1.
 FILTER_KERNEL_CLONES void controlColours(float* e, int n, float saturation, float brightness, float contrast) {
     for (int x = 0; x < n; ++x, e += 4) {
         const Float4 v = load4(e);
-        const float y = kLumaR * v[0] + kLumaG * v[1] + kLumaB * v[2];
+        const float y = luma(e);
         Float4 out = ((y + saturation * (v - y)) + brightness - 0.5f) * contrast + 0.5f;
         out[3] = v[3];
         store4(e, out);
@@ -91,7 +89,7 @@ struct MaskToAlpha {
     void operator()(float* px, int n) const {
         const SrgbTables& srgb = SrgbTables::shared();
         for (int x = 0; x < n; ++x, px += 4) {
-            const float a = srgb.encode(kLumaR * px[0] + kLumaG * px[1] + kLumaB * px[2]);
+            const float a = srgb.encode(luma(px));
             px[0] = px[1] = px[2] = px[3] = a;
         }
     }

@@ -31,6 +31,10 @@ NodeRef makeColorCubeNode(NodeRef input, int dimension, const FilterData& data);
 NodeRef makeBlendWithMaskNode(NodeRef input, NodeRef background, NodeRef mask);
 NodeRef makeSourceOverNode(NodeRef input, NodeRef background);
 
+// Luma (0.2126 r + 0.7152 g + 0.0722 b) of the colour at rgb, encoded or
+// linear as it comes.
+inline float luma(const float* rgb) { return 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2]; }
+
 // The grey bytes behind a filter image made from a grey bitmap, and the
 // premultiplied RGBA bytes behind one made from a colour bitmap; none for
 // any other node.

@@ -17,13 +17,12 @@ public:
 
     // Premultiplied sRGB bytes (colour c under alpha a) to premultiplied linear.
     float decodePremultiplied(uint8_t c, uint8_t a) const { return premultiplied_[size_t(a) * 256 + c]; }
-    float decode8(uint8_t c) const { return decode8_[c]; }
 
-    // Curves on [0, 1] (inputs clamped into it) by tables of kSteps + 1
-    // entries, one read each; the error is below 1e-4 in encoded and 2e-5
-    // in linear terms.
+    // The encoding curve on [0, 1] (inputs clamped into it) by a table of
+    // kSteps + 1 entries, one read each, and fromEncoded's decoding by one
+    // of the same kind; the error is below 1e-4 in encoded and 2e-5 in
+    // linear terms.
     float encode(float linear) const { return encode_[index(linear)]; }
-    float decode(float encoded) const { return decode_[index(encoded)]; }
 
     // Linear premultiplied (r, g, b, a) to premultiplied sRGB bytes.
     void encodePixel(const float* in, uint8_t* out) const {

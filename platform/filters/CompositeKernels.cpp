@@ -22,7 +22,7 @@ cv::Mat joinRows(const PixelRect& r, const Join& join, const Node& first, const 
         for (int y = r0; y < r1; ++y) {
             const float* rows[sizeof...(Others)];
             for (size_t i = 0; i < sizeof...(Others); ++i) rows[i] = rest[i].template ptr<float>(y);
-            join(out.ptr<float>(y), rows, r.width, r.y + r.height - 1 - y);
+            join(out.ptr<float>(y), rows, r.width, yOf(r, y));
         }
     });
     return out;

@@ -73,8 +73,10 @@ void clearOutside(cv::Mat& m, const PixelRect& r, const PixelRect& keep);
 // its (finite) extent.
 cv::Mat renderClamped(const Node& input, const PixelRect& r);
 
-// Row of the pixel buffer of rectangle r holding filter-space row y.
-inline int rowOf(const PixelRect& r, int y) { return r.y + r.height - 1 - y; }
+// Row of the pixel buffer of rectangle r holding filter-space row y, and
+// the filter-space row held in a row of that buffer.
+inline int rowOf(const PixelRect& r, int y) { return r.maxY() - 1 - y; }
+inline int yOf(const PixelRect& r, int row) { return r.maxY() - 1 - row; }
 
 // Bilinear reads of a pixel buffer at filter-space positions, positions
 // past its edges reading the nearest edge pixel (NaN the first).

@@ -36,14 +36,11 @@ ImageRef photo(int width, int height) {
             p.drawEllipse(QPoint(rng.uniform(0, width), rng.uniform(0, height)), r, r);
         }
     }
-    cv::Mat noise(height, width, CV_8UC4, px.bits(), px.bytesPerLine());
+    // The picture is opaque, so the grain saturates in its alpha and leaves it 255.
+    cv::Mat bytes(height, width, CV_8UC4, px.bits(), px.bytesPerLine());
     cv::Mat grain(height, width, CV_8UC4);
     cv::RNG(5).fill(grain, cv::RNG::UNIFORM, 0, 12);
-    cv::add(noise, grain, noise);
-    for (int y = 0; y < height; ++y) {
-        uchar* row = px.scanLine(y);
-        for (int x = 0; x < width; ++x) row[4 * x + 3] = 255;
-    }
+    cv::add(bytes, grain, bytes);
     return platform::Image::fromQImage(px);
 }
 

@@ -82,7 +82,18 @@ private:
     float intensity_;
 };
 
-float luma(const float* e) { return 0.2126f * e[0] + 0.7152f * e[1] + 0.0722f * e[2]; }
+// "CIHighlightShadowAdjust" tone move on encoded luma y, with smooth weights
+// h(y) = smoothstep(0.5, 1, y) and s(y) = 1 − smoothstep(0, 0.5, y):
+//   Δ = 0.5·(highlight − 1)·h(y)·(y − 0.5) + 0.5·shadow·s(y)·(0.5 − y),
+// added to each encoded channel. Highlight 1 and shadow 0 change nothing.
+float highlightShadowDelta(float y, float shadow, float highlight) {
+    auto smooth = [](float e0, float e1, float v) {
+        const float t = std::clamp((v - e0) / (e1 - e0), 0.0f, 1.0f);
+        return t * t * (3 - 2 * t);
+    };
+    return 0.5f * (highlight - 1) * smooth(0.5f, 1, y) * (y - 0.5f) +
+           0.5f * shadow * (1 - smooth(0, 0.5f, y)) * (0.5f - y);
+}
 
 // The highlight and shadow move on a chunk of encoded colour, its luma
 // taken from the pixels themselves or, with `around`, from their blurred

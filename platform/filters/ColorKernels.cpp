@@ -12,15 +12,13 @@
 namespace platform::filters {
 namespace {
 
-constexpr float kLumaR = 0.2126f, kLumaG = 0.7152f, kLumaB = 0.0722f;
-
 // "CIColorControls": on encoded colour e, with luma Y = 0.2126 r + 0.7152 g + 0.0722 b,
 //   e = Y + saturation·(e − Y);  e += brightness;  e = (e − 0.5)·contrast + 0.5.
 // Defaults: saturation 1, brightness 0, contrast 1.
 FILTER_KERNEL_CLONES void controlColours(float* e, int n, float saturation, float brightness, float contrast) {
     for (int x = 0; x < n; ++x, e += 4) {
         const Float4 v = load4(e);
-        const float y = kLumaR * v[0] + kLumaG * v[1] + kLumaB * v[2];
+        const float y = luma(e);
         Float4 out = ((y + saturation * (v - y)) + brightness - 0.5f) * contrast + 0.5f;
         out[3] = v[3];
         store4(e, out);
@@ -91,7 +89,7 @@ struct MaskToAlpha {
     void operator()(float* px, int n) const {
         const SrgbTables& srgb = SrgbTables::shared();
         for (int x = 0; x < n; ++x, px += 4) {
-            const float a = srgb.encode(kLumaR * px[0] + kLumaG * px[1] + kLumaB * px[2]);
+            const float a = srgb.encode(luma(px));
             px[0] = px[1] = px[2] = px[3] = a;
         }
     }
@@ -132,7 +130,7 @@ struct ColorCube {
         int i0[3];
         float f[3];
         for (int c = 0; c < 3; ++c) {
-            const float p = std::clamp(e[c], 0.0f, 1.0f) * top;
+            const float p = clamp1(e[c], 0.0f, 1.0f) * top;
             i0[c] = std::min(int(p), d - 2);
             f[c] = p - float(i0[c]);
         }
@@ -264,19 +262,6 @@ NodeRef makeTemperatureAndTintNode(NodeRef input, const Vector& neutral, const V
     ColorMatrix op;
     for (int i = 0; i < 9; ++i) op.m[i] = float(m[i]);
     return makePointwise(std::move(input), {op});
-}
-
-// "CIHighlightShadowAdjust" tone move on encoded luma y, with smooth weights
-// h(y) = smoothstep(0.5, 1, y) and s(y) = 1 − smoothstep(0, 0.5, y):
-//   Δ = 0.5·(highlight − 1)·h(y)·(y − 0.5) + 0.5·shadow·s(y)·(0.5 − y),
-// added to each encoded channel. Highlight 1 and shadow 0 change nothing.
-float highlightShadowDelta(float y, float shadow, float highlight) {
-    auto smooth = [](float e0, float e1, float v) {
-        const float t = std::clamp((v - e0) / (e1 - e0), 0.0f, 1.0f);
-        return t * t * (3 - 2 * t);
-    };
-    return 0.5f * (highlight - 1) * smooth(0.5f, 1, y) * (y - 0.5f) +
-           0.5f * shadow * (1 - smooth(0, 0.5f, y)) * (0.5f - y);
 }
 
 }  // namespace platform::filters

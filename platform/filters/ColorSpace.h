@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/filters/Float4.h"
+
 namespace platform::filters {
 
 class SrgbTables {
@@ -15,13 +17,12 @@ public:
 
     // Premultiplied sRGB bytes (colour c under alpha a) to premultiplied linear.
     float decodePremultiplied(uint8_t c, uint8_t a) const { return premultiplied_[size_t(a) * 256 + c]; }
-    float decode8(uint8_t c) const { return decode8_[c]; }
 
-    // Curves on [0, 1] (inputs clamped into it) by tables of kSteps + 1
-    // entries, one read each; the error is below 1e-4 in encoded and 2e-5
-    // in linear terms.
+    // The encoding curve on [0, 1] (inputs clamped into it) by a table of
+    // kSteps + 1 entries, one read each, and fromEncoded's decoding by one
+    // of the same kind; the error is below 1e-4 in encoded and 2e-5 in
+    // linear terms.
     float encode(float linear) const { return encode_[index(linear)]; }
-    float decode(float encoded) const { return decode_[index(encoded)]; }
 
     // Linear premultiplied (r, g, b, a) to premultiplied sRGB bytes.
     void encodePixel(const float* in, uint8_t* out) const {
@@ -59,10 +60,10 @@ public:
 
 private:
     SrgbTables();
-    // Written so that out-of-range values (and NaN, read as 0) need no
-    // branch: compilers turn std::clamp before the scaling into branches,
-    // which colour pushed past [0, 1] mispredicts.
-    static int index(float v) { return int(std::min(float(kSteps), std::max(0.0f, v * float(kSteps) + 0.5f))); }
+    // Limited after the scaling, so that out-of-range values (and NaN, read
+    // as 0) need no branch: compilers turn std::clamp before the scaling
+    // into branches, which colour pushed past [0, 1] mispredicts.
+    static int index(float v) { return int(clamp1(v * float(kSteps) + 0.5f, 0.0f, float(kSteps))); }
 
     float decode8_[256];
     float premultiplied_[256 * 256];

@@ -22,7 +22,7 @@ cv::Mat joinRows(const PixelRect& r, const Join& join, const Node& first, const 
         for (int y = r0; y < r1; ++y) {
             const float* rows[sizeof...(Others)];
             for (size_t i = 0; i < sizeof...(Others); ++i) rows[i] = rest[i].template ptr<float>(y);
-            join(out.ptr<float>(y), rows, r.width, r.y + r.height - 1 - y);
+            join(out.ptr<float>(y), rows, r.width, yOf(r, y));
         }
     });
     return out;
@@ -33,6 +33,19 @@ FILTER_KERNEL_CLONES void mix(float* p, const float* bg, const float* w, int n) 
     for (int x = 0; x < n; ++x) {
         const Float4 b = load4(bg + 4 * x);
         store4(p + 4 * x, b + w[x] * (load4(p + 4 * x) - b));
+    }
+}
+
+// mix over a row of n pixels, weight(x) the weight of pixel x, a chunk of
+// weights at a time.
+template <class Weight>
+void mixRow(float* p, const float* bg, int n, const Weight& weight) {
+    constexpr int kChunk = 256;
+    float w[kChunk];
+    for (int x0 = 0; x0 < n; x0 += kChunk) {
+        const int count = std::min(kChunk, n - x0);
+        for (int x = 0; x < count; ++x) w[x] = weight(x0 + x);
+        mix(p + 4 * x0, bg + 4 * x0, w, count);
     }
 }
 
@@ -63,12 +76,7 @@ public:
             r,
             [&srgb](float* p, const float* const* rows, int n, int) {
                 const float* mask = rows[1];
-                float w[kChunk];
-                for (int x0 = 0; x0 < n; x0 += kChunk) {
-                    const int count = std::min(kChunk, n - x0);
-                    for (int x = 0; x < count; ++x) w[x] = srgb.encode(mask[4 * (x0 + x) + 1]);
-                    mix(p + 4 * x0, rows[0] + 4 * x0, w, count);
-                }
+                mixRow(p, rows[0], n, [&](int x) { return srgb.encode(mask[4 * x + 1]); });
             },
             *input_, *background_, *mask_);
     }
@@ -77,25 +85,18 @@ public:
     }
 
 private:
-    static constexpr int kChunk = 256;
-
     cv::Mat renderThroughBytes(const PixelRect& r, const QImage& grey) const {
         // Mask pixels of row y: the bytes inside its picture, 0 (clear) outside.
         const PixelRect inside = r.intersection({0, 0, grey.width(), grey.height()});
         return joinRows(
             r,
             [&](float* p, const float* const* rows, int n, int y) {
-                float w[kChunk];
                 const bool rowInside = y >= inside.y && y < inside.maxY();
                 const uchar* bytes = rowInside ? grey.constScanLine(grey.height() - 1 - y) : nullptr;
-                for (int x0 = 0; x0 < n; x0 += kChunk) {
-                    const int count = std::min(kChunk, n - x0);
-                    for (int x = 0; x < count; ++x) {
-                        const int at = r.x + x0 + x;
-                        w[x] = bytes && at >= inside.x && at < inside.maxX() ? bytes[at] * (1.0f / 255) : 0.0f;
-                    }
-                    mix(p + 4 * x0, rows[0] + 4 * x0, w, count);
-                }
+                mixRow(p, rows[0], n, [&](int x) {
+                    const int at = r.x + x;
+                    return bytes && at >= inside.x && at < inside.maxX() ? bytes[at] * (1.0f / 255) : 0.0f;
+                });
             },
             *input_, *background_);
     }

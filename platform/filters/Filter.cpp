@@ -9,12 +9,6 @@ FilterRef Filter::filterWithName(const std::string& name) {
     return d ? std::make_shared<Filter>(*d) : nullptr;
 }
 
-std::vector<std::string> Filter::filterNames() {
-    std::vector<std::string> names;
-    for (const FilterDescription& d : filterDescriptions()) names.push_back(d.name);
-    return names;
-}
-
 Filter::Filter(const FilterDescription& description)
     : description_(&description), values_(description.inputs.size()) {}
 
@@ -67,7 +61,6 @@ T Filter::read(const std::string& key) const {
 
 double Filter::numberForKey(const std::string& key) const { return read<double>(key); }
 Vector Filter::vectorForKey(const std::string& key) const { return read<Vector>(key); }
-Color Filter::colorForKey(const std::string& key) const { return read<Color>(key); }
 FilterImageRef Filter::imageForKey(const std::string& key) const { return read<FilterImageRef>(key); }
 AffineTransform Filter::transformForKey(const std::string& key) const { return read<AffineTransform>(key); }
 FilterData Filter::dataForKey(const std::string& key) const { return read<FilterData>(key); }

@@ -49,8 +49,6 @@ class Filter {
 public:
     // None for an unknown name.
     static FilterRef filterWithName(const std::string& name);
-    // Every filter name known here.
-    static std::vector<std::string> filterNames();
 
     const std::string& name() const;
     // The input keys in the filter's attribute order.
@@ -68,7 +66,6 @@ public:
     // Typed reads for the kernels.
     double numberForKey(const std::string& key) const;
     Vector vectorForKey(const std::string& key) const;
-    Color colorForKey(const std::string& key) const;
     FilterImageRef imageForKey(const std::string& key) const;
     AffineTransform transformForKey(const std::string& key) const;
     FilterData dataForKey(const std::string& key) const;

@@ -12,14 +12,6 @@ namespace platform::filters {
 
 class FilterContext {
 public:
-    // The framework renders in software only; the option is kept so that
-    // callers say what they ask for.
-    struct Options {
-        bool useSoftwareRenderer = true;
-    };
-    FilterContext() = default;
-    explicit FilterContext(Options) {}
-
     // The rectangle (made whole pixels) as a new image of one pixel per
     // unit, row 0 at the rectangle's top; none for a none image, an empty
     // rectangle or one whose pixels (or working buffers) cannot be allocated.

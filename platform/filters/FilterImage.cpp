@@ -27,7 +27,7 @@ public:
         const int x0 = inside.x - r.x;
         parallelRows(inside.height, inside.width, [&](int r0, int r1) {
             for (int i = r0; i < r1; ++i) {
-                const int y = inside.maxY() - 1 - i;
+                const int y = yOf(inside, i);
                 float* o = out.ptr<float>(rowOf(r, y)) + 4 * x0;
                 const uchar* in = pixels_.constScanLine(pixels_.height() - 1 - y);
                 if (pixels_.format() == QImage::Format_Grayscale8)
@@ -62,7 +62,7 @@ std::vector<Tap> taps(int count, double first, double step, float origin, bool r
     std::vector<Tap> t(size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
         const double q = first + step * i;
-        const float at = std::clamp(reversed ? origin - float(q) : float(q) - origin, 0.0f, float(last));
+        const float at = clamp1(reversed ? origin - float(q) : float(q) - origin, 0.0f, float(last));
         const int i0 = int(at);
         t[size_t(i)] = {i0, std::min(i0 + 1, last), at - float(i0), inside(q)};
     }
@@ -112,7 +112,7 @@ private:
         const AffineTransform& t = inverse_;
         parallelRows(r.height, r.width, [&](int r0, int r1) {
             for (int row = r0; row < r1; ++row) {
-                const double y = r.y + r.height - 1 - row + 0.5, x0 = r.x + 0.5;
+                const double y = yOf(r, row) + 0.5, x0 = r.x + 0.5;
                 const double qx0 = t.a * x0 + t.c * y + t.tx, qy0 = t.b * x0 + t.d * y + t.ty;
                 float* o = out.ptr<float>(row);
                 for (int x = 0; x < r.width; ++x, o += 4) {

@@ -79,7 +79,7 @@ void runFromBytes(const QImage& bytes, const PixelRect& r, int row, Operations::
                   Operations::const_iterator last, float* px) {
     constexpr int kChunk = 128;
     const SrgbTables& srgb = SrgbTables::shared();
-    const int y = r.maxY() - 1 - row;
+    const int y = yOf(r, row);
     const bool rowInside = y >= 0 && y < bytes.height();
     const uint8_t* line = rowInside ? bytes.constScanLine(bytes.height() - 1 - y) : nullptr;
     float e[4 * kChunk];
@@ -125,7 +125,7 @@ void clearOutside(cv::Mat& m, const PixelRect& r, const PixelRect& keep) {
     const PixelRect e = keep.intersection(r);
     for (int row = 0; row < r.height; ++row) {
         float* p = m.ptr<float>(row);
-        const int y = r.maxY() - 1 - row;
+        const int y = yOf(r, row);
         const bool inside = !e.isEmpty() && y >= e.y && y < e.maxY();
         const int keepFrom = inside ? e.x - r.x : r.width, keepTo = inside ? e.maxX() - r.x : r.width;
         std::fill(p, p + 4 * keepFrom, 0.0f);
@@ -142,14 +142,14 @@ void extendEdges(cv::Mat& m, const PixelRect& r, const PixelRect& e) {
     const int left = in.x - r.x, right = in.maxX() - r.x;
     parallelRows(in.height, r.width, [&](int r0, int r1) {
         for (int i = r0; i < r1; ++i) {
-            float* o = m.ptr<float>(rowOf(r, in.maxY() - 1 - i));
+            float* o = m.ptr<float>(rowOf(r, yOf(in, i)));
             for (int x = 0; x < left; ++x) std::memcpy(o + 4 * x, o + 4 * left, 16);
             for (int x = right; x < r.width; ++x) std::memcpy(o + 4 * x, o + 4 * (right - 1), 16);
         }
     });
     parallelRows(r.height, r.width, [&](int r0, int r1) {
         for (int row = r0; row < r1; ++row) {
-            const int y = r.maxY() - 1 - row, nearest = std::clamp(y, in.y, in.maxY() - 1);
+            const int y = yOf(r, row), nearest = std::clamp(y, in.y, in.maxY() - 1);
             if (y != nearest) std::memcpy(m.ptr<float>(row), m.ptr<float>(rowOf(r, nearest)), size_t(r.width) * 16);
         }
     });
@@ -179,7 +179,7 @@ cv::Mat renderClamped(const Node& input, const PixelRect& r) {
     const cv::Mat src = input.render(s);
     parallelRows(r.height, r.width, [&](int r0, int r1) {
         for (int row = r0; row < r1; ++row) {
-            const float* in = src.ptr<float>(rowOf(s, clampY(r.maxY() - 1 - row)));
+            const float* in = src.ptr<float>(rowOf(s, clampY(yOf(r, row))));
             float* o = out.ptr<float>(row);
             for (int x = 0; x < r.width; ++x) std::memcpy(o + 4 * x, in + 4 * (clampX(r.x + x) - s.x), 16);
         }

@@ -73,11 +73,13 @@ void clearOutside(cv::Mat& m, const PixelRect& r, const PixelRect& keep);
 // its (finite) extent.
 cv::Mat renderClamped(const Node& input, const PixelRect& r);
 
-// Row of the pixel buffer of rectangle r holding filter-space row y.
-inline int rowOf(const PixelRect& r, int y) { return r.y + r.height - 1 - y; }
+// Row of the pixel buffer of rectangle r holding filter-space row y, and
+// the filter-space row held in a row of that buffer.
+inline int rowOf(const PixelRect& r, int y) { return r.maxY() - 1 - y; }
+inline int yOf(const PixelRect& r, int row) { return r.maxY() - 1 - row; }
 
 // Bilinear reads of a pixel buffer at filter-space positions, positions
-// past its edges reading the nearest edge pixel.
+// past its edges reading the nearest edge pixel (NaN the first).
 class Sampler {
 public:
     Sampler(const cv::Mat& pixels, const PixelRect& rect)
@@ -90,7 +92,7 @@ public:
           maxCol_(float(pixels.cols - 1)),
           maxRow_(float(pixels.rows - 1)) {}
     Float4 sample(float x, float y) const {
-        const float col = std::clamp(x - x0_, 0.0f, maxCol_), row = std::clamp(top_ - y, 0.0f, maxRow_);
+        const float col = clamp1(x - x0_, 0.0f, maxCol_), row = clamp1(top_ - y, 0.0f, maxRow_);
         const int c0 = int(col), r0 = int(row);
         const int c1 = std::min(c0 + 1, cols_ - 1), r1 = std::min(r0 + 1, rows_ - 1);
         const float fc = col - float(c0), fr = row - float(r0);

@@ -3,6 +3,7 @@
 // vector extension): per-pixel kernels handle all four channels in one
 // instruction, with branch-free clamps, on any target.
 
+#include <algorithm>
 #include <cstring>
 
 // The hottest loops get a second copy built for AVX2 (x86-64-v3), picked
@@ -32,6 +33,10 @@ inline Float4 clamp4(Float4 v, float lo, float hi) {
     v = v > lo ? v : lo;
     return v < hi ? v : hi;
 }
+
+// v limited to [lo, hi]; NaN becomes lo (std::clamp passes it through,
+// and a NaN turned into an index reads far outside any table).
+inline float clamp1(float v, float lo, float hi) { return std::min(hi, std::max(lo, v)); }
 
 inline Int4 toInt4(Float4 v) { return __builtin_convertvector(v, Int4); }
 

@@ -22,7 +22,7 @@ private:
 };
 
 // Pixel centre of column x, row `row` of rectangle r.
-Point centreOf(const PixelRect& r, int x, int row) { return {r.x + x + 0.5, r.y + r.height - 1 - row + 0.5}; }
+Point centreOf(const PixelRect& r, int x, int row) { return {r.x + x + 0.5, yOf(r, row) + 0.5}; }
 
 // Filter-space pixel (x, y) of the buffer of rectangle r, which holds it.
 const float* pixelOf(const cv::Mat& m, const PixelRect& r, int x, int y) {
@@ -75,7 +75,7 @@ void zoomPass(const cv::Mat& src, const PixelRect& need, cv::Mat& out, const Pix
     const ZoomPass z{sampler, center, amount, share, n, wholeSegment};
     parallelRows(r.height, r.width, [&](int r0, int r1) {
         for (int row = r0; row < r1; ++row)
-            zoomRow(z, r, row, pixelOf(src, need, r.x, r.y + r.height - 1 - row), out.ptr<float>(row));
+            zoomRow(z, r, row, pixelOf(src, need, r.x, yOf(r, row)), out.ptr<float>(row));
     });
 }
 
@@ -165,7 +165,7 @@ public:
         parallelRows(r.height, r.width, [&](int r0, int r1) {
             for (int row = r0; row < r1; ++row)
                 vortexRow(sampler, r, row, center_, float(radius_), float(angle_),
-                          pixelOf(src, need, r.x, r.y + r.height - 1 - row), out.ptr<float>(row));
+                          pixelOf(src, need, r.x, yOf(r, row)), out.ptr<float>(row));
         });
         return out;
     }

@@ -31,14 +31,14 @@ NodeRef makeColorCubeNode(NodeRef input, int dimension, const FilterData& data);
 NodeRef makeBlendWithMaskNode(NodeRef input, NodeRef background, NodeRef mask);
 NodeRef makeSourceOverNode(NodeRef input, NodeRef background);
 
+// Luma (0.2126 r + 0.7152 g + 0.0722 b) of the colour at rgb, encoded or
+// linear as it comes.
+inline float luma(const float* rgb) { return 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2]; }
+
 // The grey bytes behind a filter image made from a grey bitmap, and the
 // premultiplied RGBA bytes behind one made from a colour bitmap; none for
 // any other node.
 const QImage* greyBytes(const Node& node);
 const QImage* colourBytes(const Node& node);
-
-// The tone move of the highlight and shadow adjustment for one encoded
-// luminance (shared by its pointwise and its local form).
-float highlightShadowDelta(float luma, float shadowAmount, float highlightAmount);
 
 }  // namespace platform::filters

@@ -4,6 +4,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
+
 #include "platform/filters/Filter.h"
 #include "platform/filters/FilterContext.h"
 #include "platform/filters/ColorSpace.h"
@@ -160,6 +162,33 @@ TEST(Filter, NumbersPastFloatRangeRenderWithoutFault) {
         ImageRef out = render(image, Rect(0, 0, 2, 1));
         ASSERT_TRUE(out);
         EXPECT_EQ(pixelAt(*out, 0, 0).a, 255);
+    }
+}
+
+// Settings past float range turn colours and positions into NaN (0·∞ of
+// black under an infinite saturation, a centre at infinity, a transform of
+// NaN); the cube lookup and the bilinear reads take NaN as their first
+// entry instead of reading outside their data.
+TEST(Filter, NaNColoursAndPositionsRenderWithoutFault) {
+    const FilterImageRef black = FilterImage::imageWithImage(*testing_support::solidImage(4, 4, Color::black()));
+    auto with = [](const char* name, const FilterImageRef& input, const char* key, const FilterValue& value) {
+        FilterRef f = Filter::filterWithName(name);
+        f->setValue(input, kCIInputImageKey);
+        f->setValue(value, key);
+        return f->outputImage();
+    };
+    const double nan = std::nan("");
+    const FilterImageRef unbounded = black->imageByClampingToExtent();
+    const FilterImageRef cases[] = {
+        applyFilter("CIColorCube", with("CIColorControls", black, "inputSaturation", 1e39)),
+        with("CIZoomBlur", black, "inputCenter", Vector{1e39, 0}),
+        with("CIVortexDistortion", black, "inputCenter", Vector{nan, 0}),
+        unbounded->imageByApplyingTransform(AffineTransform::makeScale(nan, nan)),
+        unbounded->imageByApplyingTransform(AffineTransform::makeRotation(nan)),
+    };
+    for (const FilterImageRef& image : cases) {
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(render(image, Rect(0, 0, 4, 4)));
     }
 }
 

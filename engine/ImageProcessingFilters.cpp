@@ -39,8 +39,8 @@ cv::Mat ImageProcessing::boxBlurred(const cv::Mat& mat, int32_t blurAmount) {
         // whole matrix (borders come from the matrix past a band), so they
         // join as one blur.
         const int bands = std::clamp(mat.rows / 64, 1, int(platform::dispatch::concurrency()) + 1);
-        platform::dispatch::apply(size_t(bands), [&](size_t b) {
-            const cv::Range rows(int(mat.rows * b / bands), int(mat.rows * (b + 1) / bands));
+        platform::dispatch::applyInBands(size_t(mat.rows), size_t(bands), [&](size_t begin, size_t end) {
+            const cv::Range rows{int(begin), int(end)};
             cv::Mat band = blurred.rowRange(rows);
             cv::blur(mat.rowRange(rows), band, cv::Size(k, k), cv::Point(-1, -1), cv::BORDER_DEFAULT);
         });

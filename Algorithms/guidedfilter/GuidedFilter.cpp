@@ -26,8 +26,8 @@ int poolWidth() { return int(platform::dispatch::concurrency()) + 1; }
 template <typename Body>
 void forEachRow(int depth, int rows, const Body& body) {
     const int bands = std::clamp(rows / 32, 1, poolWidth());
-    platform::dispatch::apply(size_t(bands), [&](size_t b) {
-        for (int y = int(rows * b / bands); y < int(rows * (b + 1) / bands); ++y) {
+    platform::dispatch::applyInBands(size_t(std::max(rows, 0)), size_t(bands), [&](size_t begin, size_t end) {
+        for (int y = int(begin); y < int(end); ++y) {
             if (depth == CV_64F)
                 body(y, double());
             else

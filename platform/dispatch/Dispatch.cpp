@@ -4,6 +4,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -170,6 +171,12 @@ void apply(size_t count, const std::function<void(size_t)>& body) {
     std::unique_lock lock(shared->m);
     shared->cv.wait(lock, [&] { return shared->finished.load() == n; });
     if (shared->error) std::rethrow_exception(shared->error);
+}
+
+void applyInBands(size_t count, size_t bands, const std::function<void(size_t, size_t)>& body) {
+    if (count == 0) return;
+    bands = std::clamp<size_t>(bands, 1, count);
+    apply(bands, [&](size_t b) { body(count * b / bands, count * (b + 1) / bands); });
 }
 
 struct PerformToken::Flag {

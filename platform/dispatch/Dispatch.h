@@ -34,6 +34,10 @@ size_t concurrency();
 // exception thrown by a body is rethrown here.
 void apply(size_t count, const std::function<void(size_t)>& body);
 
+// Splits [0, count) into `bands` runs of near-equal length (at least one,
+// at most count) and calls body(begin, end) for each across the pool.
+void applyInBands(size_t count, size_t bands, const std::function<void(size_t, size_t)>& body);
+
 // A pending delayed perform; cancel() stops it if it has not fired yet.
 class PerformToken {
 public:

@@ -41,11 +41,8 @@ void parallelRows(int rows, int cols, const std::function<void(int, int)>& body)
     const long long pixels = (long long)rows * std::max(cols, 1);
     const long long byWork = std::max(1LL, pixels / kPixelsPerChunk);
     const long long byPool = (long long)dispatch::concurrency() * 4;
-    const int chunks = int(std::min({(long long)rows, byWork, byPool}));
-    if (chunks <= 1) return body(0, rows);
-    dispatch::apply(size_t(chunks), [&](size_t i) {
-        body(int(rows * (long long)i / chunks), int(rows * (long long)(i + 1) / chunks));
-    });
+    dispatch::applyInBands(size_t(rows), size_t(std::min(byWork, byPool)),
+                           [&](size_t begin, size_t end) { body(int(begin), int(end)); });
 }
 
 namespace {

@@ -125,3 +125,20 @@ TEST(Dispatch, ApplyRethrowsAfterAllWorkIsDone) {
                  std::runtime_error);
     EXPECT_EQ(ran.load(), 64);
 }
+
+TEST(Dispatch, ApplyInBandsCoversTheRangeOnceInAtMostThatManyBands) {
+    struct Case {
+        size_t count, bands, expectedBands;
+    };
+    for (const Case& c : {Case{0, 4, 0}, Case{1, 0, 1}, Case{5, 8, 5}, Case{10, 3, 3}, Case{1000, 7, 7}}) {
+        std::vector<std::atomic<int>> seen(c.count);
+        std::atomic<size_t> calls{0};
+        platform::dispatch::applyInBands(c.count, c.bands, [&](size_t begin, size_t end) {
+            EXPECT_LT(begin, end);
+            for (size_t i = begin; i < end; ++i) ++seen[i];
+            ++calls;
+        });
+        EXPECT_EQ(calls, c.expectedBands) << c.count << " in " << c.bands;
+        for (size_t i = 0; i < c.count; ++i) EXPECT_EQ(seen[i], 1) << i;
+    }
+}

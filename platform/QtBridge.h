@@ -5,7 +5,10 @@
 // between our y-up coordinates and Qt's y-down ones within a container of a
 // given height; nothing above the platform layer converts by hand.
 
+#include <cmath>
+
 #include <QColor>
+#include <QRect>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -24,6 +27,12 @@ inline Point fromQt(QPointF p) { return {p.x(), p.y()}; }
 inline Size fromQt(QSizeF s) { return {s.width(), s.height()}; }
 inline Rect fromQt(const QRectF& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 inline AffineTransform fromQt(const QTransform& t) { return {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()}; }
+
+// Widget geometry: each of origin and size rounded to the nearest pixel.
+inline QRect roundedToPixels(const QRectF& r) {
+    return QRect(int(std::lround(r.x())), int(std::lround(r.y())), int(std::lround(r.width())),
+                 int(std::lround(r.height())));
+}
 
 QColor toQt(const Color& c);
 Color fromQt(const QColor& c);

@@ -126,8 +126,7 @@ void View::placeWidget() {
         r = s->isFlipped() ? toQt(shifted) : toQtTopLeft(shifted, s->frame_.height());
     } else if (parent)
         r = toQtTopLeft(frame_, parent->height());
-    setGeometry(int(std::lround(r.x())), int(std::lround(r.y())), int(std::lround(r.width())),
-                int(std::lround(r.height())));
+    setGeometry(roundedToPixels(r));
 }
 
 void View::setBoundsOrigin(Point origin) {

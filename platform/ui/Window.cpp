@@ -17,11 +17,6 @@
 namespace platform::ui {
 namespace {
 
-QRect rounded(const QRectF& r) {
-    return QRect(int(std::lround(r.x())), int(std::lround(r.y())), int(std::lround(r.width())),
-                 int(std::lround(r.height())));
-}
-
 // Steps of a resize driven by the window manager arrive without a release;
 // this long a pause ends the live resize.
 constexpr int kLiveResizeQuietMs = 300;
@@ -33,7 +28,7 @@ Window::Window(const Rect& contentRect, unsigned styleMask) : styleMask_(styleMa
     if (!(styleMask & TitledWindowMask)) flags |= Qt::FramelessWindowHint;
     setWindowFlags(flags);
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setGeometry(rounded(Screen::toQtGlobal(contentRect)));
+    setGeometry(roundedToPixels(Screen::toQtGlobal(contentRect)));
     setContentView(new View(Rect(PointZero, contentRect.size)));
     liveResizeEnd_.setSingleShot(true);
     liveResizeEnd_.setInterval(kLiveResizeQuietMs);
@@ -59,7 +54,7 @@ void Window::layoutChrome() {
 Rect Window::frame() const { return Screen::fromQtGlobal(QRectF(geometry())); }
 
 void Window::setFrame(const Rect& frame, bool display) {
-    setGeometry(rounded(Screen::toQtGlobal(frame)));
+    setGeometry(roundedToPixels(Screen::toQtGlobal(frame)));
     if (display) update();
 }
 

@@ -2,12 +2,13 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStandardPaths>
-#include <QStorageInfo>
 #include <QUrl>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::ui {
@@ -19,6 +20,25 @@ QString canonical(const QString& path) {
     QFileInfo info(path);
     QString c = info.canonicalFilePath();
     return c.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : c;
+}
+
+// The top directory of the volume holding path, found as the desktop trash
+// convention does: walk up while the device number stays the same. Unlike the
+// mount table, this gives the same answer in a chroot or a container.
+QString volumeTop(const QString& path) {
+    QString dir = canonical(QFileInfo(path).absolutePath());
+    struct stat st {};
+    while (::stat(QFile::encodeName(dir).constData(), &st) != 0) {  // the file or folders may be gone
+        if (dir == "/") return {};
+        dir = QFileInfo(dir).path();
+    }
+    while (dir != "/") {
+        QString parent = QFileInfo(dir).path();
+        struct stat up {};
+        if (::stat(QFile::encodeName(parent).constData(), &up) != 0 || up.st_dev != st.st_dev) break;
+        dir = parent;
+    }
+    return dir;
 }
 
 }  // namespace
@@ -49,7 +69,7 @@ bool Workspace::isImageFile(const std::string& path) {
 std::vector<std::string> Workspace::trashFolders(const std::string& path) {
     QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     QStringList folders{dataHome + "/Trash"};
-    QString top = QStorageInfo(QFileInfo(QString::fromStdString(path)).absolutePath()).rootPath();
+    QString top = volumeTop(QString::fromStdString(path));
     if (!top.isEmpty()) {
         QString uid = QString::number(getuid());
         QString base = top.endsWith('/') ? top : top + "/";

@@ -3,18 +3,20 @@
 // decode of image 0 turned upright, and those properties written back as
 // metadata into a small JPEG, TIFF and PNG.
 //
-// Build with clang (the whole program is instrumented; CI's GCC build
-// leaves this folder out):
+// Build the fuzzers with clang (the whole program is instrumented for
+// addresses and undefined behaviour; CI's GCC build leaves this folder out):
 //   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \
 //     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTRANE_BUILD_FUZZ=ON \
 //     -DVISTRANE_BUILD_TESTS=OFF -DVISTRANE_BUILD_BENCH=OFF
-//   cmake --build build-fuzz -j4 --target loader_fuzzer loader_fuzzer_seeds
-// Run for ten minutes from a seed corpus of small valid files:
-//   build-fuzz/fuzz/loader_fuzzer_seeds fuzz-corpus
-//   build-fuzz/fuzz/loader_fuzzer fuzz-corpus -max_total_time=600 \
+//   cmake --build build-fuzz -j4 --target loader_fuzzer metadata_fuzzer archive_fuzzer
+// Run each from a copy of its seed corpus (fuzz/corpus/loader serves the
+// metadata fuzzer too), here for ten minutes on four cores:
+//   cp -r fuzz/corpus/loader /tmp/loader-corpus
+//   build-fuzz/fuzz/loader_fuzzer /tmp/loader-corpus -max_total_time=600 \
 //     -timeout=10 -rss_limit_mb=4096 -max_len=65536 -jobs=4 -workers=4
 // A crash leaves its input as crash-<hash>; run the target on that file
-// alone to reproduce it.
+// alone to reproduce it. build-fuzz/fuzz/fuzzer_seeds fuzz/corpus writes the
+// seeds anew.
 
 #include <QByteArray>
 #include <QImage>

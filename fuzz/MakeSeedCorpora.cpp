@@ -1,12 +1,16 @@
-// Writes the loader fuzzer's seed corpus into a folder: one small valid
-// file per format and layout, some with camera metadata.
-//   loader_fuzzer_seeds <folder>
+// Writes the fuzzers' seed corpora, as kept in fuzz/corpus/: loader/ holds
+// one small valid file per format and layout, some with camera metadata;
+// archive/ holds the archived records a saved session holds.
+//   fuzzer_seeds <folder>
 
 #include <QDir>
 #include <QPainter>
 
 #include <cstdio>
 
+#include "engine/BlendObject.h"
+#include "engine/CoreFilterObject.h"
+#include "engine/CropObject.h"
 #include "platform/imageio/ImageDestination.h"
 #include "tests/support/ImageFiles.h"
 
@@ -37,7 +41,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <folder>\n", argv[0]);
         return 2;
     }
-    const std::string dir = argv[1];
+    const std::string dir = std::string(argv[1]) + "/loader";
     QDir().mkpath(QString::fromStdString(dir));
     auto save = [&](const std::string& name, const QByteArray& bytes) { testing_support::writeFile(dir + "/" + name, bytes); };
     const QImage rgb = picture(12, 9, QImage::Format_RGB32);
@@ -55,5 +59,30 @@ int main(int argc, char** argv) {
     const platform::BitmapImage bitmap(picture(32, 32, QImage::Format_ARGB32));
     save("rgb.gif", platform::imageio::ImageDestination::encode("com.compuserve.gif", bitmap, nullptr));
     save("rgb.jp2", platform::imageio::ImageDestination::encode("public.jpeg-2000", bitmap, nullptr));
+
+    const std::string archives = std::string(argv[1]) + "/archive";
+    QDir().mkpath(QString::fromStdString(archives));
+    auto archive = [&](const std::string& name, const auto& record) {
+        platform::KeyedArchiver coder;
+        record.encodeWithCoder(coder);
+        const std::vector<unsigned char> bytes = coder.encodedData();
+        testing_support::writeFile(archives + "/" + name,
+                                   QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    };
+    engine::CropObject crop;
+    crop.cropRatioIndex = 3;
+    crop.cropOrinetationIndex = 1;
+    crop.cropRect = platform::Rect(10, 20, 300, 200);
+    crop.cropContanerSize = platform::Size(800, 600);
+    archive("crop", crop);
+    engine::BlendObject blend;
+    blend.topExposureAmount = 0.5f;
+    blend.bottomWarmthAmount = -0.25f;
+    archive("blend", blend);
+    engine::CoreFilterObject filter = engine::CoreFilterObject::allAbsent();
+    filter.dateString = "2026-01-01";
+    filter.blurAmount = engine::BoxedFloat(12.5f);
+    filter.isFavouriteOn = engine::BoxedBool(true);
+    archive("filter", filter);
     return 0;
 }

@@ -13,10 +13,8 @@ void CropObject::encodeWithCoder(platform::KeyedArchiver& coder) const {
 
 CropObject CropObject::initWithCoder(const platform::KeyedUnarchiver& coder) {
     CropObject o;
-    // Stored as float numbers; truncated toward zero on the way back.
-    o.cropRatioIndex = int32_t(float(archive::number(coder.decodeObjectForKey("cropRatioIndex")).value_or(0)));
-    o.cropOrinetationIndex =
-        int32_t(float(archive::number(coder.decodeObjectForKey("cropOrinetationIndex")).value_or(0)));
+    o.cropRatioIndex = archive::index(coder.decodeObjectForKey("cropRatioIndex"));
+    o.cropOrinetationIndex = archive::index(coder.decodeObjectForKey("cropOrinetationIndex"));
     platform::ArchiveValue rect = coder.decodeObjectForKey("cropRect");
     if (auto r = std::get_if<platform::Rect>(&rect)) o.cropRect = *r;
     platform::ArchiveValue size = coder.decodeObjectForKey("cropContanerSize");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/AddOverlayObject.h"
 #include "engine/BlendObject.h"
 #include "engine/CoreFilterObject.h"
@@ -125,6 +127,22 @@ TEST(CropObject, ArchiveRoundTripAndEmptyArchive) {
     c.encodeWithCoder(a);
     EXPECT_EQ(CropObject::initWithCoder(roundTrip(a)), c);
     EXPECT_EQ(CropObject::initWithCoder(roundTrip(KeyedArchiver())), CropObject());
+}
+
+TEST(CropObject, IndicesNoIndexCanBeReadAsTheFirst) {
+    const struct {
+        double stored;
+        int32_t index;
+    } cases[] = {{3.9, 3},      {-2.7, -2},      {2147483520.0, 2147483520}, {NAN, 0},
+                 {INFINITY, 0}, {-INFINITY, 0}, {1e30, 0},                  {-3e9, 0}};
+    for (const auto& c : cases) {
+        KeyedArchiver a;
+        a.encodeObject(c.stored, "cropRatioIndex");
+        a.encodeObject(c.stored, "cropOrinetationIndex");
+        const CropObject back = CropObject::initWithCoder(roundTrip(a));
+        EXPECT_EQ(back.cropRatioIndex, c.index) << c.stored;
+        EXPECT_EQ(back.cropOrinetationIndex, c.index) << c.stored;
+    }
 }
 
 TEST(AddOverlayObject, InitWithIdAndPlainRecord) {

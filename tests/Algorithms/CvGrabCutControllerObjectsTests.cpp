@@ -3,6 +3,7 @@
 #include "Algorithms/GrabCut/CvGrabCutController.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "tests/Algorithms/GrabCutScenes.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
 using algorithms::CvGrabCutController;
@@ -77,6 +78,8 @@ TEST(CvGrabCutControllerObjects, ClosedLoopKeepsOnlyItsOutline) {
     EXPECT_NEAR(r.width, 108, 3);
     EXPECT_GE(intersectionOverUnion(foregroundOf(mask), scene.truth), 0.9);
 }
+
+using testing_support::PrintTo;
 
 struct NoStrokeCase {
     const char* name;

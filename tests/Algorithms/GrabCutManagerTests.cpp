@@ -10,6 +10,7 @@
 #include "Algorithms/GrabCut/GrabCutManager.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "tests/Algorithms/GrabCutScenes.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
 using algorithms::GrabCutManager;
@@ -35,6 +36,8 @@ bool onlyBlackAndWhite(const cv::Mat& rgbx) {
 }
 
 }  // namespace
+
+using testing_support::PrintTo;
 
 struct RectCase {
     const char* name;

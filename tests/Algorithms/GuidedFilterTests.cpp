@@ -92,6 +92,11 @@ struct ReferenceCase {
     double eps;
 };
 
+void PrintTo(const ReferenceCase& c, std::ostream* os) {
+    *os << (c.guideType == CV_8U ? "grey" : "colour") << " guide " << c.cols << "x" << c.rows << " r=" << c.r
+        << " eps=" << c.eps;
+}
+
 class GuidedFilterReference : public ::testing::TestWithParam<ReferenceCase> {};
 
 // Includes the borders, and windows wider than the image (mirrored again).

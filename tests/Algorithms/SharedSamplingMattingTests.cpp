@@ -8,6 +8,7 @@
 #include "Algorithms/SharedSamplingMatting.h"
 #include "platform/TemporaryDirectory.h"
 #include "tests/Algorithms/SyntheticMattingSet.h"
+#include "tests/support/CaseNames.h"
 
 using algorithms::SharedSamplingMatting;
 using namespace testing_support;
@@ -38,6 +39,8 @@ cv::Mat runMatting(const cv::Mat& image, const cv::Mat& trimap) {
 }
 
 // ---- Expansion
+
+using testing_support::PrintTo;
 
 struct ExpansionCase {
     const char* name;

@@ -14,6 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TitleBarWindow.h"
 #include "resources/ui/InterfaceFiles.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
 using namespace platform;
@@ -161,6 +162,8 @@ struct MenuCase {
     const char* notification;
 };
 
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.menu << " > " << c.item; }
+
 class MenuChoices : public AppShell, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuChoices, PostTheirNotification) {
@@ -231,6 +234,8 @@ TEST_F(AppShell, ClosingTheMainWindowEndsTheProgramButOtherWindowsDoNot) {
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QApplication::exec(), 0);
 }
+
+using testing_support::PrintTo;
 
 struct SizingCase {
     const char* name;

@@ -12,6 +12,7 @@
 
 #include "controls/FileDraggingView.h"
 #include "platform/ui/Window.h"
+#include "tests/support/CaseNames.h"
 
 using namespace platform;
 using namespace platform::ui;
@@ -23,6 +24,8 @@ struct Receiver : FileDraggingViewDelegate {
     std::vector<std::string> paths;
     void photoDraggedWithPath(const std::string& path) override { paths.push_back(path); }
 };
+
+using testing_support::PrintTo;
 
 struct Case {
     const char* name;

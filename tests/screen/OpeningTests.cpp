@@ -15,6 +15,7 @@
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/OpenPanel.h"
 #include "tests/screen/ScreenFixture.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
 namespace screen_tests {
@@ -23,6 +24,7 @@ namespace {
 using namespace platform;
 using namespace platform::ui;
 using testing_support::pixelAt;
+using testing_support::PrintTo;
 using testing_support::Rgba;
 
 engine::ApplicationState& app() { return engine::ApplicationState::shared(); }

@@ -140,8 +140,10 @@ void readBmp(const Bytes& b, ImageHeader& h) {
     h.colorModel = "RGB";
     const bool uncompressed = compression == 0 || compression == 3;
     if (uncompressed && h.width > 0 && h.height > 0 && bitCount > 0) {
+        // Divided, not multiplied: a damaged header's sizes overflow the product.
         const int64_t stride = ((h.width * bitCount + 31) / 32) * 4;
-        h.complete = int64_t(pixelsAt) + stride * h.height <= int64_t(b.n);
+        const int64_t available = int64_t(b.n) - int64_t(pixelsAt);
+        h.complete = available >= 0 && h.height <= available / stride;
     }
 }
 

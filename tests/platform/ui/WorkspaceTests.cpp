@@ -2,7 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/ui/Workspace.h"
 
@@ -47,6 +52,33 @@ TEST_F(TrashTest, ListsTheVolumeTrashFoldersToo) {
     ASSERT_EQ(folders.size(), 3u);
     EXPECT_EQ(folders[0], QDir(dir.filePath("data/Trash")).canonicalPath().toStdString());
     EXPECT_NE(folders[2].find("/.Trash-"), std::string::npos);
+}
+
+// The desktop trash convention: the volume's top is the highest folder above
+// the file on the same device, whatever the mount table says (a chroot's or a
+// container's does not match its tree).
+TEST_F(TrashTest, TheVolumeTopIsTheHighestFolderOnTheFilesDevice) {
+    const std::string uid = std::to_string(getuid());
+    for (const char* file : {"photos/d.png", "photos/gone/deeper/e.png"}) {
+        const auto folders = Workspace::trashFolders(at(file));
+        ASSERT_EQ(folders.size(), 3u);
+        const std::string suffix = "/.Trash/" + uid;
+        ASSERT_GE(folders[1].size(), suffix.size());
+        ASSERT_EQ(folders[1].substr(folders[1].size() - suffix.size()), suffix) << folders[1];
+        std::string top = folders[1].substr(0, folders[1].size() - suffix.size());
+        if (top.empty()) top = "/";
+        EXPECT_EQ(folders[2], (top == "/" ? "" : top) + "/.Trash-" + uid);
+
+        struct stat photos {}, atTop {}, aboveTop {};
+        ASSERT_EQ(::stat(at("photos").c_str(), &photos), 0);
+        ASSERT_EQ(::stat(top.c_str(), &atTop), 0);
+        EXPECT_EQ(atTop.st_dev, photos.st_dev) << top;
+        EXPECT_EQ(QDir(dir.filePath("photos")).canonicalPath().toStdString().rfind(top == "/" ? "/" : top + "/", 0), 0u);
+        if (top != "/") {
+            ASSERT_EQ(::stat(QFileInfo(QString::fromStdString(top)).path().toUtf8().constData(), &aboveTop), 0);
+            EXPECT_NE(aboveTop.st_dev, photos.st_dev) << top;
+        }
+    }
 }
 
 TEST(Workspace, TellsImagesByTypeNotByHope) {

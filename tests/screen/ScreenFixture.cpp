@@ -10,6 +10,7 @@
 
 #include "controls/ControlClasses.h"
 #include "engine/ApplicationState.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/OpenPanel.h"
 #include "resources/ui/InterfaceFiles.h"
@@ -77,6 +78,18 @@ void EditingScreen::drop(const std::string& file, View* area) {
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area, &dropped);
+}
+
+void EditingScreen::answerSaveChanges(const std::string& title) {
+    ASSERT_NE(o().windowSaveChanges, nullptr);
+    ASSERT_TRUE(o().windowSaveChanges->isVisible());
+    for (Button* button : o().windowSaveChanges->findChildren<Button*>()) {
+        if (button->title() != title) continue;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+        return;
+    }
+    FAIL() << "no button " << title << " on the save-changes sheet";
 }
 
 QMessageBox* EditingScreen::shownAlert() const {

@@ -49,6 +49,7 @@ TEST(StartUp, TheMainWindowCarriesTheEditingScreenWhichOpensFromTheFileMenu) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(editing->windowMain(), window);
     EXPECT_EQ(window->titleBarView(), editing->outlets().vwTopContainer);
+    ASSERT_NE(delegate->mainWindowController()->mainScreenView(), nullptr);
     EXPECT_EQ(editing->view()->frame().size, delegate->mainWindowController()->mainScreenView()->frame().size);
 
     const std::string photo = platform::temporaryFilePath("start-up.jpg");

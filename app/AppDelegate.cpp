@@ -34,9 +34,10 @@ AppDelegate::~AppDelegate() {
 AppDelegate* AppDelegate::shared() { return dynamic_cast<AppDelegate*>(Application::sharedApplication().delegate()); }
 
 void AppDelegate::applicationDidFinishLaunching() {
-    state().setIsAppActive(true);
+    setIsAppActive(true);
     if (MenuItem* item = btnDeleteOnMenu()) item->setHidden(true);
     ColorPanel::sharedColorPanel().setShowsAlpha(true);
+    arraySelectedImagesToProcess_.emplace();
     openMainWindow(this);
     // The promotion window shown on quit is not part of this build; its list
     // is empty, so closing the main window quits at once.
@@ -44,12 +45,16 @@ void AppDelegate::applicationDidFinishLaunching() {
         kWindowWillCloseNotification, [this](const Notification& n) { handleWindowClose(n); });
 }
 
-void AppDelegate::applicationDidBecomeActive() { state().setIsAppActive(true); }
+void AppDelegate::applicationDidBecomeActive() { setIsAppActive(true); }
 
 void AppDelegate::applicationWillResignActive() {
-    state().setIsAppActive(false);
+    setIsAppActive(false);
     Cursor::arrowCursor().set();
 }
+
+TerminateReply AppDelegate::applicationShouldTerminate() { return TerminateReply::TerminateNow; }
+
+void AppDelegate::applicationWillTerminate() {}
 
 void AppDelegate::openMainWindow(Object*) {
     if (!mainWindowController_) mainWindowController_ = std::make_unique<MainWindowController>();
@@ -73,7 +78,7 @@ void AppDelegate::setOutlet(std::string_view name, Object* value) {
     auto* item = dynamic_cast<MenuItem*>(value);
     if (name == "menuFile") menuFile_ = item;
     if (name == "menuHelp") menuHelp_ = item;
-    if (name == "btnDeleteOnMenu") state().setBtnDeleteOnMenu(item);
+    if (name == "btnDeleteOnMenu") setBtnDeleteOnMenu(item);
 }
 
 bool AppDelegate::tryToPerform(std::string_view action, Object* sender) {

@@ -5,6 +5,8 @@
 // engine::ApplicationState, where the layers below reach it).
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "engine/ApplicationState.h"
 #include "platform/ui/Application.h"
@@ -37,6 +39,10 @@ public:
     void applicationDidFinishLaunching() override;
     void applicationDidBecomeActive() override;
     void applicationWillResignActive() override;
+    // Nothing is kept in a store, so nothing waits to be saved: every request
+    // to quit is answered at once, and nothing is asked about the image.
+    platform::ui::TerminateReply applicationShouldTerminate() override;
+    void applicationWillTerminate() override;
 
     // Makes the main window controller once, then shows its window.
     void openMainWindow(platform::ui::Object* sender);
@@ -63,6 +69,9 @@ public:
     std::shared_ptr<const engine::PhotoFile> selectedImageFileToProccessing() const {
         return state().selectedImageFileToProccessing();
     }
+    void setSelectedImageFileToProccessing(std::shared_ptr<const engine::PhotoFile> f) {
+        state().setSelectedImageFileToProccessing(std::move(f));
+    }
     std::shared_ptr<engine::CropObject> cropObject() const { return state().cropObject(); }
     void setCropObject(std::shared_ptr<engine::CropObject> crop) { state().setCropObject(std::move(crop)); }
     bool isUiDisabled() const { return state().isUiDisabled(); }
@@ -70,9 +79,19 @@ public:
     bool isSubWindowOpened() const { return state().isSubWindowOpened(); }
     void setIsSubWindowOpened(bool v) { state().setIsSubWindowOpened(v); }
     bool isAppActive() const { return state().isAppActive(); }
+    void setIsAppActive(bool v) { state().setIsAppActive(v); }
     int64_t pixelsProcessRate() const { return state().pixelsProcessRate(); }
     void setPixelsProcessRate(int64_t rate) { state().setPixelsProcessRate(rate); }
     platform::ui::MenuItem* btnDeleteOnMenu() const { return state().btnDeleteOnMenu(); }
+    // Non-owning: the menu owns its items.
+    void setBtnDeleteOnMenu(platform::ui::MenuItem* item) { state().setBtnDeleteOnMenu(item); }
+
+    // Made at launch (none before); nothing fills it yet.
+    std::optional<std::vector<std::shared_ptr<const engine::PhotoFile>>>& arraySelectedImagesToProcess() {
+        return arraySelectedImagesToProcess_;
+    }
+    int32_t selectedCropRatio() const { return selectedCropRatio_; }
+    void setSelectedCropRatio(int32_t ratio) { selectedCropRatio_ = ratio; }
 
     void setOutlet(std::string_view name, platform::ui::Object* value) override;
     bool tryToPerform(std::string_view action, platform::ui::Object* sender) override;
@@ -85,6 +104,8 @@ private:
     std::unique_ptr<MainWindowController> mainWindowController_;
     platform::ui::MenuItem* menuFile_ = nullptr;
     platform::ui::MenuItem* menuHelp_ = nullptr;
+    std::optional<std::vector<std::shared_ptr<const engine::PhotoFile>>> arraySelectedImagesToProcess_;
+    int32_t selectedCropRatio_ = 0;
     platform::ui::Observation windowCloseObservation_;
     std::shared_ptr<int> alive_ = std::make_shared<int>();  // for work queued on the main queue
 };

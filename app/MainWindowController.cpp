@@ -72,6 +72,7 @@ void MainWindowController::changeViewController(int index) {
             myCurrentViewController_->setRepresentedObject(view->subviews().size());
         }
     }
+    didChangeValueForKey("viewController");
     post(kNotificationSetupHeader, {{kWindowObjectKey, static_cast<Window*>(windowMain_)}});
     if (!windowMain_) return;
 
@@ -86,6 +87,21 @@ void MainWindowController::changeViewController(int index) {
     windowMain_->setMaxSize(f.maxSize);
     windowMain_->setFrame(f.frame, true);
     windowMain_->setDelegate(this);
+}
+
+void MainWindowController::mouseDown(const Event& event, controls::MouseDownView&) {
+    initialLocation_ = event.locationInWindow;
+}
+
+void MainWindowController::mouseDragged(const Event& event, controls::MouseDownView&) {
+    if (!windowMain_) return;
+    const Rect frame = windowMain_->frame();
+    Point origin(event.locationOnScreen.x - initialLocation_.x, event.locationOnScreen.y - initialLocation_.y);
+    if (std::optional<Screen> screen = Screen::mainScreen()) {
+        const Rect full = screen->frame();
+        if (origin.y + frame.height() > full.y() + full.height()) origin.y = full.y() + full.height() - frame.height();
+    }
+    windowMain_->setFrame(Rect(origin, frame.size), true);
 }
 
 void MainWindowController::windowDidResize(Window&) { post(kNotificationWindowResized); }

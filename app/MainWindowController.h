@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 
+#include "controls/MouseDownView.h"
 #include "platform/Geometry.h"
+#include "platform/ui/KeyValueObserving.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowController.h"
@@ -40,7 +42,11 @@ struct MainWindowFrame {
 // own origin, so a small screen or a panel at the edge keeps it in view.
 MainWindowFrame mainWindowFrameForVisibleFrame(std::optional<platform::Rect> visibleFrame);
 
-class MainWindowController : public platform::ui::WindowController, public platform::ui::WindowDelegate {
+// Observers of "viewController" are told each time a screen is installed.
+class MainWindowController : public platform::ui::WindowController,
+                             public platform::ui::WindowDelegate,
+                             public controls::MouseDownViewDelegate,
+                             public platform::ui::KeyValueObservable {
 public:
     MainWindowController();
     ~MainWindowController() override;
@@ -60,6 +66,12 @@ public:
     void windowDidEnterFullScreen(platform::ui::Window&) override;
     void windowDidExitFullScreen(platform::ui::Window&) override;
 
+    // Drag areas move the main window with the pointer; its top never rises
+    // above the top of the screen (menu bar area included).
+    void mouseDown(const platform::ui::Event& event, controls::MouseDownView& view) override;
+    void mouseDragged(const platform::ui::Event& event, controls::MouseDownView& view) override;
+    platform::Point initialLocation() const { return initialLocation_; }
+
     void setOutlet(std::string_view name, platform::ui::Object* value) override;
 
 protected:
@@ -70,6 +82,7 @@ private:
     platform::ui::View* mainScreenView_ = nullptr;
     std::unique_ptr<platform::ui::ViewController> mainScreenViewController_;
     platform::ui::ViewController* myCurrentViewController_ = nullptr;
+    platform::Point initialLocation_;  // in the window, at the last press on a drag area
 };
 
 }  // namespace app

@@ -1,8 +1,8 @@
 // Opening an image: the open panel, drops and File > Open lead to one road
 // that reads the file once (on the background queue when it is large),
 // checks it, takes it in and builds the preview; the bottom bar sums the
-// file up; the save-changes sheet stands between an edited image and the
-// next one.
+// file up; the save-changes sheet stands between an image not exported
+// since its last render and the next one.
 
 #include <QFileInfo>
 
@@ -16,6 +16,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/imageio/ImageSource.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/OpenPanel.h"
 #include "platform/ui/Workspace.h"
@@ -60,6 +61,10 @@ ImageRef sharedPixels(const ImageRef& image) { return std::make_shared<Image>(im
 
 Size truncated(Size s) { return Size(double(int(s.width)), double(int(s.height))); }
 
+bool isCorrupt(const ImageRef& image) {
+    return !image || !image->isValid() || image->size().width == 0 || image->size().height == 0;
+}
+
 }  // namespace
 
 // What one reading of the file gives.
@@ -102,13 +107,19 @@ void MainScreenViewController::btnAddPhotoTapped(Object* sender) {
 }
 
 void MainScreenViewController::photoDraggedWithPath(const std::string& path) {
-    if (hasUnsavedChanges())
+    if (asksBeforeOpeningAnother())
         askToSaveChangesBeforeOpening(path);
     else
         updateSelectedImageToBeFilteredWithPath(path);
 }
 
-// Asked only when the open image was changed and the change was not saved.
+// Another file replaces the open one only after the question, unless the
+// open one was exported since its last render, edited or not.
+bool MainScreenViewController::asksBeforeOpeningAnother() const {
+    return appState().selectedImageFile() && !state_.lastExportedImage;
+}
+
+// Closing asks only about an image changed since it was opened or reset.
 bool MainScreenViewController::hasUnsavedChanges() const {
     return appState().selectedImageFile() && state_.isChangesMade && !state_.lastExportedImage;
 }
@@ -147,29 +158,52 @@ void MainScreenViewController::updateSelectedImageToBeFilteredWithPath(const std
     };
     const uint64_t generation = ++openGeneration_;
     const Size pixels = utils().getImageOriginalSizeAtFilePathUrl(path);
-    if (pixels.width * pixels.height <= kLargeImagePixels) return openDecoded(path, read());
-    showLoading(true, kOpeningText);
+    if (pixels.width * pixels.height <= kLargeImagePixels) {
+        endOpeningCover();
+        return openDecoded(path, read());
+    }
+    // The menu stays usable under the cover, so another open may start while
+    // a file is still being read: the cover stays up (a second show would
+    // take it down) until the latest open has come back.
+    beginOpeningCover();
     std::weak_ptr<int> alive = alive_;
     dispatch::globalQueue().async([=, this] {
         std::shared_ptr<Opened> opened = read();
         dispatch::mainQueue().async([=, this] {
             // Only the latest open is taken in.
-            if (!alive.expired() && generation == openGeneration_) openDecoded(path, opened);
+            if (alive.expired() || generation != openGeneration_) return;
+            endOpeningCover();
+            openDecoded(path, opened);
         });
     });
 }
 
-void MainScreenViewController::openDecoded(const std::string& path, std::shared_ptr<Opened> opened) {
+// Another overlay already up stays as it is, and is not ours to take down.
+void MainScreenViewController::beginOpeningCover() {
+    if (isOpeningCoverShown_ || appState().isSubWindowOpened()) return;
+    showLoading(true, kOpeningText);
+    isOpeningCoverShown_ = true;
+}
+
+void MainScreenViewController::endOpeningCover() {
+    if (!isOpeningCoverShown_) return;
+    isOpeningCoverShown_ = false;
     if (appState().isSubWindowOpened()) showLoading(false, "");
+}
+
+void MainScreenViewController::openDecoded(const std::string& path, std::shared_ptr<Opened> opened) {
     const std::string ext = lowercase(extensionOf(path));
-    const ImageRef& image = opened->image;
-    bool corrupt = !image || !image->isValid() || image->size().width == 0 || image->size().height == 0;
-    if (corrupt) return showAlertWithTitle(kCantOpen, kDamagedWithSpace);
+    // The file was read once, for this check and for taking it in.
+    if (isCorrupt(opened->image)) return showAlertWithTitle(kCantOpen, kDamagedWithSpace);
     if (!isImageFileType(ext)) return showAlertWithTitle(kCantOpen, kNotSupported);
     if (!isValidImage(path, *opened)) return;
     resetAllSlidersAndTextfields();
     // The new-image reset rebuilds the preview once the right column has its width.
     selectedImageChanged();
+}
+
+bool MainScreenViewController::checkForCorruptFileAtPath(const std::string& path) const {
+    return isCorrupt(utils().getImageWithFixedOrientionFromUrl(path));
 }
 
 bool MainScreenViewController::isValidImage(const std::string& path, const Opened& opened) {
@@ -299,14 +333,24 @@ void MainScreenViewController::showAlertWithTitle(const std::string& title, cons
     alert.addButtonWithTitle("OK");
     alert.messageText = title;
     alert.informativeText = message;
-    alert.beginSheetModalForWindow(view() ? view()->window() : nullptr, {});
+    std::weak_ptr<int> alive = alive_;
+    alert.beginSheetModalForWindow(view() ? view()->window() : nullptr, [this, alive](int returnCode) {
+        if (!alive.expired()) alertDidEnd(returnCode);
+    });
 }
+
+void MainScreenViewController::alertDidEnd(int returnCode) {
+    if (returnCode == AlertFirstButtonReturn) Application::sharedApplication().stopModal();
+}
+
+void MainScreenViewController::btnOkOnAlertWindowTapped(Object*) { Application::sharedApplication().stopModal(); }
 
 namespace {
 
 // Closes the save-changes sheet; no file waits behind it any more.
 void endSaveChangesSheet(MainScreenViewController& screen) {
     screen.state().isExportingWithAddingNewImage = false;
+    Application::sharedApplication().stopModal();
     const MainScreenOutlets& o = screen.outlets();
     if (Window* sheet = o.windowSaveChanges) {
         sheet->orderOut();

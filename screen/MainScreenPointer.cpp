@@ -1,6 +1,8 @@
 // The pointer over the image and the end of a painted stroke: the tool
 // views of the mode show while the pointer is over the image.
 
+#include <algorithm>
+
 #include "screen/MainScreenViewController.h"
 
 namespace screen {
@@ -66,6 +68,33 @@ void MainScreenViewController::brushDrawedRegionUpdate() {
     if (state_.toolType != ToolTypeBorder) return;
     state_.isAutoFindEgesDrawed = true;
     if (outlets_.btnAutoFocus) outlets_.btnAutoFocus->setBackgroundColor(kAutoFocusReady);
+}
+
+}  // namespace screen
+
+namespace screen {
+
+using platform::Point;
+using platform::Rect;
+using platform::Size;
+using platform::ui::ImageView;
+
+Rect MainScreenViewController::getTouchedRect(Point start, Point endPoint, double widthScale, double heightScale) {
+    const double x0 = std::min(start.x, endPoint.x), x1 = std::max(start.x, endPoint.x);
+    const double y0 = std::min(start.y, endPoint.y), y1 = std::max(start.y, endPoint.y);
+    return Rect(x0 * widthScale, y0 * heightScale, (x1 - x0) * widthScale, (y1 - y0) * heightScale);
+}
+
+Rect MainScreenViewController::getTouchedRect(Point start, Point endPoint) {
+    return getTouchedRect(start, endPoint, 1.0, 1.0);
+}
+
+// Without a before-image view of some size there is nothing to scale from.
+Rect MainScreenViewController::getTouchedRectWithImageSize(Size size) const {
+    const ImageView* before = outlets_.imgvwBeforeBokesh;
+    if (!before || before->frame().size.isEmpty()) return Rect();
+    const Size view = before->frame().size;
+    return getTouchedRect(state_.startPoint, state_.endPoint, size.width / view.width, size.height / view.height);
 }
 
 }  // namespace screen

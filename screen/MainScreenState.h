@@ -7,6 +7,8 @@
 // Geometry marked "fractions" is in fractions of the preview view
 // (imgvwAfterBokesh), y up.
 
+#include <QPointer>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +34,10 @@ class AKPaintStep;
 }
 
 namespace platform::ui {
+class Object;
 class OpenPanel;
-}
+class Window;
+}  // namespace platform::ui
 
 namespace screen {
 
@@ -111,6 +115,12 @@ struct MainScreenState {
     std::shared_ptr<platform::dispatch::PerformToken> loadertimer;
     int32_t loaderCounter = 0;
     std::unique_ptr<platform::ui::OpenPanel> openPanel;  // while one is shown
+    // The save panel of the current save; none until saving is built.
+    QPointer<platform::ui::Window> savePanel;
+    // The callout shown next to a control, if any, and the monitor that
+    // closes it on an outside click; neither is made yet.
+    QPointer<platform::ui::Window> attachedPopUpWindow;
+    std::shared_ptr<void> mouseEventMonitor;
     std::string pathToExportImage;
     std::string fileTypeToExportImage;
     std::string imgPathToImportAfterExportWorkingImg;  // the file waiting behind the question or the export
@@ -119,6 +129,7 @@ struct MainScreenState {
     int32_t touchState = 0;
     platform::Rect grabRect;
     platform::Point startPoint, endPoint;
+    platform::ui::Object* pageController = nullptr;
 
     MainScreenState();
     ~MainScreenState();

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/ui/TitleBarWindow.h"
+#include "screen/DrawingColors.h"
 #include "screen/ShellNotifications.h"
 
 namespace screen {
@@ -78,6 +79,7 @@ const std::map<std::string_view, Action>& actions() {
         {"btnSaveChangesTapped:", &C::btnSaveChangesTapped},
         {"btnCancelChangesTapped:", &C::btnCancelChangesTapped},
         {"btnHelpTapped:", &C::btnHelpTapped},
+        {"btnOkOnAlertWindowTapped:", &C::btnOkOnAlertWindowTapped},
         {"btnCloseWindowTapped:", &C::btnCloseWindowTapped},
         {"btnMinimizeWindowTapped:", &C::btnMinimizeWindowTapped},
         {"btnZoomWindowTapped:", &C::btnZoomWindowTapped},

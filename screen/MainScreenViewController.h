@@ -74,15 +74,29 @@ public:
     void btnOpenFileFromMenuTapped();
     void btncloseFileFromMenuTapped();
     void updateSelectedImageToBeFilteredWithPath(const std::string& path);
+    // True when the file does not load as an image, or loads with no width or height.
+    bool checkForCorruptFileAtPath(const std::string& path) const;
     // Rebuilds the preview from the source for the current view size.
     void resizeImageToApsectFit(Object* sender = nullptr);
     void setupBottomSummary();
     void showAlertWithTitle(const std::string& title, const std::string& message);
+    // The alert's end: its OK button ends the application's modal run.
+    void alertDidEnd(int returnCode);
+    void btnOkOnAlertWindowTapped(Object* sender);
     void btnDontSaveChangesTapped(Object* sender);
     void btnSaveChangesTapped(Object* sender);
     void btnCancelChangesTapped(Object* sender);
     void btnHelpTapped(Object* sender);
     void btnSaveFileFromMenuTapped();
+
+    // ---- Pointer geometry (MainScreenPointer.cpp)
+
+    // The rectangle two points span, x scaled by the width scale and y by the height scale.
+    static platform::Rect getTouchedRect(platform::Point start, platform::Point endPoint, double widthScale,
+                                         double heightScale);
+    static platform::Rect getTouchedRect(platform::Point start, platform::Point endPoint);
+    // startPoint to endPoint, scaled from the before-image view to the size.
+    platform::Rect getTouchedRectWithImageSize(platform::Size size) const;
 
     // ---- Window chrome (MainScreenWindow.cpp)
 
@@ -133,8 +147,11 @@ protected:
 private:
     struct Opened;
     void openDecoded(const std::string& path, std::shared_ptr<Opened> opened);
+    void beginOpeningCover();
+    void endOpeningCover();
     bool isValidImage(const std::string& path, const Opened& opened);
     void askToSaveChangesBeforeOpening(const std::string& path);
+    bool asksBeforeOpeningAnother() const;
     bool hasUnsavedChanges() const;
     // The save-changes question, as a sheet on the screen's window.
     void beginSaveChangesSheet();
@@ -148,6 +165,7 @@ private:
     std::shared_ptr<platform::ui::Formatter> decimalFormatter_;
     std::vector<platform::ui::Observation> observations_;
     uint64_t openGeneration_ = 0;  // the open whose decoded file may still come in
+    bool isOpeningCoverShown_ = false;  // the loading overlay is up for a file being read
     std::shared_ptr<int> alive_ = std::make_shared<int>();  // for work queued on the main queue
 };
 

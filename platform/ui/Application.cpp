@@ -1,7 +1,10 @@
 #include "platform/ui/Application.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/ui/TitleBarWindow.h"
@@ -48,6 +51,35 @@ void Application::terminate(Object*) {
     if (delegate_ && delegate_->applicationShouldTerminate() == TerminateReply::TerminateCancel) return;
     if (delegate_) delegate_->applicationWillTerminate();
     QCoreApplication::quit();
+}
+
+struct Application::ModalRun {
+    QEventLoop loop;
+};
+
+int Application::runModalForWindow(Window* window) {
+    if (!window) return ModalResponseStop;
+    QPointer<Window> shown = window;
+    const Qt::WindowModality modality = window->windowModality();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->makeKeyAndOrderFront();
+    ModalRun run;
+    modalRuns_.push_back(&run);
+    const int code = run.loop.exec();
+    modalRuns_.erase(std::find(modalRuns_.begin(), modalRuns_.end(), &run));
+    // Changing the modality takes effect when the window is shown again.
+    if (shown && shown->isVisible()) {
+        shown->hide();
+        shown->setWindowModality(modality);
+        shown->show();
+    } else if (shown) {
+        shown->setWindowModality(modality);
+    }
+    return code;
+}
+
+void Application::stopModalWithCode(int code) {
+    if (!modalRuns_.empty()) modalRuns_.back()->loop.exit(code);
 }
 
 bool Application::isActive() const { return QGuiApplication::applicationState() == Qt::ApplicationActive; }

@@ -8,6 +8,7 @@
 // window does not end the program; the delegate decides.
 
 #include <string>
+#include <vector>
 
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/Object.h"
@@ -18,6 +19,9 @@ class Menu;
 class Window;
 
 enum class TerminateReply { TerminateCancel, TerminateNow };
+
+// What runModalForWindow() returns after stopModal().
+inline constexpr int ModalResponseStop = -1000;
 
 // Optional calls from the application; it does not own its delegate.
 class ApplicationDelegate {
@@ -50,6 +54,15 @@ public:
     // Asks the delegate; when it agrees, tells it and ends the main loop.
     void terminate(Object* sender);
 
+    // Shows the window application-modal and runs the loop until
+    // stopModal(); answers the code it was stopped with. The window stays
+    // on screen afterwards, no longer modal.
+    int runModalForWindow(Window* window);
+    // Ends the innermost runModalForWindow(); nothing happens when none runs.
+    void stopModal() { stopModalWithCode(ModalResponseStop); }
+    void stopModalWithCode(int code);
+    bool isRunningModal() const { return !modalRuns_.empty(); }
+
     bool isActive() const;
     Window* keyWindow() const;
 
@@ -62,6 +75,8 @@ private:
     Menu* mainMenu_ = nullptr;
     bool wasActive_ = false;
     bool reportsActivation_ = false;
+    struct ModalRun;
+    std::vector<ModalRun*> modalRuns_;  // innermost last
 };
 
 // Makes the Qt application, loads the main interface file (its top-level

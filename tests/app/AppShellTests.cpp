@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -8,6 +10,7 @@
 #include "app/AppDelegate.h"
 #include "app/ApplicationClasses.h"
 #include "app/MainWindowController.h"
+#include "controls/MouseDownView.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/Menu.h"
@@ -71,11 +74,19 @@ protected:
     void withScreen() {
         ClassRegistry::registerClass("MainScreenViewController", [] { return std::make_unique<ScreenStub>(); });
     }
-    void launch() { Application::sharedApplication().finishLaunching(); }
+    void launch() {
+        Application::sharedApplication().finishLaunching();
+        ASSERT_NE(controller(), nullptr);
+        ASSERT_NE(window(), nullptr);
+    }
     app::MainWindowController* controller() { return delegate->mainWindowController(); }
     TitleBarWindow* window() { return controller()->windowMain(); }
+    // The item of that title in the menu bar's menu, or null.
     MenuItem* item(const std::string& menu, const std::string& title) {
-        return Application::sharedApplication().mainMenu()->itemWithTitle(menu)->submenu()->itemWithTitle(title);
+        Menu* bar = Application::sharedApplication().mainMenu();
+        MenuItem* top = bar ? bar->itemWithTitle(menu) : nullptr;
+        Menu* submenu = top ? top->submenu() : nullptr;
+        return submenu ? submenu->itemWithTitle(title) : nullptr;
     }
 
     TopLevelObjects objects;
@@ -94,16 +105,24 @@ TEST_F(AppShell, LaunchShowsTheMainWindowWithTheScreenInstalledBeforeTheHeaderIs
     EXPECT_EQ(delegate->selectedImageFile(), nullptr);
     EXPECT_EQ(delegate->cropObject(), nullptr);
     EXPECT_EQ(delegate->pixelsProcessRate(), 0);
-    launch();
+    EXPECT_FALSE(delegate->arraySelectedImagesToProcess().has_value());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(delegate->arraySelectedImagesToProcess().has_value());
+    EXPECT_TRUE(delegate->arraySelectedImagesToProcess()->empty());
+    EXPECT_EQ(delegate->selectedCropRatio(), 0);
+    EXPECT_EQ(delegate->selectedImageFileToProccessing(), nullptr);
 
-    ASSERT_NE(controller(), nullptr);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_EQ(spy.count(app::kNotificationSetupHeader), 1u);
     EXPECT_TRUE(loadedWhenAnnounced);
     EXPECT_EQ(announced, window());
+    ASSERT_NE(controller()->mainScreenViewController(), nullptr);
+    ASSERT_NE(controller()->mainScreenView(), nullptr);
     View* screenView = controller()->mainScreenViewController()->view();
+    ASSERT_NE(screenView, nullptr);
     EXPECT_EQ(screenView->superview(), controller()->mainScreenView());
     EXPECT_EQ(screenView->frame(), controller()->mainScreenView()->bounds());
+    ASSERT_EQ(controller()->viewController(), controller()->mainScreenViewController());
     EXPECT_EQ(controller()->viewController()->title(), "MainScreenViewController");
     EXPECT_EQ(window()->delegate(), controller());
     EXPECT_EQ(window()->backgroundColor(), Color::black());
@@ -114,13 +133,15 @@ TEST_F(AppShell, LaunchShowsTheMainWindowWithTheScreenInstalledBeforeTheHeaderIs
     ASSERT_NE(delegate->btnDeleteOnMenu(), nullptr);
     EXPECT_TRUE(delegate->btnDeleteOnMenu()->isHidden());
     // File and Help work from the start: nothing else would ever enable them.
+    ASSERT_NE(delegate->menuFile(), nullptr);
+    ASSERT_NE(delegate->menuHelp(), nullptr);
     EXPECT_TRUE(delegate->menuFile()->isEnabled());
     EXPECT_TRUE(delegate->menuHelp()->isEnabled());
 }
 
 TEST_F(AppShell, OpeningTheMainWindowTwiceKeepsOneControllerAndOneScreen) {
     withScreen();
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     app::MainWindowController* first = controller();
     delegate->openMainWindow(nullptr);
     EXPECT_EQ(controller(), first);
@@ -132,7 +153,7 @@ TEST_F(AppShell, OpeningTheMainWindowTwiceKeepsOneControllerAndOneScreen) {
 
 TEST_F(AppShell, SettingUpAgainReannouncesTheWindowAndResetsItsFrame) {
     withScreen();
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     Rect home = window()->frame();
     window()->setFrame(Rect(10, 10, 1300, 800), true);
     Spy spy{app::kNotificationSetupHeader};
@@ -140,13 +161,89 @@ TEST_F(AppShell, SettingUpAgainReannouncesTheWindowAndResetsItsFrame) {
     EXPECT_EQ(spy.count(app::kNotificationSetupHeader), 1u);
     EXPECT_EQ(window()->frame(), home);
     EXPECT_EQ(ScreenStub::made, 1);
+    ASSERT_NE(controller()->mainScreenViewController(), nullptr);
     EXPECT_EQ(controller()->mainScreenViewController()->view()->superview(), controller()->mainScreenView());
+}
+
+TEST_F(AppShell, ReinstallingTheScreenTellsTheObserversOfViewController) {
+    withScreen();
+    ASSERT_NO_FATAL_FAILURE(launch());
+    int told = 0;
+    ViewController* seen = nullptr;
+    std::any represented;
+    auto token = controller()->addObserverForKeyPath("viewController", [&] {
+        ++told;
+        seen = controller()->viewController();
+        if (seen) represented = seen->representedObject();
+    });
+    auto other = controller()->addObserverForKeyPath("window", [&] { ADD_FAILURE() << "only viewController changed"; });
+    controller()->setupAndShowMainScreen();
+    EXPECT_EQ(told, 1);
+    ASSERT_NE(controller()->mainScreenViewController(), nullptr);
+    EXPECT_EQ(seen, controller()->mainScreenViewController());
+    // Told once the view is in: it carries the number of its subviews.
+    const size_t* subviews = std::any_cast<size_t>(&represented);
+    ASSERT_NE(subviews, nullptr);
+    EXPECT_EQ(*subviews, seen->view()->subviews().size());
+    token.reset();
+    controller()->setupAndShowMainScreen();
+    EXPECT_EQ(told, 1);
+}
+
+// A drag area of the main window (the title strip, say) has the controller as its delegate.
+TEST_F(AppShell, DraggingByADragAreaMovesTheMainWindowButNotAboveTheScreenTop) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    std::optional<Screen> screen = Screen::mainScreen();
+    ASSERT_TRUE(screen.has_value());
+    const Rect full = screen->frame();
+    auto* area = new controls::MouseDownView(Rect(0, 0, 200, 30));
+    window()->contentView()->addSubview(area);
+    area->setDelegate(controller());
+    window()->setFrame(Rect(100, 100, 1220, 700), true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    const Rect start = window()->frame();
+
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(area, QPoint(40, 30));  // 30 right, 20 down
+    EXPECT_NEAR(window()->frame().x(), start.x() + 30, 1);
+    EXPECT_NEAR(window()->frame().y(), start.y() - 20, 1);
+    EXPECT_EQ(window()->frame().size, start.size);
+
+    QTest::mouseMove(area, QPoint(10, -5000));  // straight up, far above the screen
+    EXPECT_NEAR(window()->frame().y() + window()->frame().height(), full.y() + full.height(), 1);
+    EXPECT_NEAR(window()->frame().x(), start.x() + 30, 1);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(40, 30));
+}
+
+TEST_F(AppShell, QuittingFromTheMenuEndsTheProgramWithoutAQuestion) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::TerminateNow);
+    MenuItem* quit = item("File", "Quit Vistrane");
+    ASSERT_NE(quit, nullptr);
+    // A question would hold the loop until it is answered; it is answered with a close.
+    bool askedSomething = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            askedSomething = true;
+            modal->close();
+        }
+    });
+    watch.start(20);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    giveUp.start(5000);
+    QTimer::singleShot(0, quit->qtAction(), &QAction::trigger);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_FALSE(askedSomething);
 }
 
 TEST_F(AppShell, WithoutAnEditingScreenTheWindowShowsAnEmptyContentArea) {
     Spy spy{app::kNotificationSetupHeader};
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     EXPECT_EQ(controller()->mainScreenViewController(), nullptr);
+    ASSERT_NE(controller()->mainScreenView(), nullptr);
     EXPECT_TRUE(controller()->mainScreenView()->subviews().empty());
     EXPECT_EQ(spy.count(app::kNotificationSetupHeader), 1u);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
@@ -167,7 +264,7 @@ void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.menu << " > " << c.
 class MenuChoices : public AppShell, public ::testing::WithParamInterface<MenuCase> {};
 
 TEST_P(MenuChoices, PostTheirNotification) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     const MenuCase& c = GetParam();
     Spy spy{app::kNotificationOpenPhotoFromMenuTapped, app::kNotificationClosePhotoFromMenuTapped,
             app::kNotificationSavePhotoFromMenuTapped, app::kNotificationDeleteKeyFromMenuTapped,
@@ -186,10 +283,17 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuCase{"File", "Save", app::kNotificationSavePhotoFromMenuTapped},
                       MenuCase{"File", "Save As…", app::kNotificationSavePhotoFromMenuTapped},
                       MenuCase{"Edit", "Delete", app::kNotificationDeleteKeyFromMenuTapped},
-                      MenuCase{"Help", "Tips", app::kNotificationShowTips}));
+                      MenuCase{"Help", "Tips", app::kNotificationShowTips}),
+    [](const auto& info) {
+        std::string name;
+        for (const char* part : {info.param.menu, info.param.item})
+            for (const char* c = part; *c; ++c)
+                if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+        return name;
+    });
 
 TEST_F(AppShell, KeyEquivalentsReachTheMenu) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     Spy spy{app::kNotificationOpenPhotoFromMenuTapped, app::kNotificationSavePhotoFromMenuTapped};
     QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
@@ -199,7 +303,7 @@ TEST_F(AppShell, KeyEquivalentsReachTheMenu) {
 }
 
 TEST_F(AppShell, WindowChangesBecomeResizeNotifications) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     Spy spy{app::kNotificationWindowResized, app::kNotificationWindowEndResizing};
     window()->setFrame(Rect(50, 50, 1300, 760), true);
     EXPECT_GE(spy.count(app::kNotificationWindowResized), 1u);
@@ -218,7 +322,7 @@ TEST_F(AppShell, WindowChangesBecomeResizeNotifications) {
 }
 
 TEST_F(AppShell, ActivationFollowsTheApplication) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     delegate->applicationWillResignActive();
     EXPECT_FALSE(delegate->isAppActive());
     delegate->applicationDidBecomeActive();
@@ -226,7 +330,7 @@ TEST_F(AppShell, ActivationFollowsTheApplication) {
 }
 
 TEST_F(AppShell, ClosingTheMainWindowEndsTheProgramButOtherWindowsDoNot) {
-    launch();
+    ASSERT_NO_FATAL_FAILURE(launch());
     Window panel(Rect(0, 0, 200, 100), TitledWindowMask);
     panel.show();
     QTimer::singleShot(0, [&] { panel.close(); });
@@ -276,15 +380,21 @@ INSTANTIATE_TEST_SUITE_P(
                    Size(1100, 700), Size(1100, 900)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The test screen is 1920 × 1080 with nothing on it: 0.9 of it, a
+// twentieth in from its lower left.
 TEST_F(AppShell, TheWindowTakesTheDefaultFrameOfTheRealScreen) {
-    launch();
-    app::MainWindowFrame f = app::mainWindowFrameForVisibleFrame(Screen::mainScreen()->visibleFrame());
+    ASSERT_NO_FATAL_FAILURE(launch());
+    std::optional<Screen> screen = Screen::mainScreen();
+    ASSERT_TRUE(screen.has_value());
+    if (screen->visibleFrame() != Rect(0, 0, 1920, 1080))
+        GTEST_SKIP() << "made for the 1920 x 1080 test screen";
     Rect frame = window()->frame();
-    EXPECT_NEAR(frame.x(), f.frame.x(), 1);
-    EXPECT_NEAR(frame.y(), f.frame.y(), 1);
-    EXPECT_NEAR(frame.width(), f.frame.width(), 1);
-    EXPECT_NEAR(frame.height(), f.frame.height(), 1);
-    EXPECT_EQ(window()->minSize(), f.minSize);
+    EXPECT_NEAR(frame.x(), 96, 1);
+    EXPECT_NEAR(frame.y(), 54, 1);
+    EXPECT_NEAR(frame.width(), 1728, 1);
+    EXPECT_NEAR(frame.height(), 972, 1);
+    EXPECT_EQ(window()->minSize(), Size(1220, 700));
+    EXPECT_EQ(window()->maxSize(), Size(1920, 1080));
 }
 
 }  // namespace

@@ -40,19 +40,27 @@ TEST(StartUp, TheMainWindowCarriesTheEditingScreenWhichOpensFromTheFileMenu) {
     ASSERT_NE(delegate, nullptr);
     Application::sharedApplication().finishLaunching();
 
+    ASSERT_NE(delegate->mainWindowController(), nullptr);
     TitleBarWindow* window = delegate->mainWindowController()->windowMain();
+    ASSERT_NE(window, nullptr);
     auto* editing = dynamic_cast<screen::MainScreenViewController*>(
         delegate->mainWindowController()->mainScreenViewController());
     ASSERT_NE(editing, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     EXPECT_EQ(editing->windowMain(), window);
     EXPECT_EQ(window->titleBarView(), editing->outlets().vwTopContainer);
+    ASSERT_NE(delegate->mainWindowController()->mainScreenView(), nullptr);
     EXPECT_EQ(editing->view()->frame().size, delegate->mainWindowController()->mainScreenView()->frame().size);
 
     const std::string photo = platform::temporaryFilePath("start-up.jpg");
     testing_support::writeFile(photo, testing_support::imageFileBytes(testing_support::markedImage(400, 300), "jpeg"));
-    Application::sharedApplication().mainMenu()->itemWithTitle("File")->submenu()->itemWithTitle("Open…")
-        ->qtAction()->trigger();
+    Menu* bar = Application::sharedApplication().mainMenu();
+    ASSERT_NE(bar, nullptr);
+    MenuItem* file = bar->itemWithTitle("File");
+    ASSERT_TRUE(file && file->submenu());
+    MenuItem* open = file->submenu()->itemWithTitle("Open…");
+    ASSERT_NE(open, nullptr);
+    open->qtAction()->trigger();
     OpenPanel* panel = OpenPanel::shownPanel();
     ASSERT_NE(panel, nullptr);
     panel->dialog()->selectFile(QString::fromStdString(photo));

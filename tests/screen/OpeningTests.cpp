@@ -12,6 +12,7 @@
 
 #include "engine/ApplicationState.h"
 #include "engine/CropObject.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/OpenPanel.h"
 #include "tests/screen/ScreenFixture.h"
@@ -105,6 +106,7 @@ TEST_F(EditingScreen, APhotoDroppedOnTheEmptyScreenOrOnTheImageOpens) {
     // With the first open, the image area takes drops.
     ASSERT_TRUE(o().leftBox->isHidden());
     drop(second, o().vwMainContainer);
+    answerSaveChanges("Don't Save");
     EXPECT_EQ(s().imageUrl, second);
 }
 
@@ -125,6 +127,7 @@ TEST_P(PreviewGeometry, TheSourceIsAspectFittedAndCentred) {
     screen().resizeImageToApsectFit();
     expectPreviewFrame(o(), c.frame);
     EXPECT_EQ(o().imgvwBeforeBokesh->frame().size, c.frame.size);
+    ASSERT_NE(s().resizedInputImage, nullptr);
     EXPECT_EQ(s().resizedInputImage->size(), c.frame.size);
 }
 
@@ -153,12 +156,62 @@ TEST_F(EditingScreen, ALargePhotoFromThePaperSizeIsFittedTheSameWay) {
     expectPreviewFrame(o(), Rect(100, 0, 800, 600));
 }
 
+// File > Open is not under the cover, so a second large file can be chosen
+// while the first is still being read.
+TEST_F(EditingScreen, TheCoverStaysUntilTheLastOfOverlappingOpensHasFinished) {
+    const std::string first = writePhoto("large-one.jpg", 6000, 4000);
+    const std::string second = writePhoto("large-two.jpg", 3000, 4000);
+    screen().updateSelectedImageToBeFilteredWithPath(first);
+    ASSERT_FALSE(o().vwLoading->isHidden());
+    NotificationCenter::defaultCenter().postNotificationName("notificationOpenPhotoFromMenuTapped");
+    OpenPanel* panel = OpenPanel::shownPanel();
+    ASSERT_NE(panel, nullptr);
+    panel->dialog()->selectFile(QString::fromStdString(second));
+    QMetaObject::invokeMethod(panel->dialog(), "accept");
+    QApplication::processEvents();
+
+    // Both are being read: the screen stays covered until the second is in.
+    bool uncoveredEarly = false;
+    ASSERT_TRUE(waitFor([&] {
+        if (s().imageUrl != second && (o().vwLoading->isHidden() || o().btnAddPhoto->isEnabled()))
+            uncoveredEarly = true;
+        return s().imageUrl == second;
+    }));
+    EXPECT_FALSE(uncoveredEarly);
+    ASSERT_NE(s().inputImage, nullptr);
+    EXPECT_EQ(s().inputImage->size(), Size(3000, 4000));
+    EXPECT_TRUE(o().vwLoading->isHidden());
+    EXPECT_TRUE(o().btnAddPhoto->isEnabled());
+    EXPECT_FALSE(app().isUiDisabled());
+    EXPECT_FALSE(app().isSubWindowOpened());
+    // The first file, still being read, is not taken in after the second,
+    // nor does it bring the cover back.
+    QTest::qWait(1500);
+    EXPECT_EQ(s().imageUrl, second);
+    EXPECT_TRUE(o().vwLoading->isHidden());
+    EXPECT_FALSE(app().isUiDisabled());
+}
+
+TEST_F(EditingScreen, ASmallFileOpenedWhileALargeOneIsReadTakesTheCoverDown) {
+    screen().updateSelectedImageToBeFilteredWithPath(writePhoto("large.jpg", 6000, 4000));
+    ASSERT_FALSE(o().vwLoading->isHidden());
+    const std::string small = writePhoto("small.jpg", 80, 60);
+    screen().updateSelectedImageToBeFilteredWithPath(small);
+    EXPECT_EQ(s().imageUrl, small);
+    EXPECT_TRUE(o().vwLoading->isHidden());
+    EXPECT_TRUE(o().btnAddPhoto->isEnabled());
+    QTest::qWait(1500);  // the large file comes back meanwhile, and is dropped
+    EXPECT_EQ(s().imageUrl, small);
+    EXPECT_TRUE(o().vwLoading->isHidden());
+}
+
 TEST_F(EditingScreen, ThePreviewIsUprightAsTheSavedPictureWillBe) {
     // Stored 60 × 40 with orientation 6: shown 40 × 60, the stored top-left
     // (red) corner at the top right.
     drop(writePhoto("turned.jpg", 60, 40, {{"Exif.Image.Orientation", "6"}}));
     ASSERT_NE(s().inputImage, nullptr);
     EXPECT_EQ(s().inputImage->size(), Size(40, 60));
+    ASSERT_NE(s().resizedInputImage, nullptr);
     const Image& preview = *s().resizedInputImage;
     Rgba topRight = pixelAt(preview, preview.pixelsWide() - 2, 1);
     EXPECT_GT(topRight.r, 200);
@@ -167,12 +220,14 @@ TEST_F(EditingScreen, ThePreviewIsUprightAsTheSavedPictureWillBe) {
 
 TEST_F(EditingScreen, ARotationMarksEveryRebuildAsAChange) {
     drop(writePhoto("rotate.jpg", 80, 40));
+    ASSERT_NE(s().resizedInputImage, nullptr);
     s().lastExportedImage = s().resizedInputImage;
     s().isChangesMade = false;
     s().rotateObject.angle = 90;
     screen().resizeImageToApsectFit();
     EXPECT_TRUE(s().isChangesMade);
     EXPECT_EQ(s().lastExportedImage, nullptr);
+    ASSERT_NE(s().resizedInputImage, nullptr);
     Size fitted = s().resizedInputImage->size();
     EXPECT_LT(fitted.width, fitted.height);  // turned a quarter
 }
@@ -253,6 +308,61 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PictureWithAnUnknownName", "picture.xyz", png, " File format not suppored"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The check the open road makes first, by file.
+struct CorruptCase {
+    const char* name;
+    const char* file;
+    std::function<QByteArray()> bytes;  // none: the file does not exist
+    bool corrupt;
+};
+
+class CorruptFiles : public EditingScreen, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptFiles, AreTheOnesThatDoNotLoadAsAnImageWithASize) {
+    const CorruptCase& c = GetParam();
+    const std::string file = c.bytes ? writeBytes(c.file, c.bytes()) : path(c.file);
+    EXPECT_EQ(screen().checkForCorruptFileAtPath(file), c.corrupt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CorruptFiles,
+    ::testing::Values(CorruptCase{"Jpeg", "fine.jpg", jpeg, false},
+                      CorruptCase{"PngNamedAsJpeg", "png.jpg", png, false},
+                      CorruptCase{"TextNamedAsJpeg", "notes.jpg", [] { return QByteArray("just words\n"); }, true},
+                      CorruptCase{"EmptyFile", "empty.png", [] { return QByteArray(); }, true},
+                      CorruptCase{"Missing", "gone.jpg", nullptr, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The screen's alert ends with its OK button, which also ends a modal run
+// of the application; the OK action of an alert panel does the same.
+TEST_F(EditingScreen, TheAlertsOkEndsTheApplicationsModalRun) {
+    Window modal(Rect(300, 300, 240, 120), TitledWindowMask);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { Application::sharedApplication().stopModalWithCode(99); });
+    giveUp.start(5000);
+
+    std::string shownText;
+    QTimer step;
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        if (QMessageBox* box = shownAlert()) {
+            shownText = box->text().toStdString();
+            box->buttons().front()->click();  // input to the window is blocked meanwhile
+        }
+    });
+    QTimer::singleShot(10, [&] { screen().showAlertWithTitle("Can't open image file", "text"); });
+    step.start(30);
+    EXPECT_EQ(Application::sharedApplication().runModalForWindow(&modal), ModalResponseStop);
+    step.stop();
+    EXPECT_EQ(shownText, "Can't open image file");
+
+    QTimer::singleShot(10, [&] { screen().tryToPerform("btnOkOnAlertWindowTapped:", nullptr); });
+    EXPECT_EQ(Application::sharedApplication().runModalForWindow(&modal), ModalResponseStop);
+    // Without a modal run the action changes nothing.
+    screen().btnOkOnAlertWindowTapped(nullptr);
+    EXPECT_FALSE(Application::sharedApplication().isRunningModal());
+}
+
 TEST_F(EditingScreen, APhotoInTheTrashIsRefusedWithCantProcess) {
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
@@ -288,24 +398,21 @@ TEST_F(EditingScreen, ANewImageDropsThePreviousCrop) {
     crop->cropRect = Rect(5, 5, 20, 20);
     app().setCropObject(crop);
     drop(writePhoto("next.jpg", 60, 80));
+    answerSaveChanges("Don't Save");
+    ASSERT_NE(s().imageUrl.find("next.jpg"), std::string::npos);
     EXPECT_EQ(app().cropObject(), nullptr);
     EXPECT_FALSE(s().isCroppApplied);
     EXPECT_EQ(s().croppedRect, Rect());
 }
 
-TEST_F(EditingScreen, AnUnchangedImageIsReplacedWithoutAQuestion) {
-    drop(writePhoto("one.jpg", 80, 60));
-    const std::string two = writePhoto("two.jpg", 60, 80);
-    drop(two);
-    EXPECT_FALSE(o().windowSaveChanges->isVisible());
-    EXPECT_EQ(s().imageUrl, two);
-}
-
-TEST_F(EditingScreen, UnsavedChangesAskBeforeTheNextImage) {
+// Opening over an image asks whenever nothing was exported since its last
+// render, even when it was never edited; closing asks only about changes.
+TEST_F(EditingScreen, AnImageNotExportedAsksBeforeTheNextEvenWhenUnchanged) {
     const std::string one = writePhoto("one.jpg", 80, 60);
     const std::string two = writePhoto("two.jpg", 60, 80);
     drop(one);
-    s().isChangesMade = true;
+    ASSERT_FALSE(s().isChangesMade);
+    ASSERT_EQ(s().lastExportedImage, nullptr);
     drop(two);
     ASSERT_TRUE(o().windowSaveChanges->isVisible());
     EXPECT_EQ(window->attachedSheet(), o().windowSaveChanges);
@@ -313,19 +420,28 @@ TEST_F(EditingScreen, UnsavedChangesAskBeforeTheNextImage) {
     EXPECT_EQ(s().imgPathToImportAfterExportWorkingImg, two);
     EXPECT_EQ(s().imageUrl, one);
 
-    screen().tryToPerform("btnCancelChangesTapped:", nullptr);
+    answerSaveChanges("Cancel");
     EXPECT_FALSE(o().windowSaveChanges->isVisible());
     EXPECT_FALSE(s().isExportingWithAddingNewImage);
     EXPECT_EQ(s().imageUrl, one);
 
-    s().isChangesMade = true;
     chooseInOpenPanel(two);
     ASSERT_TRUE(o().windowSaveChanges->isVisible());
-    screen().tryToPerform("btnDontSaveChangesTapped:", nullptr);
+    answerSaveChanges("Don't Save");
     EXPECT_FALSE(o().windowSaveChanges->isVisible());
     EXPECT_EQ(s().imageUrl, two);
     EXPECT_FALSE(s().isExportingWithAddingNewImage);
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(EditingScreen, ClosingAnUnchangedImageClosesAtOnce) {
+    drop(writePhoto("plain.jpg", 80, 60));
+    ASSERT_FALSE(s().isChangesMade);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(o().windowSaveChanges->isVisible());
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(EditingScreen, SaveKeepsTheEditedImageAndLetsTheWaitingFileGo) {

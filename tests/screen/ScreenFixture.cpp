@@ -10,6 +10,7 @@
 
 #include "controls/ControlClasses.h"
 #include "engine/ApplicationState.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/OpenPanel.h"
 #include "resources/ui/InterfaceFiles.h"
@@ -30,6 +31,25 @@ void EditingScreen::SetUp() {
     View* container = window->contentView();
     View* view = screen_->view();
     ASSERT_NE(view, nullptr);
+    // The controls the tests work with come from the interface file.
+    const screen::MainScreenOutlets& c = screen_->outlets();
+    const std::pair<const char*, const QWidget*> connected[] = {
+        {"vwTopContainer", c.vwTopContainer}, {"btnCloseWindow", c.btnCloseWindow}, {"btnAddPhoto", c.btnAddPhoto},
+        {"btnExport", c.btnExport}, {"btnShareService", c.btnShareService}, {"txtZoomLevel", c.txtZoomLevel},
+        {"imgDualModeDivider", c.imgDualModeDivider}, {"vwMainContainer", c.vwMainContainer},
+        {"leftBox", c.leftBox}, {"txtAddPhoto", c.txtAddPhoto}, {"vwPreviewContainer", c.vwPreviewContainer},
+        {"imgvwBeforeBokesh", c.imgvwBeforeBokesh}, {"imgvwAfterBokesh", c.imgvwAfterBokesh}, {"imgBG", c.imgBG},
+        {"touchDrawView", c.touchDrawView}, {"paintView", c.paintView}, {"brushImageView", c.brushImageView},
+        {"textWatermarkView", c.textWatermarkView}, {"progressBar", c.progressBar}, {"vwBottom", c.vwBottom},
+        {"txtPhotoSize", c.txtPhotoSize}, {"txtPhotoDimensions", c.txtPhotoDimensions},
+        {"txtFilePath", c.txtFilePath}, {"vwRightContainer", c.vwRightContainer}, {"btnPaint", c.btnPaint},
+        {"btnEraser", c.btnEraser}, {"btnForground", c.btnForground}, {"btnBackground", c.btnBackground},
+        {"sliderWarmth", c.sliderWarmth}, {"sliderSaturation", c.sliderSaturation},
+        {"sliderHighlights", c.sliderHighlights}, {"vwLoading", c.vwLoading},
+        {"disableMainContainerVw", c.disableMainContainerVw}, {"windowSaveChanges", c.windowSaveChanges},
+        {"lblSaveChangeHeader", c.lblSaveChangeHeader},
+    };
+    for (const auto& [name, widget] : connected) ASSERT_NE(widget, nullptr) << name;
     container->addSubview(view);
     view->setFrame(container->bounds());
     NotificationCenter::defaultCenter().postNotificationName("notificationSetupHeader", {},
@@ -77,6 +97,18 @@ void EditingScreen::drop(const std::string& file, View* area) {
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area, &dropped);
+}
+
+void EditingScreen::answerSaveChanges(const std::string& title) {
+    ASSERT_NE(o().windowSaveChanges, nullptr);
+    ASSERT_TRUE(o().windowSaveChanges->isVisible());
+    for (Button* button : o().windowSaveChanges->findChildren<Button*>()) {
+        if (button->title() != title) continue;
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+        return;
+    }
+    FAIL() << "no button " << title << " on the save-changes sheet";
 }
 
 QMessageBox* EditingScreen::shownAlert() const {

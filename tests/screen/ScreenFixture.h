@@ -36,6 +36,8 @@ protected:
     void chooseInOpenPanel(const std::string& file);
     // Drops the file on the area (by default the empty-state drop area).
     void drop(const std::string& file, platform::ui::View* area = nullptr);
+    // Clicks the save-changes sheet's button of that title.
+    void answerSaveChanges(const std::string& title);
     // The sheet alert shown over the window, if any.
     QMessageBox* shownAlert() const;
     void dismissAlerts();

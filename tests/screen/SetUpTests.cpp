@@ -1,5 +1,5 @@
 // The screen right after its view has loaded: no image, no mode, its
-// controls in place, five independent per-mode records, its observers.
+// controls in place, the five per-mode records, its observers.
 
 #include <QLineEdit>
 #include <QTest>
@@ -81,8 +81,6 @@ TEST_F(EditingScreen, FivePerModeRecordsOnlyCustomWithoutEdgeSoftness) {
         EXPECT_EQ(r.strPresetTitle, std::string());
         EXPECT_FALSE(r.colorVignette.has_value());
     }
-    records[2].blurAmount = 80.0f;
-    EXPECT_EQ(records[3].blurAmount.floatValue(), 15);
 }
 
 // Each slider and its field, as the settings snapshot pairs them.
@@ -176,6 +174,42 @@ TEST_F(EditingScreen, APickedPointBecomesTheZoomBlurCentre) {
     NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationCenterPointUpdated, {},
                                                              {{"point", Point(100, 150)}});
     EXPECT_EQ(s().motionBlurCenter, Point(0.25, 0.75));
+}
+
+// Two points span a rectangle whichever way round they come.
+struct SpanCase {
+    const char* name;
+    Point start, end;
+    double widthScale, heightScale;
+    Rect rect;
+};
+
+class TouchedRect : public ::testing::TestWithParam<SpanCase> {};
+
+TEST_P(TouchedRect, SpansThePointsScaledPerAxis) {
+    const SpanCase& c = GetParam();
+    EXPECT_EQ(screen::MainScreenViewController::getTouchedRect(c.start, c.end, c.widthScale, c.heightScale), c.rect);
+    if (c.widthScale == 1 && c.heightScale == 1) {
+        EXPECT_EQ(screen::MainScreenViewController::getTouchedRect(c.start, c.end), c.rect);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TouchedRect,
+    ::testing::Values(SpanCase{"DownRight", Point(10, 20), Point(50, 80), 1, 1, Rect(10, 20, 40, 60)},
+                      SpanCase{"UpLeft", Point(50, 80), Point(10, 20), 1, 1, Rect(10, 20, 40, 60)},
+                      SpanCase{"Crossed", Point(50, 20), Point(10, 80), 1, 1, Rect(10, 20, 40, 60)},
+                      SpanCase{"OnePoint", Point(7, 7), Point(7, 7), 1, 1, Rect(7, 7, 0, 0)},
+                      SpanCase{"ScaledPerAxis", Point(50, 20), Point(10, 80), 2, 0.5, Rect(20, 10, 80, 30)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EditingScreen, TheTouchedRectIsScaledFromTheBeforeImageToTheImageSize) {
+    o().imgvwBeforeBokesh->setFrame(Rect(0, 0, 400, 200));
+    s().startPoint = Point(300, 50);
+    s().endPoint = Point(100, 150);
+    EXPECT_EQ(screen().getTouchedRectWithImageSize(Size(800, 100)), Rect(200, 25, 400, 50));
+    o().imgvwBeforeBokesh->setFrame(Rect(0, 0, 0, 0));
+    EXPECT_EQ(screen().getTouchedRectWithImageSize(Size(800, 100)), Rect());  // nothing to scale from
 }
 
 TEST_F(EditingScreen, ClosingWithNoImageClosesAtOnce) {

@@ -33,6 +33,7 @@ protected:
         scroll->setDocumentView(document);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_NE(scroll->verticalScroller(), nullptr);
     }
     double originY() const { return scroll->contentView()->bounds().origin.y; }
 
@@ -124,9 +125,11 @@ TEST(TableView, RowsStackFromTheTopAndAClickSelects) {
     EXPECT_EQ(table->numberOfRows(), 3);
     EXPECT_EQ(table->frame().height(), 200);  // at least the clip view's height
     EXPECT_EQ(table->rectOfRow(2), Rect(0, 30, 200, 30));
+    ASSERT_NE(table->viewAtRow(2), nullptr);
     EXPECT_EQ(table->viewAtRow(2)->geometry(), QRect(0, 30, 200, 30));
     auto* cell = dynamic_cast<TableCellView*>(table->viewAtRow(1));
     ASSERT_NE(cell, nullptr);
+    ASSERT_NE(cell->textField(), nullptr);
     EXPECT_EQ(cell->textField()->stringValue(), "row 1");
 
     // A click on the label of row 2 reaches the table.
@@ -145,6 +148,7 @@ TEST(TableView, RowsStackFromTheTopAndAClickSelects) {
     table->setFrameSize({320, table->frame().height()});
     EXPECT_EQ(table->rectOfRow(2), Rect(0, 30, 320, 30));
     EXPECT_EQ(table->rowAtPoint(Point(300, 35)), 2);
+    ASSERT_NE(table->viewAtRow(2), nullptr);
     EXPECT_EQ(table->viewAtRow(2)->frame().width(), 320);
 }
 

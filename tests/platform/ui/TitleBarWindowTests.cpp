@@ -24,13 +24,14 @@ struct Spy : WindowDelegate {
 class TitleBarWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        ASSERT_TRUE(Screen::mainScreen().has_value());
         window.setMinSize({300, 200});
         window.setDelegate(&spy);
         window.makeKeyAndOrderFront();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
     QWidget* button(TitleBarWindow::WindowButton b) { return window.standardWindowButton(b); }
-    Rect screen = Screen::mainScreen()->frame();
+    Rect screen = Screen::mainScreen() ? Screen::mainScreen()->frame() : Rect();
     TitleBarWindow window{Rect(100, screen.height() - 500, 400, 300)};
     Spy spy;
 };

@@ -158,6 +158,18 @@ TEST(SharedSamplingMatting, ForegroundProbabilityComparesTheCheapestPaths) {
     EXPECT_NEAR(Probe::foregroundProbability(m, {0, 1}, {{0, 4}}, {}), 1e10 / (1e10 + 2900), 1e-12);
 }
 
+TEST(SharedSamplingMatting, ForegroundProbabilityIsTheRawRatioOfNegativeEnergies) {
+    // From (4, 1) to (0, 0) the walk goes up through (3, 1) = 40 and (2, 1)
+    // with the column direction −1/√17 as weight: EF = −2 × 1600 / √17.
+    // To (4, 2) = 30 it goes right: EB = 900. PF = 900 / (900 + EF) > 1.
+    Scene s(cv::Size(3, 5));
+    s.colour(3, 1, {40, 0, 0}).colour(4, 2, {30, 0, 0});
+    SharedSamplingMatting& m = s.ready();
+    const double ef = -3200 / (std::sqrt(17.0) + 1e-7);
+    EXPECT_NEAR(Probe::pathEnergy(m, {4, 1}, {0, 0}), ef, 1e-9);
+    EXPECT_NEAR(Probe::foregroundProbability(m, {4, 1}, {{0, 0}}, {{4, 2}}), 900 / (900 + ef), 1e-9);
+}
+
 // ---- Pair cost, its distortion and the local variance
 
 TEST(SharedSamplingMatting, PairCostMultipliesItsPowers) {

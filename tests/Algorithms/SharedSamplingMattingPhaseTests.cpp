@@ -126,12 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Channel 0 only:   0 10 30 60 100
 //                   0 20  0  0   0
-//                   0 40  0  0   0
+//                  30 40  0  0   0
 Scene pathScene() {
     Scene s(cv::Size(5, 3));
     const int row0[] = {0, 10, 30, 60, 100};
     for (int c = 0; c < 5; ++c) s.colour(0, c, {uchar(row0[c]), 0, 0});
-    s.colour(1, 1, {20, 0, 0}).colour(2, 1, {40, 0, 0});
+    s.colour(1, 1, {20, 0, 0}).colour(2, 1, {40, 0, 0}).colour(2, 0, {30, 0, 0});
     return s;
 }
 
@@ -145,6 +145,10 @@ TEST(SharedSamplingMatting, PathEnergyWeighsStepsUpAndLeftByTheDirection) {
     // direction (0).
     EXPECT_DOUBLE_EQ(Probe::pathEnergy(m, {0, 4}, {0, 1}), 0);
     EXPECT_DOUBLE_EQ(Probe::pathEnergy(m, {2, 1}, {0, 1}), 0);
+    // Diagonally the walk samples (1, 0) at t = 1 and ends only at
+    // t = 1 + √2, at row 2.21 and column 1 − 1.71 + 0.5 = −0.21, which
+    // counts as column 0: 10² + 30².
+    EXPECT_DOUBLE_EQ(Probe::pathEnergy(m, {0, 1}, {1, 0}), 1000);
 }
 
 TEST(SharedSamplingMatting, ForegroundProbabilityComparesTheCheapestPaths) {

@@ -220,9 +220,10 @@ double SharedSamplingMatting::foregroundProbability(PixelPosition p,
     double ef = 1e10, eb = 1e10;
     for (const PixelPosition& f : foregroundSamples) ef = std::min(ef, pathEnergy(p.row, p.column, f.row, f.column));
     for (const PixelPosition& b : backgroundSamples) eb = std::min(eb, pathEnergy(p.row, p.column, b.row, b.column));
-    const double pf = eb / (ef + eb + 1e-10);
-    // The walks' weights may be negative, so the ratio can leave [0, 1].
-    return pf > 1 ? 1 : (pf >= 0 ? pf : 0);
+    // Steps up or left weigh by a direction component, which may be
+    // negative, so the ratio can leave [0, 1]; it is used as it stands. Should
+    // it ever be undefined, every pair cost is too, and no pair is chosen.
+    return eb / (ef + eb + 1e-10);
 }
 
 double SharedSamplingMatting::alphaTerm(int32_t row, int32_t column, const Color& f, const Color& b,

@@ -79,7 +79,8 @@ public:
                      std::vector<PixelPosition>& backgroundSamples) const;
 
 private:
-    friend struct SharedSamplingMattingProbe;  // tests look at the phases
+    // Tests drive the phases one by one (tests/Algorithms/SharedSamplingMattingProbe.h).
+    friend struct SharedSamplingMattingProbe;
     using Table = std::vector<std::vector<int32_t>>;
 
     bool acceptImage(const cv::Mat& candidate);

@@ -7,26 +7,12 @@
 
 #include "Algorithms/SharedSamplingMatting.h"
 #include "platform/TemporaryDirectory.h"
+#include "tests/Algorithms/SharedSamplingMattingProbe.h"
 #include "tests/Algorithms/SyntheticMattingSet.h"
 #include "tests/support/CaseNames.h"
 
 using algorithms::SharedSamplingMatting;
 using namespace testing_support;
-
-namespace algorithms {
-// Runs expansion alone and hands back the labels it leaves.
-struct SharedSamplingMattingProbe {
-    static cv::Mat expand(SharedSamplingMatting& m, size_t* unknownCount) {
-        m.resetWork();
-        m.expandKnownPixels();
-        cv::Mat labels(m.height, m.width, CV_32S);
-        for (int r = 0; r < m.height; ++r)
-            for (int c = 0; c < m.width; ++c) labels.at<int>(r, c) = m.labelTable[r][c];
-        *unknownCount = m.unknownPixels.size();
-        return labels;
-    }
-};
-}  // namespace algorithms
 
 namespace {
 

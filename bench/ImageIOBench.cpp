@@ -8,6 +8,9 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "engine/PhotoFile.h"
 #include "engine/Utils.h"
 #include "platform/TemporaryDirectory.h"
@@ -72,15 +75,22 @@ void BM_SaveJpeg24MP(benchmark::State& state) {
     for (auto _ : state) {
         auto destination = platform::imageio::ImageDestination::createWithFile(out, "public.jpeg");
         destination->addImage(stored, &properties);
-        if (!destination->finalize()) state.SkipWithError("save failed");
+        if (destination->finalize() != platform::imageio::ImageDestination::Result::Written)
+            state.SkipWithError("save failed");
     }
 }
 
+// The reference for a safe save: OpenCV's write followed by the same sync
+// to disk that the save does before it renames its file into place.
 void BM_OpenCVImwriteJpeg24MP(benchmark::State& state) {
     const cv::Mat image = cv::imread(photoPath(), cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
     const std::string out = platform::temporaryFilePath("written24mp.jpg");
-    for (auto _ : state)
+    for (auto _ : state) {
         if (!cv::imwrite(out, image, {cv::IMWRITE_JPEG_QUALITY, 70})) state.SkipWithError("imwrite failed");
+        const int fd = ::open(out.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) state.SkipWithError("sync failed");
+        if (fd >= 0) ::close(fd);
+    }
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ bool Utils::saveImageInSelectedFormat(int formatIndex, const std::string& filePa
     auto destination = imageio::ImageDestination::createWithFile(filePath, f.type);
     if (!destination) return false;
     destination->addImage(image, &properties);
-    return destination->finalize();
+    return destination->finalize() != imageio::ImageDestination::Result::Failed;
 }
 
 }  // namespace engine

@@ -35,8 +35,9 @@ platform::ImageRef Utils::addWaterMarkToImage(const platform::ImageRef& image, c
     platform::TextAttributes text;
     text.font = platform::Font::named(w.fontName, p.fontSize);
     text.foregroundColor = w.color.withAlpha(w.alpha);
+    // Filled and outlined; without a stroke colour, filled only.
     text.strokeColor = w.strokeColor;
-    text.strokeWidth = -2;
+    text.strokeWidth = w.strokeColor ? -2 : 0;
     text.alignment = platform::textAlignmentFromCode(w.alignment);
 
     platform::GraphicsContext ctx(*out);

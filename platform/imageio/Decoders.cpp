@@ -119,49 +119,51 @@ struct JpegErrors {
 
 void jpegQuiet(j_common_ptr, int) {}
 
-}  // namespace
-
-QImage decodeCmykJpeg(const QByteArray& bytes, bool adobeInverted, std::string* reason) {
-    // Everything with a destructor lives outside the setjmp/longjmp span.
+// Everything that changes while libjpeg may jump back lives here, in the
+// caller's frame: after a longjmp the locals of the frame that called
+// setjmp are not to be trusted.
+struct CmykRead {
+    jpeg_decompress_struct info{};
+    JpegErrors errors{};
     QImage out;
     std::vector<JSAMPLE> row;
-    jpeg_decompress_struct info;
-    JpegErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = jpegFail;
-    errors.manager.emit_message = jpegQuiet;
-    jpeg_create_decompress(&info);
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&info);
-        if (reason) *reason = errors.message;
-        return {};
+    std::string failure;
+};
+
+bool readCmyk(CmykRead& job, const QByteArray& bytes, bool adobeInverted) {
+    job.info.err = jpeg_std_error(&job.errors.manager);
+    job.errors.manager.error_exit = jpegFail;
+    job.errors.manager.emit_message = jpegQuiet;
+    if (setjmp(job.errors.jump)) {
+        job.failure = job.errors.message;
+        return false;
     }
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size());
-    jpeg_read_header(&info, TRUE);
-    const bool fourComponents = info.num_components == 4;
-    if (!fourComponents && reason) *reason = "not a four-component JPEG";
-    if (!fourComponents || !sizeAllowed(info.image_width, info.image_height, reason)) {
-        jpeg_destroy_decompress(&info);
-        return {};
+    jpeg_create_decompress(&job.info);
+    jpeg_mem_src(&job.info, reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size());
+    jpeg_read_header(&job.info, TRUE);
+    if (job.info.num_components != 4) {
+        job.failure = "not a four-component JPEG";
+        return false;
     }
-    info.out_color_space = JCS_CMYK;
-    jpeg_start_decompress(&info);
-    const int w = int(info.output_width), h = int(info.output_height);
-    out = QImage(w, h, QImage::Format_RGBA8888_Premultiplied);
-    if (out.isNull()) {
-        jpeg_destroy_decompress(&info);
-        if (reason) *reason = "not enough memory for the picture";
-        return {};
+    if (!sizeAllowed(job.info.image_width, job.info.image_height, &job.failure)) return false;
+    job.info.out_color_space = JCS_CMYK;
+    jpeg_start_decompress(&job.info);
+    const int w = int(job.info.output_width), h = int(job.info.output_height);
+    job.out = QImage(w, h, QImage::Format_RGBA8888_Premultiplied);
+    if (job.out.isNull()) {
+        job.failure = "not enough memory for the picture";
+        return false;
     }
-    row.resize(size_t(w) * 4);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW rows[1] = {row.data()};
-        const int y = int(info.output_scanline);
-        jpeg_read_scanlines(&info, rows, 1);
-        uchar* d = out.scanLine(y);
+    job.row.resize(size_t(w) * 4);
+    while (job.info.output_scanline < job.info.output_height) {
+        JSAMPROW rows[1] = {job.row.data()};
+        const int y = int(job.info.output_scanline);
+        jpeg_read_scanlines(&job.info, rows, 1);
+        const JSAMPLE* s = job.row.data();
+        uchar* d = job.out.scanLine(y);
         for (int x = 0; x < w; ++x) {
             // What is left of the white paper under the ink, per channel.
-            int c = row[4 * x], m = row[4 * x + 1], ye = row[4 * x + 2], k = row[4 * x + 3];
+            int c = s[4 * x], m = s[4 * x + 1], ye = s[4 * x + 2], k = s[4 * x + 3];
             if (!adobeInverted) c = 255 - c, m = 255 - m, ye = 255 - ye, k = 255 - k;
             d[4 * x] = uchar((c * k + 127) / 255);
             d[4 * x + 1] = uchar((m * k + 127) / 255);
@@ -169,9 +171,19 @@ QImage decodeCmykJpeg(const QByteArray& bytes, bool adobeInverted, std::string* 
             d[4 * x + 3] = 255;
         }
     }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return out;
+    jpeg_finish_decompress(&job.info);
+    return true;
+}
+
+}  // namespace
+
+QImage decodeCmykJpeg(const QByteArray& bytes, bool adobeInverted, std::string* reason) {
+    CmykRead job;
+    const bool ok = readCmyk(job, bytes, adobeInverted);
+    jpeg_destroy_decompress(&job.info);
+    if (ok) return std::move(job.out);
+    if (reason) *reason = job.failure;
+    return {};
 }
 
 QImage decodeJpeg2000(const QByteArray& bytes, const ImageHeader& header, std::string* reason) {

@@ -5,7 +5,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
-#include <cstdio>
+#include <utility>
 
 #include "platform/imageio/Encoders.h"
 #include "platform/imageio/Metadata.h"
@@ -70,12 +70,18 @@ QImage withoutNeedlessAlpha(const QImage& image) {
     return rgbOf(image);
 }
 
-void setResolution(QImage& image, const PropertyDictionary* p) {
-    if (!p) return;
+// The resolution the properties ask for, in dots per inch.
+std::optional<std::pair<double, double>> requestedDpi(const PropertyDictionary* p) {
+    if (!p) return std::nullopt;
     const std::optional<double> x = p->number("DPIWidth"), y = p->number("DPIHeight");
-    if (x && y && *x > 0 && *y > 0 && *x < 1e6 && *y < 1e6) {
-        image.setDotsPerMeterX(int(std::lround(*x / 0.0254)));
-        image.setDotsPerMeterY(int(std::lround(*y / 0.0254)));
+    if (x && y && *x > 0 && *y > 0 && *x < 1e6 && *y < 1e6) return std::pair(*x, *y);
+    return std::nullopt;
+}
+
+void setResolution(QImage& image, const PropertyDictionary* p) {
+    if (const auto dpi = requestedDpi(p)) {
+        image.setDotsPerMeterX(int(std::lround(dpi->first / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpi->second / 0.0254)));
     }
 }
 
@@ -109,7 +115,9 @@ bool ImageDestination::recordsOrientation(const std::string& type) {
     return k == Kind::JPEG || k == Kind::TIFF;
 }
 
-QByteArray ImageDestination::encode(const std::string& type, const BitmapImage& image, const PropertyDictionary* p) {
+QByteArray ImageDestination::encode(const std::string& type, const BitmapImage& image, const PropertyDictionary* p,
+                                    bool* metadataLeftOut) {
+    if (metadataLeftOut) *metadataLeftOut = false;
     const Kind kind = kindOf(type);
     if (kind == Kind::None || image.qImage().isNull()) return {};
     int orientation = orientationOf(p);
@@ -120,11 +128,13 @@ QByteArray ImageDestination::encode(const std::string& type, const BitmapImage& 
     }
     QByteArray bytes;
     switch (kind) {
-        case Kind::JPEG:
-            if (pixels.format() != QImage::Format_Grayscale8) pixels = rgbOf(pixels);
-            setResolution(pixels, p);
-            bytes = encoders::encodeWithQt(pixels, "jpeg", jpegQuality(p), 0);
+        case Kind::JPEG: {
+            // Given straight to the encoder: setting it on the shared
+            // pixels would copy them all.
+            const auto dpi = requestedDpi(p).value_or(std::pair(pixels.dotsPerMeterX() * 0.0254, pixels.dotsPerMeterY() * 0.0254));
+            bytes = encoders::encodeJpeg(pixels, jpegQuality(p), dpi.first, dpi.second);
             break;
+        }
         case Kind::PNG:
         case Kind::TIFF:
         case Kind::BMP:
@@ -142,8 +152,8 @@ QByteArray ImageDestination::encode(const std::string& type, const BitmapImage& 
         QByteArray withMetadata = bytes;
         if (metadata::write(withMetadata, *p, pixels.size(), orientation))
             bytes = std::move(withMetadata);
-        else
-            std::fprintf(stderr, "The image's metadata could not be written; the picture is saved without it.\n");
+        else if (metadataLeftOut)
+            *metadataLeftOut = true;
     }
     return bytes;
 }
@@ -166,13 +176,15 @@ void ImageDestination::addImage(BitmapImageRef image, const PropertyDictionary* 
     properties_ = properties ? std::optional(*properties) : std::nullopt;
 }
 
-bool ImageDestination::finalize() {
-    if (!file_ || !image_) return false;
-    const QByteArray bytes = encode(type_, *image_, properties_ ? &*properties_ : nullptr);
+ImageDestination::Result ImageDestination::finalize() {
+    if (!file_ || !image_) return Result::Failed;
+    bool metadataLeftOut = false;
+    const QByteArray bytes = encode(type_, *image_, properties_ ? &*properties_ : nullptr, &metadataLeftOut);
     const bool ok = !bytes.isEmpty() && file_->write(bytes) == bytes.size() && file_->commit();
     if (!ok) file_->cancelWriting();
     file_.reset();
-    return ok;
+    if (!ok) return Result::Failed;
+    return metadataLeftOut ? Result::WrittenWithoutMetadata : Result::Written;
 }
 
 }  // namespace platform::imageio

@@ -1,8 +1,7 @@
 #pragma once
 // An image destination: one image written to a file in a format chosen by
 // type identifier ("public.jpeg", "public.tiff", "com.microsoft.bmp",
-// "com.compuserve.gif", "public.png", "public.jpeg-2000"; JPEG 2000 needs
-// 32 pixels a side).
+// "com.compuserve.gif", "public.png", "public.jpeg-2000").
 //
 // The properties given with the image hold both options and metadata:
 //   kLossyCompressionQuality  0..1, JPEG quality (Qt's default when absent)
@@ -16,7 +15,9 @@
 // keep the pixels as given with their orientation tag; the other formats
 // cannot record one reliably, so their pixels are turned upright and any
 // metadata they hold says orientation 1. Written metadata is made true of
-// the written pixels (their size, no embedded thumbnail).
+// the written pixels (their size, no embedded thumbnail). Metadata the
+// format cannot carry (exiv2 refuses it, say an EXIF block beyond a JPEG
+// segment's 64 KB) is left out of the file, and finalize() says so.
 //
 // Nothing reaches the path until finalize() succeeds: the file is written
 // to a temporary file in the same folder and renamed over the path, so a
@@ -46,14 +47,20 @@ public:
 
     // Sets the one image and its properties (copied).
     void addImage(BitmapImageRef image, const PropertyDictionary* properties = nullptr);
-    // Encodes and writes. False, with the path untouched, when there is no
-    // image or encoding or writing fails.
-    bool finalize();
+    enum class Result {
+        Failed,                  // nothing written, the path untouched
+        Written,                 // the picture with everything asked for
+        WrittenWithoutMetadata,  // the picture, but its metadata could not be written
+    };
+    // Encodes and writes. Failed when there is no image or encoding or
+    // writing fails.
+    [[nodiscard]] Result finalize();
 
     // The file's bytes for an image of the type; empty when it cannot be
-    // encoded. Metadata that exiv2 cannot write is left out, with a warning.
+    // encoded. Metadata that cannot be written is left out, and
+    // metadataLeftOut (when given) is set to whether that happened.
     static QByteArray encode(const std::string& typeIdentifier, const BitmapImage& image,
-                             const PropertyDictionary* properties);
+                             const PropertyDictionary* properties, bool* metadataLeftOut = nullptr);
     static bool isKnownType(const std::string& typeIdentifier);
     // True for the types whose files carry an orientation tag (JPEG, TIFF).
     static bool recordsOrientation(const std::string& typeIdentifier);

@@ -85,6 +85,7 @@ TEST(Loading, RotateWithExifGivesTheStoredFormBack) {
     for (int o : {1, 0, -3, 9}) EXPECT_EQ(NSImageFixOrientation::RotateWithEXIF(nullptr, bitmap, o), bitmap);
     EXPECT_FALSE(NSImageFixOrientation::RotateAndFlipCGImage(bitmap, false, false, 45));
     BitmapImageRef turned = NSImageFixOrientation::RotateAndFlipCGImage(bitmap, false, false, 90);
+    ASSERT_TRUE(turned);
     EXPECT_EQ(turned->qImage().size(), QSize(4, 6));
 }
 
@@ -118,6 +119,14 @@ TEST(Writer, EveryIndexWritesItsFormatAndReadsBack) {
     }
     EXPECT_EQ(testing_support::exivValue(testing_support::readFile(platform::temporaryFilePath("written1")),
                                          "Exif.Image.Compression"), "5");
+    // A single pixel writes in every format.
+    for (int index = Utils::SaveFormatJPEG; index <= Utils::SaveFormatJPEG2000; ++index) {
+        const std::string path = platform::temporaryFilePath("pixel" + std::to_string(index));
+        ASSERT_TRUE(U().saveImageInSelectedFormat(index, path, std::make_shared<BitmapImage>(markedImage(1, 1)))) << index;
+        ImageRef back = U().getImageWithFixedOrientionFromUrl(path);
+        ASSERT_TRUE(back) << index;
+        EXPECT_EQ(back->size(), Size(1, 1)) << index;
+    }
 
     const std::string unwritten = platform::temporaryFilePath("unwritten.png");
     auto bitmap = std::make_shared<BitmapImage>(markedImage(4, 4));
@@ -136,6 +145,7 @@ TEST(Loading, BadFilesGiveNoneWithTheTwoMessages) {
     const QByteArray jpeg = imageFileBytes(markedImage(64, 48), "jpeg");
     QByteArray bomb = imageFileBytes(markedImage(8, 8), "jpeg");
     const int sof = int(bomb.indexOf("\xFF\xC0"));
+    ASSERT_GE(sof, 0);
     bomb[sof + 5] = bomb[sof + 6] = bomb[sof + 7] = bomb[sof + 8] = char(0xEA);  // 60138 × 60138
     const std::string folder = platform::temporaryFilePath("a folder.jpg");
     fs::create_directories(folder);

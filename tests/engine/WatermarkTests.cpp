@@ -124,6 +124,7 @@ TEST(WatermarkBurnIn, AllInkInsideTheTurnedBox) {
         SCOPED_TRACE(angle);
         AddWatermarkObject w = watermark(Rect(0.25, 0.4, 0.5, 0.2), 0.12f, "Turned text wraps inside its box", angle);
         ImageRef out = U().addWaterMarkToImage(src, "", w);
+        ASSERT_TRUE(out);
         if (angle == 30.0f)
             QImageWriter(QString::fromStdString(testing_support::artifactPath("watermark-turned.png"))).write(out->bitmap());
         WatermarkPlacement place = placeWatermark(w, src->size());
@@ -151,7 +152,10 @@ TEST(WatermarkBurnIn, LaterWatermarksLieOnTop) {
     first.bgColor = Color(1, 0, 0);
     AddWatermarkObject second = watermark(Rect(0.3, 0.3, 0.5, 0.5), 0.1f, "");
     second.bgColor = Color(0, 0, 1);
-    for (const AddWatermarkObject& w : {first, second}) img = U().addWaterMarkToImage(img, "", w);
+    for (const AddWatermarkObject& w : {first, second}) {
+        img = U().addWaterMarkToImage(img, "", w);
+        ASSERT_TRUE(img);
+    }
     EXPECT_EQ(pixelAt(*img, 70, 100 - 50), (Rgba{0, 0, 255, 255}));  // in both boxes
     EXPECT_EQ(pixelAt(*img, 30, 100 - 20), (Rgba{255, 0, 0, 255}));  // in the first only
 }
@@ -163,7 +167,9 @@ TEST(WatermarkBurnIn, SamePixelsOnPoolThreads) {
     w.fontName = "Times";  // first looked up on the pool
     std::vector<ImageRef> results(8);
     platform::dispatch::apply(results.size(), [&](size_t i) { results[i] = U().addWaterMarkToImage(src, "", w); });
-    const QImage expected = U().addWaterMarkToImage(src, "", w)->bitmap();
+    const ImageRef reference = U().addWaterMarkToImage(src, "", w);
+    ASSERT_TRUE(reference);
+    const QImage expected = reference->bitmap();
     for (const ImageRef& r : results) EXPECT_TRUE(r && r->bitmap() == expected);
 }
 
@@ -178,7 +184,7 @@ TEST(WatermarkBurnIn, ImagesWithoutASideComeBackUnchanged) {
 }
 
 // An unknown font falls back to another face, and a missing stroke colour
-// outlines in the text colour; neither loses the colour or the alignment.
+// draws no outline; neither loses the colour or the alignment.
 TEST(WatermarkBurnIn, UnknownFontAndMissingStrokeKeepTheLook) {
     ImageRef src = testing_support::solidImage(400, 100, Color::white());
     const Rgba green{0, 255, 0, 255};
@@ -194,6 +200,7 @@ TEST(WatermarkBurnIn, UnknownFontAndMissingStrokeKeepTheLook) {
         w.alignment = 1;
         if (!c.stroke) w.strokeColor.reset();
         ImageRef out = U().addWaterMarkToImage(src, "", w);
+        ASSERT_TRUE(out);
         int greens = 0, dark = 0;
         Rect extent;
         for (Point p : ink(*out, Rgba{255, 255, 255, 255})) {
@@ -207,6 +214,26 @@ TEST(WatermarkBurnIn, UnknownFontAndMissingStrokeKeepTheLook) {
         // Right-aligned in the text box (11 to 363), less the glyph's side bearing.
         EXPECT_NEAR(extent.maxX(), 363 - 4, 2);
     }
+}
+
+// Without a stroke colour the glyphs are filled only: the same pixels as an
+// outline in a fully transparent colour, and thinner than a visible one.
+TEST(WatermarkBurnIn, NoStrokeColourMeansNoOutline) {
+    ImageRef src = testing_support::solidImage(300, 80, Color::white());
+    AddWatermarkObject w = watermark(Rect(0, 0, 1, 1), 0.6f, "Wm");
+    w.color = Color(0, 0.5, 0);
+    AddWatermarkObject none = w, invisible = w, visible = w;
+    none.strokeColor.reset();
+    invisible.strokeColor = Color::clear();
+    visible.strokeColor = w.color;
+    const ImageRef noneOut = U().addWaterMarkToImage(src, "", none);
+    const ImageRef invisibleOut = U().addWaterMarkToImage(src, "", invisible);
+    const ImageRef visibleOut = U().addWaterMarkToImage(src, "", visible);
+    ASSERT_TRUE(noneOut && invisibleOut && visibleOut);
+    const size_t filled = ink(*noneOut, Rgba{255, 255, 255, 255}).size();
+    EXPECT_GT(filled, 300u);
+    EXPECT_TRUE(noneOut->bitmap() == invisibleOut->bitmap());
+    EXPECT_GT(ink(*visibleOut, Rgba{255, 255, 255, 255}).size(), filled + filled / 20);
 }
 
 TEST(FontFitting, SizesTheFontToFillTheArea) {

@@ -97,6 +97,97 @@ TEST(ImageIO, EveryDestinationTypeReadsBackAsItsFormat) {
     EXPECT_TRUE(encoded("public.heic", image).isEmpty());
 }
 
+// The JPEG writer takes the bitmap's bytes as they are: grey stays grey, a
+// skipped or alpha byte is dropped (premultiplied colour is the picture
+// over black), the resolution and quality asked for are recorded.
+TEST(ImageIO, JpegKeepsTheFormOfThePicture) {
+    QImage grey(16, 8, QImage::Format_Grayscale8);
+    grey.fill(90);
+    QImage halfClear(16, 8, QImage::Format_RGBA8888_Premultiplied);
+    halfClear.fill(QColor(255, 0, 0, 128));
+    auto solid = [](QImage::Format format, QRgb colour) {
+        QImage image(16, 8, format);
+        image.fill(QColor::fromRgb(colour));  // a QRgb given as is would be raw bytes
+        return image;
+    };
+    const QImage rgbx = solid(QImage::Format_RGBX8888, qRgb(0, 0, 255));
+    struct Case {
+        const char* name;
+        QImage image;
+        const char* colorModel;
+        Rgba want;
+    } cases[] = {{"grey", grey, "Gray", {90, 90, 90, 255}},
+                 {"half clear", halfClear, "RGB", {128, 0, 0, 255}},
+                 {"rgbx", rgbx, "RGB", kBlue},
+                 {"rgb", solid(QImage::Format_RGB888, qRgb(255, 0, 0)), "RGB", kRed}};
+    PropertyDictionary dpi;
+    dpi.set("DPIWidth", 300);
+    dpi.set("DPIHeight", 150);
+    for (const Case& c : cases) {
+        const QByteArray bytes = encoded("public.jpeg", c.image, &dpi);
+        auto source = ImageSource::createWithData(bytes);
+        ASSERT_TRUE(source) << c.name;
+        const auto p = source->copyProperties();
+        ASSERT_TRUE(p) << c.name;
+        EXPECT_EQ(p->string("ColorModel"), c.colorModel) << c.name;
+        EXPECT_EQ(p->number("DPIWidth"), 300) << c.name;
+        EXPECT_EQ(p->number("DPIHeight"), 150) << c.name;
+        BitmapImageRef back = source->createImage(0);
+        ASSERT_TRUE(back) << c.name;
+        expectNear(pixelAt(back->qImage(), 2, 2), c.want, 6, c.name);
+    }
+    PropertyDictionary low, high;
+    low.set(kLossyCompressionQuality, 0.1);
+    high.set(kLossyCompressionQuality, 1.0);
+    std::mt19937 rng(3);
+    QImage photo(64, 64, QImage::Format_RGB888);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) photo.setPixel(x, y, qRgb(int(rng() % 256), 4 * x, 4 * y));
+    EXPECT_LT(encoded("public.jpeg", photo, &low).size() * 2, encoded("public.jpeg", photo, &high).size());
+}
+
+// A lossless JPEG 2000 file at every size, down to a single pixel, with
+// grey, colour and straight alpha kept.
+TEST(ImageIO, Jpeg2000WritesEverySizeLosslessly) {
+    struct Case {
+        int width, height;
+        QImage::Format format;
+        bool holes;  // some pixels fully transparent
+    } cases[] = {{1, 1, QImage::Format_RGBA8888_Premultiplied, false},
+                 {1, 9, QImage::Format_RGBA8888_Premultiplied, false},
+                 {9, 1, QImage::Format_RGB888, false},
+                 {31, 31, QImage::Format_RGBA8888_Premultiplied, false},
+                 {33, 2, QImage::Format_RGBA8888_Premultiplied, false},
+                 {70, 40, QImage::Format_RGBX8888, false},
+                 {5, 3, QImage::Format_RGBA8888_Premultiplied, true},
+                 {1, 1, QImage::Format_Grayscale8, false},
+                 {6, 4, QImage::Format_Grayscale8, false}};
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " format " +
+                                 std::to_string(int(c.format)) + (c.holes ? " with holes" : "");
+        QImage image(c.width, c.height, c.format);
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const bool hole = c.holes && (x + y) % 2 == 1;
+                image.setPixel(x, y, hole ? qRgba(0, 0, 0, 0) : qRgb((37 * x + 11 * y) % 256, (5 * x + 91 * y) % 256, (x * y) % 256));
+            }
+        const QByteArray bytes = encoded("public.jpeg-2000", image);
+        ASSERT_FALSE(bytes.isEmpty()) << what;
+        auto source = ImageSource::createWithData(bytes);
+        ASSERT_TRUE(source) << what;
+        EXPECT_EQ(source->typeIdentifier(), "public.jpeg-2000") << what;
+        EXPECT_EQ(source->pixelSize(0), QSize(c.width, c.height)) << what;
+        BitmapImageRef back = source->createImage(0);
+        ASSERT_TRUE(back) << what;
+        ASSERT_EQ(back->qImage().size(), image.size()) << what;
+        const QImage want = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+        int differing = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) differing += pixelAt(back->qImage(), x, y) != pixelAt(want, x, y);
+        EXPECT_EQ(differing, 0) << what;
+    }
+}
+
 TEST(ImageIO, GreyPaletteSixteenBitAndWebpDecodeToRgba) {
     QImage grey(8, 8, QImage::Format_Grayscale8);
     grey.fill(100);
@@ -172,7 +263,9 @@ TEST(ImageIO, CmykJpegComesOutInItsColours) {
     for (bool adobe : {true, false}) {
         auto source = ImageSource::createWithData(cmykJpeg(adobe));
         ASSERT_TRUE(source);
-        EXPECT_EQ(source->copyProperties()->string("ColorModel"), "CMYK");
+        const auto properties = source->copyProperties();
+        ASSERT_TRUE(properties);
+        EXPECT_EQ(properties->string("ColorModel"), "CMYK");
         BitmapImageRef back = source->createImage(0);
         ASSERT_TRUE(back) << adobe;
         expectNear(pixelAt(back->qImage(), 8, 8), kRed, 4, adobe ? "Adobe" : "plain");
@@ -188,7 +281,9 @@ TEST(ImageIO, PropertiesOfATaggedJpeg) {
          {"Exif.GPSInfo.GPSLatitude", "52/1 30/1 0/1"}, {"Exif.GPSInfo.GPSLatitudeRef", "N"},
          {"Exif.GPSInfo.GPSTimeStamp", "12/1 34/1 56/1"}, {"Iptc.Application2.Keywords", "a"},
          {"Iptc.Application2.Keywords", "b"}, {"Iptc.Application2.Caption", "cap"}});
-    auto p = ImageSource::createWithData(bytes)->copyProperties();
+    auto source = ImageSource::createWithData(bytes);
+    ASSERT_TRUE(source);
+    auto p = source->copyProperties();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->number("PixelWidth"), 40);
     EXPECT_EQ(p->number("PixelHeight"), 30);
@@ -213,7 +308,9 @@ TEST(ImageIO, PropertiesOfATaggedJpeg) {
     EXPECT_EQ(*iptc->find("Keywords"), PropertyValue(PropertyValue::Array{"a", "b"}));
     EXPECT_EQ(iptc->string("Caption/Abstract"), "cap");
 
-    auto png = ImageSource::createWithData(imageFileBytes(markedImage(4, 4), "png"))->copyProperties();
+    auto pngSource = ImageSource::createWithData(imageFileBytes(markedImage(4, 4), "png"));
+    ASSERT_TRUE(pngSource);
+    auto png = pngSource->copyProperties();
     ASSERT_TRUE(png);
     EXPECT_FALSE(png->dictionary("{TIFF}"));
     EXPECT_FALSE(png->contains("Orientation"));
@@ -227,7 +324,10 @@ TEST(ImageIO, MetadataWrittenBackIsTrueOfTheNewPixels) {
          {"Iptc.Application2.Keywords", "a"}},
         true);
     ASSERT_TRUE(testing_support::hasExifThumbnail(source));
-    auto p = ImageSource::createWithData(source)->copyProperties();
+    auto tagged = ImageSource::createWithData(source);
+    ASSERT_TRUE(tagged);
+    auto p = tagged->copyProperties();
+    ASSERT_TRUE(p);
     const QByteArray icc = QColorSpace(QColorSpace::SRgb).iccProfile();
     p->set("ICCProfileData", PropertyData{{icc.begin(), icc.end()}});
     p->dictionaryForWriting("{TIFF}").set("Compression", 5);
@@ -235,17 +335,19 @@ TEST(ImageIO, MetadataWrittenBackIsTrueOfTheNewPixels) {
     const QImage edited = markedImage(20, 10);  // stored form, as the export turns it back
     for (const char* type : {"public.jpeg", "public.tiff", "public.png"}) {
         const QByteArray out = encoded(type, edited, p.get());
-        const bool tagged = std::string(type) != "public.png";
+        const bool recorded = std::string(type) != "public.png";
         EXPECT_EQ(testing_support::exivValue(out, "Exif.Image.Make"), "Acme") << type;
         EXPECT_EQ(testing_support::exivValue(out, "Exif.Photo.DateTimeOriginal"), "2020:01:02 03:04:05") << type;
         EXPECT_EQ(testing_support::exivValue(out, "Exif.GPSInfo.GPSLatitude"), "52/1 30/1 0/1") << type;
         EXPECT_EQ(testing_support::exivValue(out, "Iptc.Application2.Keywords"), "a") << type;
-        EXPECT_EQ(testing_support::exivValue(out, "Exif.Image.Orientation"), tagged ? "6" : "1") << type;
-        EXPECT_EQ(testing_support::exivValue(out, "Exif.Photo.PixelXDimension"), tagged ? "20" : "10") << type;
+        EXPECT_EQ(testing_support::exivValue(out, "Exif.Image.Orientation"), recorded ? "6" : "1") << type;
+        EXPECT_EQ(testing_support::exivValue(out, "Exif.Photo.PixelXDimension"), recorded ? "20" : "10") << type;
         EXPECT_FALSE(testing_support::hasExifThumbnail(out)) << type;
         auto back = ImageSource::createWithData(out);
-        EXPECT_EQ(back->pixelSize(0), tagged ? QSize(20, 10) : QSize(10, 20)) << type;
+        ASSERT_TRUE(back) << type;
+        EXPECT_EQ(back->pixelSize(0), recorded ? QSize(20, 10) : QSize(10, 20)) << type;
         const auto backProperties = back->copyProperties();
+        ASSERT_TRUE(backProperties) << type;
         const PropertyValue* profile = backProperties->find("ICCProfileData");
         ASSERT_TRUE(profile && profile->isData()) << type;
         EXPECT_EQ(profile->data().bytes.size(), size_t(icc.size())) << type;
@@ -281,6 +383,7 @@ QByteArray pngOfSize(uint32_t w, uint32_t h) {
 QByteArray jpegOfSize(uint32_t w, uint32_t h) {
     QByteArray b = imageFileBytes(markedImage(8, 8), "jpeg");
     const int sof = int(b.indexOf("\xFF\xC0"));
+    if (sof < 0) return {};  // fails the case that uses it
     putBE(b, sof + 5, h, 2);
     putBE(b, sof + 7, w, 2);
     return b;
@@ -302,8 +405,16 @@ TEST(ImageIO, BadInputGivesNoImageWithAReason) {
     QByteArray jp2 = encoded("public.jpeg-2000", markedImage(64, 64));
     QByteArray bigJp2 = jp2;
     const int siz = int(bigJp2.indexOf("\xFF\x4F\xFF\x51"));
+    ASSERT_GE(siz, 0);
     putBE(bigJp2, siz + 8, 70000, 4);
     auto half = [](const QByteArray& b) { return b.left(b.size() / 2); };
+    // A four-component JPEG whose error comes only after its pixels: a
+    // second frame header before the end.
+    QByteArray lateCmyk = cmykJpeg(true);
+    const int sof = int(lateCmyk.indexOf("\xFF\xC0")), end = int(lateCmyk.lastIndexOf("\xFF\xD9"));
+    ASSERT_GE(sof, 0);
+    ASSERT_GT(end, sof);
+    lateCmyk.insert(end, lateCmyk.mid(sof, 2 + (uchar(lateCmyk[sof + 2]) << 8 | uchar(lateCmyk[sof + 3]))));
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -322,6 +433,7 @@ TEST(ImageIO, BadInputGivesNoImageWithAReason) {
         {"GIF bomb", bigGif, "too large"},
         {"BMP bomb", wideBmp, "too large"},
         {"JPEG 2000 bomb", bigJp2, "too large"},
+        {"CMYK JPEG failing late", lateCmyk, "two SOF markers"},
     };
     for (const Case& c : cases) {
         std::string reason;
@@ -378,14 +490,14 @@ TEST(ImageDestination, WritesThroughATemporaryFileAndNeverHarmsTheOldFile) {
 
     auto unfinished = ImageDestination::createWithFile(path, "public.png");
     ASSERT_TRUE(unfinished);
-    EXPECT_FALSE(unfinished->finalize());  // no image
+    EXPECT_EQ(unfinished->finalize(), ImageDestination::Result::Failed);  // no image
     unfinished.reset();
     EXPECT_EQ(testing_support::readFile(path), "old");
 
     auto dest = ImageDestination::createWithFile(path, "public.png");
     ASSERT_TRUE(dest);
     dest->addImage(bitmap);
-    EXPECT_TRUE(dest->finalize());
+    EXPECT_EQ(dest->finalize(), ImageDestination::Result::Written);
     EXPECT_TRUE(testing_support::readFile(path).startsWith("\x89PNG"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temporary left
 
@@ -393,6 +505,48 @@ TEST(ImageDestination, WritesThroughATemporaryFileAndNeverHarmsTheOldFile) {
     EXPECT_FALSE(ImageDestination::createWithFile(dir, "public.png"));
     EXPECT_FALSE(ImageDestination::createWithFile(path + "/x.png", "public.png"));
     EXPECT_FALSE(ImageDestination::createWithFile(dir + "/x.heic", "public.heic"));
+    fs::remove_all(dir);
+}
+
+// Metadata that cannot go into the file (an XMP packet beyond the 64 KB of
+// a JPEG segment) leaves the picture written and says so.
+TEST(ImageDestination, MetadataThatCannotBeWrittenIsReported) {
+    PropertyDictionary fits;
+    fits.dictionaryForWriting("{TIFF}").set("Make", "Acme");
+    PropertyDictionary tooLarge = fits;
+    tooLarge.set("XMPPacket", "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                              "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+                              "rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:source>" +
+                                  std::string(70000, 'd') + "</dc:source></rdf:Description></rdf:RDF></x:xmpmeta>");
+    const BitmapImage bitmap(markedImage(16, 16));
+
+    bool leftOut = true;
+    const QByteArray written = ImageDestination::encode("public.jpeg", bitmap, &fits, &leftOut);
+    EXPECT_FALSE(leftOut);
+    EXPECT_EQ(testing_support::exivValue(written, "Exif.Image.Make"), "Acme");
+    const QByteArray without = ImageDestination::encode("public.jpeg", bitmap, &tooLarge, &leftOut);
+    EXPECT_TRUE(leftOut);
+    EXPECT_TRUE(decoded(without));
+    EXPECT_EQ(testing_support::exivValue(without, "Exif.Image.Make"), "");
+
+    const std::string dir = temporaryFilePath("metadata-report");
+    fs::create_directories(dir);
+    const struct {
+        const PropertyDictionary* properties;
+        ImageDestination::Result result;
+    } cases[] = {{&fits, ImageDestination::Result::Written},
+                 {&tooLarge, ImageDestination::Result::WrittenWithoutMetadata},
+                 {nullptr, ImageDestination::Result::Written}};
+    for (const auto& c : cases) {
+        const std::string path = dir + "/picture.jpg";
+        auto dest = ImageDestination::createWithFile(path, "public.jpeg");
+        ASSERT_TRUE(dest);
+        dest->addImage(std::make_shared<BitmapImage>(bitmap), c.properties);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(dest->finalize(), c.result);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the caller decides what to tell
+        EXPECT_TRUE(decoded(testing_support::readFile(path)));
+    }
     fs::remove_all(dir);
 }
 

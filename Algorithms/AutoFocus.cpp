@@ -78,11 +78,10 @@ AutoFocusResult runAutoFocus(const CvGrabCutController& controller, const ImageR
             image = throughPngFile(input, folder.file("inputImg.png"));
             mask = throughPngFile(trimapThird, folder.file("maskImg.png"));
         }
-        if (image.empty() || mask.empty() || image.size() != mask.size())
+        // A painting without a closed loop gives a trimap of background
+        // only; it is matted like any other (everything out of focus).
+        if (image.empty() || mask.empty() || mask.rows < image.rows || mask.cols < image.cols)
             return failed(AutoFocusFailure::TemporaryFiles);
-        cv::Mat maskFirstChannel;
-        cv::extractChannel(mask, maskFirstChannel, 0);
-        if (cv::countNonZero(maskFirstChannel) == 0) return failed(AutoFocusFailure::NoStrokes);
 
         const ImageRef matte = controller.applyBayesianMattingInImage(image, mask);
         const ImageRef inverted = matte ? processing.invertColoredImage(matte) : nullptr;

@@ -12,7 +12,7 @@ enum class AutoFocusFailure {
     None,
     NoImage,         // no preview, or one without pixels
     TooSmall,        // a third of the preview is under kAutoFocusMinimumSide pixels a side
-    NoStrokes,       // no stroke picture, or nothing painted on it
+    NoStrokes,       // no stroke picture, or one without pixels
     TemporaryFiles,  // the two PNG files could not be written or read back
     Matting,         // the matting refused its input or failed
 };

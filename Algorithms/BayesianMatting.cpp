@@ -52,9 +52,10 @@ void BayesianMatting::initialise() {
 }
 
 std::vector<cv::Point> BayesianMatting::boundaryPoints(const cv::Mat& mask) {
-    // The contour tracer treats the outermost frame as empty; a frame of
-    // zeros around the mask lets undecided pixels on the image border be
-    // peeled (and solved) like the rest.
+    // The contour tracer treats the outermost frame as empty, which would
+    // leave undecided pixels on the image border unsolved at alpha 0 (read
+    // as background even inside the subject); a frame of zeros around the
+    // mask lets them be peeled and solved like the rest.
     cv::Mat framed;
     cv::copyMakeBorder(mask, framed, 1, 1, 1, 1, cv::BORDER_CONSTANT, cv::Scalar(0));
     std::vector<std::vector<cv::Point>> contours;

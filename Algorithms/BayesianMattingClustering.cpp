@@ -9,13 +9,28 @@ namespace {
 
 using Samples = std::vector<BayesianMatting::WeightedSample>;
 
-// Added to every covariance before it is inverted: one colour level squared,
-// small beside real colour spreads, yet it keeps a cluster of one colour (or
-// of fewer than three samples) invertible.
+// Added to a covariance that cannot be inverted (one colour, fewer than
+// three samples, colours on a line or a plane): one colour level squared,
+// small beside real colour spreads. Float accumulation leaves such a
+// covariance at rounding noise rather than at exact zero, so a spread below
+// a hundredth of a level squared in some direction counts as none.
 constexpr float kCovarianceRidge = 1.0f;
+constexpr double kNoSpread = 0.01;
 // Prior of a kind that has no known pixel at all: a spread of 64 levels
 // around the pixel's own colour, so the camera term decides.
 constexpr float kNoSamplesPrecision = 1.0f / (64 * 64);
+
+// The inverse of a covariance; only a singular one is regularised first, so
+// every other cluster keeps its own spread.
+cv::Matx33f inverseCovariance(const cv::Matx33f& covariance) {
+    cv::Matx31f spreads;
+    cv::eigen(covariance, spreads);
+    bool invertible = std::isfinite(spreads(0)) && spreads(2) > kNoSpread;
+    cv::Matx33f inverse;
+    if (invertible) inverse = covariance.inv(cv::DECOMP_LU, &invertible);
+    if (invertible) return inverse;
+    return (covariance + cv::Matx33f::eye() * kCovarianceRidge).inv(cv::DECOMP_LU);
+}
 
 cv::Matx31f colourOf(const cv::Mat& colours, const BayesianMatting::WeightedSample& s) {
     const cv::Vec3b& c = colours.at<cv::Vec3b>(s.y, s.x);
@@ -146,7 +161,7 @@ void BayesianMatting::clusterSamples(int x, int y, ClusterMats& foregroundMeans,
             if (!slots[k].empty()) {
                 cv::Matx33f covariance;
                 sampleMeanCovariance(colours, slots[k], mean, covariance);
-                inverse = (covariance + cv::Matx33f::eye() * kCovarianceRidge).inv(cv::DECOMP_LU);
+                inverse = inverseCovariance(covariance);
             }
             cv::Mat(mean).copyTo(means[k]);
             cv::Mat(inverse).copyTo(inverses[k]);

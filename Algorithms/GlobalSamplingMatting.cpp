@@ -39,9 +39,6 @@ float relativeDistance(cv::Point p, cv::Point sample, float nearest) {
 void expandKnownRegions(cv::InputArray image, cv::Mat& trimap, int passes) {
     const cv::Mat img = image.getMat();
     if (!validInputs(img, trimap)) return;
-    // Every undecided value becomes 128 first, so the pass markers 254 and 1
-    // cannot be mistaken for input values.
-    trimap.setTo(kUndecided, (trimap != 0) & (trimap != 255));
     for (int c = 0; c < passes; ++c) {
         const int r = c + 1;
         const float tolerance = float(passes - c);
@@ -63,11 +60,12 @@ void expandKnownRegions(cv::InputArray image, cv::Mat& trimap, int passes) {
                         label = v == 255 ? 254 : 1;
                     }
             }
+        // The markers become known; so do input values 254 and 1.
         trimap.setTo(255, trimap == 254);
         trimap.setTo(0, trimap == 1);
     }
     // A known pixel stays known only where the pixel above and the pixel to
-    // its left carry the same label.
+    // its left carry the same label; every other value becomes undecided.
     const cv::Mat element = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(2, 2));
     cv::Mat foreground = trimap == 255, background = trimap == 0;
     cv::erode(foreground, foreground, element);
@@ -81,8 +79,8 @@ std::vector<cv::Point> collectBoundaryPixels(const cv::Mat& trimap, int v) {
     for (int x = 1; x < trimap.cols - 1; ++x)
         for (int y = 1; y < trimap.rows - 1; ++y) {
             if (trimap.at<uchar>(y, x) != v) continue;
-            if (!isKnown(trimap.at<uchar>(y - 1, x)) || !isKnown(trimap.at<uchar>(y + 1, x)) ||
-                !isKnown(trimap.at<uchar>(y, x - 1)) || !isKnown(trimap.at<uchar>(y, x + 1)))
+            if (trimap.at<uchar>(y - 1, x) == kUndecided || trimap.at<uchar>(y + 1, x) == kUndecided ||
+                trimap.at<uchar>(y, x - 1) == kUndecided || trimap.at<uchar>(y, x + 1) == kUndecided)
                 points.emplace_back(x, y);
         }
     return points;
@@ -144,7 +142,7 @@ void globalSamplingMatting(cv::InputArray image, cv::InputArray trimap, cv::Mat&
     std::vector<cv::Point> undecided;
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x)
-            if (!isKnown(tri.at<uchar>(y, x))) undecided.emplace_back(x, y);
+            if (tri.at<uchar>(y, x) == kUndecided) undecided.emplace_back(x, y);
 
     std::vector<SamplePair> pairs(size_t(rows) * cols);
     auto pairAt = [&](cv::Point p) -> SamplePair& { return pairs[size_t(p.y) * cols + p.x]; };
@@ -178,7 +176,7 @@ void globalSamplingMatting(cv::InputArray image, cv::InputArray trimap, cv::Mat&
             for (const cv::Point& p : order)
                 for (int y2 = p.y - 1; y2 <= p.y + 1; ++y2)
                     for (int x2 = p.x - 1; x2 <= p.x + 1; ++x2) {
-                        if (x2 < 0 || y2 < 0 || x2 >= cols || y2 >= rows || isKnown(tri.at<uchar>(y2, x2))) continue;
+                        if (x2 < 0 || y2 < 0 || x2 >= cols || y2 >= rows || tri.at<uchar>(y2, x2) != kUndecided) continue;
                         const SamplePair& neighbour = pairs[size_t(y2) * cols + x2];
                         tryPair(p, neighbour.foregroundIndex, neighbour.backgroundIndex);
                     }
@@ -196,26 +194,28 @@ void globalSamplingMatting(cv::InputArray image, cv::InputArray trimap, cv::Mat&
         }
     }
 
+    // Pixels of any other value are skipped: black, alpha 0, confidence 0.
     cv::Mat fgOut(rows, cols, CV_8UC3, cv::Scalar::all(0)), alphaOut(rows, cols, CV_8U, cv::Scalar(0));
-    cv::Mat confidenceOut(rows, cols, CV_8U, cv::Scalar(255));
+    cv::Mat confidenceOut(rows, cols, CV_8U, cv::Scalar(0));
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x) {
             const uchar v = tri.at<uchar>(y, x);
             if (v == 255) {
                 alphaOut.at<uchar>(y, x) = 255;
+                confidenceOut.at<uchar>(y, x) = 255;
                 fgOut.at<cv::Vec3b>(y, x) = img.at<cv::Vec3b>(y, x);
-            } else if (v != 0 && sampling) {
+            } else if (v == 0) {
+                confidenceOut.at<uchar>(y, x) = 255;
+            } else if (v == kUndecided && sampling) {
                 const SamplePair& s = pairs[size_t(y) * cols + x];
                 alphaOut.at<uchar>(y, x) = uchar(s.alpha * 255.0f);
                 confidenceOut.at<uchar>(y, x) = uchar(std::exp(double(s.cost / -6.0f)) * 255.0);
                 fgOut.at<cv::Vec3b>(y, x) = img.at<cv::Vec3b>(fgSamples[size_t(s.foregroundIndex)]);
-            } else if (v != 0) {
-                // Nothing to pair with: the kind of known pixel that exists.
-                confidenceOut.at<uchar>(y, x) = 0;
-                if (fgCount > 0) {
-                    alphaOut.at<uchar>(y, x) = 255;
-                    fgOut.at<cv::Vec3b>(y, x) = img.at<cv::Vec3b>(y, x);
-                }
+            } else if (v == kUndecided && fgCount > 0) {
+                // Nothing to pair with: the kind of known pixel that exists,
+                // with confidence 0.
+                alphaOut.at<uchar>(y, x) = 255;
+                fgOut.at<cv::Vec3b>(y, x) = img.at<cv::Vec3b>(y, x);
             }
         }
     foreground = fgOut;

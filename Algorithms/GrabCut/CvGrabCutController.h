@@ -64,8 +64,9 @@ public:
     // opaque; the input's point size. None for an image without pixels.
     platform::ImageRef removeOtherPixelsFromTrimapImage(const platform::ImageRef& image) const;
     // The AlphaMatte of shared-sampling matting as a grey picture of
-    // cols × rows points; none when the matting refuses the matrices (empty,
-    // of different sizes or of the wrong type).
+    // cols × rows points. A trimap at least the image's size is read over the
+    // image's area. None when the matting refuses the matrices (empty, a
+    // trimap smaller than the image, the wrong type).
     platform::ImageRef applyBayesianMattingInImage(const cv::Mat& image, const cv::Mat& maskImage) const;
 
     // ---- Segmentation tools (CvGrabCutControllerSegmentation.cpp)
@@ -85,8 +86,8 @@ public:
     // with the marks tinted and the rectangle outlined. None without a
     // working image.
     platform::ImageRef getImage() const;
-    // The cut-out: once a step has run, the foreground on transparent; before
-    // that, the whole working image. None without a working image.
+    // The cut-out, opaque: once a step has run, the foreground on black;
+    // before that, the whole working image. None without a working image.
     platform::ImageRef getSaveImage() const;
     void resetImage() { reset(); }
     // Hooks called around each step; they do nothing.

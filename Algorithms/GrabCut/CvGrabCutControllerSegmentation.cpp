@@ -82,9 +82,8 @@ ImageRef CvGrabCutController::getSaveImage() const {
     m255.copyTo(alpha, foregroundLabels);
     cv::Mat rgba;
     cv::merge(std::vector<cv::Mat>{colour, alpha}, rgba);
-    // The fourth byte is real alpha here, so the picture keeps it.
-    const QImage pixels(rgba.data, rgba.cols, rgba.rows, int(rgba.step), QImage::Format_RGBA8888);
-    return platform::Image::fromQImage(pixels.copy(), platform::Size(rgba.cols, rgba.rows));
+    // The bridge skips the fourth byte: an opaque cut-out, black outside.
+    return UIImageFromCVMat(rgba);
 }
 
 ImageRef CvGrabCutController::getBWMaskImage(const ImageRef& image) const {

@@ -56,7 +56,7 @@ ImageRef GrabCutManager::segment(const ImageRef& image, const cv::Mat& rgb, cv::
 ImageRef GrabCutManager::doGrabCut(const ImageRef& image, const Rect& foregroundBound, int32_t iterationCount) {
     const cv::Mat m = grabcut::workingImage(image);
     if (m.empty()) return nullptr;
-    const cv::Rect r = grabcut::usableRect(grabcut::truncatedRect(foregroundBound), m.size(), kMinimumRectSide);
+    const cv::Rect r = grabcut::usableRect(grabcut::truncatedRect(foregroundBound), m.size(), 1);
     if (r.empty()) return nullptr;
     return segment(image, m, {}, {}, {}, r, iterationCount, cv::GC_INIT_WITH_RECT);
 }

@@ -24,8 +24,9 @@ public:
     // The rectangle is in the image's points with a top-left origin; its
     // sides are truncated, it is clamped to the image, and one covering the
     // whole image keeps a one-pixel border. None (and the kept state
-    // unchanged) for an image without pixels, a rectangle with a side under
-    // kMinimumRectSide after clamping, or a segmentation OpenCV refuses.
+    // unchanged) for an image without pixels, a rectangle empty after
+    // clamping, or a segmentation OpenCV refuses (too few pixels inside or
+    // outside to model).
     platform::ImageRef doGrabCut(const platform::ImageRef& image, const platform::Rect& foregroundBound,
                                  int32_t iterationCount);
     // Refines the last segmentation with the label picture's pure opaque
@@ -56,8 +57,6 @@ public:
     platform::ImageRef blackMaskImage() const { return blackMaskImage_; }
     void setBlackMaskImage(platform::ImageRef image) { blackMaskImage_ = std::move(image); }
 
-    // The editing screen never passes a smaller rectangle.
-    static constexpr int kMinimumRectSide = 20;
 
 private:
     // Runs GrabCut on this call's own labels and models, then keeps them.

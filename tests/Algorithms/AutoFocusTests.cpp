@@ -85,7 +85,6 @@ TEST(AutoFocus, FailuresGiveNoMask) {
         {nullptr, strokes, AutoFocusFailure::NoImage},
         {std::make_shared<platform::Image>(), strokes, AutoFocusFailure::NoImage},
         {image, nullptr, AutoFocusFailure::NoStrokes},
-        {image, black, AutoFocusFailure::NoStrokes},
         {testing_support::solidImage(8, 30, platform::Color::white()), strokes, AutoFocusFailure::TooSmall},
         {testing_support::solidImage(2, 2, platform::Color::white()), strokes, AutoFocusFailure::TooSmall},
     };
@@ -94,6 +93,19 @@ TEST(AutoFocus, FailuresGiveNoMask) {
         EXPECT_EQ(r.failure, c.failure);
         EXPECT_FALSE(r.focusMask);
     }
+}
+
+// Strokes that close no loop give a trimap of background only, which is
+// matted like any other: nothing stays in focus.
+TEST(AutoFocus, StrokesWithoutALoopPutEverythingOutOfFocus) {
+    const cv::Point centre(120, 90);
+    const ImageRef black = testing_support::solidImage(kPreview.width, kPreview.height, platform::Color::black());
+    const AutoFocusResult r = quietly(preview(centre, 50), black);
+    ASSERT_EQ(r.failure, AutoFocusFailure::None);
+    ASSERT_TRUE(r.focusMask);
+    EXPECT_EQ(r.focusMask->size(), platform::Size(kPreview.width, kPreview.height));
+    for (const cv::Point p : {centre, cv::Point(10, 10), cv::Point(230, 170)})
+        EXPECT_GT(pixelAt(*r.focusMask, p.x, p.y).r, 250) << p;
 }
 
 }  // namespace

@@ -9,7 +9,13 @@ namespace {
 // Opens the sample gathering and the masks to the tests.
 struct Probe : BayesianMatting {
     using BayesianMatting::BayesianMatting;
+    using BayesianMatting::ClusterMats;
+    using BayesianMatting::backgroundImage;
+    using BayesianMatting::clusterSamples;
     using BayesianMatting::collectWeightedSamples;
+    using BayesianMatting::estimateAlpha;
+    using BayesianMatting::foregroundImage;
+    using BayesianMatting::sourceImage;
     using BayesianMatting::unknownMask;
 };
 
@@ -114,6 +120,96 @@ TEST(BayesianMatting, GathersNearestRingsFirstAndStopsAtTheImage) {
     corner.collectWeightedSamples(0, 0, fg, bg);
     EXPECT_EQ(fg.size(), 9u);
     EXPECT_EQ(bg.size(), 1u);
+}
+
+// alpha = (C - B).(F - B) / |F - B|^2, clamped to 0..1; F = B explains
+// any colour, with alpha 1.
+TEST(BayesianMatting, AlphaOfAColourBetweenItsForegroundAndBackground) {
+    struct Case {
+        cv::Vec3b C, F, B;
+        float alpha;
+    };
+    const Case cases[] = {
+        {{110, 105, 100}, {200, 180, 160}, {20, 30, 40}, 0.5f},
+        {{200, 180, 160}, {200, 180, 160}, {20, 30, 40}, 1.0f},
+        {{20, 30, 40}, {200, 180, 160}, {20, 30, 40}, 0.0f},
+        {{255, 255, 255}, {200, 180, 160}, {20, 30, 40}, 1.0f},
+        {{0, 0, 0}, {200, 180, 160}, {20, 30, 40}, 0.0f},
+        {{90, 90, 90}, {77, 77, 77}, {77, 77, 77}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        Probe p(cv::Mat(1, 1, CV_8UC3, cv::Scalar(c.C[0], c.C[1], c.C[2])), cv::Mat(1, 1, CV_8U, cv::Scalar(128)));
+        p.foregroundImage.at<cv::Vec3b>(0, 0) = c.F;
+        p.backgroundImage.at<cv::Vec3b>(0, 0) = c.B;
+        EXPECT_FLOAT_EQ(p.estimateAlpha(0, 0), c.alpha) << c.C << " between " << c.F << " and " << c.B;
+    }
+}
+
+// Foreground red above green, background blue above black; the undecided
+// column is 0.4 red + 0.6 blue in every row. Of the nine cluster pairs only
+// red with blue explains it, and the refinement settles on alpha 0.4 (102)
+// also in rows whose nearest known pixels are green and black.
+TEST(BayesianMatting, ChoosesTheClusterPairThatExplainsThePixel) {
+    cv::Mat image(7, 7, CV_8UC3), trimap(7, 7, CV_8U, cv::Scalar(0));
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 7; ++x) {
+            const bool upper = y < 3;
+            cv::Vec3b& c = image.at<cv::Vec3b>(y, x);
+            if (x < 3) {
+                trimap.at<uchar>(y, x) = 255;
+                c = upper ? cv::Vec3b(200, 0, 0) : cv::Vec3b(0, 200, 0);
+            } else if (x > 3) {
+                c = upper ? cv::Vec3b(0, 0, 200) : cv::Vec3b(0, 0, 0);
+            } else {
+                trimap.at<uchar>(y, x) = 128;
+                c = cv::Vec3b(80, 0, 120);
+            }
+        }
+    testing::internal::CaptureStdout();
+    const cv::Mat matte = BayesianMatting(image, trimap).solve();
+    testing::internal::GetCapturedStdout();
+    for (int y = 0; y < 7; ++y) EXPECT_EQ(matte.at<uchar>(y, 3), 102) << "row " << y;
+}
+
+// Three foreground colour groups, each six samples at +-5 levels along one
+// channel from its centre (a covariance of 25/3 on the diagonal), split
+// apart by the two principal splits; the background is one colour. Only
+// the singular background covariance is regularised (by one level squared).
+TEST(BayesianMatting, OnlySingularCovariancesAreRegularised) {
+    cv::Mat image(5, 5, CV_8UC3, cv::Scalar::all(90)), trimap(5, 5, CV_8U, cv::Scalar(0));
+    const cv::Vec3b centres[] = {{40, 40, 40}, {90, 40, 40}, {220, 40, 40}};
+    int n = 0;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+            if (x == 2 && y == 2) {
+                trimap.at<uchar>(y, x) = 128;
+            } else if (n < 18) {
+                cv::Vec3b c = centres[n / 6];
+                const int channel = (n % 6) / 2;
+                c[channel] = uchar(c[channel] + (n % 2 ? 5 : -5));
+                image.at<cv::Vec3b>(y, x) = c;
+                trimap.at<uchar>(y, x) = 255;
+                ++n;
+            }
+        }
+    Probe p(image, trimap);
+    p.setParameters(500, 1e4, 5.0);  // every weight 1
+    Probe::ClusterMats meanF, inverseF, meanB, inverseB;
+    for (int k = 0; k < 3; ++k) {
+        meanF[k].create(3, 1, CV_32F);
+        meanB[k].create(3, 1, CV_32F);
+        inverseF[k].create(3, 3, CV_32F);
+        inverseB[k].create(3, 3, CV_32F);
+    }
+    p.clusterSamples(2, 2, meanF, inverseF, meanB, inverseB);
+    bool found[3] = {false, false, false};
+    for (int k = 0; k < 3; ++k) {
+        for (int g = 0; g < 3; ++g)
+            if (std::abs(meanF[k].at<float>(0) - centres[g][0]) < 0.01f) found[g] = true;
+        EXPECT_LT(cv::norm(inverseF[k], cv::Mat(cv::Matx33f::eye() * 0.12f), cv::NORM_INF), 1e-4) << k;
+        EXPECT_LT(cv::norm(inverseB[k], cv::Mat(cv::Matx33f::eye()), cv::NORM_INF), 1e-3) << k;
+    }
+    EXPECT_TRUE(found[0] && found[1] && found[2]);
 }
 
 TEST(BayesianMatting, RefusesMismatchedInputs) {

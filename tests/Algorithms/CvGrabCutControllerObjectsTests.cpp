@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <opencv2/imgproc.hpp>
+
 #include "Algorithms/GrabCut/CvGrabCutController.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "tests/Algorithms/GrabCutScenes.h"
@@ -77,6 +79,31 @@ TEST(CvGrabCutControllerObjects, ClosedLoopKeepsOnlyItsOutline) {
     EXPECT_NEAR(r.x, 26, 2);
     EXPECT_NEAR(r.width, 108, 3);
     EXPECT_GE(intersectionOverUnion(foregroundOf(mask), scene.truth), 0.9);
+}
+
+// Each object's rectangle gets a full segmentation of five GrabCut
+// iterations: the result is OpenCV's own five-iteration GrabCut of the
+// stroke's bounding rectangle (its random start seeded alike for both). A
+// second object cut by the rectangle's corner keeps the models moving after
+// the first iteration.
+TEST(CvGrabCutControllerObjects, EachObjectGetsFiveIterations) {
+    const auto scene = makeScene(160, 120, {{{80, 60}, {40, 28}}, {{140, 100}, {30, 30}}});
+    const Rect blob(30, 3, 125, 95);  // lower-left origin: rows 22..116
+    ImageRef strokes = strokePicture(Size(160, 120), kGreen, [&](GraphicsContext& ctx) { ctx.fillRect(blob); });
+    CvGrabCutController c;
+    cv::Mat rgb;
+    cv::cvtColor(c.cvMatFromUIImage(scene.image), rgb, cv::COLOR_BGRA2BGR);
+    cv::Mat labels, bgModel, fgModel;
+    cv::theRNG().state = 0x1234;
+    cv::grabCut(rgb, labels, cv::Rect(30, 22, 125, 95), bgModel, fgModel, 5, cv::GC_INIT_WITH_RECT);
+    const cv::Mat expected = (labels & 1) * 255;
+
+    cv::theRNG().state = 0x1234;
+    ImageRef mask = c.autoFindObjectsInImage(scene.image, strokes);
+    ASSERT_TRUE(mask);
+    ASSERT_EQ(c.objectRects()->size(), 1u);
+    EXPECT_EQ(c.objectRects()->front(), cv::Rect(30, 22, 125, 95));
+    EXPECT_EQ(cv::countNonZero(foregroundOf(mask) != expected), 0);
 }
 
 using testing_support::PrintTo;

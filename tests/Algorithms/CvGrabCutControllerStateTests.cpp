@@ -26,9 +26,26 @@ TEST(CvGrabCutController, SetImageKeepsTheCallersSizeAndResets) {
     c.setImage(img);
     EXPECT_EQ(img->size(), Size(401, 300));
     EXPECT_EQ(c.iterCount(), 0);
-    // Tiny images leave the state empty instead of failing.
-    c.setImage(Image::make(Size(3, 3), Color::white()));
-    c.setRectInMask();
-    c.setImage(nullptr);
-    c.reset();
+    // The working image is half the size, truncated, with the rectangle
+    // outlined one pixel in from the border.
+    const ImageRef preview = c.getImage();
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->size(), Size(200, 150));
+    const testing_support::Rgba white{255, 255, 255, 255}, green{0, 255, 0, 255};
+    EXPECT_EQ(testing_support::pixelAt(*preview, 1, 75), green);
+    EXPECT_EQ(testing_support::pixelAt(*preview, 198, 75), green);
+    EXPECT_EQ(testing_support::pixelAt(*preview, 100, 1), green);
+    EXPECT_EQ(testing_support::pixelAt(*preview, 100, 75), white);
+
+    // Images whose half size is under 2 pixels, and no image, leave no
+    // working image: no picture, and a step does nothing.
+    for (const ImageRef& unusable : {Image::make(Size(3, 3), Color::white()), ImageRef()}) {
+        c.setImage(unusable);
+        c.setRectInMask();
+        c.reset();
+        c.nextIteration();
+        EXPECT_EQ(c.iterCount(), 0);
+        EXPECT_FALSE(c.getImage());
+        EXPECT_FALSE(c.getSaveImage());
+    }
 }

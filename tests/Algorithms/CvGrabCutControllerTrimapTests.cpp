@@ -130,14 +130,21 @@ TEST(CvGrabCutController, MattingBridgeGivesAGreyMatteOrNone) {
     CvGrabCutController c;
     testing::internal::CaptureStdout();
     ImageRef matte = c.applyBayesianMattingInImage(m.image, m.trimap);
-    ImageRef mismatched = c.applyBayesianMattingInImage(m.image, m.trimap(cv::Rect(0, 0, 30, 45)));
+    ImageRef smaller = c.applyBayesianMattingInImage(m.image, m.trimap(cv::Rect(0, 0, 30, 45)));
+    // A larger trimap is read over the image's area: the same matte.
+    cv::Mat larger(50, 70, m.trimap.type(), cv::Scalar::all(255));
+    m.trimap.copyTo(larger(cv::Rect(0, 0, 60, 45)));
+    ImageRef fromLarger = c.applyBayesianMattingInImage(m.image, larger);
     ImageRef empty = c.applyBayesianMattingInImage(cv::Mat(), m.trimap);
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(matte);
     EXPECT_EQ(matte->size(), platform::Size(60, 45));
     EXPECT_EQ(pixelAt(*matte, 30, 22), (Rgba{255, 255, 255, 255}));  // the disc
     EXPECT_EQ(pixelAt(*matte, 0, 0), (Rgba{0, 0, 0, 255}));
-    EXPECT_FALSE(mismatched);
+    EXPECT_FALSE(smaller);
+    ASSERT_TRUE(fromLarger);
+    EXPECT_EQ(fromLarger->size(), platform::Size(60, 45));
+    EXPECT_EQ(cv::norm(c.cvMatFromUIImage(fromLarger), c.cvMatFromUIImage(matte), cv::NORM_INF), 0.0);
     EXPECT_FALSE(empty);
 }
 

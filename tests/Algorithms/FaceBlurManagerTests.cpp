@@ -70,6 +70,7 @@ TEST(FaceBlurManager, CascadeFindsTheFaceInAPhoto) {
     EXPECT_EQ(pixelAt(*green, 244, 112), (testing_support::Rgba{0, 255, 0, 255}));
     EXPECT_EQ(pixelAt(*green, 10, 330).a, 0);
     ImageRef approx = manager.approxMaskImage(mask);
+    ASSERT_TRUE(approx);
     EXPECT_EQ(pixelAt(*approx, 244, 112).r, 255);
     EXPECT_EQ(pixelAt(*approx, 10, 330), (testing_support::Rgba{0, 0, 0, 255}));
 
@@ -80,7 +81,9 @@ TEST(FaceBlurManager, CascadeFindsTheFaceInAPhoto) {
     EXPECT_FALSE(manager.detectAndDisplay(messi));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "--(!)Error loading\n");
     resources::setPathForResource("haarcascade_frontalface_alt", "xml", cascade);
-    EXPECT_EQ(pixelAt(*manager.greenMaskImage(size), 244, 112).g, 255);
+    green = manager.greenMaskImage(size);
+    ASSERT_TRUE(green);
+    EXPECT_EQ(pixelAt(*green, 244, 112).g, 255);
 }
 
 TEST(FaceBlurManager, NoFaceGivesPlainMasks) {
@@ -124,7 +127,9 @@ TEST(FaceBlurManager, PlatformDetectorMasksThePhotosFace) {
     }
     EXPECT_FALSE(manager.faceDetectedImage(nullptr));
     // The face mode's highlight draws the cascade's list, which this road leaves alone.
-    EXPECT_EQ(pixelAt(*manager.greenMaskImage(Size(548, 342)), 245, 112).a, 0);
+    const ImageRef green = manager.greenMaskImage(Size(548, 342));
+    ASSERT_TRUE(green);
+    EXPECT_EQ(pixelAt(*green, 245, 112).a, 0);
 }
 
 // Renders on pool threads and the main thread ask for face masks at once.

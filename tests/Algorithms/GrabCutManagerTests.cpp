@@ -71,8 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RectCase{"partlyOutside", {100, 40, 100, 60}, true},
                     RectCase{"empty", {50, 50, 0, 0}, false},
                     RectCase{"negativeSize", {100, 100, -60, -60}, false},
-                    RectCase{"tiny", {50, 50, 19, 40}, false},
-                    RectCase{"tinyAfterClamping", {150, 10, 60, 60}, false},
+                    // Under the editing screen's 20 points: still segmented.
+                    RectCase{"narrow", {50, 50, 19, 40}, true},
+                    RectCase{"narrowAfterClamping", {150, 10, 60, 60}, true},
+                    RectCase{"onePixel", {80, 60, 1, 1}, true},
                     RectCase{"outside", {200, 200, 50, 50}, false},
                     RectCase{"notANumber", {kNaN, 0, 50, 50}, false}),
     [](const testing::TestParamInfo<RectCase>& info) { return std::string(info.param.name); });

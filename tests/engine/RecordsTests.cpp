@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
 #include "engine/AddOverlayObject.h"
 #include "engine/BlendObject.h"
 #include "engine/CoreFilterObject.h"
@@ -125,6 +130,28 @@ TEST(CropObject, ArchiveRoundTripAndEmptyArchive) {
     c.encodeWithCoder(a);
     EXPECT_EQ(CropObject::initWithCoder(roundTrip(a)), c);
     EXPECT_EQ(CropObject::initWithCoder(roundTrip(KeyedArchiver())), CropObject());
+}
+
+// Stored indices are truncated toward zero; one that is not a number reads
+// as 0 and one past the integer's range as the nearest end of it.
+TEST(CropObject, ArchivedIndicesOutOfRange) {
+    struct Case {
+        double stored;
+        int32_t read;
+    };
+    const std::vector<Case> cases = {
+        {2.9, 2}, {-2.9, -2}, {11, 11}, {std::nan(""), 0}, {1e20, INT32_MAX}, {-1e20, INT32_MIN},
+        {std::numeric_limits<double>::infinity(), INT32_MAX}, {-std::numeric_limits<double>::infinity(), INT32_MIN},
+        {3e9, INT32_MAX}, {2147483520.0, 2147483520}, {-2147483648.0, INT32_MIN},
+    };
+    for (const Case& c : cases) {
+        KeyedArchiver a;
+        a.encodeObject(c.stored, "cropRatioIndex");
+        a.encodeObject(c.stored, "cropOrinetationIndex");
+        const CropObject o = CropObject::initWithCoder(roundTrip(a));
+        EXPECT_EQ(o.cropRatioIndex, c.read) << c.stored;
+        EXPECT_EQ(o.cropOrinetationIndex, c.read) << c.stored;
+    }
 }
 
 TEST(AddOverlayObject, InitWithIdAndPlainRecord) {

@@ -85,6 +85,7 @@ TEST(Loading, RotateWithExifGivesTheStoredFormBack) {
     for (int o : {1, 0, -3, 9}) EXPECT_EQ(NSImageFixOrientation::RotateWithEXIF(nullptr, bitmap, o), bitmap);
     EXPECT_FALSE(NSImageFixOrientation::RotateAndFlipCGImage(bitmap, false, false, 45));
     BitmapImageRef turned = NSImageFixOrientation::RotateAndFlipCGImage(bitmap, false, false, 90);
+    ASSERT_TRUE(turned);
     EXPECT_EQ(turned->qImage().size(), QSize(4, 6));
 }
 

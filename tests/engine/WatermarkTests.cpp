@@ -124,6 +124,7 @@ TEST(WatermarkBurnIn, AllInkInsideTheTurnedBox) {
         SCOPED_TRACE(angle);
         AddWatermarkObject w = watermark(Rect(0.25, 0.4, 0.5, 0.2), 0.12f, "Turned text wraps inside its box", angle);
         ImageRef out = U().addWaterMarkToImage(src, "", w);
+        ASSERT_TRUE(out);
         if (angle == 30.0f)
             QImageWriter(QString::fromStdString(testing_support::artifactPath("watermark-turned.png"))).write(out->bitmap());
         WatermarkPlacement place = placeWatermark(w, src->size());
@@ -151,7 +152,10 @@ TEST(WatermarkBurnIn, LaterWatermarksLieOnTop) {
     first.bgColor = Color(1, 0, 0);
     AddWatermarkObject second = watermark(Rect(0.3, 0.3, 0.5, 0.5), 0.1f, "");
     second.bgColor = Color(0, 0, 1);
-    for (const AddWatermarkObject& w : {first, second}) img = U().addWaterMarkToImage(img, "", w);
+    for (const AddWatermarkObject& w : {first, second}) {
+        img = U().addWaterMarkToImage(img, "", w);
+        ASSERT_TRUE(img);
+    }
     EXPECT_EQ(pixelAt(*img, 70, 100 - 50), (Rgba{0, 0, 255, 255}));  // in both boxes
     EXPECT_EQ(pixelAt(*img, 30, 100 - 20), (Rgba{255, 0, 0, 255}));  // in the first only
 }
@@ -163,7 +167,9 @@ TEST(WatermarkBurnIn, SamePixelsOnPoolThreads) {
     w.fontName = "Times";  // first looked up on the pool
     std::vector<ImageRef> results(8);
     platform::dispatch::apply(results.size(), [&](size_t i) { results[i] = U().addWaterMarkToImage(src, "", w); });
-    const QImage expected = U().addWaterMarkToImage(src, "", w)->bitmap();
+    const ImageRef reference = U().addWaterMarkToImage(src, "", w);
+    ASSERT_TRUE(reference);
+    const QImage expected = reference->bitmap();
     for (const ImageRef& r : results) EXPECT_TRUE(r && r->bitmap() == expected);
 }
 
@@ -194,6 +200,7 @@ TEST(WatermarkBurnIn, UnknownFontAndMissingStrokeKeepTheLook) {
         w.alignment = 1;
         if (!c.stroke) w.strokeColor.reset();
         ImageRef out = U().addWaterMarkToImage(src, "", w);
+        ASSERT_TRUE(out);
         int greens = 0, dark = 0;
         Rect extent;
         for (Point p : ink(*out, Rgba{255, 255, 255, 255})) {

@@ -434,24 +434,36 @@ TEST(CompositionRoads, PreviewAndSaveJoinTheChainsThroughTheMask) {
 
 // A preview of fractional size (as a crop or a turn leaves it) has a mask of
 // the same size, read as whole pixels: the mask still covers the picture's
-// last column and top row, so a white mask gives background everywhere.
-TEST(CompositionRoads, MaskCoversPreviewsOfFractionalSize) {
+// last column and top row, so a white mask gives background everywhere, on
+// the preview and on a full-size picture of fractional size.
+TEST(CompositionRoads, MaskCoversPicturesOfFractionalSize) {
     CoreFilterObject f = neutral();
     f.saturationAmount = 0;  // a grey background against the colourful picture in focus
-    for (Size size : {Size(60.6, 40.6), Size(60.4, 40.4), Size(61, 40.7)}) {
-        ImageRef preview = U().scaleImage(gradientImage(90, 60), size);
-        ASSERT_TRUE(preview);
-        const ImageRef out = composePreviewImage(preview, Image::make(size, Color::white()), f);
-        ASSERT_TRUE(out);
-        EXPECT_EQ(out->size(), size);
-        const QImage& px = out->bitmap();
+    auto colouredPixels = [](const Image& image) {
         int coloured = 0;
+        const QImage& px = image.bitmap();
         for (int y = 0; y < px.height(); ++y)
             for (int x = 0; x < px.width(); ++x) {
                 const Rgba p = pixelAt(px, x, y);
                 coloured += p.r != p.g || p.g != p.b;
             }
-        EXPECT_EQ(coloured, 0) << size.width << " × " << size.height;
+        return coloured;
+    };
+    for (Size size : {Size(60.6, 40.6), Size(60.4, 40.4), Size(61, 40.7)}) {
+        const ImageRef mask = Image::make(size, Color::white());
+        ImageRef preview = U().scaleImage(gradientImage(90, 60), size);
+        ASSERT_TRUE(preview && mask);
+        const ImageRef out = composePreviewImage(preview, mask, f);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->size(), size);
+        EXPECT_EQ(colouredPixels(*out), 0) << "preview " << size.width << " × " << size.height;
+        // The save road scales the same mask to a full-size picture of fractional size.
+        const Size fullSize(size.width * 2, size.height * 2);
+        ImageRef picture = U().scaleImage(gradientImage(180, 120), fullSize);
+        ASSERT_TRUE(picture);
+        const ImageRef full = composeFullSizeImage(picture, mask, f);
+        ASSERT_TRUE(full);
+        EXPECT_EQ(colouredPixels(*full), 0) << "full size " << fullSize.width << " × " << fullSize.height;
     }
 }
 

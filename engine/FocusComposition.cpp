@@ -2,8 +2,11 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <cmath>
+
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
+#include "platform/filters/FilterNode.h"
 #include "platform/graphics/BitmapImage.h"
 
 namespace engine {
@@ -13,11 +16,14 @@ using platform::filters::FilterImageRef;
 
 namespace {
 
-// The softened FocusMask as grey bytes of `size` pixels: the green channel
-// of the box blur's result (the box treats channels alike, and the blend
-// reads green only), scaled bilinearly to `size` when that differs; an
-// empty size keeps the mask's own. None when the mask has no pixels.
-FilterImageRef softenedMaskImage(const ImageRef& mask, const CoreFilterObject& snapshot, cv::Size size = {}) {
+// The softened FocusMask as grey bytes on the pixel grid that a picture of
+// `pictureSize` points renders on (the green channel of the box blur's
+// result: the box treats channels alike, and the blend reads green only).
+// The mask spans the picture: between whole sizes it is scaled bilinearly
+// to the grid; otherwise each pixel reads the mask at its own point, so the
+// part of a pixel that reading the mask at whole size cut off at the right
+// and the top takes the nearest edge. None when the mask has no pixels.
+FilterImageRef softenedMaskImage(const ImageRef& mask, const CoreFilterObject& snapshot, platform::Size pictureSize) {
     cv::Mat plane = ImageProcessing::sharedInstance().cvMatChannelFromNSImage(mask, 1);
     if (plane.empty()) return nullptr;
     const auto k = int32_t(snapshot.edgeblurAmount.floatValue());
@@ -25,14 +31,27 @@ FilterImageRef softenedMaskImage(const ImageRef& mask, const CoreFilterObject& s
         const cv::Mat soft = ImageProcessing::boxBlurred(plane, k);
         if (!soft.empty()) plane = soft;  // a box OpenCV refuses leaves the mask as it was
     }
-    if (!size.empty() && size != plane.size()) {
-        try {
-            cv::Mat scaled;
-            cv::resize(plane, scaled, size, 0, 0, cv::INTER_LINEAR);
-            plane = scaled;
-        } catch (const std::exception&) {
-            return nullptr;
+    const platform::filters::PixelRect grid =
+        platform::filters::PixelRect::enclosing(platform::Rect(platform::PointZero, pictureSize));
+    if (grid.isEmpty()) return nullptr;
+    const platform::Size maskSize = mask->size();
+    auto whole = [](platform::Size s) { return s.width == std::floor(s.width) && s.height == std::floor(s.height); };
+    try {
+        cv::Mat fitted;
+        if (whole(maskSize) && whole(pictureSize)) {
+            if (plane.size() != cv::Size(grid.width, grid.height))
+                cv::resize(plane, fitted, cv::Size(grid.width, grid.height), 0, 0, cv::INTER_LINEAR);
+        } else {
+            // Grid pixel (column, row) to mask pixel, both counted from the
+            // top left, through the points both share from the lower left.
+            const double sx = maskSize.width / pictureSize.width, sy = maskSize.height / pictureSize.height;
+            const cv::Matx23d toMask(sx, 0, 0.5 * sx - 0.5, 0, sy, plane.rows - 0.5 - (grid.height - 0.5) * sy);
+            cv::warpAffine(plane, fitted, toMask, cv::Size(grid.width, grid.height),
+                           cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
         }
+        if (!fitted.empty()) plane = fitted;
+    } catch (const std::exception&) {
+        return nullptr;
     }
     // The bytes stay in the matrix; the picture keeps it alive.
     auto* owner = new cv::Mat(plane);
@@ -86,7 +105,8 @@ ImageRef withOverlay(const ImageRef& picture, const ImageRef& overlay) {
 ImageRef composePreviewImage(const ImageRef& preview, const ImageRef& focusMask, const CoreFilterObject& snapshot,
                              const ImageRef& overlay) {
     if (!preview) return nullptr;
-    ImageRef out = focusMask ? blendChains(preview, softenedMaskImage(focusMask, snapshot), snapshot) : preview;
+    ImageRef out =
+        focusMask ? blendChains(preview, softenedMaskImage(focusMask, snapshot, preview->size()), snapshot) : preview;
     return withOverlay(out, overlay);
 }
 
@@ -96,7 +116,8 @@ ImageRef composeFullSizeImage(const ImageRef& picture, const ImageRef& previewMa
     ImageRef out = picture;
     if (previewMask) {
         const cv::Size size(int(picture->size().width), int(picture->size().height));
-        out = size.empty() ? nullptr : blendChains(picture, softenedMaskImage(previewMask, snapshot, size), snapshot);
+        out = size.empty() ? nullptr
+                           : blendChains(picture, softenedMaskImage(previewMask, snapshot, picture->size()), snapshot);
     }
     return withOverlay(out, overlay);
 }

@@ -20,7 +20,7 @@ ImageRef blendWithAlphaMask(const ImageRef& image, float, const ImageRef& overla
 }
 
 ImageRef vignetteWithRadius(const ImageRef& image, float, float intensity, const platform::Color&) {
-    if (intensity <= 0) return image;
+    if (!(intensity > 0)) return image;  // a NaN darkens nothing rather than everything
     if (!image) return nullptr;
     FilterImageRef input = FilterImage::imageWithImage(*image);
     if (!input) return nullptr;

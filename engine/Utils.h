@@ -133,9 +133,10 @@ public:
     static platform::filters::FilterImageRef filterImageThroughStages(const platform::filters::FilterImageRef& source,
                                                                       const std::vector<FilterStage>& stages,
                                                                       platform::filters::FilterRef* lastFilter = nullptr);
-    // The background picture's filter image for the settings (the stages
-    // below, rendered at a half or a quarter of the size when the blur is
-    // wide enough to hide what is lost, then scaled back).
+    // The background picture's filter image for the settings: the stages
+    // below, with a wide Gaussian and the zoom that follows it run on a grid
+    // two or four times coarser and brought back before the twist, within a
+    // step or two of the stages at full size.
     static platform::filters::FilterImageRef backgroundFilterImage(const platform::filters::FilterImageRef& source,
                                                                    const CoreFilterObject& filterParameters,
                                                                    platform::Size size,

@@ -1,5 +1,6 @@
 #include "engine/Utils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -106,30 +107,58 @@ FilterImageRef Utils::filterImageThroughStages(const FilterImageRef& source, con
 
 namespace {
 
-// The factor (1, 2 or 4) by which the background may be rendered smaller: a
-// Gaussian of at least 6 pixels per factor leaves nothing that the smaller
-// grid cannot hold. Sides must divide evenly so the edges stay whole pixels.
+// The factor (1, 2 or 4) of the coarser grid the wide Gaussian may run on:
+// one of at least 6 coarse pixels leaves nothing that the coarse grid
+// cannot hold, and the bilinear way back stays well under a step.
 int backgroundReduction(const CoreFilterObject& f, Size size) {
     const double sigma = perMille(f.blurAmount.floatValue() / 5, size.width);
-    const double w = size.width, h = size.height;
-    for (int k : {4, 2}) {
-        const bool even = std::fmod(w, k) == 0 && std::fmod(h, k) == 0;
-        if (sigma >= 6.0 * k && even) return k;
-    }
+    for (int k : {4, 2})
+        if (sigma >= 6.0 * k) return k;
     return 1;
+}
+
+// The standard deviation, in coarse pixels, that the Gaussian takes on a
+// grid k times coarser so that, with the k × k averaging on the way down
+// (variance (k² − 1) / 12) and the bilinear way back (k² / 6 on average),
+// the whole still spreads as sigma does at full size.
+double coarseSigma(double sigma, int k) {
+    const double rest = sigma * sigma - (k * k - 1) / 12.0 - k * k / 6.0;
+    return std::sqrt(std::max(rest, 0.0)) / k;
 }
 
 }  // namespace
 
 FilterImageRef Utils::backgroundFilterImage(const FilterImageRef& source, const CoreFilterObject& f, Size size,
                                             FilterRef* lastFilter) {
+    const std::vector<FilterStage> stages = backgroundStages(f, size, kVortexRadius);
     const int k = backgroundReduction(f, size);
-    FilterImageRef small = source;
-    for (int step = 1; step < k; step *= 2)  // halving steps average 2 × 2 pixels each
-        small = small->imageByApplyingTransform(platform::AffineTransform::makeScale(0.5, 0.5));
-    const auto stages = backgroundStages(f, Size(size.width / k, size.height / k), kVortexRadius / k);
-    const FilterImageRef out = filterImageThroughStages(small, stages, lastFilter);
-    return out && k > 1 ? out->imageByApplyingTransform(platform::AffineTransform::makeScale(k, k)) : out;
+    if (k == 1 || !source) return filterImageThroughStages(source, stages, lastFilter);
+    // Only the Gaussian and the zoom, both smooth by then, run on the coarse
+    // grid. The clamp runs first at full size, so the margins they read hold
+    // the picture's own edge pixels rather than averages of its edge rows;
+    // the vortex and the colour stages follow at full size, since a twist
+    // folds the smooth picture into detail the coarse grid would lose.
+    auto at = [&](const char* name) {
+        return std::find_if(stages.begin(), stages.end(), [&](const FilterStage& s) { return s.name == name; });
+    };
+    const auto gaussian = at("CIGaussianBlur"), zoom = at("CIZoomBlur");
+    const auto fine = zoom == stages.end() ? gaussian + 1 : zoom + 1;
+    FilterImageRef current = filterImageThroughStages(source, {stages.begin(), gaussian}, lastFilter);
+    for (int step = 1; current && step < k; step *= 2)  // halving steps average 2 × 2 pixels each
+        current = current->imageByApplyingTransform(platform::AffineTransform::makeScale(0.5, 0.5));
+    const std::vector<FilterStage> coarse = backgroundStages(f, Size(size.width / k, size.height / k), kVortexRadius / k);
+    std::vector<FilterStage> onCoarseGrid;
+    for (const FilterStage& stage : coarse)
+        if (stage.name == "CIGaussianBlur") {
+            FilterStage blur = stage;
+            blur.values = {{"inputRadius", coarseSigma(std::get<double>(gaussian->values.front().second), k)}};
+            onCoarseGrid.push_back(blur);
+        } else if (stage.name == "CIZoomBlur") {
+            onCoarseGrid.push_back(stage);
+        }
+    current = filterImageThroughStages(current, onCoarseGrid, lastFilter);
+    if (current) current = current->imageByApplyingTransform(platform::AffineTransform::makeScale(k, k));
+    return filterImageThroughStages(current, {fine, stages.end()}, lastFilter);
 }
 
 namespace {

@@ -25,8 +25,12 @@ ImageRef Utils::scaleImage(const ImageRef& image, Size newSize) {
 
 ImageRef Utils::cropImage_toRect(const ImageRef& image, const Rect& rect) {
     if (!image || !image->isValid()) return image;
-    ImageRef out = Image::make(rect.size);
-    if (!out) return image;
+    const Size size = rect.size;
+    if (!(size.width > 0 && size.height > 0)) return image;
+    // A rectangle whose picture cannot be made gives none: the uncropped
+    // picture would pass for the crop.
+    ImageRef out = Image::make(size);
+    if (!out) return nullptr;
     GraphicsContext(*out).drawImage(*image, Rect(0, 0, rect.width(), rect.height()), rect, CompositeOperation::Copy);
     return out;
 }

@@ -268,10 +268,13 @@ void MainScreenViewController::resizeImageToApsectFit(Object*) {
             cropObject->cropRect = rect;
             cropObject->cropContanerSize = src->size();
         }
-        ImageRef c = utils().cropImage_toRect(src, rect);
-        fit = utils().getAspectFitModeSizeWithsize(c->size(), box);
-        frameOverlaidViews(fit, box);
-        img = utils().scaleImage(c == src ? sharedPixels(c) : c, fit);
+        if (ImageRef c = utils().cropImage_toRect(src, rect)) {
+            fit = utils().getAspectFitModeSizeWithsize(c->size(), box);
+            frameOverlaidViews(fit, box);
+            img = utils().scaleImage(c == src ? sharedPixels(c) : c, fit);
+        } else {
+            s.isCroppApplied = false;  // a crop that cannot be made leaves the picture whole
+        }
     } else {
         Size preview = o.imgvwAfterBokesh->frame().size;
         if (s.croppedRect.width() == 0 && cropObject && !preview.isEmpty())

@@ -43,7 +43,9 @@ TEST(ReplaceColor, TrimapGreysComeOutExact) {
     // Painted strokes become the trimap's 128 and 255; black stays 0.
     ImageRef strokes = strip({QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 0)});
     ImageRef grey = NSImageBitmapRep::replaceColor(strokes, Color(1, 0, 0), Color::fromRGBA8(128, 128, 128));
+    ASSERT_TRUE(grey);
     ImageRef trimap = NSImageBitmapRep::replaceColor(grey, Color(0, 1, 0), Color::white());
+    ASSERT_TRUE(trimap);
     EXPECT_EQ(pixelAt(*trimap, 0, 0), (Rgba{128, 128, 128, 255}));
     EXPECT_EQ(pixelAt(*trimap, 1, 0), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(pixelAt(*trimap, 2, 0), (Rgba{0, 0, 0, 255}));
@@ -52,6 +54,7 @@ TEST(ReplaceColor, TrimapGreysComeOutExact) {
 TEST(ReplaceColor, ZeroThresholdReplacesNothingAndNoneGivesNone) {
     ImageRef src = strip({QColor(0, 0, 0), QColor(90, 45, 12)});
     ImageRef out = NSImageBitmapRep::replaceColor(src, Color::black(), Color::white(), 0);
+    ASSERT_TRUE(out);
     EXPECT_EQ(out->bitmap(), src->bitmap());
     EXPECT_FALSE(NSImageBitmapRep::replaceColor(nullptr, Color::black(), Color::white()));
     EXPECT_FALSE(NSImageBitmapRep::replaceColor(std::make_shared<Image>(), Color::black(), Color::white()));
@@ -76,6 +79,7 @@ TEST(FilterImages, ExtentIsThePointSize) {
     ASSERT_TRUE(fi);
     EXPECT_EQ(fi->extent(), Rect(0, 0, 20, 10));
     ImageRef back = Utils::sharedUtils().getDrawedImage(fi, Size(20, 10), PointZero, Rect(0, 0, 20, 10));
+    ASSERT_TRUE(back);
     EXPECT_EQ(back->size(), Size(20, 10));
     EXPECT_EQ(back->pixelsWide(), 20);
     EXPECT_EQ(pixelAt(*back, 10, 5), (Rgba{255, 0, 0, 255}));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <opencv2/imgproc.hpp>
 
@@ -49,6 +50,34 @@ ImageRef gradientImage(int w, int h) {
 ImageRef photo(int w, int h) {
     QImage px(QString::fromStdString(testing_support::examplePhotoPath("baboon.jpg")));
     return Image::fromQImage(px.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(Image::kFormat));
+}
+
+// A photograph whose fine detail runs up to its borders, of the given size.
+ImageRef detailedPhoto(int w, int h) {
+    QImage px(QString::fromStdString(testing_support::examplePhotoPath("aloeL.jpg")));
+    if (px.isNull()) return nullptr;
+    return Image::fromQImage(px.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(Image::kFormat));
+}
+
+// The difference of two pictures' channels that 99.9 % of them keep within,
+// and the largest, in 8-bit steps.
+std::pair<int, int> spread(const Image& a, const Image& b) {
+    std::array<long, 256> count{};
+    const int w = a.bitmap().width(), h = a.bitmap().height();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgba p = pixelAt(a, x, y), q = pixelAt(b, x, y);
+            for (int d : {p.r - q.r, p.g - q.g, p.b - q.b, p.a - q.a}) ++count[size_t(std::abs(d))];
+        }
+    const long total = 4L * w * h;
+    int nearlyAll = -1, worst = 0;
+    long seen = 0;
+    for (int d = 0; d < 256; ++d) {
+        seen += count[size_t(d)];
+        if (nearlyAll < 0 && seen >= total - total / 1000) nearlyAll = d;
+        if (count[size_t(d)]) worst = d;
+    }
+    return {nearlyAll, worst};
 }
 
 // Largest and mean difference of two pictures' channels, in 8-bit steps.
@@ -174,28 +203,56 @@ TEST(Chains, EverySettingRendersTheWholeRectangleWithClampedEdges) {
     // Saturation 0 gives grey.
     f = neutral();
     f.saturationAmount = 0;
-    const Rgba grey = pixelAt(*U().applyfilterOnBlurImage(src, std::nullopt, f), 5, 5);
+    const ImageRef greyed = U().applyfilterOnBlurImage(src, std::nullopt, f);
+    ASSERT_TRUE(greyed);
+    const Rgba grey = pixelAt(*greyed, 5, 5);
     EXPECT_EQ(grey.r, grey.g);
     EXPECT_EQ(grey.g, grey.b);
 }
 
-TEST(Chains, WideBlursRenderBelowFullSizeAlmostUnchanged) {
-    ImageRef src = gradientImage(240, 160);
-    GraphicsContext(*src).drawImage(*solidImage(40, 40, Color(1, 1, 0)), Rect(100, 60, 40, 40));
-    CoreFilterObject f = neutral();
-    f.blurAmount = 750, f.motionBlurAmount = 50, f.motionRadialTwist = 2, f.saturationAmount = 80;  // σ = 36: a quarter
+// Under wide blurs the Gaussian and the zoom run on a coarser grid; on a
+// photograph whose detail runs to its borders, and with every slider that
+// shapes the background up to its end, the picture keeps to the one the
+// stages give at full size.
+TEST(Chains, WideBlursOnACoarserGridKeepToTheFullSizeRender) {
+    const ImageRef src = detailedPhoto(1200, 800);
+    ASSERT_TRUE(src);
     const auto source = Utils::getCIImageFromNSImage(src);
-    const Rect all(0, 0, 240, 160);
+    ASSERT_TRUE(source);
+    struct Case {
+        const char* what;
+        float blur, zoom, twist;
+        Point centre;
+        void (*colours)(CoreFilterObject&);
+    };
+    auto none = [](CoreFilterObject&) {};
+    const std::vector<Case> cases = {
+        {"blur 60", 60, 0, 0, {0.5, 0.5}, none},
+        {"blur 100", 100, 0, 0, {0.5, 0.5}, none},
+        {"blur 50, zoom 20, twist 45", 50, 20, 45, {0.5, 0.5}, none},
+        {"blur 100, zoom 20, twist 45", 100, 20, 45, {0.5, 0.5}, none},
+        {"blur 100, zoom 100, twist 100", 100, 100, 100, {0.5, 0.5}, none},
+        {"blur 100, zoom 100, twist -100 off centre", 100, 100, -100, {0.15, 0.8}, none},
+        {"blur 100, zoom 60 from a corner", 100, 60, 0, {0, 0}, none},
+        {"blur 750, zoom 50, twist 2", 750, 50, 2, {0.4, 0.6}, none},
+        {"blur 100, colour sliders at one end", 100, 30, 10, {0.5, 0.5},
+         [](CoreFilterObject& f) { f.contrastAmount = 400, f.saturationAmount = 100, f.highlightsAmount = 0, f.warmthAmount = 100; }},
+        {"blur 100, colour sliders at the other end", 100, 0, 0, {0.5, 0.5},
+         [](CoreFilterObject& f) { f.contrastAmount = -400, f.saturationAmount = 0, f.warmthAmount = -100; }},
+    };
+    const Rect all(0, 0, 1200, 800);
     filters::FilterContext context;
-    ImageRef reduced = context.render(Utils::backgroundFilterImage(source, f, src->size()), all);
-    ImageRef full = context.render(Utils::filterImageThroughStages(source, Utils::blurImageStages(f, src->size())), all);
-    int worst = 0;
-    for (int y = 0; y < 160; ++y)
-        for (int x = 0; x < 240; ++x) {
-            const Rgba a = pixelAt(*reduced, x, y), b = pixelAt(*full, x, y);
-            worst = std::max({worst, std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-        }
-    EXPECT_LE(worst, 3);
+    for (const Case& c : cases) {
+        CoreFilterObject f = neutral();
+        f.blurAmount = c.blur, f.motionBlurAmount = c.zoom, f.motionRadialTwist = c.twist, f.motionblurCenter = c.centre;
+        c.colours(f);
+        const ImageRef coarse = context.render(Utils::backgroundFilterImage(source, f, src->size()), all);
+        const ImageRef full = context.render(Utils::filterImageThroughStages(source, Utils::blurImageStages(f, src->size())), all);
+        ASSERT_TRUE(coarse && full) << c.what;
+        const auto [nearlyAll, worst] = spread(*coarse, *full);
+        EXPECT_LE(nearlyAll, 2) << c.what;
+        EXPECT_LE(worst, 6) << c.what;
+    }
 }
 
 TEST(Chains, StrengthsScaleWithTheWidth) {
@@ -209,25 +266,74 @@ TEST(Chains, StrengthsScaleWithTheWidth) {
     f.blurAmount = 50;  // radius 10 per mille
     ImageRef narrow = U().applyBlurfilterOnMaskImage(edge(400), std::nullopt, f);
     ImageRef wide = U().applyBlurfilterOnMaskImage(edge(800), std::nullopt, f);
+    ASSERT_TRUE(narrow && wide);
     // Pixel 200 + d of the narrow one sits where pixels 400 + 2d and 401 + 2d of the wide one meet.
     for (int d : {-6, -2, 1, 5}) {
         const int wideMean = (pixelAt(*wide, 400 + 2 * d, 4).r + pixelAt(*wide, 401 + 2 * d, 4).r) / 2;
         EXPECT_NEAR(pixelAt(*narrow, 200 + d, 4).r, wideMean, 3) << d;
     }
     EXPECT_GT(pixelAt(*narrow, 196, 4).r, 10);  // really blurred
-    EXPECT_EQ(U().applyBlurfilterOnMaskImage(edge(400), std::nullopt, neutral())->bitmap(), edge(400)->bitmap());
+    const ImageRef unblurred = U().applyBlurfilterOnMaskImage(edge(400), std::nullopt, neutral());
+    ASSERT_TRUE(unblurred);
+    EXPECT_EQ(unblurred->bitmap(), edge(400)->bitmap());
+}
+
+// Each effect moves a dark and a light grey its own way: the sign of the
+// change of red and blue at a column of a picture dark left of x = 100 and
+// light from there on (0: within a step).
+TEST(Chains, EffectsMoveThePixelsTheirWay) {
+    ImageRef src = solidImage(200, 20, Color::fromRGBA8(60, 60, 60));
+    GraphicsContext(*src).drawImage(*solidImage(100, 20, Color::fromRGBA8(200, 200, 200)), Rect(100, 0, 100, 20));
+    struct Case {
+        const char* what;
+        bool inFocus;
+        void (*set)(CoreFilterObject&);
+        int column, red, blue;
+    };
+    const std::vector<Case> cases = {
+        {"contrast up, dark", false, [](CoreFilterObject& f) { f.contrastAmount = 400; }, 20, -1, -1},
+        {"contrast up, light", false, [](CoreFilterObject& f) { f.contrastAmount = 400; }, 180, 1, 1},
+        {"contrast down, dark", false, [](CoreFilterObject& f) { f.contrastAmount = -400; }, 20, 1, 1},
+        {"contrast down, light", false, [](CoreFilterObject& f) { f.contrastAmount = -400; }, 180, -1, -1},
+        {"highlights down, light", false, [](CoreFilterObject& f) { f.highlightsAmount = 0; }, 180, -1, -1},
+        {"highlights down, dark", false, [](CoreFilterObject& f) { f.highlightsAmount = 0; }, 20, 0, 0},
+        {"warmth up", false, [](CoreFilterObject& f) { f.warmthAmount = 100; }, 180, 1, -1},
+        {"warmth down", false, [](CoreFilterObject& f) { f.warmthAmount = -100; }, 180, -1, 1},
+        {"in-focus warmth up", true, [](CoreFilterObject& f) { f.inFocusWarmth = 100; }, 180, 1, -1},
+        {"in-focus warmth down", true, [](CoreFilterObject& f) { f.inFocusWarmth = -100; }, 20, -1, 1},
+        {"sharpening, light side of the edge", true, [](CoreFilterObject& f) { f.inFocusSharpness = 50; }, 100, 1, 1},
+        {"sharpening, dark side of the edge", true, [](CoreFilterObject& f) { f.inFocusSharpness = 50; }, 99, -1, -1},
+        {"sharpening, away from the edge", true, [](CoreFilterObject& f) { f.inFocusSharpness = 50; }, 20, 0, 0},
+        {"clarity 20", true, [](CoreFilterObject& f) { f.inFocusClarity = 20; }, 20, 1, 1},
+        {"clarity 10", true, [](CoreFilterObject& f) { f.inFocusClarity = 10; }, 180, 0, 0},
+    };
+    auto sign = [](int change) { return change >= 3 ? 1 : change <= -3 ? -1 : std::abs(change) <= 1 ? 0 : 99; };
+    for (const Case& c : cases) {
+        CoreFilterObject f = neutral();
+        c.set(f);
+        const ImageRef out = c.inFocus ? U().applyfilterOnInFocusImage(src, std::nullopt, f)
+                                       : U().applyfilterOnBlurImage(src, std::nullopt, f);
+        ASSERT_TRUE(out) << c.what;
+        const Rgba before = pixelAt(*src, c.column, 10), after = pixelAt(*out, c.column, 10);
+        EXPECT_EQ(sign(after.r - before.r), c.red) << c.what << ": red " << before.r << " to " << after.r;
+        EXPECT_EQ(sign(after.b - before.b), c.blue) << c.what << ": blue " << before.b << " to " << after.b;
+    }
 }
 
 TEST(MaskBlend, WhiteShowsTheReceiverBlackTheOverlap) {
     ImageRef background = solidImage(10, 6, Color(1, 0, 0)), inFocus = solidImage(10, 6, Color(0, 0, 1));
     ImageRef white = solidImage(10, 6, Color::white()), black = solidImage(10, 6, Color::black());
     ImageRef grey = solidImage(10, 6, Color::fromRGBA8(128, 128, 128));
-    EXPECT_EQ(NSImageFilters::blendWithAlphaMask(background, 20, inFocus, white)->bitmap(), background->bitmap());
-    EXPECT_EQ(NSImageFilters::blendWithAlphaMask(background, 20, inFocus, black)->bitmap(), inFocus->bitmap());
+    const ImageRef onWhite = NSImageFilters::blendWithAlphaMask(background, 20, inFocus, white);
+    const ImageRef onBlack = NSImageFilters::blendWithAlphaMask(background, 20, inFocus, black);
+    const ImageRef onGrey = NSImageFilters::blendWithAlphaMask(background, 20, inFocus, grey);
+    ASSERT_TRUE(onWhite && onBlack && onGrey);
+    EXPECT_EQ(onWhite->bitmap(), background->bitmap());
+    EXPECT_EQ(onBlack->bitmap(), inFocus->bitmap());
     // Grey mixes the two in linear light by the mask's byte value.
     const double w = 128 / 255.0;
     const int expected = int(std::lround(255 * filters::srgbEncodeExact(w)));
-    const Rgba mixed = pixelAt(*NSImageFilters::blendWithAlphaMask(background, 20, inFocus, grey), 3, 3);
+    const Rgba mixed = pixelAt(*onGrey, 3, 3);
     EXPECT_NEAR(mixed.r, expected, 1);
     EXPECT_NEAR(mixed.b, int(std::lround(255 * filters::srgbEncodeExact(1 - w))), 1);
 }
@@ -236,6 +342,8 @@ TEST(Darkening, IntensityIsTenStopsPerUnit) {
     ImageRef img = solidImage(4, 4, Color::fromRGBA8(200, 200, 200));
     EXPECT_EQ(NSImageFilters::vignetteWithRadius(img, 0, 0, Color::black()), img);
     EXPECT_EQ(NSImageFilters::vignetteWithRadius(img, 0, -1, Color::black()), img);
+    // An intensity that is not a number darkens nothing either (not to black).
+    EXPECT_EQ(NSImageFilters::vignetteWithRadius(img, 0, std::nanf(""), Color::black()), img);
     ImageRef dark = NSImageFilters::vignetteWithRadius(img, 0, 0.5f, Color::black());
     ASSERT_TRUE(dark);
     EXPECT_EQ(dark->size(), img->size());
@@ -255,6 +363,7 @@ TEST(BoxBlur, SizesAndFailures) {
     ImageRef square = solidImage(40, 40, Color::white());
     GraphicsContext(*square).drawImage(*solidImage(20, 40, Color::black()), Rect(0, 0, 20, 40));
     ImageRef soft = ip.blurImageGaussian(square, 9);
+    ASSERT_TRUE(soft);
     EXPECT_EQ(soft->size(), Size(40, 40));
     EXPECT_GT(pixelAt(*soft, 20, 20).r, 80);
     EXPECT_LT(pixelAt(*soft, 20, 20).r, 180);
@@ -264,7 +373,9 @@ TEST(BoxBlur, SizesAndFailures) {
     ImageRef thin = Image::make(Size(0.5, 10));
     EXPECT_EQ(ip.blurImageGaussian(thin, 5), thin);
     EXPECT_EQ(ip.blurImageGaussian(nullptr, 5), nullptr);
-    EXPECT_EQ(ip.blurImageGaussian(mask, 1 << 30)->bitmap(), mask->bitmap());  // a box far larger than the picture
+    const ImageRef huge = ip.blurImageGaussian(mask, 1 << 30);  // a box far larger than the picture
+    ASSERT_TRUE(huge);
+    EXPECT_EQ(huge->bitmap(), mask->bitmap());
     // Blurred in bands of rows across the pool, tall pictures come out as one blur of the whole.
     cv::Mat tall(700, 90, CV_8UC1), whole;
     cv::RNG(4).fill(tall, cv::RNG::UNIFORM, 0, 256);
@@ -308,6 +419,7 @@ TEST(CompositionRoads, PreviewAndSaveJoinTheChainsThroughTheMask) {
     EXPECT_NE(left.r, left.b);                 // in focus: colour kept (and brightened)
     EXPECT_EQ(right.r, right.g);               // background: grey
     const ImageRef inFocus = U().applyfilterOnInFocusImage(picture, std::nullopt, f);
+    ASSERT_TRUE(inFocus);
     EXPECT_EQ(left, pixelAt(*inFocus, 5, 30));
 
     // Without a mask the picture passes unfiltered.
@@ -318,6 +430,41 @@ TEST(CompositionRoads, PreviewAndSaveJoinTheChainsThroughTheMask) {
     f.edgeblurAmount = 0;
     ASSERT_TRUE(composeFullSizeImage(picture, mask, f));
     EXPECT_EQ(mask->size(), Size(30, 20));
+}
+
+// A preview of fractional size (as a crop or a turn leaves it) has a mask of
+// the same size, read as whole pixels: the mask still covers the picture's
+// last column and top row, so a white mask gives background everywhere, on
+// the preview and on a full-size picture of fractional size.
+TEST(CompositionRoads, MaskCoversPicturesOfFractionalSize) {
+    CoreFilterObject f = neutral();
+    f.saturationAmount = 0;  // a grey background against the colourful picture in focus
+    auto colouredPixels = [](const Image& image) {
+        int coloured = 0;
+        const QImage& px = image.bitmap();
+        for (int y = 0; y < px.height(); ++y)
+            for (int x = 0; x < px.width(); ++x) {
+                const Rgba p = pixelAt(px, x, y);
+                coloured += p.r != p.g || p.g != p.b;
+            }
+        return coloured;
+    };
+    for (Size size : {Size(60.6, 40.6), Size(60.4, 40.4), Size(61, 40.7)}) {
+        const ImageRef mask = Image::make(size, Color::white());
+        ImageRef preview = U().scaleImage(gradientImage(90, 60), size);
+        ASSERT_TRUE(preview && mask);
+        const ImageRef out = composePreviewImage(preview, mask, f);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->size(), size);
+        EXPECT_EQ(colouredPixels(*out), 0) << "preview " << size.width << " × " << size.height;
+        // The save road scales the same mask to a full-size picture of fractional size.
+        const Size fullSize(size.width * 2, size.height * 2);
+        ImageRef picture = U().scaleImage(gradientImage(180, 120), fullSize);
+        ASSERT_TRUE(picture);
+        const ImageRef full = composeFullSizeImage(picture, mask, f);
+        ASSERT_TRUE(full);
+        EXPECT_EQ(colouredPixels(*full), 0) << "full size " << fullSize.width << " × " << fullSize.height;
+    }
 }
 
 // The roads render both chains, the darkening and the blend as one graph;
@@ -345,17 +492,22 @@ TEST(CompositionRoads, MatchTheOperationsRunOneByOne) {
     };
     const ImageRef preview = photo(240, 160), picture = photo(480, 320);
     const ImageRef soft = ip.blurImageGaussian(mask, int32_t(f.edgeblurAmount.floatValue()));
+    ASSERT_TRUE(preview && picture && soft);
     // The save road scales the softened mask bilinearly with OpenCV, whose
     // weights are finer than the drawing layer's: within 2 steps of it.
     cv::Mat green, scaled;
     cv::extractChannel(ip.cvMatFromNSImage(soft), green, 1);
     cv::resize(green, scaled, cv::Size(480, 320), 0, 0, cv::INTER_LINEAR);
     const ImageRef fullMask = ip.NSImageFromCVMat(scaled);
-    EXPECT_LE(difference(*fullMask, *U().scaleImage(soft->copy(), picture->size())).first, 2);
+    const ImageRef drawnMask = U().scaleImage(soft->copy(), picture->size());
+    ASSERT_TRUE(fullMask && drawnMask);
+    EXPECT_LE(difference(*fullMask, *drawnMask).first, 2);
 
-    const auto [previewWorst, previewMean] =
-        difference(*composePreviewImage(preview, mask, f), *oneByOne(preview, soft));
-    const auto [fullWorst, fullMean] = difference(*composeFullSizeImage(picture, mask, f), *oneByOne(picture, fullMask));
+    const ImageRef previewRoad = composePreviewImage(preview, mask, f), previewSteps = oneByOne(preview, soft);
+    const ImageRef fullRoad = composeFullSizeImage(picture, mask, f), fullSteps = oneByOne(picture, fullMask);
+    ASSERT_TRUE(previewRoad && previewSteps && fullRoad && fullSteps);
+    const auto [previewWorst, previewMean] = difference(*previewRoad, *previewSteps);
+    const auto [fullWorst, fullMean] = difference(*fullRoad, *fullSteps);
     // Each 8-bit picture between the operations rounds by up to half a step.
     EXPECT_LE(previewWorst, 2);
     EXPECT_LT(previewMean, 0.25);

@@ -76,17 +76,21 @@ TEST(Utils, CropImageTakesTheRegionFromTheLowerLeft) {
         ctx.fillRect(Rect(10, 20, 30, 40));
     }
     ImageRef out = U().cropImage_toRect(in, Rect(10, 20, 30, 40));
+    ASSERT_TRUE(out);
     ASSERT_EQ(out->size(), Size(30, 40));
     for (auto [x, y] : {std::pair{0, 0}, {29, 0}, {0, 39}, {29, 39}, {15, 20}}) EXPECT_EQ(pixelAt(*out, x, y), kRed);
 
     // Parts outside the source stay transparent.
     ImageRef edge = U().cropImage_toRect(in, Rect(90, 90, 20, 20));
+    ASSERT_TRUE(edge);
     EXPECT_EQ(pixelAt(*edge, 0, 19).a, 255);
     EXPECT_EQ(pixelAt(*edge, 19, 0).a, 0);
 
     ImageRef empty = std::make_shared<Image>();
     EXPECT_EQ(U().cropImage_toRect(empty, Rect(0, 0, 5, 5)), empty);  // the input itself
     EXPECT_EQ(U().cropImage_toRect(in, Rect(0, 0, 0, 5)), in);
+    // A rectangle too large to allocate gives none, not the uncropped picture.
+    EXPECT_EQ(U().cropImage_toRect(in, Rect(0, 0, 1e6, 1e6)), nullptr);
 }
 
 TEST(Utils, AspectFitInThirtyTwoBitSteps) {
@@ -141,6 +145,7 @@ TEST(Utils, RotateAndFlipTable) {
         RotateObject t{c.angle, c.fine, c.flipH, c.flipV};
         ImageRef out = U().applyRotateAndFlipFilterOnimage(in, t);
         SCOPED_TRACE(testing::Message() << "angle " << c.angle << " flips " << c.flipH << c.flipV);
+        ASSERT_TRUE(out);
         EXPECT_EQ(out->size(), c.size);
         EXPECT_EQ(redAt(*out), c.red);
         if (c.angle == 0 && !c.flipH && !c.flipV) {
@@ -152,6 +157,7 @@ TEST(Utils, RotateAndFlipTable) {
 TEST(Utils, FineRotationGrowsTheCanvasWithClearCorners) {
     ImageRef in = Image::make(Size(100, 50), Color::white());
     ImageRef out = U().applyRotateAndFlipFilterOnimage(in, RotateObject{0, 10, false, false});
+    ASSERT_TRUE(out);
     double c = std::cos(degreesToRadians(10)), s = std::sin(degreesToRadians(10));
     EXPECT_NEAR(out->size().width, 100 * c + 50 * s, 1e-9);
     EXPECT_NEAR(out->size().height, 100 * s + 50 * c, 1e-9);
@@ -162,6 +168,7 @@ TEST(Utils, FineRotationGrowsTheCanvasWithClearCorners) {
 TEST(Utils, NegativeFineAngleTurnsCounterClockwiseForZeroAndFullTurn) {
     ImageRef a = U().applyRotateAndFlipFilterOnimage(marked(40, 20), RotateObject{0, -5, false, false});
     ImageRef b = U().applyRotateAndFlipFilterOnimage(marked(40, 20), RotateObject{360, -5, false, false});
+    ASSERT_TRUE(a && b);
     ASSERT_EQ(a->size(), b->size());
     EXPECT_EQ(a->bitmap(), b->bitmap());
     // Counter-clockwise lifts the right end: the red top-right corner sits
@@ -188,6 +195,7 @@ TEST(Utils, FilledAndTranslucentImages) {
         EXPECT_EQ(p.g, 255);
     }
     ImageRef half = U().getTransparentImageFromImage(Image::make(Size(2, 2), Color::white()), 0.5f);
+    ASSERT_TRUE(half);
     EXPECT_NEAR(pixelAt(*half, 1, 1).a, 128, 1);
     ImageRef thin = Image::make(Size(1, 10));
     thin->setSize(Size(0, 10));

@@ -167,6 +167,15 @@ PropertyData bytesOf(const Exiv2::Value& v) {
     return d;
 }
 
+// A number from a file or a dictionary as an integer in [lo, hi]: NaN reads
+// as lo, and out-of-range values as the nearest end, where the plain
+// conversion would be undefined.
+int clampedInt(double x, int lo, int hi) {
+    if (!(x > lo)) return lo;
+    if (x >= hi) return hi;
+    return int(x);
+}
+
 // The dictionary form of one EXIF value, shaped as the properties read it:
 // degrees for GPS positions, a clock text for the GPS time, version digits
 // as numbers, comments as texts, other undefined bytes as data.
@@ -202,7 +211,7 @@ PropertyValue exifProperty(const std::string& name, const Exiv2::Value& v) {
         char buf[32];
         const double s = numberAt(v, 2);
         std::snprintf(buf, sizeof buf, s == std::floor(s) ? "%02d:%02d:%02.0f" : "%02d:%02d:%05.2f",
-                      int(numberAt(v, 0)), int(numberAt(v, 1)), s);
+                      clampedInt(numberAt(v, 0), -99, 999), clampedInt(numberAt(v, 1), -99, 999), s);
         return std::string(buf);
     }
     if (n == 1 && !isAlwaysArray(name)) return numberAt(v, 0);
@@ -268,10 +277,11 @@ std::unique_ptr<Exiv2::Value> exifValue(const std::string& name, Exiv2::TypeId t
             std::vector<double> d = numbersOf(v);
             d.resize(3, 0);
             char buf[16];
-            std::snprintf(buf, sizeof buf, "%02d%d%d", int(d[0]) % 100, int(d[1]) % 10, int(d[2]) % 10);
+            std::snprintf(buf, sizeof buf, "%02d%d%d", clampedInt(d[0], 0, 99), clampedInt(d[1], 0, 9),
+                          clampedInt(d[2], 0, 9));
             bytes.assign(buf, buf + 4);
         } else {
-            for (double x : numbersOf(v)) bytes.push_back(uint8_t(x));
+            for (double x : numbersOf(v)) bytes.push_back(uint8_t(clampedInt(x, 0, 255)));
         }
         if (!bytes.empty()) failed = out->read(bytes.data(), long(bytes.size()), Exiv2::littleEndian);
     } else if (isRational(type)) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QColorSpace>
 
 #include <opencv2/imgproc.hpp>
@@ -563,3 +565,21 @@ TEST(Thumbnail, UprightAndFittedToTheMaximumSize) {
     EXPECT_EQ(small->qImage().size(), QSize(5, 10));
     EXPECT_FALSE(createThumbnail(testing_support::writeTempFile("figure.eps", "%!PS-Adobe-3.0 EPSF-3.0\n"), Size(10, 10)));
 }
+
+namespace {
+
+// Numbers no byte or digit can hold, as damaged or hand-made properties
+// carry them, are clamped on their way into the file's EXIF.
+TEST(ImageDestination, NumbersBeyondTheirTagsAreClamped) {
+    PropertyDictionary properties;
+    PropertyDictionary& exif = properties.dictionaryForWriting("{Exif}");
+    exif.set("ComponentsConfiguration", PropertyValue(PropertyValue::Array{1, 2, 300, -1}));
+    exif.set("ExifVersion", PropertyValue(PropertyValue::Array{1e12, -3, std::nan("")}));
+    const BitmapImage bitmap(markedImage(8, 8));
+    const QByteArray written = ImageDestination::encode("public.jpeg", bitmap, &properties);
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(testing_support::exivValue(written, "Exif.Photo.ComponentsConfiguration"), "1 2 255 0");
+    EXPECT_EQ(testing_support::exivValue(written, "Exif.Photo.ExifVersion"), "57 57 48 48");  // "9900"
+}
+
+}  // namespace

@@ -351,9 +351,12 @@ void readExif(const Exiv2::ExifData& exif, PropertyDictionary& into) {
                                                        {"LensSpecification", "LensInfo"},
                                                        {"LensSerialNumber", "LensSerialNumber"},
                                                        {"BodySerialNumber", "SerialNumber"}};
+    // Gathered first: adding "{ExifAux}" may move "{Exif}" in memory.
+    std::vector<std::pair<const char*, PropertyValue>> details;
     if (const PropertyDictionary* e = into.dictionary("{Exif}"))
         for (auto [from, to] : aux)
-            if (const PropertyValue* v = e->find(from)) into.dictionaryForWriting("{ExifAux}").set(to, *v);
+            if (const PropertyValue* v = e->find(from)) details.emplace_back(to, *v);
+    for (const auto& [to, v] : details) into.dictionaryForWriting("{ExifAux}").set(to, v);
 
     if (!into.contains("DPIWidth")) {
         auto x = exif.findKey(Exiv2::ExifKey("Exif.Image.XResolution"));

@@ -8,8 +8,10 @@
 
 // The hottest loops get a second copy built for AVX2 (x86-64-v3), picked
 // when the program loads on a CPU that has it; the plain x86-64 build stays
-// for every other CPU.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// for every other CPU. Not under the thread sanitizer: the loader runs the
+// copy-picking resolvers before the sanitizer's runtime is up, and its
+// instrumented resolvers crash there.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
 #define FILTER_KERNEL_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define FILTER_KERNEL_CLONES

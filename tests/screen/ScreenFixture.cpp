@@ -102,8 +102,11 @@ void EditingScreen::drop(const std::string& file, View* area) {
 void EditingScreen::answerSaveChanges(const std::string& title) {
     ASSERT_NE(o().windowSaveChanges, nullptr);
     ASSERT_TRUE(o().windowSaveChanges->isVisible());
-    for (Button* button : o().windowSaveChanges->findChildren<Button*>()) {
-        if (button->title() != title) continue;
+    // Button has no meta-object of its own, so Qt's findChildren<Button*>
+    // would hand back every view: the buttons are told apart by their type.
+    for (QWidget* child : o().windowSaveChanges->findChildren<QWidget*>()) {
+        auto* button = dynamic_cast<Button*>(child);
+        if (!button || button->title() != title) continue;
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5));
         QApplication::processEvents();
         return;

@@ -81,11 +81,7 @@ TEST_F(EditingScreen, TheOpenPanelOpensAPhotoAndSumsItUp) {
 TEST_F(EditingScreen, FileOpenFromTheMenuUsesTheSamePanel) {
     const std::string photo = writePhoto("menu.jpg", 120, 80);
     NotificationCenter::defaultCenter().postNotificationName("notificationOpenPhotoFromMenuTapped");
-    OpenPanel* panel = OpenPanel::shownPanel();
-    ASSERT_NE(panel, nullptr);
-    panel->dialog()->selectFile(QString::fromStdString(photo));
-    QMetaObject::invokeMethod(panel->dialog(), "accept");
-    QApplication::processEvents();
+    chooseInShownOpenPanel(photo);
     EXPECT_EQ(s().imageUrl, photo);
 }
 
@@ -164,11 +160,7 @@ TEST_F(EditingScreen, TheCoverStaysUntilTheLastOfOverlappingOpensHasFinished) {
     screen().updateSelectedImageToBeFilteredWithPath(first);
     ASSERT_FALSE(o().vwLoading->isHidden());
     NotificationCenter::defaultCenter().postNotificationName("notificationOpenPhotoFromMenuTapped");
-    OpenPanel* panel = OpenPanel::shownPanel();
-    ASSERT_NE(panel, nullptr);
-    panel->dialog()->selectFile(QString::fromStdString(second));
-    QMetaObject::invokeMethod(panel->dialog(), "accept");
-    QApplication::processEvents();
+    chooseInShownOpenPanel(second);
 
     // Both are being read: the screen stays covered until the second is in.
     bool uncoveredEarly = false;

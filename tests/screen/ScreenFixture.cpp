@@ -79,6 +79,10 @@ std::string EditingScreen::writePhoto(const std::string& name, int w, int h, con
 void EditingScreen::chooseInOpenPanel(const std::string& file) {
     ASSERT_NE(o().btnAddPhoto, nullptr);
     QTest::mouseClick(o().btnAddPhoto, Qt::LeftButton, {}, QPoint(10, 10));
+    chooseInShownOpenPanel(file);
+}
+
+void EditingScreen::chooseInShownOpenPanel(const std::string& file) {
     OpenPanel* panel = OpenPanel::shownPanel();
     ASSERT_NE(panel, nullptr);
     panel->dialog()->selectFile(QString::fromStdString(file));

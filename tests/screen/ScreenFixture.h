@@ -34,6 +34,8 @@ protected:
 
     // Chooses the file in the open panel that the open button shows.
     void chooseInOpenPanel(const std::string& file);
+    // Chooses the file in the open panel that is showing now.
+    void chooseInShownOpenPanel(const std::string& file);
     // Drops the file on the area (by default the empty-state drop area).
     void drop(const std::string& file, platform::ui::View* area = nullptr);
     // Clicks the save-changes sheet's button of that title.

@@ -14,10 +14,29 @@
 #include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* addr);
+extern "C" void __tsan_release(void* addr);
+#endif
+
 namespace platform::dispatch {
 namespace {
 
 thread_local bool tInPool = false;
+
+// Qt hands queued calls to the main thread through its own futex-based
+// locks, which the thread sanitizer cannot see; without these marks every
+// result a worker passes to the main queue reads as a race.
+inline void handOver([[maybe_unused]] void* token) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_release(token);
+#endif
+}
+inline void takeOver([[maybe_unused]] void* token) {
+#if defined(__SANITIZE_THREAD__)
+    __tsan_acquire(token);
+#endif
+}
 
 class ThreadPool final : public Queue {
 public:
@@ -99,22 +118,34 @@ public:
     void async(std::function<void()> work) override {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return work();
-        QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+        auto job = std::make_shared<std::function<void()>>(std::move(work));
+        handOver(job.get());
+        QMetaObject::invokeMethod(
+            app,
+            [job] {
+                takeOver(job.get());
+                (*job)();
+            },
+            Qt::QueuedConnection);
     }
     void sync(const std::function<void()>& work) override {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app || isMainThread()) return work();
         std::exception_ptr error;
+        handOver(&error);
         QMetaObject::invokeMethod(
             app,
             [&] {
+                takeOver(&error);
                 try {
                     work();
                 } catch (...) {
                     error = std::current_exception();
                 }
+                handOver(&error);
             },
             Qt::BlockingQueuedConnection);
+        takeOver(&error);
         if (error) std::rethrow_exception(error);
     }
 };

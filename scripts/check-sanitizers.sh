@@ -22,7 +22,10 @@ case $which in both | asan | tsan) ;; *) echo "usage: $0 [asan|tsan|both] [ctest
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1:suppressions=$supp/asan.supp"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp:print_suppressions=0"
+# Qt, OpenCV's thread pool, GDAL and glib are not instrumented: their own
+# locks are invisible, so their memory traffic is left out and only accesses
+# made by our code are checked.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$supp/tsan.supp:print_suppressions=0"
 # Mesa's and Qt's threads under the sanitizers are slower to start; the
 # software renderer keeps the GUI tests off any GPU driver.
 export LIBGL_ALWAYS_SOFTWARE=1

@@ -1,6 +1,7 @@
 #include "platform/dispatch/Dispatch.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 #include <QTimer>
 
@@ -24,7 +25,7 @@ namespace {
 
 thread_local bool tInPool = false;
 
-// Qt hands queued calls to the main thread through its own futex-based
+// Qt hands posted events to the main thread through its own futex-based
 // locks, which the thread sanitizer cannot see; without these marks every
 // result a worker passes to the main queue reads as a race.
 inline void handOver([[maybe_unused]] void* token) {
@@ -113,40 +114,82 @@ ThreadPool& pool() {
     return *p;
 }
 
+// One piece of main-queue work, posted as an event so that the work is fully
+// built before it is handed over. `unblock` runs when the event goes away,
+// whether the work ran or the event loop dropped it at exit, so a waiting
+// sync() never hangs.
+class MainQueueEvent final : public QEvent {
+public:
+    static Type kind() {
+        static const Type t = Type(registerEventType());
+        return t;
+    }
+    MainQueueEvent(std::function<void()> work, std::function<void()> unblock)
+        : QEvent(kind()), work(std::move(work)), unblock(std::move(unblock)) {}
+    ~MainQueueEvent() override {
+        if (unblock) unblock();
+    }
+    std::function<void()> work;
+    std::function<void()> unblock;
+};
+
+class MainQueueReceiver final : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() != MainQueueEvent::kind()) return QObject::event(e);
+        auto* job = static_cast<MainQueueEvent*>(e);
+        takeOver(job);
+        job->work();
+        return true;
+    }
+};
+
 class MainQueue final : public Queue {
 public:
-    void async(std::function<void()> work) override {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) return work();
-        auto job = std::make_shared<std::function<void()>>(std::move(work));
-        handOver(job.get());
-        QMetaObject::invokeMethod(
-            app,
-            [job] {
-                takeOver(job.get());
-                (*job)();
-            },
-            Qt::QueuedConnection);
-    }
+    void async(std::function<void()> work) override { post(std::move(work), nullptr); }
+
     void sync(const std::function<void()>& work) override {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app || isMainThread()) return work();
+        if (!QCoreApplication::instance() || isMainThread()) return work();
+        std::mutex m;
+        std::condition_variable cv;
+        bool finished = false;
         std::exception_ptr error;
-        handOver(&error);
-        QMetaObject::invokeMethod(
-            app,
+        post(
             [&] {
-                takeOver(&error);
                 try {
                     work();
                 } catch (...) {
                     error = std::current_exception();
                 }
-                handOver(&error);
             },
-            Qt::BlockingQueuedConnection);
-        takeOver(&error);
+            [&] {
+                std::lock_guard lock(m);
+                finished = true;
+                cv.notify_one();
+            });
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return finished; });
         if (error) std::rethrow_exception(error);
+    }
+
+private:
+    static void post(std::function<void()> work, std::function<void()> unblock) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app) {
+            work();
+            if (unblock) unblock();
+            return;
+        }
+        // Made once, and handed to the GUI thread, wherever the first post
+        // comes from.
+        static MainQueueReceiver* receiver = [app] {
+            auto* r = new MainQueueReceiver;
+            r->moveToThread(app->thread());
+            return r;
+        }();
+        auto* job = new MainQueueEvent(std::move(work), std::move(unblock));
+        handOver(job);
+        QCoreApplication::postEvent(receiver, job);
     }
 };
 

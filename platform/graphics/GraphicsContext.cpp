@@ -194,11 +194,11 @@ void GraphicsContext::paintShadow(QRectF bounds, double coverageOpacity, const P
     const QRect dest = cover.toAlignedRect().adjusted(-mx - 1, -my - 1, mx + 1, my + 1) & target_->rect();
     if (dest.isEmpty()) return;
 
-    // A wide blur runs on a coarser grid of k × k pixel cells.
-    const int k = std::max(1, int(std::floor(std::min(sigX, sigY) / 3)));
-    const int padX = k * ((mx + k - 1) / k) + k, padY = k * ((my + k - 1) / k) + k;
+    // A wide blur runs on a coarser grid of kx × ky pixel cells.
+    const int kx = std::max(1, int(std::floor(sigX / 3))), ky = std::max(1, int(std::floor(sigY / 3)));
+    const int padX = kx * ((mx + kx - 1) / kx) + kx, padY = ky * ((my + ky - 1) / ky) + ky;
     const QRect buffer = dest.adjusted(-padX, -padY, padX, padY);
-    const int cols = (buffer.width() + k - 1) / k, rows = (buffer.height() + k - 1) / k;
+    const int cols = (buffer.width() + kx - 1) / kx, rows = (buffer.height() + ky - 1) / ky;
 
     QImage coverage(cols, rows, QImage::Format_Alpha8);
     if (coverage.isNull()) return;
@@ -207,8 +207,8 @@ void GraphicsContext::paintShadow(QRectF bounds, double coverageOpacity, const P
         QPainter p(&coverage);
         p.setRenderHint(QPainter::Antialiasing, state().antialias);
         p.setRenderHint(QPainter::SmoothPixmapTransform, state().interpolation != InterpolationQuality::None);
-        const QTransform shift =
-            QTransform::fromTranslate(off.x() - buffer.x(), off.y() - buffer.y()) * QTransform::fromScale(1.0 / k, 1.0 / k);
+        const QTransform shift = QTransform::fromTranslate(off.x() - buffer.x(), off.y() - buffer.y()) *
+                                 QTransform::fromScale(1.0 / kx, 1.0 / ky);
         if (clipped) p.setClipPath(shift.map(clipDevice));
         p.setOpacity(std::clamp(coverageOpacity, 0.0, 1.0));
         paint(p, shift);
@@ -216,7 +216,8 @@ void GraphicsContext::paintShadow(QRectF bounds, double coverageOpacity, const P
 
     cv::Mat alpha(rows, cols, CV_8UC1, coverage.bits(), size_t(coverage.bytesPerLine()));
     if (sigX > 0 || sigY > 0)
-        cv::GaussianBlur(alpha, alpha, cv::Size(), std::max(sigX / k, 1e-3), std::max(sigY / k, 1e-3), cv::BORDER_CONSTANT);
+        cv::GaussianBlur(alpha, alpha, cv::Size(), std::max(sigX / kx, 1e-3), std::max(sigY / ky, 1e-3),
+                         cv::BORDER_CONSTANT);
 
     const Color& c = sh.color;
     const double a = std::clamp(c.alpha, 0.0, 1.0);
@@ -235,8 +236,8 @@ void GraphicsContext::paintShadow(QRectF bounds, double coverageOpacity, const P
     painter_->setWorldTransform(QTransform());
     painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter_->setOpacity(1);
-    painter_->setRenderHint(QPainter::SmoothPixmapTransform, k > 1);
-    painter_->drawImage(QRectF(buffer.x(), buffer.y(), double(cols) * k, double(rows) * k), shadow);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, kx > 1 || ky > 1);
+    painter_->drawImage(QRectF(buffer.x(), buffer.y(), double(cols) * kx, double(rows) * ky), shadow);
     applyState();
 }
 

@@ -3,6 +3,10 @@
 #include <QLinearGradient>
 #include <QRadialGradient>
 
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+
 #include "platform/QtBridge.h"
 
 namespace platform {
@@ -149,6 +153,94 @@ void GraphicsContext::setShouldAntialias(bool on) {
     applyState();
 }
 
+void GraphicsContext::setShadow(Size offset, double blurRadius, const Color& color) {
+    auto finiteOrZero = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    State::Shadow s;
+    s.offset = Size(finiteOrZero(offset.width), finiteOrZero(offset.height));
+    s.blurRadius = std::max(0.0, finiteOrZero(blurRadius));
+    s.color = color;
+    state().shadow = s;
+}
+
+void GraphicsContext::clearShadow() { state().shadow.reset(); }
+
+bool GraphicsContext::hasShadow() const {
+    const auto& s = state().shadow;
+    return painter_ && s && std::isfinite(s->color.alpha) && s->color.alpha > 0;
+}
+
+void GraphicsContext::paintShadow(QRectF bounds, double coverageOpacity, const PaintFn& paint) {
+    const State::Shadow& sh = *state().shadow;
+    const QRectF whole(target_->rect());
+    QPainterPath clipDevice;
+    const bool clipped = painter_->hasClipping();
+    if (clipped) {
+        clipDevice = painter_->worldTransform().map(painter_->clipPath());
+        bounds = bounds.intersected(clipDevice.boundingRect());
+    }
+    if (!(bounds.width() > 0 && bounds.height() > 0)) return;
+
+    // Device pixels per point; the shadow's numbers ignore the transform.
+    const double sx = target_->width() / size_.width, sy = target_->height() / size_.height;
+    constexpr double kMaxSigma = 10000;
+    const double sigX = std::min(sh.blurRadius / 2 * sx, kMaxSigma), sigY = std::min(sh.blurRadius / 2 * sy, kMaxSigma);
+    const int mx = int(std::ceil(3 * sigX)), my = int(std::ceil(3 * sigY));
+    const QPointF off(sh.offset.width * sx, -sh.offset.height * sy);  // y up on the target
+
+    // Only what can land on the target matters: the offset coverage within
+    // one blur margin of it, and the target within one margin of that.
+    QRectF cover = bounds.translated(off).intersected(whole.adjusted(-mx - 1, -my - 1, mx + 1, my + 1));
+    if (cover.isEmpty()) return;
+    const QRect dest = cover.toAlignedRect().adjusted(-mx - 1, -my - 1, mx + 1, my + 1) & target_->rect();
+    if (dest.isEmpty()) return;
+
+    // A wide blur runs on a coarser grid of kx × ky pixel cells.
+    const int kx = std::max(1, int(std::floor(sigX / 3))), ky = std::max(1, int(std::floor(sigY / 3)));
+    const int padX = kx * ((mx + kx - 1) / kx) + kx, padY = ky * ((my + ky - 1) / ky) + ky;
+    const QRect buffer = dest.adjusted(-padX, -padY, padX, padY);
+    const int cols = (buffer.width() + kx - 1) / kx, rows = (buffer.height() + ky - 1) / ky;
+
+    QImage coverage(cols, rows, QImage::Format_Alpha8);
+    if (coverage.isNull()) return;
+    coverage.fill(0);
+    {
+        QPainter p(&coverage);
+        p.setRenderHint(QPainter::Antialiasing, state().antialias);
+        p.setRenderHint(QPainter::SmoothPixmapTransform, state().interpolation != InterpolationQuality::None);
+        const QTransform shift = QTransform::fromTranslate(off.x() - buffer.x(), off.y() - buffer.y()) *
+                                 QTransform::fromScale(1.0 / kx, 1.0 / ky);
+        if (clipped) p.setClipPath(shift.map(clipDevice));
+        p.setOpacity(std::clamp(coverageOpacity, 0.0, 1.0));
+        paint(p, shift);
+    }
+
+    cv::Mat alpha(rows, cols, CV_8UC1, coverage.bits(), size_t(coverage.bytesPerLine()));
+    if (sigX > 0 || sigY > 0)
+        cv::GaussianBlur(alpha, alpha, cv::Size(), std::max(sigX / kx, 1e-3), std::max(sigY / ky, 1e-3),
+                         cv::BORDER_CONSTANT);
+
+    const Color& c = sh.color;
+    const double a = std::clamp(c.alpha, 0.0, 1.0);
+    const int tint[4] = {int(std::lround(std::clamp(c.red, 0.0, 1.0) * a * 255)),
+                         int(std::lround(std::clamp(c.green, 0.0, 1.0) * a * 255)),
+                         int(std::lround(std::clamp(c.blue, 0.0, 1.0) * a * 255)), int(std::lround(a * 255))};
+    QImage shadow(cols, rows, Image::kFormat);
+    if (shadow.isNull()) return;
+    for (int y = 0; y < rows; ++y) {
+        const uchar* in = alpha.ptr<uchar>(y);
+        uchar* out = shadow.scanLine(y);
+        for (int x = 0; x < cols; ++x, out += 4)
+            for (int i = 0; i < 4; ++i) out[i] = uchar((tint[i] * in[x] + 127) / 255);
+    }
+
+    painter_->setWorldTransform(QTransform());
+    painter_->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter_->setOpacity(1);
+    painter_->setRenderHint(QPainter::SmoothPixmapTransform, kx > 1 || ky > 1);
+    painter_->drawImage(QRectF(buffer.x(), buffer.y(), double(cols) * kx, double(rows) * ky), shadow);
+    applyState();
+}
+
 // Copy replaces what lies under the shape, so global alpha goes into the
 // colour instead of Qt's opacity (which would blend with the destination).
 static QColor effectiveColor(const Color& c, double alpha, CompositeOperation op, QPainter& p) {
@@ -161,8 +253,18 @@ static QColor effectiveColor(const Color& c, double alpha, CompositeOperation op
 
 void GraphicsContext::fillPath(const BezierPath& path) {
     if (!painter_) return;
+    const QPainterPath qp = path.qtPath();
+    if (hasShadow()) {
+        const QTransform world = painter_->worldTransform();
+        const QColor solid = toQt(state().fill);
+        paintShadow(world.mapRect(qp.boundingRect()).adjusted(-1, -1, 1, 1), state().alpha,
+                    [&](QPainter& p, const QTransform& shift) {
+                        p.setWorldTransform(world * shift);
+                        p.fillPath(qp, solid);
+                    });
+    }
     QColor color = effectiveColor(state().fill, state().alpha, state().op, *painter_);
-    painter_->fillPath(path.qtPath(), color);
+    painter_->fillPath(qp, color);
     applyState();
 }
 
@@ -173,7 +275,20 @@ void GraphicsContext::strokePath(const BezierPath& path) {
     pen.setWidthF(s.lineWidth);
     pen.setCapStyle(s.cap == LineCap::Round ? Qt::RoundCap : s.cap == LineCap::Square ? Qt::SquareCap : Qt::FlatCap);
     pen.setJoinStyle(s.join == LineJoin::Round ? Qt::RoundJoin : s.join == LineJoin::Bevel ? Qt::BevelJoin : Qt::MiterJoin);
-    painter_->strokePath(path.qtPath(), pen);
+    const QPainterPath qp = path.qtPath();
+    if (hasShadow()) {
+        const QTransform world = painter_->worldTransform();
+        QPen solid = pen;
+        solid.setColor(toQt(s.stroke));
+        // Caps and miter joins (limit 2) reach at most one line width out.
+        const double reach = std::abs(s.lineWidth);
+        paintShadow(world.mapRect(qp.boundingRect().adjusted(-reach, -reach, reach, reach)).adjusted(-1, -1, 1, 1),
+                    s.alpha, [&](QPainter& p, const QTransform& shift) {
+                        p.setWorldTransform(world * shift);
+                        p.strokePath(qp, solid);
+                    });
+    }
+    painter_->strokePath(qp, pen);
     applyState();
 }
 
@@ -220,7 +335,7 @@ void GraphicsContext::drawLinearGradient(const Gradient& g, Point start, Point e
     band.lineTo(to - perp * reach);
     band.lineTo(from - perp * reach);
     band.closePath();
-    painter_->fillPath(band.qtPath(), QBrush(lg));
+    fillGradientArea(band.qtPath(), QBrush(lg));
 }
 
 void GraphicsContext::drawRadialGradient(const Gradient& g, Point c0, double r0, Point c1, double r1,
@@ -244,7 +359,19 @@ void GraphicsContext::drawRadialGradient(const Gradient& g, Point c0, double r0,
         inner.addEllipse(toQt(c0), r0, r0);
         area = area.subtracted(inner);
     }
-    painter_->fillPath(area, QBrush(rg));
+    fillGradientArea(area, QBrush(rg));
+}
+
+void GraphicsContext::fillGradientArea(const QPainterPath& area, const QBrush& brush) {
+    if (hasShadow()) {
+        const QTransform world = painter_->worldTransform();
+        const QRectF bounds = world.mapRect(area.boundingRect()).intersected(QRectF(target_->rect()));
+        paintShadow(bounds, state().alpha, [&](QPainter& p, const QTransform& shift) {
+            p.setWorldTransform(world * shift);
+            p.fillPath(area, brush);
+        });
+    }
+    painter_->fillPath(area, brush);
 }
 
 void GraphicsContext::drawImage(const Image& image, const Rect& into, const Rect& from, CompositeOperation op,
@@ -274,10 +401,18 @@ void GraphicsContext::drawImage(const Image& image, const Rect& into, const Rect
     }
 
     QTransform local = flipped_ ? QTransform() : QTransform(1, 0, 0, -1, 0, 2 * d.y() + d.height());
-    painter_->setWorldTransform(local * toQt(state().ctm) * baseTransform());
+    const QTransform world = local * toQt(state().ctm) * baseTransform();
+    const QRectF area(d.x(), d.y(), d.width(), d.height());
+    if (hasShadow()) {
+        paintShadow(world.mapRect(area).adjusted(-1, -1, 1, 1), opacity, [&](QPainter& p, const QTransform& shift) {
+            p.setWorldTransform(world * shift);
+            p.drawImage(area, bitmap, pixels);
+        });
+    }
+    painter_->setWorldTransform(world);
     painter_->setCompositionMode(qtMode(op));
     painter_->setOpacity(opacity);
-    painter_->drawImage(QRectF(d.x(), d.y(), d.width(), d.height()), bitmap, pixels);
+    painter_->drawImage(area, bitmap, pixels);
     applyState();
 }
 

@@ -8,7 +8,9 @@
 
 #include <QPainter>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Color.h"
@@ -95,6 +97,29 @@ public:
     void setInterpolationQuality(InterpolationQuality q);
     void setShouldAntialias(bool on);
 
+    // Drop shadow, part of the graphics state. While one is in force, every
+    // fill, stroke, gradient and image draw first lays a shadow of its own
+    // coverage (the alpha it paints, within the clip; for a gradient, the
+    // part of the clip it fills inside the target), then the drawing itself.
+    //
+    // Blur model: the coverage is blurred by a Gaussian of standard deviation
+    // blurRadius / 2 points, so a large shape's shadow is half dark at its
+    // edge and below 3 % at blurRadius points outside it, like the desktop's
+    // drop shadow. For radii of 6 points and more the blur runs at a reduced
+    // scale (an integer step, keeping σ at 3 to 6 steps) and is scaled back
+    // bilinearly, which the eye cannot tell from the full-size blur. Only
+    // the coverage's bounding box plus the blur margin is processed. Radii
+    // are held below 20 000 device pixels; a zero radius casts a hard copy.
+    //
+    // The offset is in points with y up on the target (flipped or not) and
+    // is not affected by the transform. The shadow is tinted with the colour,
+    // its alpha times the coverage, laid source-over under the clip whatever
+    // the composite operation. Non-finite or negative numbers count as zero;
+    // a colour of zero alpha casts nothing. clearRect and text drawn through
+    // painter() cast none.
+    void setShadow(Size offset, double blurRadius, const Color& color);
+    void clearShadow();
+
     void fillRect(const Rect& r);
     void strokeRect(const Rect& r);
     // Makes the rectangle fully transparent (or black without alpha).
@@ -136,7 +161,22 @@ private:
         CompositeOperation op = CompositeOperation::SourceOver;
         InterpolationQuality interpolation = InterpolationQuality::Default;
         bool antialias = true;
+        struct Shadow {
+            Size offset;
+            double blurRadius = 0;
+            Color color;
+        };
+        std::optional<Shadow> shadow;
     };
+
+    // Paints the shadow of one drawing. `deviceBounds` holds what it may
+    // cover, in target pixels; `paint` draws it with the given painter, the
+    // device-space shift appended to its usual transform.
+    using PaintFn = std::function<void(QPainter&, const QTransform& shift)>;
+    void paintShadow(QRectF deviceBounds, double coverageOpacity, const PaintFn& paint);
+    bool hasShadow() const;
+    // Fills a gradient's area, its shadow first.
+    void fillGradientArea(const QPainterPath& area, const QBrush& brush);
 
     void begin();
     State& state() { return stack_.back(); }

@@ -1,8 +1,13 @@
-// Where y-up drawing lands in bitmaps: a 3×2 image and one marked pixel.
+// Where y-up drawing lands in bitmaps: a 3×2 image and one marked pixel;
+// then drop shadows, measured on the halo of a square.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "platform/graphics/GraphicsContext.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
 using namespace platform;
@@ -246,4 +251,218 @@ TEST(Drawing, InvalidTargetsAreNoOps) {
     ctx.drawImage(*markedImage(), Rect(0, 0, 3, 2));
     GraphicsContext mem(nullptr, 0, 0, 0, BitmapFormat::RGBA8888Premultiplied);
     EXPECT_FALSE(mem.isValid());
+}
+
+// Drop shadows: a white square on white under a black shadow leaves only
+// the halo, so the darkness outside the square is the shadow alone.
+namespace {
+
+using testing_support::PrintTo;
+
+// 1 − red at a point (y up), sampled at the pixel's centre.
+double darkness(const Image& img, double x, double y) { return 1 - img.colorAt(Point(x, y)).red; }
+
+// The tail of a Gaussian of the blur model (σ = radius / 2) at distance d
+// outside a straight edge.
+double edgeTail(double d, double radius) { return 0.5 * std::erfc(d / (radius / 2) / std::sqrt(2.0)); }
+
+ImageRef shadowedSquare(Size canvas, const Rect& square, Size offset, double radius,
+                        const std::function<void(GraphicsContext&)>& before = {}) {
+    ImageRef img = Image::make(canvas, Color::white());
+    GraphicsContext ctx(*img);
+    if (before) before(ctx);
+    ctx.setShadow(offset, radius, Color::black());
+    ctx.setFillColor(Color::white());
+    ctx.fillRect(square);
+    return img;
+}
+
+}  // namespace
+
+TEST(Shadow, HaloFollowsTheBlurModelOutsideAnEdge) {
+    ImageRef img = shadowedSquare(Size(200, 200), Rect(50, 50, 100, 100), SizeZero, 20);
+    // Pixel centres at d points outside the left, right, bottom and top edges.
+    for (double d : {0.5, 5.5, 10.5, 20.5}) {
+        const double expected = edgeTail(d, 20);
+        EXPECT_NEAR(darkness(*img, 50 - d, 100), expected, 0.03) << "left, d=" << d;
+        EXPECT_NEAR(darkness(*img, 150 + d, 100), expected, 0.03) << "right, d=" << d;
+        EXPECT_NEAR(darkness(*img, 100, 50 - d), expected, 0.03) << "bottom, d=" << d;
+        EXPECT_NEAR(darkness(*img, 100, 150 + d), expected, 0.03) << "top, d=" << d;
+    }
+    EXPECT_NEAR(darkness(*img, 49.5, 100), 0.5, 0.06);  // about half at the edge
+    EXPECT_LT(darkness(*img, 30, 100), 0.05);           // faded within 20 points
+    EXPECT_EQ(darkness(*img, 100, 100), 0);              // the fill covers its own shadow
+    EXPECT_EQ(darkness(*img, 2, 2), 0);                  // far corner untouched
+}
+
+TEST(Shadow, ZeroRadiusCastsAHardCopyMovedByTheOffsetUpward) {
+    ImageRef img = shadowedSquare(Size(100, 100), Rect(20, 20, 20, 20), Size(30, 40), 0);
+    EXPECT_EQ(darkness(*img, 55, 65), 1);     // inside the copy at (50, 60)
+    EXPECT_EQ(darkness(*img, 50.5, 60.5), 1); // its lower-left pixel
+    EXPECT_EQ(darkness(*img, 49.5, 65), 0);   // hard edges
+    EXPECT_EQ(darkness(*img, 55, 80.5), 0);
+    EXPECT_EQ(darkness(*img, 30, 30), 0);     // the square itself is white
+    // In the bitmap, y up means the copy sits in the upper rows.
+    EXPECT_EQ(pixelAt(*img, 55, 100 - 65), (Rgba{0, 0, 0, 255}));
+}
+
+TEST(Shadow, OffsetMovesTheBlurredHalo) {
+    ImageRef img = shadowedSquare(Size(240, 240), Rect(60, 60, 100, 100), Size(20, -10), 20);
+    // The halo is centred on the square moved right by 20 and down by 10.
+    for (double d : {0.5, 5.5, 10.5}) {
+        EXPECT_NEAR(darkness(*img, 180 + d, 100), edgeTail(d, 20), 0.03) << d;  // right edge now at 180
+        EXPECT_NEAR(darkness(*img, 100, 50 - d), edgeTail(d, 20), 0.03) << d;  // bottom edge now at 50
+    }
+    EXPECT_NEAR(darkness(*img, 170, 100), 1 - edgeTail(10, 20), 0.03);  // 10 inside the moved edge
+    EXPECT_NEAR(darkness(*img, 100, 165), edgeTail(15, 20), 0.03);      // top edge now at 150
+}
+
+TEST(Shadow, EndsWithRestoreGStateAndClearShadow) {
+    ImageRef img = Image::make(Size(100, 100), Color::white());
+    GraphicsContext ctx(*img);
+    ctx.setFillColor(Color::white());
+    ctx.saveGState();
+    ctx.setShadow(SizeZero, 10, Color::black());
+    ctx.restoreGState();
+    ctx.fillRect(Rect(20, 20, 20, 20));
+    ctx.setShadow(SizeZero, 10, Color::black());
+    ctx.clearShadow();
+    ctx.fillRect(Rect(60, 60, 20, 20));
+    for (auto [x, y] : {std::pair{18.5, 30.0}, {58.5, 70.0}}) EXPECT_EQ(darkness(*img, x, y), 0) << x;
+
+    // A saved state keeps the shadow that was in force.
+    ctx.setShadow(SizeZero, 0, Color::black());
+    ctx.saveGState();
+    ctx.setFillColor(Color(1, 0, 0));
+    ctx.restoreGState();
+    ctx.fillRect(Rect(5, 90, 5, 5));
+    EXPECT_EQ(darkness(*img, 7, 92), 0);  // white fill over its hard black shadow
+}
+
+TEST(Shadow, ClippedByTheClip) {
+    ImageRef img = shadowedSquare(Size(200, 200), Rect(50, 50, 100, 100), SizeZero, 20,
+                                  [](GraphicsContext& ctx) { ctx.clipToRect(Rect(0, 0, 100, 200)); });
+    EXPECT_NEAR(darkness(*img, 49.5, 100), 0.5, 0.06);  // inside the clip: the halo
+    EXPECT_NEAR(darkness(*img, 75, 45), edgeTail(5, 20), 0.04);
+    for (auto [x, y] : {std::pair{100.5, 100.0}, {125.0, 45.0}, {150.5, 100.0}})
+        EXPECT_EQ(darkness(*img, x, y), 0) << x << "," << y;  // outside it: nothing
+}
+
+TEST(Shadow, AtTheImageEdgeMatchesTheSameShapeInALargerImage) {
+    // The same square, partly outside a small image and wholly inside a big
+    // one: the small image must show exactly the big one's corner.
+    ImageRef small = shadowedSquare(Size(120, 90), Rect(-40, -30, 100, 80), SizeZero, 20);
+    ImageRef big = shadowedSquare(Size(300, 300), Rect(60, 70, 100, 80), SizeZero, 20);
+    int worst = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x)
+            worst = std::max(worst, std::abs(pixelAt(*small, x, y).r - pixelAt(*big, x + 100, y + 110).r));
+    EXPECT_LE(worst, 2);
+    EXPECT_NEAR(darkness(*small, 60.5, 20), 0.5, 0.06);  // right edge of the square
+    EXPECT_EQ(darkness(*small, 10, 10), 0);
+}
+
+namespace {
+
+struct ShadowCase {
+    const char* name;
+    std::function<void(GraphicsContext&)> draw;  // draws white over x 50..150 at y = 100, nothing left of it
+};
+
+const Rect kSquare(50, 50, 100, 100);
+
+}  // namespace
+
+class ShadowOfEveryDrawing : public ::testing::TestWithParam<ShadowCase> {};
+
+TEST_P(ShadowOfEveryDrawing, CastsTheHaloOfItsCoverage) {
+    ImageRef img = Image::make(Size(200, 200), Color::white());
+    GraphicsContext ctx(*img);
+    ctx.setShadow(SizeZero, 20, Color::black());
+    GetParam().draw(ctx);
+    EXPECT_NEAR(darkness(*img, 49.5, 100), 0.5, 0.06);
+    EXPECT_NEAR(darkness(*img, 44.5, 100), edgeTail(5.5, 20), 0.03);
+    EXPECT_LT(darkness(*img, 30, 100), 0.05);
+    EXPECT_LT(darkness(*img, 100, 100), 0.02);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, ShadowOfEveryDrawing,
+    ::testing::Values(
+        ShadowCase{"FillPath",
+                   [](GraphicsContext& ctx) {
+                       ctx.setFillColor(Color::white());
+                       ctx.fillPath(BezierPath::rect(kSquare));
+                   }},
+        ShadowCase{"StrokePath",
+                   [](GraphicsContext& ctx) {
+                       ctx.setStrokeColor(Color::white());
+                       ctx.setLineWidth(50);
+                       ctx.strokeRect(kSquare.insetBy(25, 25));
+                   }},
+        ShadowCase{"TransformedFill",
+                   [](GraphicsContext& ctx) {
+                       ctx.translate(50, 50);
+                       ctx.scale(2, 2);
+                       ctx.setFillColor(Color::white());
+                       ctx.fillRect(Rect(0, 0, 50, 50));
+                   }},
+        // A gradient's coverage is the span it paints (a band here, a disc
+        // below); one filling a clip casts its halo only inside the clip.
+        ShadowCase{"LinearGradient",
+                   [](GraphicsContext& ctx) {
+                       ctx.drawLinearGradient(Gradient::evenlySpaced({Color::white(), Color::white()}),
+                                              Point(50, 0), Point(150, 0));
+                   }},
+        ShadowCase{"RadialGradient",
+                   [](GraphicsContext& ctx) {
+                       ctx.drawRadialGradient(Gradient::evenlySpaced({Color::white(), Color::white()}),
+                                              Point(150, 100), 0, Point(150, 100), 100);
+                   }},
+        ShadowCase{"Image",
+                   [](GraphicsContext& ctx) { ctx.drawImage(*Image::make(Size(4, 4), Color::white()), kSquare); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Shadow, ColourAlphaAndDrawingAlphaScaleTheHalo) {
+    ImageRef faint = Image::make(Size(200, 200), Color::white());
+    {
+        GraphicsContext ctx(*faint);
+        ctx.setShadow(SizeZero, 0, Color::black(0.5));
+        ctx.setFillColor(Color::white(0.5));
+        ctx.fillRect(Rect(20, 20, 40, 40));
+    }
+    // The hard shadow is a quarter black; the half-white fill lies over it.
+    ImageRef reference = Image::make(Size(1, 1), Color::white());
+    {
+        GraphicsContext ctx(*reference);
+        ctx.setFillColor(Color::black(0.25));
+        ctx.fillRect(Rect(0, 0, 1, 1));
+        ctx.setFillColor(Color::white(0.5));
+        ctx.fillRect(Rect(0, 0, 1, 1));
+    }
+    EXPECT_NEAR(pixelAt(*faint, 40, 160).r, pixelAt(*reference, 0, 0).r, 2);
+}
+
+TEST(Shadow, PointsNotPixelsOnADenseBitmap) {
+    ImageRef dense = Image::fromQImage(QImage(400, 400, Image::kFormat), Size(200, 200));
+    dense->bitmap().fill(Qt::white);
+    GraphicsContext ctx(*dense);
+    ctx.setShadow(Size(0, 0), 20, Color::black());
+    ctx.setFillColor(Color::white());
+    ctx.fillRect(Rect(50, 50, 100, 100));
+    EXPECT_NEAR(darkness(*dense, 40, 100), edgeTail(10, 20), 0.03);  // 10 points = 20 pixels out
+    EXPECT_NEAR(darkness(*dense, 49.8, 100), 0.5, 0.06);
+}
+
+TEST(Shadow, UnusableNumbersAreHarmless) {
+    const double nan = std::nan(""), inf = INFINITY;
+    for (auto [offset, radius] : {std::pair{Size(nan, 0), 10.0}, {Size(0, inf), 10.0}, {Size(0, 0), nan},
+                                  {Size(0, 0), -5.0}, {Size(0, 0), inf}, {Size(0, 0), 1e12}, {Size(1e12, -1e12), 20.0}}) {
+        ImageRef img = Image::make(Size(60, 60), Color::white());
+        GraphicsContext ctx(*img);
+        ctx.setShadow(offset, radius, Color::black());
+        ctx.setFillColor(Color(1, 0, 0));
+        ctx.fillRect(Rect(20, 20, 20, 20));
+        EXPECT_EQ(img->colorAt(Point(30, 30)), Color(1, 0, 0)) << offset.width << " " << radius;
+    }
 }

@@ -19,6 +19,9 @@
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
+
+Qt::CursorShape qtCursorShape(Cursor::Shape shape);  // Cursor.cpp
+
 namespace {
 
 uint32_t modifierFlagsFromQt(Qt::KeyboardModifiers m) {
@@ -120,13 +123,28 @@ Point View::fromQtLocal(QPointF q) const {
 
 void View::placeWidget() {
     QWidget* parent = parentWidget();
-    QRectF r = toQt(frame_);
+    Rect placed = frame_;
+    if (rotation_ != 0) {
+        Point c = frame_.center();
+        placed = AffineTransform::makeTranslation(-c.x, -c.y)
+                     .concat(AffineTransform::makeRotation(degreesToRadians(rotation_)))
+                     .concat(AffineTransform::makeTranslation(c.x, c.y))
+                     .apply(frame_);
+    }
+    QRectF r = toQt(placed);
     if (View* s = superview()) {
-        Rect shifted = frame_.offsetBy(-s->boundsOrigin_.x, -s->boundsOrigin_.y);
+        Rect shifted = placed.offsetBy(-s->boundsOrigin_.x, -s->boundsOrigin_.y);
         r = s->isFlipped() ? toQt(shifted) : toQtTopLeft(shifted, s->frame_.height());
     } else if (parent)
-        r = toQtTopLeft(frame_, parent->height());
+        r = toQtTopLeft(placed, parent->height());
     setGeometry(roundedToPixels(r));
+}
+
+void View::setFrameCenterRotation(double degrees) {
+    if (!std::isfinite(degrees)) return;
+    rotation_ = degrees;
+    placeWidget();
+    update();
 }
 
 void View::setBoundsOrigin(Point origin) {
@@ -274,7 +292,40 @@ void View::addTrackingArea(const TrackingArea& area) {
 void View::removeAllTrackingAreas() {
     trackingAreas_.clear();
     insideArea_.clear();
-    setMouseTracking(false);
+    if (cursorRects_.empty()) setMouseTracking(false);
+}
+
+void View::addCursorRect(const Rect& rect, const Cursor& cursor) {
+    if (rect.isEmpty() || !std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width()) ||
+        !std::isfinite(rect.height()))
+        return;
+    cursorRects_.push_back({rect.standardized(), cursor});
+}
+
+void View::updateCursor(QPointF qtLocal) {
+    discardCursorRects();
+    resetCursorRects();
+    if (cursorRects_.empty()) {
+        if (shownCursorRect_ >= 0) unsetCursor();
+        shownCursorRect_ = -1;
+        return;
+    }
+    setMouseTracking(true);  // later moves over the view keep the shape right
+    const Point p = fromQtLocal(qtLocal);
+    int hit = -1;
+    for (int i = int(cursorRects_.size()) - 1; i >= 0 && hit < 0; --i)
+        if (cursorRects_[size_t(i)].rect.contains(p)) hit = i;
+    if (hit < 0) {
+        if (shownCursorRect_ >= 0) unsetCursor();
+        shownCursorRect_ = -1;
+        return;
+    }
+    const Cursor::Shape shape = cursorRects_[size_t(hit)].cursor.shape();
+    if (hit != shownCursorRect_ || cursor().shape() != qtCursorShape(shape)) {
+        setCursor(QCursor(qtCursorShape(shape)));
+        Cursor::yieldToView(shape);
+    }
+    shownCursorRect_ = hit;
 }
 
 void View::mouseDown(const Event&) { passedOn_ = true; }
@@ -301,7 +352,18 @@ bool View::performDragOperation(const DraggingInfo&) { return false; }
 void View::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF all(0, 0, width(), height());
+    QRectF all(0, 0, width(), height());
+    QRect dirtyQt = event->rect();
+    if (rotation_ != 0) {
+        // The unturned content, turned about the centre of the bounding box
+        // the widget occupies (y down here, so counter-clockwise is negative).
+        all = QRectF(0, 0, frame_.width(), frame_.height());
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(-rotation_);
+        painter.translate(-frame_.width() / 2, -frame_.height() / 2);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        dirtyQt = all.toAlignedRect();
+    }
     auto rounded = [&](QRectF r) {
         QPainterPath path;
         path.addRoundedRect(r, cornerRadius_, cornerRadius_);
@@ -317,7 +379,7 @@ void View::paintEvent(QPaintEvent* event) {
         {
             GraphicsContext context(canvas, isFlipped());
             context.translate(-boundsOrigin_.x, -boundsOrigin_.y);
-            QRectF r(event->rect());
+            QRectF r(dirtyQt);
             Rect dirty = isFlipped() ? fromQt(r) : fromQtTopLeft(r, frame_.height());
             drawRect(context, dirty.offsetBy(boundsOrigin_.x, boundsOrigin_.y));
         }
@@ -372,6 +434,7 @@ void View::mouseMoveEvent(QMouseEvent* e) {
     if (e->buttons() & Qt::LeftButton)
         return deliver(e, mouseEvent(this, e, EventType::LeftMouseDragged, 0), &View::mouseDragged);
     if (e->buttons() & Qt::RightButton) return e->ignore();
+    updateCursor(e->position());
     updateTracking(e->position(), rect().contains(e->position().toPoint()));
     bool wantsMoves = std::any_of(trackingAreas_.begin(), trackingAreas_.end(),
                                   [](const TrackingArea& a) { return a.options & TrackingMouseMoved; });
@@ -379,7 +442,10 @@ void View::mouseMoveEvent(QMouseEvent* e) {
     e->ignore();
 }
 
-void View::enterEvent(QEnterEvent* e) { updateTracking(e->position(), true); }
+void View::enterEvent(QEnterEvent* e) {
+    updateCursor(e->position());
+    updateTracking(e->position(), true);
+}
 void View::leaveEvent(QEvent*) { updateTracking(QPointF(-1, -1), false); }
 
 void View::updateTracking(QPointF qtLocal, bool inside) {

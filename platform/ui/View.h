@@ -19,6 +19,7 @@
 
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Object.h"
 
@@ -44,6 +45,12 @@ enum TrackingAreaOptions : unsigned {
     TrackingMouseEnteredAndExited = 1,
     TrackingMouseMoved = 2,
     TrackingInVisibleRect = 4,  // follows the bounds; the rect is ignored
+};
+
+// A rectangle of a view (its coordinates) over which the pointer takes a shape.
+struct CursorRect {
+    Rect rect;
+    Cursor cursor;
 };
 
 struct TrackingArea {
@@ -131,6 +138,27 @@ public:
     void removeAllTrackingAreas();
     const std::vector<TrackingArea>& trackingAreas() const { return trackingAreas_; }
 
+    // Cursor rects. The view declares them in resetCursorRects(), which is
+    // asked again whenever the pointer enters or moves over the view, so
+    // they follow the view's state without being invalidated by hand. While
+    // the pointer is over one of them (the last declared wins where they
+    // overlap) the view shows its cursor; elsewhere over the view the
+    // pointer is the arrow. Entering a rect also ends a Cursor::set()
+    // shape, as the rect's own shape takes over.
+    virtual void resetCursorRects() {}
+    void addCursorRect(const Rect& rect, const Cursor& cursor);
+    void discardCursorRects() { cursorRects_.clear(); }
+    // The rects as last declared.
+    const std::vector<CursorRect>& cursorRects() const { return cursorRects_; }
+
+    // Frame-centre rotation, degrees counter-clockwise: the view paints its
+    // content turned about its frame's centre and occupies the turned
+    // frame's bounding box in its superview. frame() stays the unturned
+    // rectangle. Pointer positions inside a turned view are not turned back
+    // (meant for pictures and markers, which take no clicks themselves).
+    double frameCenterRotation() const { return rotation_; }
+    void setFrameCenterRotation(double degrees);
+
     virtual void mouseDown(const Event& event);
     virtual void mouseDragged(const Event& event);
     virtual void mouseUp(const Event& event);
@@ -173,6 +201,7 @@ private:
     void pressed(QMouseEvent* event, bool qtDoubleClick);
     void resizeWithOldSuperviewSize(Size oldSize);
     void updateTracking(QPointF qtLocal, bool inside);
+    void updateCursor(QPointF qtLocal);
     template <class Handler>
     void deliver(QEvent* qtEvent, const Event& event, Handler handler);
 
@@ -187,6 +216,9 @@ private:
     unsigned autoresizingMask_ = ViewNotSizable;
     std::vector<TrackingArea> trackingAreas_;
     std::vector<bool> insideArea_;
+    std::vector<CursorRect> cursorRects_;
+    int shownCursorRect_ = -1;  // index of the rect under the pointer, -1 none
+    double rotation_ = 0;
     bool drawsNothing_ = false;  // drawRect is not overridden
     bool passedOn_ = false;      // the last event went on to the next responder
 };

@@ -41,7 +41,7 @@ void PointButton::drawRect(GraphicsContext& context, const Rect&) {
     context.setStrokeColor(colour);
     context.setLineWidth(5);
     context.saveGState();
-    context.clipToRect(d);  // the wide outline stays inside the handle
+    context.clip(BezierPath::oval(d));  // round, as a layer of half-width corners clips it
     context.strokeEllipse(d);
     context.restoreGState();
 }

@@ -11,7 +11,9 @@ using namespace platform::ui;
 LineButton::LineButton(const Rect& frame) : Button(frame) {
     setTitle("");
     setBordered(false);
-    addTrackingArea({{}, TrackingMouseEnteredAndExited | TrackingInVisibleRect});
+    TrackingArea area;
+    area.options = TrackingMouseEnteredAndExited | TrackingInVisibleRect;
+    addTrackingArea(area);
 }
 
 void LineButton::mouseDown(const Event& event) {

@@ -12,7 +12,9 @@ using namespace platform;
 using namespace platform::ui;
 
 LineRectView::LineRectView(const Rect& frame) : View(frame) {
-    addTrackingArea({{}, TrackingMouseEnteredAndExited | TrackingInVisibleRect});
+    TrackingArea area;
+    area.options = TrackingMouseEnteredAndExited | TrackingInVisibleRect;
+    addTrackingArea(area);
 }
 
 void LineRectView::setFrame(const Rect& rect) {

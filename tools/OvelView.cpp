@@ -37,7 +37,7 @@ void strokeThreeOvals(GraphicsContext& c, const Rect& r) {
 
 OvelView::OvelView(const Rect& frame) : View(frame) {}
 
-void OvelView::setFrame_ContainerFrame(const Rect& rect, const Rect& containerFrame) {
+void OvelView::setFrame(const Rect& rect, const Rect& containerFrame) {
     if (!isUsableRect(rect) || !isUsableRect(containerFrame)) return;
     containerFrame_ = containerFrame;
     setFrame(rect);

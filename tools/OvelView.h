@@ -38,7 +38,7 @@ public:
 
     // Sets the oval and the container its centre must stay in. Unusable
     // rects (empty, negative, non-finite) are ignored.
-    void setFrame_ContainerFrame(const platform::Rect& rect, const platform::Rect& containerFrame);
+    void setFrame(const platform::Rect& rect, const platform::Rect& containerFrame);
     // The oval's rect, not the view's frame.
     void setFrame(const platform::Rect& rect) override;
 

@@ -25,14 +25,25 @@ constexpr int kBackgroundLabel = 1, kForegroundLabel = 2;
 
 }  // namespace
 
-TouchDrawView::TouchDrawView(const Rect& frame) : View(frame) {
-    initTouchView();
-    // The pointer's coming and going over the image, wherever it lands on
-    // the host or its overlays.
-    addTrackingArea({{}, TrackingMouseEnteredAndExited | TrackingInVisibleRect});
+TouchDrawView::TouchDrawView(const Rect& frame) : View(frame) { initTouchView(); }
+
+TouchDrawView::~TouchDrawView() {
+    // Not while the superview itself is going (it is no view by then).
+    if (View* s = superview(); s && s == watched_) s->removeTrackingAreasOwnedBy(this);
 }
 
-TouchDrawView::~TouchDrawView() = default;
+// The screen hides the host when the pointer leaves the image, and a hidden
+// view hears nothing; so the superview watches the host's frame for it.
+void TouchDrawView::viewDidMoveToSuperview() {
+    if (watched_) watched_->removeTrackingAreasOwnedBy(this);
+    watched_ = superview();
+    if (!watched_) return;
+    TrackingArea area;
+    area.options = TrackingMouseEnteredAndExited | TrackingOwnersFrame;
+    area.owner = this;
+    area.hasOwner = true;
+    watched_->addTrackingArea(area);
+}
 
 void TouchDrawView::initTouchView() {
     brushSize_ = 10;
@@ -72,7 +83,7 @@ void TouchDrawView::drawOval(const Rect& rect) {
 void TouchDrawView::setOvalRectFrameAfterDelay(const Rect& rect) {
     if (!oval_ || !isUsableRect(rect)) return;
     oval_->setHidden(false);
-    oval_->setFrame_ContainerFrame(rect, bounds());
+    oval_->setFrame(rect, bounds());
 }
 
 void TouchDrawView::addLineRectInView(const Rect& outer, int32_t type) {

@@ -4,7 +4,8 @@
 // each covering the whole host), forwards their reports to its delegate,
 // the editing screen, and hands out their geometry in host points (y up).
 // It also posts "notificationMouseIn" / "notificationMouseout" as the
-// pointer enters and leaves it, and has an edge-stroke mode (states 0 and
+// pointer enters and leaves its frame, watched from its superview so that
+// the crossing is heard even while the host is hidden; and it has an edge-stroke mode (states 0 and
 // 8) that records two freehand paths and stamps them into two matrices.
 //
 // Builders replace an overlay of their own kind and leave other kinds
@@ -129,6 +130,7 @@ public:
     void mouseUp(const platform::ui::Event& event) override;
     void mouseEntered(const platform::ui::Event& event) override;
     void mouseExited(const platform::ui::Event& event) override;
+    void viewDidMoveToSuperview() override;
     void drawRect(platform::GraphicsContext& context, const platform::Rect& dirtyRect) override;
 
 private:
@@ -138,6 +140,7 @@ private:
     void addLineRectInView(const platform::Rect& outer, int32_t type);
 
     TouchViewDelegate* delegate_ = nullptr;
+    QPointer<platform::ui::View> watched_;  // the superview that tells of crossings
     int32_t currentState_ = kStateNone;
     int32_t brushSize_ = 10;
     platform::Rect rectangle_;

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -10,6 +11,7 @@
 #include <QStyleHints>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cmath>
 
@@ -100,7 +102,47 @@ View::View(const Rect& frame) {
     setFrame(frame);
 }
 
-View::~View() = default;
+// Drives the owner-frame tracking areas from the pointer motion that reaches
+// each window, which Qt does not pass through widgets that track no moves.
+class PointerWatch : public QObject {
+public:
+    static PointerWatch& shared() {
+        static PointerWatch* watch = [] {
+            auto* w = new PointerWatch;
+            if (qApp) qApp->installEventFilter(w);
+            return w;
+        }();
+        return *watch;
+    }
+    void watch(View* view) {
+        if (std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
+    }
+    void forget(View* view) { views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end()); }
+
+    bool eventFilter(QObject* object, QEvent* e) override {
+        if (!object->isWindowType() || views_.empty()) return false;
+        const QEvent::Type type = e->type();
+        if (type != QEvent::MouseMove && type != QEvent::Leave && type != QEvent::Enter) return false;
+        QPointF global = QCursor::pos();
+        if (type == QEvent::MouseMove) global = static_cast<QMouseEvent*>(e)->globalPosition();
+        if (type == QEvent::Enter) global = static_cast<QEnterEvent*>(e)->globalPosition();
+        const std::vector<View*> views = views_;  // handlers may change the list
+        for (View* v : views) {
+            if (std::find(views_.begin(), views_.end(), v) == views_.end()) continue;
+            QWidget* top = v->QWidget::window();
+            if (!top || static_cast<QObject*>(top->windowHandle()) != object) continue;
+            const QPointF local = v->mapFromGlobal(global);
+            const bool inside = type != QEvent::Leave && v->isVisible() && v->rect().contains(local.toPoint());
+            v->updateTracking(local, inside, true);
+        }
+        return false;
+    }
+
+private:
+    std::vector<View*> views_;
+};
+
+View::~View() { PointerWatch::shared().forget(this); }
 
 View* View::superview() const { return dynamic_cast<View*>(parentWidget()); }
 
@@ -186,10 +228,12 @@ void View::resizeWithOldSuperviewSize(Size oldSize) {
 
 void View::addSubview(View* view) {
     if (!view || view == this) return;
+    const bool moved = view->parentWidget() != this;
     view->setParent(this);
     view->raise();
     view->placeWidget();
     view->setVisible(!view->hidden_);
+    if (moved) view->viewDidMoveToSuperview();
 }
 
 void View::addSubview(View* view, Ordering ordering, View* relativeTo) {
@@ -202,7 +246,9 @@ void View::addSubview(View* view, Ordering ordering, View* relativeTo) {
 }
 
 void View::removeFromSuperview() {
-    if (parentWidget()) setParent(nullptr);
+    if (!parentWidget()) return;
+    setParent(nullptr);
+    viewDidMoveToSuperview();
 }
 
 bool View::isDescendantOf(const View* view) const {
@@ -287,12 +333,26 @@ void View::addTrackingArea(const TrackingArea& area) {
     trackingAreas_.push_back(area);
     insideArea_.push_back(false);
     setMouseTracking(true);
+    if ((area.options & TrackingOwnersFrame) && area.hasOwner) PointerWatch::shared().watch(this);
 }
 
 void View::removeAllTrackingAreas() {
+    PointerWatch::shared().forget(this);
     trackingAreas_.clear();
     insideArea_.clear();
     if (cursorRects_.empty()) setMouseTracking(false);
+}
+
+void View::removeTrackingAreasOwnedBy(const View* owner) {
+    for (size_t i = trackingAreas_.size(); i-- > 0;)
+        if (trackingAreas_[i].hasOwner && trackingAreas_[i].owner.data() == owner) {
+            trackingAreas_.erase(trackingAreas_.begin() + long(i));
+            insideArea_.erase(insideArea_.begin() + long(i));
+        }
+    if (std::none_of(trackingAreas_.begin(), trackingAreas_.end(),
+                     [](const TrackingArea& a) { return (a.options & TrackingOwnersFrame) && a.hasOwner; }))
+        PointerWatch::shared().forget(this);
+    if (trackingAreas_.empty() && cursorRects_.empty()) setMouseTracking(false);
 }
 
 void View::addCursorRect(const Rect& rect, const Cursor& cursor) {
@@ -448,21 +508,31 @@ void View::enterEvent(QEnterEvent* e) {
 }
 void View::leaveEvent(QEvent*) { updateTracking(QPointF(-1, -1), false); }
 
-void View::updateTracking(QPointF qtLocal, bool inside) {
+void View::updateTracking(QPointF qtLocal, bool inside, bool ownersFramesOnly) {
     Event event = located(this, EventType::MouseEntered, qtLocal);
     Point p = fromQtLocal(qtLocal);
     for (size_t i = 0; i < trackingAreas_.size(); ++i) {
         const TrackingArea& area = trackingAreas_[i];
         if (!(area.options & TrackingMouseEnteredAndExited)) continue;
-        Rect r = (area.options & TrackingInVisibleRect) ? bounds() : area.rect;
+        const bool ownersFrame = (area.options & TrackingOwnersFrame) && area.hasOwner;
+        // Owner frames follow the window's pointer alone (PointerWatch).
+        if (ownersFrame != ownersFramesOnly) continue;
+        View* told = area.hasOwner ? area.owner.data() : this;
+        if (!told) continue;
+        Rect r = area.rect;
+        if (area.options & TrackingInVisibleRect) r = bounds();
+        if ((area.options & TrackingOwnersFrame) && area.hasOwner) r = told->frame();
         bool now = inside && r.contains(p);
         if (now == insideArea_[i]) continue;
         insideArea_[i] = now;
         event.type = now ? EventType::MouseEntered : EventType::MouseExited;
+        // The handler may change the areas; read nothing of them after it.
+        QPointer<View> self(this);
         if (now)
-            mouseEntered(event);
+            told->mouseEntered(event);
         else
-            mouseExited(event);
+            told->mouseExited(event);
+        if (!self || i >= trackingAreas_.size()) return;
     }
 }
 

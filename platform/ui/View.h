@@ -11,6 +11,7 @@
 // Event methods pass the event on to the superview unless overridden, as
 // the next responder would get it.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -45,7 +46,14 @@ enum TrackingAreaOptions : unsigned {
     TrackingMouseEnteredAndExited = 1,
     TrackingMouseMoved = 2,
     TrackingInVisibleRect = 4,  // follows the bounds; the rect is ignored
+    // Follows the owner's frame (the owner being a subview): a view that
+    // watches its own place from its superview hears the pointer cross it
+    // even while it is hidden or covered by views that take no pointer
+    // moves, as the window's own pointer motion drives these areas.
+    TrackingOwnersFrame = 8,
 };
+
+class View;
 
 // A rectangle of a view (its coordinates) over which the pointer takes a shape.
 struct CursorRect {
@@ -56,6 +64,10 @@ struct CursorRect {
 struct TrackingArea {
     Rect rect;  // in the view's coordinates
     unsigned options = TrackingMouseEnteredAndExited;
+    // The view told of the crossings when hasOwner; otherwise the view the
+    // area is on. An area whose owner has gone tells nobody.
+    QPointer<View> owner;
+    bool hasOwner = false;
 };
 
 // The drag type of file names dropped from a file manager.
@@ -93,6 +105,8 @@ public:
     void addSubview(View* view, Ordering ordering, View* relativeTo);
     // Detaches the view; it then belongs to whoever holds it.
     void removeFromSuperview();
+    // Called after the view has been added to a superview or removed from one.
+    virtual void viewDidMoveToSuperview() {}
     bool isDescendantOf(const View* view) const;
 
     int tag() const { return tag_; }
@@ -136,6 +150,8 @@ public:
 
     void addTrackingArea(const TrackingArea& area);
     void removeAllTrackingAreas();
+    // Removes the areas that tell the owner.
+    void removeTrackingAreasOwnedBy(const View* owner);
     const std::vector<TrackingArea>& trackingAreas() const { return trackingAreas_; }
 
     // Cursor rects. The view declares them in resetCursorRects(), which is
@@ -195,12 +211,13 @@ protected:
 
 private:
     friend class Window;
+    friend class PointerWatch;
     QPointF toQtLocal(Point p) const;
     Point fromQtLocal(QPointF p) const;
     void placeWidget();
     void pressed(QMouseEvent* event, bool qtDoubleClick);
     void resizeWithOldSuperviewSize(Size oldSize);
-    void updateTracking(QPointF qtLocal, bool inside);
+    void updateTracking(QPointF qtLocal, bool inside, bool ownersFramesOnly = false);
     void updateCursor(QPointF qtLocal);
     template <class Handler>
     void deliver(QEvent* qtEvent, const Event& event, Handler handler);

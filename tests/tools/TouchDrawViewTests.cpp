@@ -110,7 +110,7 @@ TEST_F(ToolHost, PressesOnTheHostItselfReachTheDelegate) {
     EXPECT_EQ(delegate.count("ended"), 0);
 }
 
-TEST_F(ToolHost, PostsPointerInAndOutAsThePointerCrossesIt) {
+TEST_F(ToolHost, PostsPointerInAndOutAsThePointerCrossesItEvenWhileHidden) {
     int in = 0, out = 0;
     auto& centre = ui::NotificationCenter::defaultCenter();
     ui::Observation a = centre.addObserver("notificationMouseIn", [&](const ui::Notification&) { ++in; });
@@ -129,6 +129,22 @@ TEST_F(ToolHost, PostsPointerInAndOutAsThePointerCrossesIt) {
     QApplication::processEvents();
     EXPECT_EQ(in, 1);
     EXPECT_EQ(out, 1);
+
+    // The screen hides the host when the pointer leaves; coming back still tells.
+    host->setHidden(true);
+    QTest::mouseMove(w, QPoint(150, 150));
+    QApplication::processEvents();
+    EXPECT_EQ(in, 2);
+
+    // A host taken off its superview is no longer watched.
+    host->setHidden(false);
+    QTest::mouseMove(w, QPoint(390, 290));
+    host->removeFromSuperview();
+    QTest::mouseMove(w, QPoint(150, 150));
+    QApplication::processEvents();
+    EXPECT_EQ(in, 2);
+    delete host;
+    host = nullptr;
 }
 
 TEST_F(ToolHost, EdgeStrokesAppendOneCurveEveryFourMovesAndStampBothMatrices) {

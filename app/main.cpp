@@ -7,11 +7,13 @@
 #include "platform/ui/Application.h"
 #include "resources/ui/InterfaceFiles.h"
 #include "screen/ScreenClasses.h"
+#include "tools/ToolClasses.h"
 
 int main(int argc, char** argv) {
     resources::registerInterfaceFiles();
     controls::registerControlClasses();
     screen::registerScreenClasses();
+    tools::registerToolClasses();
     app::registerApplicationClasses();
     return platform::ui::applicationMain(argc, argv, "MainMenu");
 }

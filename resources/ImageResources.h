@@ -1,7 +1,10 @@
 #pragma once
 // Images among the program's resources, by the names the code uses
 // ("close-normal", "Border_normal.png"); a name without an extension is a
-// PNG. None when the resource is not there.
+// PNG. A file listed among the bundle resources comes first; otherwise a
+// name whose SVG source is among our artwork (resources/art/<base>.svg) is
+// rendered from it, at the source's own size in points and twice as many
+// pixels. None when neither is there.
 
 #include <string>
 

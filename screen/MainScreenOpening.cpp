@@ -225,7 +225,7 @@ bool MainScreenViewController::isValidImage(const std::string& path, const Opene
 void MainScreenViewController::frameOverlaidViews(Size fit, Size container) {
     Rect frame((container.width - fit.width) / 2, (container.height - fit.height) / 2, fit.width, fit.height);
     MainScreenOutlets& o = outlets_;
-    for (View* v : {static_cast<View*>(o.imgvwBeforeBokesh.data()), o.touchDrawView.data(), o.brushImageView.data(),
+    for (View* v : {static_cast<View*>(o.imgvwBeforeBokesh.data()), static_cast<View*>(o.touchDrawView.data()), o.brushImageView.data(),
                     static_cast<View*>(o.imgvwAfterBokesh.data()), o.paintView})
         if (v) v->setFrame(frame);
 }

@@ -22,6 +22,7 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "tools/TouchDrawView.h"
 
 namespace screen {
 
@@ -55,7 +56,7 @@ struct MainScreenOutlets {
     View* vwPreviewContainer = nullptr;
     QPointer<ImageView> imgvwBeforeBokesh, imgvwAfterBokesh;
     ImageView* imgBG = nullptr;
-    QPointer<View> touchDrawView;   // the canvas tool host
+    QPointer<tools::TouchDrawView> touchDrawView;  // the canvas tool host
     View* paintView = nullptr;      // the painting canvas
     Object* paintControl = nullptr;  // the painting brush settings
     QPointer<View> brushImageView;  // the mask brush view

@@ -89,6 +89,7 @@ void MainScreenViewController::initialSetupView() {
 
     s.grabcut = std::make_shared<algorithms::GrabCutManager>();
     s.faceBlurMgr = std::make_shared<algorithms::FaceBlurManager>();
+    if (o.touchDrawView) o.touchDrawView->setDelegate(this);
     s.motionBlurCenter = PointZero;
 
     changeSegmentUiForButton(o.btnPaint, true, true);

@@ -116,7 +116,7 @@ void MainScreenViewController::btnResetTapped(Object*) {
     for (ImageView* v : {o.imgvwBeforeBokesh.data(), o.imgvwAfterBokesh.data()})
         if (v) v->setImage(s.resizedInputImage);
     if (s.grabcut) s.grabcut->resetManager();
-    for (View* v : {o.touchDrawView.data(), o.brushImageView.data(), o.paintView})
+    for (View* v : {static_cast<View*>(o.touchDrawView.data()), o.brushImageView.data(), o.paintView})
         if (v) v->setHidden(true);
     s.isAutofindFilterApplied = false;
     clearMasks(s, o.imgvwAfterBokesh ? o.imgvwAfterBokesh->frame().size : SizeZero);

@@ -38,7 +38,8 @@ class MainScreenViewController : public platform::ui::ViewController,
                                  public platform::ui::TableViewDataSource,
                                  public platform::ui::TableViewDelegate,
                                  public platform::ui::TextFieldDelegate,
-                                 public controls::FileDraggingViewDelegate {
+                                 public controls::FileDraggingViewDelegate,
+                                 public tools::TouchViewDelegate {
 public:
     MainScreenViewController();
     ~MainScreenViewController() override;
@@ -88,6 +89,18 @@ public:
     void btnCancelChangesTapped(Object* sender);
     void btnHelpTapped(Object* sender);
     void btnSaveFileFromMenuTapped();
+
+    // ---- The tool host's reports (MainScreenToolReports.cpp)
+
+    void touchesBeganWithEvent(const platform::ui::Event& event) override;
+    void touchesMovedWithEvent(const platform::ui::Event& event) override;
+    void touchesEndedWithEvent(const platform::ui::Event& event) override;
+    // The shapes are kept in fractions of the preview view.
+    void ovalPositionUpdated() override;
+    void lineRectPositionUpdated() override;
+    void autoRectUpdated() override;
+    void cropRectUpdated() override;
+    void blendRectPositionUpdated() override;
 
     // ---- Pointer geometry (MainScreenPointer.cpp)
 

@@ -15,12 +15,16 @@ Qt::CursorShape toQt(Cursor::Shape shape) {
         case Cursor::Shape::OpenHand: return Qt::OpenHandCursor;
         case Cursor::Shape::ClosedHand: return Qt::ClosedHandCursor;
         case Cursor::Shape::IBeam: return Qt::IBeamCursor;
+        case Cursor::Shape::ResizeLeftRight: return Qt::SizeHorCursor;
+        case Cursor::Shape::ResizeUpDown: return Qt::SizeVerCursor;
         case Cursor::Shape::Arrow: break;
     }
     return Qt::ArrowCursor;
 }
 
 }  // namespace
+
+Qt::CursorShape qtCursorShape(Cursor::Shape shape) { return toQt(shape); }
 
 void Cursor::set() const {
     currentShape = shape_;
@@ -30,5 +34,11 @@ void Cursor::set() const {
 }
 
 Cursor::Shape Cursor::current() { return currentShape; }
+
+void Cursor::yieldToView(Shape shown) {
+    currentShape = shown;
+    if (!qGuiApp) return;
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
 
 }  // namespace platform::ui

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -10,6 +11,7 @@
 #include <QStyleHints>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <cmath>
 
@@ -19,6 +21,9 @@
 #include "platform/ui/Window.h"
 
 namespace platform::ui {
+
+Qt::CursorShape qtCursorShape(Cursor::Shape shape);  // Cursor.cpp
+
 namespace {
 
 uint32_t modifierFlagsFromQt(Qt::KeyboardModifiers m) {
@@ -97,7 +102,47 @@ View::View(const Rect& frame) {
     setFrame(frame);
 }
 
-View::~View() = default;
+// Drives the owner-frame tracking areas from the pointer motion that reaches
+// each window, which Qt does not pass through widgets that track no moves.
+class PointerWatch : public QObject {
+public:
+    static PointerWatch& shared() {
+        static PointerWatch* watch = [] {
+            auto* w = new PointerWatch;
+            if (qApp) qApp->installEventFilter(w);
+            return w;
+        }();
+        return *watch;
+    }
+    void watch(View* view) {
+        if (std::find(views_.begin(), views_.end(), view) == views_.end()) views_.push_back(view);
+    }
+    void forget(View* view) { views_.erase(std::remove(views_.begin(), views_.end(), view), views_.end()); }
+
+    bool eventFilter(QObject* object, QEvent* e) override {
+        if (!object->isWindowType() || views_.empty()) return false;
+        const QEvent::Type type = e->type();
+        if (type != QEvent::MouseMove && type != QEvent::Leave && type != QEvent::Enter) return false;
+        QPointF global = QCursor::pos();
+        if (type == QEvent::MouseMove) global = static_cast<QMouseEvent*>(e)->globalPosition();
+        if (type == QEvent::Enter) global = static_cast<QEnterEvent*>(e)->globalPosition();
+        const std::vector<View*> views = views_;  // handlers may change the list
+        for (View* v : views) {
+            if (std::find(views_.begin(), views_.end(), v) == views_.end()) continue;
+            QWidget* top = v->QWidget::window();
+            if (!top || static_cast<QObject*>(top->windowHandle()) != object) continue;
+            const QPointF local = v->mapFromGlobal(global);
+            const bool inside = type != QEvent::Leave && v->isVisible() && v->rect().contains(local.toPoint());
+            v->updateTracking(local, inside, true);
+        }
+        return false;
+    }
+
+private:
+    std::vector<View*> views_;
+};
+
+View::~View() { PointerWatch::shared().forget(this); }
 
 View* View::superview() const { return dynamic_cast<View*>(parentWidget()); }
 
@@ -120,13 +165,28 @@ Point View::fromQtLocal(QPointF q) const {
 
 void View::placeWidget() {
     QWidget* parent = parentWidget();
-    QRectF r = toQt(frame_);
+    Rect placed = frame_;
+    if (rotation_ != 0) {
+        Point c = frame_.center();
+        placed = AffineTransform::makeTranslation(-c.x, -c.y)
+                     .concat(AffineTransform::makeRotation(degreesToRadians(rotation_)))
+                     .concat(AffineTransform::makeTranslation(c.x, c.y))
+                     .apply(frame_);
+    }
+    QRectF r = toQt(placed);
     if (View* s = superview()) {
-        Rect shifted = frame_.offsetBy(-s->boundsOrigin_.x, -s->boundsOrigin_.y);
+        Rect shifted = placed.offsetBy(-s->boundsOrigin_.x, -s->boundsOrigin_.y);
         r = s->isFlipped() ? toQt(shifted) : toQtTopLeft(shifted, s->frame_.height());
     } else if (parent)
-        r = toQtTopLeft(frame_, parent->height());
+        r = toQtTopLeft(placed, parent->height());
     setGeometry(roundedToPixels(r));
+}
+
+void View::setFrameCenterRotation(double degrees) {
+    if (!std::isfinite(degrees)) return;
+    rotation_ = degrees;
+    placeWidget();
+    update();
 }
 
 void View::setBoundsOrigin(Point origin) {
@@ -168,10 +228,12 @@ void View::resizeWithOldSuperviewSize(Size oldSize) {
 
 void View::addSubview(View* view) {
     if (!view || view == this) return;
+    const bool moved = view->parentWidget() != this;
     view->setParent(this);
     view->raise();
     view->placeWidget();
     view->setVisible(!view->hidden_);
+    if (moved) view->viewDidMoveToSuperview();
 }
 
 void View::addSubview(View* view, Ordering ordering, View* relativeTo) {
@@ -184,7 +246,9 @@ void View::addSubview(View* view, Ordering ordering, View* relativeTo) {
 }
 
 void View::removeFromSuperview() {
-    if (parentWidget()) setParent(nullptr);
+    if (!parentWidget()) return;
+    setParent(nullptr);
+    viewDidMoveToSuperview();
 }
 
 bool View::isDescendantOf(const View* view) const {
@@ -269,12 +333,59 @@ void View::addTrackingArea(const TrackingArea& area) {
     trackingAreas_.push_back(area);
     insideArea_.push_back(false);
     setMouseTracking(true);
+    if ((area.options & TrackingOwnersFrame) && area.hasOwner) PointerWatch::shared().watch(this);
 }
 
 void View::removeAllTrackingAreas() {
+    PointerWatch::shared().forget(this);
     trackingAreas_.clear();
     insideArea_.clear();
-    setMouseTracking(false);
+    if (cursorRects_.empty()) setMouseTracking(false);
+}
+
+void View::removeTrackingAreasOwnedBy(const View* owner) {
+    for (size_t i = trackingAreas_.size(); i-- > 0;)
+        if (trackingAreas_[i].hasOwner && trackingAreas_[i].owner.data() == owner) {
+            trackingAreas_.erase(trackingAreas_.begin() + long(i));
+            insideArea_.erase(insideArea_.begin() + long(i));
+        }
+    if (std::none_of(trackingAreas_.begin(), trackingAreas_.end(),
+                     [](const TrackingArea& a) { return (a.options & TrackingOwnersFrame) && a.hasOwner; }))
+        PointerWatch::shared().forget(this);
+    if (trackingAreas_.empty() && cursorRects_.empty()) setMouseTracking(false);
+}
+
+void View::addCursorRect(const Rect& rect, const Cursor& cursor) {
+    if (rect.isEmpty() || !std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width()) ||
+        !std::isfinite(rect.height()))
+        return;
+    cursorRects_.push_back({rect.standardized(), cursor});
+}
+
+void View::updateCursor(QPointF qtLocal) {
+    discardCursorRects();
+    resetCursorRects();
+    if (cursorRects_.empty()) {
+        if (shownCursorRect_ >= 0) unsetCursor();
+        shownCursorRect_ = -1;
+        return;
+    }
+    setMouseTracking(true);  // later moves over the view keep the shape right
+    const Point p = fromQtLocal(qtLocal);
+    int hit = -1;
+    for (int i = int(cursorRects_.size()) - 1; i >= 0 && hit < 0; --i)
+        if (cursorRects_[size_t(i)].rect.contains(p)) hit = i;
+    if (hit < 0) {
+        if (shownCursorRect_ >= 0) unsetCursor();
+        shownCursorRect_ = -1;
+        return;
+    }
+    const Cursor::Shape shape = cursorRects_[size_t(hit)].cursor.shape();
+    if (hit != shownCursorRect_ || cursor().shape() != qtCursorShape(shape)) {
+        setCursor(QCursor(qtCursorShape(shape)));
+        Cursor::yieldToView(shape);
+    }
+    shownCursorRect_ = hit;
 }
 
 void View::mouseDown(const Event&) { passedOn_ = true; }
@@ -301,7 +412,18 @@ bool View::performDragOperation(const DraggingInfo&) { return false; }
 void View::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF all(0, 0, width(), height());
+    QRectF all(0, 0, width(), height());
+    QRect dirtyQt = event->rect();
+    if (rotation_ != 0) {
+        // The unturned content, turned about the centre of the bounding box
+        // the widget occupies (y down here, so counter-clockwise is negative).
+        all = QRectF(0, 0, frame_.width(), frame_.height());
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(-rotation_);
+        painter.translate(-frame_.width() / 2, -frame_.height() / 2);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        dirtyQt = all.toAlignedRect();
+    }
     auto rounded = [&](QRectF r) {
         QPainterPath path;
         path.addRoundedRect(r, cornerRadius_, cornerRadius_);
@@ -317,7 +439,7 @@ void View::paintEvent(QPaintEvent* event) {
         {
             GraphicsContext context(canvas, isFlipped());
             context.translate(-boundsOrigin_.x, -boundsOrigin_.y);
-            QRectF r(event->rect());
+            QRectF r(dirtyQt);
             Rect dirty = isFlipped() ? fromQt(r) : fromQtTopLeft(r, frame_.height());
             drawRect(context, dirty.offsetBy(boundsOrigin_.x, boundsOrigin_.y));
         }
@@ -372,6 +494,7 @@ void View::mouseMoveEvent(QMouseEvent* e) {
     if (e->buttons() & Qt::LeftButton)
         return deliver(e, mouseEvent(this, e, EventType::LeftMouseDragged, 0), &View::mouseDragged);
     if (e->buttons() & Qt::RightButton) return e->ignore();
+    updateCursor(e->position());
     updateTracking(e->position(), rect().contains(e->position().toPoint()));
     bool wantsMoves = std::any_of(trackingAreas_.begin(), trackingAreas_.end(),
                                   [](const TrackingArea& a) { return a.options & TrackingMouseMoved; });
@@ -379,24 +502,37 @@ void View::mouseMoveEvent(QMouseEvent* e) {
     e->ignore();
 }
 
-void View::enterEvent(QEnterEvent* e) { updateTracking(e->position(), true); }
+void View::enterEvent(QEnterEvent* e) {
+    updateCursor(e->position());
+    updateTracking(e->position(), true);
+}
 void View::leaveEvent(QEvent*) { updateTracking(QPointF(-1, -1), false); }
 
-void View::updateTracking(QPointF qtLocal, bool inside) {
+void View::updateTracking(QPointF qtLocal, bool inside, bool ownersFramesOnly) {
     Event event = located(this, EventType::MouseEntered, qtLocal);
     Point p = fromQtLocal(qtLocal);
     for (size_t i = 0; i < trackingAreas_.size(); ++i) {
         const TrackingArea& area = trackingAreas_[i];
         if (!(area.options & TrackingMouseEnteredAndExited)) continue;
-        Rect r = (area.options & TrackingInVisibleRect) ? bounds() : area.rect;
+        const bool ownersFrame = (area.options & TrackingOwnersFrame) && area.hasOwner;
+        // Owner frames follow the window's pointer alone (PointerWatch).
+        if (ownersFrame != ownersFramesOnly) continue;
+        View* told = area.hasOwner ? area.owner.data() : this;
+        if (!told) continue;
+        Rect r = area.rect;
+        if (area.options & TrackingInVisibleRect) r = bounds();
+        if ((area.options & TrackingOwnersFrame) && area.hasOwner) r = told->frame();
         bool now = inside && r.contains(p);
         if (now == insideArea_[i]) continue;
         insideArea_[i] = now;
         event.type = now ? EventType::MouseEntered : EventType::MouseExited;
+        // The handler may change the areas; read nothing of them after it.
+        QPointer<View> self(this);
         if (now)
-            mouseEntered(event);
+            told->mouseEntered(event);
         else
-            mouseExited(event);
+            told->mouseExited(event);
+        if (!self || i >= trackingAreas_.size()) return;
     }
 }
 

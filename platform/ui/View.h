@@ -11,6 +11,7 @@
 // Event methods pass the event on to the superview unless overridden, as
 // the next responder would get it.
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -19,6 +20,7 @@
 
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Object.h"
 
@@ -44,11 +46,28 @@ enum TrackingAreaOptions : unsigned {
     TrackingMouseEnteredAndExited = 1,
     TrackingMouseMoved = 2,
     TrackingInVisibleRect = 4,  // follows the bounds; the rect is ignored
+    // Follows the owner's frame (the owner being a subview): a view that
+    // watches its own place from its superview hears the pointer cross it
+    // even while it is hidden or covered by views that take no pointer
+    // moves, as the window's own pointer motion drives these areas.
+    TrackingOwnersFrame = 8,
+};
+
+class View;
+
+// A rectangle of a view (its coordinates) over which the pointer takes a shape.
+struct CursorRect {
+    Rect rect;
+    Cursor cursor;
 };
 
 struct TrackingArea {
     Rect rect;  // in the view's coordinates
     unsigned options = TrackingMouseEnteredAndExited;
+    // The view told of the crossings when hasOwner; otherwise the view the
+    // area is on. An area whose owner has gone tells nobody.
+    QPointer<View> owner;
+    bool hasOwner = false;
 };
 
 // The drag type of file names dropped from a file manager.
@@ -86,6 +105,8 @@ public:
     void addSubview(View* view, Ordering ordering, View* relativeTo);
     // Detaches the view; it then belongs to whoever holds it.
     void removeFromSuperview();
+    // Called after the view has been added to a superview or removed from one.
+    virtual void viewDidMoveToSuperview() {}
     bool isDescendantOf(const View* view) const;
 
     int tag() const { return tag_; }
@@ -129,7 +150,30 @@ public:
 
     void addTrackingArea(const TrackingArea& area);
     void removeAllTrackingAreas();
+    // Removes the areas that tell the owner.
+    void removeTrackingAreasOwnedBy(const View* owner);
     const std::vector<TrackingArea>& trackingAreas() const { return trackingAreas_; }
+
+    // Cursor rects. The view declares them in resetCursorRects(), which is
+    // asked again whenever the pointer enters or moves over the view, so
+    // they follow the view's state without being invalidated by hand. While
+    // the pointer is over one of them (the last declared wins where they
+    // overlap) the view shows its cursor; elsewhere over the view the
+    // pointer is the arrow. Entering a rect also ends a Cursor::set()
+    // shape, as the rect's own shape takes over.
+    virtual void resetCursorRects() {}
+    void addCursorRect(const Rect& rect, const Cursor& cursor);
+    void discardCursorRects() { cursorRects_.clear(); }
+    // The rects as last declared.
+    const std::vector<CursorRect>& cursorRects() const { return cursorRects_; }
+
+    // Frame-centre rotation, degrees counter-clockwise: the view paints its
+    // content turned about its frame's centre and occupies the turned
+    // frame's bounding box in its superview. frame() stays the unturned
+    // rectangle. Pointer positions inside a turned view are not turned back
+    // (meant for pictures and markers, which take no clicks themselves).
+    double frameCenterRotation() const { return rotation_; }
+    void setFrameCenterRotation(double degrees);
 
     virtual void mouseDown(const Event& event);
     virtual void mouseDragged(const Event& event);
@@ -167,12 +211,14 @@ protected:
 
 private:
     friend class Window;
+    friend class PointerWatch;
     QPointF toQtLocal(Point p) const;
     Point fromQtLocal(QPointF p) const;
     void placeWidget();
     void pressed(QMouseEvent* event, bool qtDoubleClick);
     void resizeWithOldSuperviewSize(Size oldSize);
-    void updateTracking(QPointF qtLocal, bool inside);
+    void updateTracking(QPointF qtLocal, bool inside, bool ownersFramesOnly = false);
+    void updateCursor(QPointF qtLocal);
     template <class Handler>
     void deliver(QEvent* qtEvent, const Event& event, Handler handler);
 
@@ -187,6 +233,9 @@ private:
     unsigned autoresizingMask_ = ViewNotSizable;
     std::vector<TrackingArea> trackingAreas_;
     std::vector<bool> insideArea_;
+    std::vector<CursorRect> cursorRects_;
+    int shownCursorRect_ = -1;  // index of the rect under the pointer, -1 none
+    double rotation_ = 0;
     bool drawsNothing_ = false;  // drawRect is not overridden
     bool passedOn_ = false;      // the last event went on to the next responder
 };

@@ -1,0 +1,47 @@
+// The tool host's reports: the shapes the user settles are kept in
+// fractions of the preview view. Rendering them is the render road's part.
+
+#include "engine/Utils.h"
+#include "screen/MainScreenViewController.h"
+
+namespace screen {
+
+using namespace platform;
+using namespace platform::ui;
+
+// Presses on the host itself need no handling of the screen's own.
+void MainScreenViewController::touchesBeganWithEvent(const Event&) {}
+void MainScreenViewController::touchesMovedWithEvent(const Event&) {}
+void MainScreenViewController::touchesEndedWithEvent(const Event&) {}
+
+void MainScreenViewController::ovalPositionUpdated() {
+    tools::TouchDrawView* host = outlets_.touchDrawView;
+    if (state_.toolType != ToolTypeCircular || !host || !outlets_.imgvwAfterBokesh) return;
+    const Size size = outlets_.imgvwAfterBokesh->frame().size;
+    if (size.isEmpty()) return;
+    engine::Utils& utils = engine::Utils::sharedUtils();
+    state_.motionBlurCenter = utils.convertedPointToPercentBase(host->getOvalCenterPoint(), size);
+    state_.ovalRect = utils.convertedRectToPercentBase(host->getOvalRect(), size);
+}
+
+void MainScreenViewController::lineRectPositionUpdated() {
+    tools::TouchDrawView* host = outlets_.touchDrawView;
+    const bool horizontal = state_.toolType == ToolTypeHorizontal;
+    if ((!horizontal && state_.toolType != ToolTypeVertical) || !host || !outlets_.imgvwAfterBokesh) return;
+    const Size size = outlets_.imgvwAfterBokesh->frame().size;
+    if (size.isEmpty()) return;
+    engine::Utils& utils = engine::Utils::sharedUtils();
+    state_.motionBlurCenter = utils.convertedPointToPercentBase(host->getLineRectCenterPoint(), size);
+    Rect outer = utils.convertedRectToPercentBase(host->getLineRectOuterRect(), size);
+    Rect inner = utils.convertedRectToPercentBase(host->getLineRectInnerRect(), size);
+    (horizontal ? state_.hLineRectOuter : state_.vLineRectOuter) = outer;
+    (horizontal ? state_.hLineRectInner : state_.vLineRectInner) = inner;
+}
+
+// The auto rectangle, crop frame and blend band have no overlay on the host
+// yet, so there is nothing of theirs to read.
+void MainScreenViewController::autoRectUpdated() {}
+void MainScreenViewController::cropRectUpdated() {}
+void MainScreenViewController::blendRectPositionUpdated() {}
+
+}  // namespace screen

@@ -1,0 +1,196 @@
+#include "tests/tools/ToolFixture.h"
+
+#include "platform/ui/Cursor.h"
+
+using namespace platform;
+using namespace tools;
+using tools_tests::ToolHost;
+
+namespace {
+
+// A horizontal band across the 400 × 300 host: feather 40..260, sharp 90..210.
+const Rect kOuterH(-10, 40, 420, 220), kInnerH(-10, 90, 420, 120);
+// A vertical one: feather 40..360, sharp 100..300.
+const Rect kOuterV(40, -10, 320, 320), kInnerV(100, -10, 200, 320);
+
+class BandTool : public ToolHost {
+protected:
+    void makeBand(int type) {
+        bool h = type == 3;
+        host->updateLineRectOuterFrame(h ? kOuterH : kOuterV, h ? kInnerH : kInnerV, type);
+        spin(100);  // the new band's own first report
+        delegate.calls.clear();
+    }
+    LineRectView* band() const { return host->lineRectvw(); }
+    // The centre of a bar, at a point along it clear of the arrow marker.
+    Point barCentre(int tag) const {
+        const Rect f = band()->viewWithTag(tag)->frame();
+        return band()->isHorizontal() ? Point(50, f.midY()) : Point(f.midX(), 50);
+    }
+};
+
+}  // namespace
+
+TEST_F(BandTool, BarsAndTheArrowMarkerAreLaidOutOnBothBands) {
+    makeBand(3);
+    ASSERT_NE(band(), nullptr);
+    EXPECT_EQ(host->currentState(), 3);
+    EXPECT_EQ(band()->frame(), Rect(0, 0, kW, kH));
+    ASSERT_EQ(band()->handles().size(), 5u);
+    const std::pair<int, Rect> horizontal[] = {{1000, {-10, 50, 420, 3}}, {1001, {-10, 250, 420, 3}},
+                                               {1002, {-10, 90, 420, 4}}, {1003, {-10, 210, 420, 4}},
+                                               {1007, {180, 120, 40, 60}}};
+    for (const auto& [tag, frame] : horizontal) EXPECT_EQ(band()->viewWithTag(tag)->frame(), frame) << tag;
+    auto* bar = dynamic_cast<LineButton*>(band()->viewWithTag(1000));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->cursorType().shape(), ui::Cursor::Shape::ResizeUpDown);
+    auto* arrow = dynamic_cast<ui::ImageView*>(band()->viewWithTag(1007));
+    ASSERT_NE(arrow, nullptr);
+    ASSERT_NE(arrow->image(), nullptr);
+    EXPECT_EQ(arrow->image()->size(), Size(40, 60));
+    EXPECT_EQ(arrow->frameCenterRotation(), 0);
+
+    makeBand(4);
+    EXPECT_EQ(host->currentState(), 4);
+    const std::pair<int, Rect> vertical[] = {{1000, {50, -10, 3, 320}}, {1001, {350, -10, 3, 320}},
+                                             {1002, {100, -10, 4, 320}}, {1003, {300, -10, 4, 320}},
+                                             {1007, {232, 120, 40, 60}}};
+    for (const auto& [tag, frame] : vertical) EXPECT_EQ(band()->viewWithTag(tag)->frame(), frame) << tag;
+    EXPECT_EQ(dynamic_cast<LineButton*>(band()->viewWithTag(1002))->cursorType().shape(),
+              ui::Cursor::Shape::ResizeLeftRight);
+    EXPECT_EQ(band()->viewWithTag(1007)->frameCenterRotation(), 90);
+}
+
+TEST_F(BandTool, BarDragsResizeTheBandsAndReportOnRelease) {
+    struct Case {
+        int type, tag;
+        double by;  // pointer movement across the band
+        Rect outer, inner;
+    };
+    const Case cases[] = {
+        // Inner bars narrow (or widen) about the centre; a gap over 30 shrinks with them.
+        {3, 1002, 10, {-10, 60, 420, 180}, {-10, 100, 420, 100}},
+        {3, 1003, -10, {-10, 60, 420, 180}, {-10, 100, 420, 100}},
+        {3, 1002, -10, {-10, 20, 420, 260}, {-10, 80, 420, 140}},
+        // Outer bars move the feather edges, both at once.
+        {3, 1000, 10, {-10, 50, 420, 200}, kInnerH},
+        {3, 1001, -10, {-10, 50, 420, 200}, kInnerH},
+        {4, 1002, 10, {60, -10, 280, 320}, {110, -10, 180, 320}},
+        {4, 1003, 10, {20, -10, 360, 320}, {90, -10, 220, 320}},
+        {4, 1000, 10, {50, -10, 300, 320}, kInnerV},
+    };
+    for (const Case& c : cases) {
+        makeBand(c.type);
+        Point from = barCentre(c.tag);
+        Point to = c.type == 3 ? Point(from.x, from.y + c.by) : Point(from.x + c.by, from.y);
+        press(from);
+        moveTo(to);
+        EXPECT_EQ(delegate.count("band"), 0);
+        release(to);
+        EXPECT_EQ(host->getLineRectOuterRect(), c.outer) << c.type << " " << c.tag;
+        EXPECT_EQ(host->getLineRectInnerRect(), c.inner) << c.type << " " << c.tag;
+        EXPECT_EQ(delegate.count("band"), 1);
+    }
+}
+
+TEST_F(BandTool, TheSharpBandStaysWiderThanSeventyAndTheFeatherGapStopsAtThirty) {
+    makeBand(3);
+    Point from = barCentre(1002);  // y 92
+    press(from);
+    moveTo({50, 112});  // 20: sharp 110..190, gap 50 → 30
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 110, 420, 80));
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 80, 420, 140));
+    moveTo({50, 118});  // 6 more: the sharp band would be 68, refused
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 110, 420, 80));
+    moveTo({50, 116});  // 4 from the last taken: 72; the gap is 30 now, so the outer follows 1:1
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 114, 420, 72));
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 84, 420, 132));
+    release({50, 116});
+
+    // An outer bar stops short of 30 points from the sharp band; the step is still used up.
+    makeBand(3);
+    from = barCentre(1000);  // y 51.5, gap 50
+    press(from);
+    moveTo({50, from.y + 25});  // gap would be 25: refused, but taken as the last point
+    EXPECT_EQ(host->getLineRectOuterRect(), kOuterH);
+    moveTo({50, from.y + 35});  // 10 from there: gap 40
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 50, 420, 200));
+    release({50, from.y + 35});
+}
+
+TEST_F(BandTool, TheBodyMovesAlongTheAxisWhileTheSharpBandStaysInsideTheCanvas) {
+    makeBand(3);
+    press({100, 150});
+    moveTo({100, 189});  // sharp 129..249
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 129, 420, 120));
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 79, 420, 220));  // the feather may pass the edge
+    moveTo({100, 240});  // top would reach 300: refused
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 129, 420, 120));
+    moveTo({100, 239});  // 50 from the last taken: top 299
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 179, 420, 120));
+    moveTo({100, 60});  // bottom would be 0: refused
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 179, 420, 120));
+    moveTo({100, 61});
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 1, 420, 120));
+    moveTo({300, 61});  // sideways: nothing
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 1, 420, 120));
+    release({300, 61});
+    EXPECT_EQ(delegate.count("band"), 1);
+
+    makeBand(4);
+    press({70, 150});
+    moveTo({170, 150});  // sharp 200..400 would touch the width: refused
+    EXPECT_EQ(host->getLineRectInnerRect(), kInnerV);
+    moveTo({169, 150});
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(199, -10, 200, 320));
+    EXPECT_EQ(host->getLineRectCenterPoint(), Point(299, 150));
+    release({169, 150});
+}
+
+TEST_F(BandTool, AHeldBodyDragReportsASecondAfterItsLastStepEvenWithoutMoving) {
+    makeBand(3);
+    press({100, 150});
+    moveTo({160, 150});  // sideways: no move, but the delayed report is armed
+    spin(600);
+    moveTo({200, 150});
+    spin(700);
+    EXPECT_EQ(delegate.count("band"), 0);
+    spin(500);
+    EXPECT_EQ(delegate.count("band"), 1);
+    release({200, 150});
+    EXPECT_EQ(delegate.count("band"), 2);
+    spin(1200);
+    EXPECT_EQ(delegate.count("band"), 2);
+    EXPECT_EQ(host->getLineRectInnerRect(), kInnerH);
+}
+
+TEST_F(BandTool, TheSharpBandSetIsKeptAcrossRepaintsAndDerivedOnlyUntilSet) {
+    makeBand(3);
+    band()->display();  // draws now
+    host->repaint();
+    spin(50);
+    EXPECT_EQ(host->getLineRectInnerRect(), kInnerH);
+    EXPECT_EQ(band()->viewWithTag(1002)->frame(), Rect(-10, 90, 420, 4));
+
+    // A band given only its feather band: half of it, centred, at least 5 points.
+    host->clear();
+    host->drawLineRect(Rect(0, 100, 400, 100), 3);
+    ASSERT_NE(band(), nullptr);
+    band()->display();
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(0, 125, 400, 50));
+    host->clear();
+    host->drawLineRect(Rect(100, 0, 6, 300), 4);
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(100.5, 0, 5, 300)) << "at least 5 points";
+}
+
+TEST_F(BandTool, TheBandAndItsBarsShowTheirCursorsUnderTheHoveringPointer) {
+    makeBand(3);
+    QWindow* handle = window.windowHandle();
+    QTest::mouseMove(handle, at({100, 150}));
+    QApplication::processEvents();
+    EXPECT_EQ(band()->cursor().shape(), Qt::OpenHandCursor);
+    QTest::mouseMove(handle, at(barCentre(1002)));
+    QApplication::processEvents();
+    EXPECT_EQ(band()->viewWithTag(1002)->cursor().shape(), Qt::SizeVerCursor);
+    EXPECT_EQ(ui::Cursor::current(), ui::Cursor::Shape::ResizeUpDown);
+}

@@ -1,0 +1,143 @@
+#include "tests/tools/ToolFixture.h"
+
+#include "platform/ui/Cursor.h"
+
+using namespace platform;
+using namespace tools;
+using tools_tests::ToolHost;
+
+namespace {
+
+// 200 × 150 about the host's centre (200, 150); its inner oval is 100 × 75.
+const Rect kOval(100, 75, 200, 150);
+
+Point handleCentre(int tag) {
+    const std::map<int, Point> centres = {
+        {1000, {100, 150}}, {1001, {200, 75}},    {1002, {300, 150}}, {1003, {200, 225}},
+        {1004, {150, 150}}, {1005, {200, 112.5}}, {1006, {250, 150}}, {1007, {200, 187.5}},
+    };
+    return centres.at(tag);
+}
+
+class OvalTool : public ToolHost {
+protected:
+    void SetUp() override {
+        ToolHost::SetUp();
+        host->drawOval(kOval);
+        spin(100);  // the new oval's own first report
+        delegate.calls.clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(OvalTool, HandlesSitOnTheEdgesOfBothOvalsWithTheirCursors) {
+    OvelView* oval = host->oval();
+    ASSERT_NE(oval, nullptr);
+    EXPECT_EQ(oval->frame(), Rect(0, 0, kW, kH));  // covers the host
+    ASSERT_EQ(oval->arrOvalPoints().size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        PointButton* handle = oval->arrOvalPoints()[size_t(i)];
+        EXPECT_EQ(handle->tag(), 1000 + i);
+        Point c = handleCentre(1000 + i);
+        EXPECT_EQ(handle->frame(), Rect(c.x - 7.5, c.y - 7.5, 15, 15)) << handle->tag();
+        EXPECT_EQ(handle->cursorType().shape(),
+                  i % 2 == 0 ? ui::Cursor::Shape::ResizeLeftRight : ui::Cursor::Shape::ResizeUpDown);
+    }
+    EXPECT_EQ(oval->smallOvalFrame(), smallOvalFrameFor(kOval));
+}
+
+TEST_F(OvalTool, EachHandleResizesTheOvalSymmetricallyAndReportsOnRelease) {
+    struct Case {
+        int tag;
+        Point by;  // pointer movement
+        Rect expected;
+    };
+    const Case cases[] = {
+        {1000, {10, 0}, {110, 75, 180, 150}},  {1001, {0, 10}, {100, 85, 200, 130}},
+        {1002, {10, 0}, {90, 75, 220, 150}},   {1003, {0, 10}, {100, 65, 200, 170}},
+        {1004, {10, 0}, {110, 75, 180, 150}},  {1005, {0, 10}, {100, 85, 200, 130}},
+        {1006, {-10, 0}, {110, 75, 180, 150}}, {1007, {0, -10}, {100, 85, 200, 130}},
+    };
+    for (const Case& c : cases) {
+        host->setOvalRectFrameAfterDelay(kOval);
+        delegate.calls.clear();
+        Point from = handleCentre(c.tag);
+        press(from);
+        moveTo(from + c.by * 0.5);
+        moveTo(from + c.by);  // the handle has moved on; the drag stays with it
+        EXPECT_EQ(delegate.count("oval"), 0) << c.tag;  // nothing during the drag
+        release(from + c.by);
+        EXPECT_EQ(host->getOvalRect(), c.expected) << c.tag;
+        EXPECT_EQ(delegate.count("oval"), 1) << c.tag;
+    }
+}
+
+TEST_F(OvalTool, AStepThatLeavesFiftyPointsOrLessIsRefusedWholeAndTheNextCountsFromTheLastTaken) {
+    Point from = handleCentre(1001);  // bottom: up shrinks the height by twice the step
+    press(from);
+    moveTo({200, 120});  // step 45: height 60
+    EXPECT_EQ(host->getOvalRect(), Rect(100, 120, 200, 60));
+    moveTo({200, 130});  // 10 more from 120: 40, refused
+    EXPECT_EQ(host->getOvalRect(), Rect(100, 120, 200, 60));
+    moveTo({200, 125});  // 5 from 120: exactly 50, refused
+    EXPECT_EQ(host->getOvalRect(), Rect(100, 120, 200, 60));
+    moveTo({200, 123});  // 3 from 120: 54
+    EXPECT_EQ(host->getOvalRect(), Rect(100, 123, 200, 54));
+    release({200, 123});
+}
+
+TEST_F(OvalTool, TheBodyMovesOnlyWithThePointerInsideAndItsCentreInTheHost) {
+    press({180, 140});
+    moveTo({200, 160});
+    EXPECT_EQ(host->getOvalRect(), Rect(120, 95, 200, 150));
+    moveTo({350, 160});  // outside the oval's rect (120..320): nothing moves
+    EXPECT_EQ(host->getOvalRect(), Rect(120, 95, 200, 150));
+    moveTo({310, 160});  // back inside: the whole way from the last point taken
+    EXPECT_EQ(host->getOvalRect(), Rect(230, 95, 200, 150));
+    moveTo({390, 160});  // the centre would go to x 410, past the host
+    EXPECT_EQ(host->getOvalRect(), Rect(230, 95, 200, 150));
+    EXPECT_EQ(host->getOvalCenterPoint(), Point(330, 170));
+    release({390, 160});
+    EXPECT_EQ(delegate.count("oval"), 1);
+    EXPECT_EQ(delegate.count("began"), 0);  // the oval takes the presses, not the host
+}
+
+TEST_F(OvalTool, ReportsOnceWhenNewAfterAHeldDragAndOnEveryRelease) {
+    // A new oval: once, shortly after it is made.
+    host->drawOval(Rect(50, 50, 100, 100));
+    spin(20);
+    EXPECT_EQ(delegate.count("oval"), 0);
+    spin(150);
+    EXPECT_EQ(delegate.count("oval"), 1);
+    spin(100);
+    EXPECT_EQ(delegate.count("oval"), 1);
+
+    // A drag held still reports once after a second, then the release again.
+    delegate.calls.clear();
+    press({100, 100});
+    moveTo({105, 100});
+    spin(600);
+    moveTo({110, 100});  // re-arms the delayed report
+    spin(700);
+    EXPECT_EQ(delegate.count("oval"), 0);
+    spin(500);
+    EXPECT_EQ(delegate.count("oval"), 1);
+    release({110, 100});
+    EXPECT_EQ(delegate.count("oval"), 2);
+    spin(1200);
+    EXPECT_EQ(delegate.count("oval"), 2);  // the release cancelled nothing else pending
+
+    // A click without a drag also reports.
+    press({100, 100});
+    release({100, 100});
+    EXPECT_EQ(delegate.count("oval"), 3);
+}
+
+TEST_F(OvalTool, TheFocusOvalIsRightBeforeTheOvalHasEverDrawn) {
+    host->drawOval(Rect(10, 20, 90, 60));
+    ASSERT_NE(host->oval(), nullptr);
+    // Not drawn yet: the event loop has not run.
+    EXPECT_EQ(host->oval()->smallOvalFrame(), Rect(25, 30, 60, 40));
+    EXPECT_EQ(host->geometrySnapshot().ovalRect, Rect(10, 20, 90, 60));
+}

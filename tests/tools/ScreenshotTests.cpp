@@ -1,0 +1,51 @@
+// Pictures of the tools over a photograph, for a person to look at:
+// tools-oval.png, tools-band-h.png and tools-band-v.png among the test
+// artefacts.
+
+#include "tests/tools/ToolFixture.h"
+
+#include "platform/ui/ImageView.h"
+#include "tests/support/Fixtures.h"
+
+using namespace platform;
+using tools_tests::ToolHost;
+
+namespace {
+
+class ToolPictures : public ToolHost {
+protected:
+    void SetUp() override {
+        ToolHost::SetUp();
+        auto* photo = new ui::ImageView(Rect(0, 0, kW, kH));
+        photo->setImageScaling(ui::ImageScaling::AxesIndependently);
+        QImage picture(QString::fromStdString(testing_support::examplePhotoPath("messi5.jpg")));
+        if (!picture.isNull()) photo->setImage(Image::fromQImage(picture));
+        window.contentView()->addSubview(photo, ui::View::Ordering::Below, host);
+    }
+    void save(const char* name) {
+        spin(100);
+        QImage shot = window.grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_TRUE(shot.save(QString::fromStdString(testing_support::artifactPath(name))));
+    }
+};
+
+}  // namespace
+
+TEST_F(ToolPictures, OvalAndBandsOverAPhoto) {
+    host->drawOval(Rect(110, 60, 180, 180));
+    save("tools-oval.png");
+    // The amber outline crosses the horizontal guide line at the oval's left edge.
+    QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    testing_support::Rgba edge = testing_support::pixelAt(shot, 200, int(kH - 240));
+    EXPECT_GT(edge.r, 180);
+    EXPECT_GT(edge.g, 100);
+    EXPECT_LT(edge.b, 100);
+
+    host->clear();
+    host->updateLineRectOuterFrame(Rect(-10, 60, 420, 180), Rect(-10, 105, 420, 90), 3);
+    save("tools-band-h.png");
+    host->clear();
+    host->updateLineRectOuterFrame(Rect(80, -10, 240, 320), Rect(140, -10, 120, 320), 4);
+    save("tools-band-v.png");
+}

@@ -1,0 +1,179 @@
+#include "tools/LineRectView.h"
+
+#include <algorithm>
+#include <array>
+
+#include "resources/ImageResources.h"
+#include "tools/ToolLook.h"
+
+namespace tools {
+
+using namespace platform;
+using namespace platform::ui;
+
+LineRectView::LineRectView(const Rect& frame) : View(frame) {
+    TrackingArea area;
+    area.options = TrackingMouseEnteredAndExited | TrackingInVisibleRect;
+    addTrackingArea(area);
+}
+
+void LineRectView::setFrame(const Rect& rect) {
+    if (!isUsableRect(rect)) return;
+    outerRectFrame_ = rect;
+    setNeedsDisplay();
+    if (handles_.empty()) addbuttonsOnRect(rect, innerRectFrame());
+}
+
+void LineRectView::setOuterRectFrame(const Rect& rect) {
+    if (isUsableRect(rect)) outerRectFrame_ = rect;
+}
+
+void LineRectView::setInnerRectFrame(const Rect& rect) {
+    if (!isUsableRect(rect)) return;
+    innerRectFrame_ = rect;
+    innerSet_ = true;
+}
+
+void LineRectView::setCountainerFrame(const Rect& rect) {
+    if (isUsableRect(rect)) countainerFrame_ = rect;
+}
+
+// Worked out on reading, never stored, so a redraw cannot take back the
+// sharp band the user or the screen has set.
+Rect LineRectView::innerRectFrame() const {
+    if (innerSet_) return innerRectFrame_;
+    const Rect& o = outerRectFrame_;
+    if (isHorizontal()) {
+        double h = std::max(5.0, o.height() / 2);
+        return Rect(o.x(), o.y() + (o.height() - h) / 2, std::max(5.0, o.width()), h);
+    }
+    double w = std::max(5.0, o.width() / 2);
+    return Rect(o.x() + (o.width() - w) / 2, o.y(), w, std::max(5.0, o.height()));
+}
+
+Rect LineRectView::withAxis(const Rect& r, double lowEdge, double ext) const {
+    return isHorizontal() ? Rect(r.x(), lowEdge, r.width(), ext) : Rect(lowEdge, r.y(), ext, r.height());
+}
+
+void LineRectView::addbuttonsOnRect(const Rect& o, const Rect& i) {
+    const bool h = isHorizontal();
+    const std::array<Rect, 4> bars =
+        h ? std::array<Rect, 4>{Rect(o.x(), o.y() + 10, o.width(), 3), Rect(o.x(), o.y() + o.height() - 10, o.width(), 3),
+                                Rect(o.x(), i.y(), o.width(), 4), Rect(o.x(), i.y() + i.height(), o.width(), 4)}
+          : std::array<Rect, 4>{Rect(o.x() + 10, o.y(), 3, o.height()), Rect(o.x() + o.width() - 10, o.y(), 3, o.height()),
+                                Rect(i.x(), o.y(), 4, o.height()), Rect(i.x() + i.width(), o.y(), 4, o.height())};
+    const Rect marker = h ? Rect(o.x() + o.width() / 2 - 20, o.y() + o.height() / 2 - 30, 40, 60)
+                          : Rect(o.x() + o.width() / 2 + 32, o.y() + o.height() / 2 - 30, 40, 60);
+    if (handles_.empty()) {
+        const Cursor cursor = h ? Cursor::resizeUpDownCursor() : Cursor::resizeLeftRightCursor();
+        for (int k = 0; k < 4; ++k) {
+            auto* bar = new LineButton(bars[size_t(k)]);
+            bar->setTitle("");
+            bar->setDelegate(this);
+            bar->setTag(1000 + k);
+            bar->setCursorType(cursor);
+            addSubview(bar);
+            handles_.push_back(bar);
+        }
+        // A new band reports itself once, as a release would.
+        firstReport_.schedule(kFirstReportDelay, [this] { settled(); });
+        auto* arrow = new ImageView(marker);
+        arrow->setTag(kArrowTag);
+        arrow->setImageScaling(ImageScaling::AxesIndependently);
+        arrow->setImage(resources::imageNamed(kArrowImageName));
+        addSubview(arrow);
+        handles_.push_back(arrow);
+        if (!h) arrow->setFrameCenterRotation(90);
+        return;
+    }
+    for (View* handle : handles_) {
+        int tag = handle->tag();
+        if (tag >= 1000 && tag <= 1003) handle->setFrame(bars[size_t(tag - 1000)]);
+        if (tag == kArrowTag) {
+            handle->setFrame(marker);
+            if (!h) handle->setFrameCenterRotation(90);
+        }
+    }
+}
+
+void LineRectView::removebuttonsOnOval() {
+    for (View* handle : handles_) delete handle;
+    handles_.clear();
+}
+
+void LineRectView::mouseDownOnLineWithEvent(const Event& event, LineButton*) {
+    lastBarPoint_ = locationIn(*this, event);
+}
+
+void LineRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* button) {
+    if (!button) return;
+    const int tag = button->tag();
+    const Point pointer = locationIn(*this, event);
+    const double p = along(pointer), q = along(lastBarPoint_);
+    Rect o = outerRectFrame_, i = innerRectFrame();
+    if (tag == 1002 || tag == 1003) {
+        // Both edges move together, so the band narrows or widens about its centre.
+        const double d = tag == 1002 ? p - q : q - p;
+        const double gap = low(i) - low(o);
+        const double e = (d < 0 || gap > kMinimumFeatherGap) ? 2 * d : d;
+        i = withAxis(i, low(i) + d, extent(i) - 2 * d);
+        o = withAxis(o, low(o) + e, extent(o) - 2 * e);
+    } else if (tag == 1000 || tag == 1001) {
+        const double d = tag == 1000 ? p - q : q - p;
+        if (low(i) - (low(o) + d) > kMinimumFeatherGap) o = withAxis(o, low(o) + d, extent(o) - 2 * d);
+    } else {
+        return;
+    }
+    if (!(extent(i) > kMinimumInnerExtent) || !isUsableRect(o) || !isUsableRect(i)) return;
+    outerRectFrame_ = o;
+    innerRectFrame_ = i;
+    innerSet_ = true;
+    addbuttonsOnRect(o, i);
+    lastBarPoint_ = pointer;
+}
+
+void LineRectView::mouseUpOnLineWithEvent(const Event&, LineButton*) { report(); }
+
+void LineRectView::mouseDown(const Event& event) {
+    if (event.clickCount == 1) lastBodyPoint_ = locationIn(*this, event);
+}
+
+void LineRectView::mouseDragged(const Event& event) {
+    const Point pointer = locationIn(*this, event);
+    const double s = along(pointer) - along(lastBodyPoint_);
+    if (s != 0) {
+        const Rect i0 = innerRectFrame();
+        const Rect i = withAxis(i0, low(i0) + s, extent(i0));
+        const Rect o = withAxis(outerRectFrame_, low(outerRectFrame_) + s, extent(outerRectFrame_));
+        const double limit = isHorizontal() ? countainerFrame_.height() : countainerFrame_.width();
+        if (low(i) > 0 && low(i) + extent(i) < limit && isUsableRect(o)) {
+            innerRectFrame_ = i;
+            innerSet_ = true;
+            outerRectFrame_ = o;
+            addbuttonsOnRect(o, i);
+            lastBodyPoint_ = pointer;
+        }
+    }
+    settleReport_.schedule(kSettleDelay, [this] { report(); });
+}
+
+void LineRectView::mouseUp(const Event&) { settled(); }
+
+void LineRectView::settled() {
+    report();
+    settleReport_.cancel();
+}
+
+void LineRectView::report() {
+    if (delegate_) delegate_->lineRectPositionChanged();
+}
+
+void LineRectView::mouseEntered(const Event&) { Cursor::openHandCursor().set(); }
+void LineRectView::mouseExited(const Event&) { Cursor::arrowCursor().set(); }
+
+void LineRectView::resetCursorRects() {
+    addCursorRect(outerRectFrame_, Cursor::openHandCursor());
+    addCursorRect(innerRectFrame(), Cursor::openHandCursor());
+}
+
+}  // namespace tools

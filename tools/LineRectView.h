@@ -1,0 +1,98 @@
+#pragma once
+// The band tool of the horizontal (type 3) and vertical (any other type)
+// modes: a feather band (outer rect) around a sharp band (inner rect),
+// four bar handles (tags 1000/1001 the outer bars on the low and high
+// side, 1002/1003 the inner bars) and an arrow marker (1007). Bars resize
+// the bands across the band's axis: the sharp band stays wider than 70
+// points, and an outer bar stops 30 points from the sharp band. A drag
+// anywhere else moves both bands along the axis while the sharp band stays
+// inside the container. Reports go to the delegate.
+//
+// The view covers the whole tool host and keeps that frame; setFrame()
+// sets the outer rect instead. y up, host points.
+
+#include <vector>
+
+#include "platform/dispatch/DelayedPerform.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/View.h"
+#include "tools/LineButton.h"
+
+namespace tools {
+
+class LineRectViewDelegate {
+public:
+    virtual ~LineRectViewDelegate() = default;
+    // The band's rects may have changed: read them again.
+    virtual void lineRectPositionChanged() = 0;
+};
+
+class LineRectView : public platform::ui::View, public LineBtnDelegate {
+public:
+    static constexpr int kHorizontal = 3;
+    static constexpr int kArrowTag = 1007;
+    static constexpr double kMinimumInnerExtent = 70;
+    static constexpr double kMinimumFeatherGap = 30;
+    static constexpr double kFirstReportDelay = 0.05;
+    static constexpr double kSettleDelay = 1.0;
+    static constexpr const char* kArrowImageName = "up_down_arrow.png";
+
+    explicit LineRectView(const platform::Rect& frame = {});
+
+    // The outer rect, not the view's frame.
+    void setFrame(const platform::Rect& rect) override;
+    void setType(int type) { lineType_ = type; }
+    void setLineType(int type) { lineType_ = type; }
+    int lineType() const { return lineType_; }
+    bool isHorizontal() const { return lineType_ == kHorizontal; }
+
+    // Plain stores (no redraw, no handle move). Unusable rects (empty,
+    // negative, non-finite) are ignored.
+    void setOuterRectFrame(const platform::Rect& rect);
+    void setInnerRectFrame(const platform::Rect& rect);
+    void setCountainerFrame(const platform::Rect& rect);
+    platform::Rect outerRectFrame() const { return outerRectFrame_; }
+    // The sharp band as set or dragged; until then, half the feather band
+    // across the axis (at least 5 points), centred in it.
+    platform::Rect innerRectFrame() const;
+    platform::Rect countainerFrame() const { return countainerFrame_; }
+    LineRectViewDelegate* delegate() const { return delegate_; }
+    // Non-owning.
+    void setDelegate(LineRectViewDelegate* delegate) { delegate_ = delegate; }
+
+    // The bars and the marker in creation order; empty before the first layout.
+    const std::vector<platform::ui::View*>& handles() const { return handles_; }
+    // Creates the handles on the first call and re-frames them later; the
+    // rects are not stored.
+    void addbuttonsOnRect(const platform::Rect& outer, const platform::Rect& inner);
+    void removebuttonsOnOval();
+
+    void mouseDownOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;
+    void mouseDragOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;
+    void mouseUpOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;
+    void mouseDown(const platform::ui::Event& event) override;
+    void mouseDragged(const platform::ui::Event& event) override;
+    void mouseUp(const platform::ui::Event& event) override;
+    void mouseEntered(const platform::ui::Event& event) override;
+    void mouseExited(const platform::ui::Event& event) override;
+    void resetCursorRects() override;
+
+private:
+    void settled();
+    void report();
+    // Along the axis that drags act on: y and heights for a horizontal band.
+    double low(const platform::Rect& r) const { return isHorizontal() ? r.y() : r.x(); }
+    double extent(const platform::Rect& r) const { return isHorizontal() ? r.height() : r.width(); }
+    double along(platform::Point p) const { return isHorizontal() ? p.y : p.x; }
+    platform::Rect withAxis(const platform::Rect& r, double low, double extent) const;
+
+    platform::Rect outerRectFrame_, innerRectFrame_, countainerFrame_;
+    bool innerSet_ = false;
+    int lineType_ = kHorizontal;
+    LineRectViewDelegate* delegate_ = nullptr;
+    std::vector<platform::ui::View*> handles_;
+    platform::Point lastBarPoint_, lastBodyPoint_;
+    platform::dispatch::DelayedPerform firstReport_, settleReport_;
+};
+
+}  // namespace tools

@@ -1,0 +1,87 @@
+#pragma once
+// The oval tool of the circular mode: an oval over the preview with guide
+// lines through its centre, an inner oval of half its size and eight
+// handles (tags 1000-1003 on the oval's left, bottom, right and top edges,
+// 1004-1007 on the inner oval's). A handle drag resizes the oval about its
+// centre (a step that would leave the dragged size at 50 points or less is
+// refused whole); a drag inside the oval's rect moves it, its centre kept
+// inside the container. It reports the settled oval to its delegate.
+//
+// The view covers the whole tool host and keeps that frame; setFrame()
+// sets the oval's rect instead. y up, host points.
+
+#include <vector>
+
+#include "platform/dispatch/DelayedPerform.h"
+#include "platform/ui/View.h"
+#include "tools/PointButton.h"
+
+namespace tools {
+
+class OvalViewDelegate {
+public:
+    virtual ~OvalViewDelegate() = default;
+    // The oval has settled: read it again.
+    virtual void ovalPositionChanged() = 0;
+};
+
+class OvelView : public platform::ui::View, public PointBtnDelegate {
+public:
+    static constexpr int kFirstHandleTag = 1000;
+    static constexpr double kHandleSide = 15;
+    // A handle step is taken only while the dragged size stays above this.
+    static constexpr double kMinimumSize = 50;
+    static constexpr double kFirstReportDelay = 0.05;
+    static constexpr double kSettleDelay = 1.0;
+
+    explicit OvelView(const platform::Rect& frame = {});
+
+    // Sets the oval and the container its centre must stay in. Unusable
+    // rects (empty, negative, non-finite) are ignored.
+    void setFrame(const platform::Rect& rect, const platform::Rect& containerFrame);
+    // The oval's rect, not the view's frame.
+    void setFrame(const platform::Rect& rect) override;
+
+    platform::Rect rectFrame() const { return rectFrame_; }
+    void setRectFrame(const platform::Rect& rect);
+    // The focus oval the mask is drawn from, worked out from the oval's rect.
+    platform::Rect smallOvalFrame() const;
+    // The inner oval shown on screen: half the oval per axis, at least 5 points.
+    platform::Rect innerOvalFrame() const;
+    platform::Rect containerFrame() const { return containerFrame_; }
+    void setContainerFrame(const platform::Rect& rect);
+    OvalViewDelegate* delegate() const { return delegate_; }
+    // Non-owning.
+    void setDelegate(OvalViewDelegate* delegate) { delegate_ = delegate; }
+
+    // The handles in creation order (tags 1000 to 1007); empty before the first layout.
+    const std::vector<PointButton*>& arrOvalPoints() const { return arrOvalPoints_; }
+    // Creates the handles on the first call and re-frames them later.
+    void addbuttonsOnOval(const platform::Rect& rect);
+    void removebuttonsOnOval();
+
+    void mouseDownOnPointWithEvent(const platform::ui::Event& event, PointButton* button) override;
+    void mouseDragOnPointWithEvent(const platform::ui::Event& event, PointButton* button) override;
+    void mouseUpOnPointWithEvent(const platform::ui::Event& event, PointButton* button) override;
+    void mouseDown(const platform::ui::Event& event) override;
+    void mouseDragged(const platform::ui::Event& event) override;
+    void mouseUp(const platform::ui::Event& event) override;
+    void mouseExited(const platform::ui::Event& event) override;
+    void resetCursorRects() override;
+    void drawRect(platform::GraphicsContext& context, const platform::Rect& dirtyRect) override;
+
+    // The delayed report after the last body drag.
+    void callAfterSomeTime();
+
+private:
+    void settled();
+    void layOutHandles();
+
+    platform::Rect rectFrame_, containerFrame_;
+    OvalViewDelegate* delegate_ = nullptr;
+    std::vector<PointButton*> arrOvalPoints_;
+    platform::Point lastDragPointOnBtn, lastDragPointOnOval;
+    platform::dispatch::DelayedPerform firstReport_, settleReport_;
+};
+
+}  // namespace tools

@@ -1,0 +1,12 @@
+#include "tools/ToolClasses.h"
+
+#include "platform/ui/ClassRegistry.h"
+#include "tools/TouchDrawView.h"
+
+namespace tools {
+
+void registerToolClasses() {
+    platform::ui::ClassRegistry::registerClass("TouchDrawView", [] { return std::make_unique<TouchDrawView>(); });
+}
+
+}  // namespace tools

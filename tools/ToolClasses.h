@@ -1,0 +1,9 @@
+#pragma once
+// Makes the canvas tools known by name to the interface files that create
+// them ("TouchDrawView").
+
+namespace tools {
+
+void registerToolClasses();
+
+}  // namespace tools

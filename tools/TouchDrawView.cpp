@@ -7,6 +7,7 @@
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/NotificationCenter.h"
+#include "tools/FocusMasks.h"
 #include "tools/ToolLook.h"
 
 namespace tools {
@@ -177,6 +178,33 @@ ToolGeometry TouchDrawView::geometrySnapshot() const {
     g.plusPath = plusPath_;
     g.minusPath = minusPath_;
     return g;
+}
+
+// ---- Masks
+
+ImageRef TouchDrawView::maskImageWithOval() const { return FocusMasks::maskImageWithOval(geometrySnapshot()); }
+ImageRef TouchDrawView::greenMaskImageWithOval() const {
+    return FocusMasks::greenMaskImageWithOval(geometrySnapshot());
+}
+ImageRef TouchDrawView::invertedMaskImage() const { return FocusMasks::invertedMaskImage(geometrySnapshot()); }
+ImageRef TouchDrawView::maskImageWithLineRect() const {
+    return FocusMasks::maskImageWithLineRect(geometrySnapshot());
+}
+ImageRef TouchDrawView::greenMaskImageWithLineRect() const {
+    return FocusMasks::greenMaskImageWithLineRect(geometrySnapshot());
+}
+ImageRef TouchDrawView::maskImageWithBlendRect() const {
+    return FocusMasks::maskImageWithBlendRect(geometrySnapshot());
+}
+ImageRef TouchDrawView::maskImageWithPainting() const {
+    return FocusMasks::maskImageWithPainting(geometrySnapshot());
+}
+ImageRef TouchDrawView::maskImageWithPaintingForAutoMatting() const {
+    return FocusMasks::maskImageWithPaintingForAutoMatting(geometrySnapshot());
+}
+ImageRef TouchDrawView::fMaskImageWithPainting() {
+    ImageRef picture = cachedImage();
+    return FocusMasks::fMaskImageWithPainting(geometrySnapshot(), picture.get());
 }
 
 // ---- Edge strokes

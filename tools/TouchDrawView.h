@@ -106,6 +106,20 @@ public:
     // One consistent copy for work on other threads (no blend band yet).
     ToolGeometry geometrySnapshot() const;
 
+    // ---- Masks of the current geometry (tools/FocusMasks.h); each draws
+    // from one geometrySnapshot(). Background work takes the snapshot on
+    // the main thread and calls FocusMasks itself.
+    platform::ImageRef maskImageWithOval() const;
+    platform::ImageRef greenMaskImageWithOval() const;
+    platform::ImageRef invertedMaskImage() const;
+    platform::ImageRef maskImageWithLineRect() const;
+    platform::ImageRef greenMaskImageWithLineRect() const;
+    platform::ImageRef maskImageWithBlendRect() const;
+    platform::ImageRef maskImageWithPainting() const;
+    platform::ImageRef maskImageWithPaintingForAutoMatting() const;
+    // Also draws the host as it shows now, overlays included, over the strokes.
+    platform::ImageRef fMaskImageWithPainting();
+
     // ---- Edge strokes
 
     // The label matrix becomes the image's size (CV_32S, all 0), the stroke

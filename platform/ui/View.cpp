@@ -299,6 +299,13 @@ void View::setNeedsDisplay(bool needed) {
 
 void View::display() { repaint(); }
 
+ImageRef View::cachedImage() {
+    if (frame_.size.isEmpty()) return nullptr;
+    QImage picture = grab().toImage();
+    if (picture.isNull()) return nullptr;
+    return Image::fromQImage(picture, frame_.size);
+}
+
 void View::drawRect(GraphicsContext&, const Rect&) { drawsNothing_ = true; }
 
 Window* View::window() const { return dynamic_cast<Window*>(QWidget::window()); }

@@ -20,6 +20,7 @@
 
 #include "platform/Color.h"
 #include "platform/Geometry.h"
+#include "platform/Image.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/Event.h"
 #include "platform/ui/Object.h"
@@ -133,6 +134,9 @@ public:
     void setNeedsDisplay(bool needed = true);
     // Draws the view now.
     void display();
+    // The view and its subviews as they draw now, an image of the view's
+    // size in points; none for an empty view.
+    ImageRef cachedImage();
     // The view's own drawing, in its coordinates (y-up unless flipped).
     virtual void drawRect(GraphicsContext& context, const Rect& dirtyRect);
 

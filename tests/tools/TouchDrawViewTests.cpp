@@ -3,9 +3,12 @@
 #include <QPointer>
 
 #include <cmath>
+#include <future>
 #include <limits>
 
+#include "platform/dispatch/Dispatch.h"
 #include "platform/ui/NotificationCenter.h"
+#include "tools/FocusMasks.h"
 #include "tests/support/Fixtures.h"
 
 using namespace platform;
@@ -271,4 +274,35 @@ TEST(ToolHostHelpers, TouchedRectsSpanTheirTwoPointsScaled) {
     host.drawRectangle(Rect(1, 2, 3, 4));
     EXPECT_EQ(host.currentState(), 12);
     EXPECT_EQ(host.getRectFroAutoBlurOption(), Rect(1, 2, 3, 4));
+}
+
+// A mask task queued with the geometry copy draws the oval where it was
+// when queued, however the user drags the oval while the task waits.
+TEST_F(ToolHost, AMaskTaskDrawsTheGeometryCopiedWhenItWasQueued) {
+    host->drawOval(kOval);
+    spin(80);
+    const ToolGeometry queued = host->geometrySnapshot();
+    std::promise<void> go;
+    std::shared_future<void> started = go.get_future().share();
+    std::promise<ImageRef> result;
+    std::future<ImageRef> mask = result.get_future();
+    platform::dispatch::globalQueue().async([queued, started, &result] {
+        started.wait();
+        result.set_value(FocusMasks::maskImageWithOval(queued));
+    });
+
+    drag({kOval.midX(), kOval.midY()}, {kOval.midX() + 80, kOval.midY() + 40});
+    ASSERT_EQ(host->getOvalRect(), kOval.offsetBy(80, 40));
+    go.set_value();
+    ImageRef image = mask.get();
+    ASSERT_TRUE(image);
+
+    // Rows from the top: y up in host points.
+    auto grey = [&](Point p) { return pixelAt(*image, int(p.x), int(kH - 1 - p.y)).r; };
+    EXPECT_LT(grey({kOval.midX(), kOval.midY()}), 10);               // the queued oval's centre: sharp
+    EXPECT_GT(grey({kOval.midX() + 120, kOval.midY() + 60}), 245);   // where the oval went: background
+    // The host's own mask follows the oval it shows now.
+    ImageRef now = host->maskImageWithOval();
+    ASSERT_TRUE(now);
+    EXPECT_LT(pixelAt(*now, int(kOval.midX() + 80), int(kH - 1 - kOval.midY() - 40)).r, 10);
 }

@@ -1,6 +1,12 @@
 #include "tests/screen/ScreenFixture.h"
 
+#include <QApplication>
+#include <QTest>
+#include <QImage>
+#include <QPixmap>
+
 #include "engine/Utils.h"
+#include "tests/support/Fixtures.h"
 
 namespace screen_tests {
 
@@ -37,6 +43,49 @@ TEST_F(EditingScreen, TheToolHostIsATouchDrawViewThatReportsToTheScreen) {
     EXPECT_EQ(s().vLineRectOuter, utils.convertedRectToPercentBase(outer, preview));
     EXPECT_EQ(s().vLineRectInner, utils.convertedRectToPercentBase(inner, preview));
     EXPECT_EQ(s().hLineRectOuter, hOuterBefore);
+}
+
+// The three tools shown over an opened photo in the editing screen: the
+// oval's top handle and the bands' bars sit where their geometry says.
+TEST_F(EditingScreen, TheToolsShowOverTheOpenedPhoto) {
+    screen().updateSelectedImageToBeFilteredWithPath(testing_support::examplePhotoPath("messi5.jpg"));
+    ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
+    tools::TouchDrawView* host = o().touchDrawView;
+    ASSERT_NE(host, nullptr);
+    host->setHidden(false);
+    const Rect f = host->frame();
+    ASSERT_FALSE(f.isEmpty());
+    const Size size = f.size;
+
+    struct Shot {
+        const char* file;
+        std::function<void()> put;
+        Point amberAt;  // host points
+    };
+    const Rect oval(size.width / 4, size.height / 4, size.width / 2, size.height / 2);
+    const Rect hOuter(-10, size.height * 0.3, size.width + 20, size.height * 0.4);
+    const Rect vOuter(size.width * 0.3, -10, size.width * 0.4, size.height + 20);
+    const Shot shots[] = {
+        {"screen-oval.png", [&] { host->drawOval(oval); }, {oval.midX(), oval.maxY()}},
+        {"screen-band-h.png", [&] { host->updateLineRectOuterFrame(hOuter, hOuter.insetBy(0, 30), 3); },
+         {size.width / 3, hOuter.y() + 11}},
+        {"screen-band-v.png", [&] { host->updateLineRectOuterFrame(vOuter, vOuter.insetBy(30, 0), 4); },
+         {vOuter.x() + 11, size.height / 3}},
+    };
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.file);
+        host->clear();
+        shot.put();
+        QTest::qWait(150);  // the first layout and report
+        QImage picture = window->grab().toImage();
+        picture.save(QString::fromStdString(testing_support::artifactPath(shot.file)));
+        const QPoint p = host->mapTo(window.get(), QPoint(int(shot.amberAt.x), int(size.height - shot.amberAt.y)));
+        const double scale = picture.devicePixelRatio();
+        testing_support::Rgba c = testing_support::pixelAt(picture, int(p.x() * scale), int(p.y() * scale));
+        EXPECT_GT(c.r, 200);
+        EXPECT_GT(c.g, 150);
+        EXPECT_LT(c.b, 80);
+    }
 }
 
 }  // namespace screen_tests

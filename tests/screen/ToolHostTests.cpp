@@ -53,24 +53,21 @@ TEST_F(EditingScreen, TheToolsShowOverTheOpenedPhoto) {
     tools::TouchDrawView* host = o().touchDrawView;
     ASSERT_NE(host, nullptr);
     host->setHidden(false);
-    const Rect f = host->frame();
-    ASSERT_FALSE(f.isEmpty());
-    const Size size = f.size;
+    const Size size = host->frame().size;
+    ASSERT_FALSE(size.isEmpty());
 
     struct Shot {
         const char* file;
         std::function<void()> put;
-        Point amberAt;  // host points
+        int handle;  // a handle or bar that must show amber at its centre
     };
     const Rect oval(size.width / 4, size.height / 4, size.width / 2, size.height / 2);
     const Rect hOuter(-10, size.height * 0.3, size.width + 20, size.height * 0.4);
     const Rect vOuter(size.width * 0.3, -10, size.width * 0.4, size.height + 20);
     const Shot shots[] = {
-        {"screen-oval.png", [&] { host->drawOval(oval); }, {oval.midX(), oval.maxY()}},
-        {"screen-band-h.png", [&] { host->updateLineRectOuterFrame(hOuter, hOuter.insetBy(0, 30), 3); },
-         {size.width / 3, hOuter.y() + 11}},
-        {"screen-band-v.png", [&] { host->updateLineRectOuterFrame(vOuter, vOuter.insetBy(30, 0), 4); },
-         {vOuter.x() + 11, size.height / 3}},
+        {"screen-oval.png", [&] { host->drawOval(oval); }, 1003},
+        {"screen-band-h.png", [&] { host->updateLineRectOuterFrame(hOuter, hOuter.insetBy(0, 30), 3); }, 1000},
+        {"screen-band-v.png", [&] { host->updateLineRectOuterFrame(vOuter, vOuter.insetBy(30, 0), 4); }, 1000},
     };
     for (const Shot& shot : shots) {
         SCOPED_TRACE(shot.file);
@@ -79,7 +76,10 @@ TEST_F(EditingScreen, TheToolsShowOverTheOpenedPhoto) {
         QTest::qWait(150);  // the first layout and report
         QImage picture = window->grab().toImage();
         picture.save(QString::fromStdString(testing_support::artifactPath(shot.file)));
-        const QPoint p = host->mapTo(window.get(), QPoint(int(shot.amberAt.x), int(size.height - shot.amberAt.y)));
+        // Where the handle is now: opening may still re-frame the preview.
+        ui::View* handle = host->subviews().empty() ? nullptr : host->subviews().front()->viewWithTag(shot.handle);
+        ASSERT_NE(handle, nullptr);
+        const QPoint p = handle->mapTo(window.get(), handle->rect().center());
         const double scale = picture.devicePixelRatio();
         testing_support::Rgba c = testing_support::pixelAt(picture, int(p.x() * scale), int(p.y() * scale));
         EXPECT_GT(c.r, 200);

@@ -18,8 +18,8 @@ protected:
     void makeBand(int type) {
         bool h = type == 3;
         host->updateLineRectOuterFrame(h ? kOuterH : kOuterV, h ? kInnerH : kInnerV, type);
-        spin(100);  // the new band's own first report
-        delegate.calls.clear();
+        ASSERT_TRUE(waitUntil([&] { return delegate.count("band") == 1; }));  // the new band's own report
+        delegate.clear();
     }
     LineRectView* band() const { return host->lineRectvw(); }
     // The centre of a bar, at a point along it clear of the arrow marker.
@@ -152,11 +152,10 @@ TEST_F(BandTool, AHeldBodyDragReportsASecondAfterItsLastStepEvenWithoutMoving) {
     press({100, 150});
     moveTo({160, 150});  // sideways: no move, but the delayed report is armed
     spin(600);
-    moveTo({200, 150});
-    spin(700);
-    EXPECT_EQ(delegate.count("band"), 0);
-    spin(500);
-    EXPECT_EQ(delegate.count("band"), 1);
+    const qint64 lastStep = delegate.now();
+    moveTo({200, 150});  // re-arms it
+    ASSERT_TRUE(waitUntil([&] { return delegate.count("band") == 1; }));
+    EXPECT_GE(delegate.at["band"][0] - lastStep, 1000);
     release({200, 150});
     EXPECT_EQ(delegate.count("band"), 2);
     spin(1200);

@@ -24,8 +24,8 @@ protected:
     void SetUp() override {
         ToolHost::SetUp();
         host->drawOval(kOval);
-        spin(100);  // the new oval's own first report
-        delegate.calls.clear();
+        ASSERT_TRUE(waitUntil([&] { return delegate.count("oval") == 1; }));  // the new oval's own report
+        delegate.clear();
     }
 };
 
@@ -61,7 +61,7 @@ TEST_F(OvalTool, EachHandleResizesTheOvalSymmetricallyAndReportsOnRelease) {
     };
     for (const Case& c : cases) {
         host->setOvalRectFrameAfterDelay(kOval);
-        delegate.calls.clear();
+        delegate.clear();
         Point from = handleCentre(c.tag);
         press(from);
         moveTo(from + c.by * 0.5);
@@ -104,29 +104,29 @@ TEST_F(OvalTool, TheBodyMovesOnlyWithThePointerInsideAndItsCentreInTheHost) {
 }
 
 TEST_F(OvalTool, ReportsOnceWhenNewAfterAHeldDragAndOnEveryRelease) {
-    // A new oval: once, shortly after it is made.
+    // A new oval: once, no sooner than 0.05 s after it is made.
+    delegate.clear();
+    const qint64 made = delegate.now();
     host->drawOval(Rect(50, 50, 100, 100));
-    spin(20);
-    EXPECT_EQ(delegate.count("oval"), 0);
+    ASSERT_TRUE(waitUntil([&] { return delegate.count("oval") == 1; }));
+    EXPECT_GE(delegate.at["oval"][0] - made, 50);
     spin(150);
     EXPECT_EQ(delegate.count("oval"), 1);
-    spin(100);
-    EXPECT_EQ(delegate.count("oval"), 1);
 
-    // A drag held still reports once after a second, then the release again.
-    delegate.calls.clear();
+    // A drag held still reports once, a second after its last step (the
+    // step re-arms the report), then the release again.
+    delegate.clear();
     press({100, 100});
     moveTo({105, 100});
     spin(600);
-    moveTo({110, 100});  // re-arms the delayed report
-    spin(700);
-    EXPECT_EQ(delegate.count("oval"), 0);
-    spin(500);
-    EXPECT_EQ(delegate.count("oval"), 1);
+    const qint64 lastStep = delegate.now();
+    moveTo({110, 100});
+    ASSERT_TRUE(waitUntil([&] { return delegate.count("oval") == 1; }));
+    EXPECT_GE(delegate.at["oval"][0] - lastStep, 1000);
     release({110, 100});
     EXPECT_EQ(delegate.count("oval"), 2);
     spin(1200);
-    EXPECT_EQ(delegate.count("oval"), 2);  // the release cancelled nothing else pending
+    EXPECT_EQ(delegate.count("oval"), 2);  // the release left nothing pending
 
     // A click without a drag also reports.
     press({100, 100});

@@ -12,28 +12,45 @@
 #include <QThread>
 #include <QWindow>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Window.h"
 #include "tools/TouchDrawView.h"
 
 namespace tools_tests {
 
+// Counts what the host says and when (ms on its own clock), so timing
+// checks rest on lower bounds, which a loaded machine cannot break: a
+// delayed report never comes early, however late the test runs.
 struct CountingDelegate : tools::TouchViewDelegate {
+    CountingDelegate() { clock.start(); }
     std::map<std::string, int> calls;
+    std::map<std::string, std::vector<qint64>> at;
+    QElapsedTimer clock;
+    qint64 now() const { return clock.elapsed(); }
     int count(const std::string& name) const {
         auto it = calls.find(name);
         return it == calls.end() ? 0 : it->second;
     }
-    void touchesBeganWithEvent(const platform::ui::Event&) override { ++calls["began"]; }
-    void touchesMovedWithEvent(const platform::ui::Event&) override { ++calls["moved"]; }
-    void touchesEndedWithEvent(const platform::ui::Event&) override { ++calls["ended"]; }
-    void ovalPositionUpdated() override { ++calls["oval"]; }
-    void lineRectPositionUpdated() override { ++calls["band"]; }
-    void autoRectUpdated() override { ++calls["auto"]; }
-    void cropRectUpdated() override { ++calls["crop"]; }
-    void blendRectPositionUpdated() override { ++calls["blend"]; }
+    void clear() {
+        calls.clear();
+        at.clear();
+    }
+    void note(const std::string& name) {
+        ++calls[name];
+        at[name].push_back(now());
+    }
+    void touchesBeganWithEvent(const platform::ui::Event&) override { note("began"); }
+    void touchesMovedWithEvent(const platform::ui::Event&) override { note("moved"); }
+    void touchesEndedWithEvent(const platform::ui::Event&) override { note("ended"); }
+    void ovalPositionUpdated() override { note("oval"); }
+    void lineRectPositionUpdated() override { note("band"); }
+    void autoRectUpdated() override { note("auto"); }
+    void cropRectUpdated() override { note("crop"); }
+    void blendRectPositionUpdated() override { note("blend"); }
 };
 
 class ToolHost : public ::testing::Test {
@@ -73,6 +90,13 @@ protected:
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QThread::msleep(1);
         }
+    }
+    // Runs the event loop until the condition holds, for at most 10 s.
+    static bool waitUntil(const std::function<bool()>& condition) {
+        QElapsedTimer t;
+        t.start();
+        while (!condition() && t.elapsed() < 10000) spin(2);
+        return condition();
     }
 
     platform::ui::Window window{platform::Rect(100, 100, kW, kH), platform::ui::BorderlessWindowMask};

@@ -41,7 +41,8 @@ TEST_F(ToolHost, BuildersReplaceOnlyTheirOwnKindAndClearRemovesEverything) {
     EXPECT_EQ(host->rectangle(), Rect(10, 10, 100, 100));
     EXPECT_NE(host->oval(), first.data());
     EXPECT_EQ(host->lineRectvw(), band.data());  // the band stays
-    spin(150);
+    ASSERT_TRUE(waitUntil([&] { return first.isNull() && delegate.count("oval") && delegate.count("band"); }));
+    spin(100);
     EXPECT_TRUE(first.isNull());  // the old oval is gone
     EXPECT_EQ(delegate.count("oval"), 1);  // only the new oval's first report
     EXPECT_EQ(delegate.count("band"), 1);
@@ -61,8 +62,7 @@ TEST_F(ToolHost, BuildersReplaceOnlyTheirOwnKindAndClearRemovesEverything) {
     EXPECT_EQ(host->getLineRectInnerRect(), RectZero);
     EXPECT_EQ(host->getLineRectCenterPoint(), PointZero);
     EXPECT_EQ(host->rectangle(), Rect(10, 10, 100, 100));  // kept
-    spin(20);
-    EXPECT_TRUE(band.isNull());
+    EXPECT_TRUE(waitUntil([&] { return band.isNull(); }));
     EXPECT_TRUE(host->subviews().empty());
 }
 
@@ -81,8 +81,8 @@ TEST_F(ToolHost, TheBandSetUpAgainTakesBothRectsAndWithoutABandDoesNothing) {
 TEST_F(ToolHost, ForwardsTheOverlaysReportsAndNothingWithoutADelegate) {
     host->drawOval(kOval);
     host->updateLineRectOuterFrame(kOuter, kInner, 3);
-    spin(100);
-    delegate.calls.clear();
+    ASSERT_TRUE(waitUntil([&] { return delegate.count("oval") && delegate.count("band"); }));
+    delegate.clear();
     host->ovalPositionChanged();
     host->lineRectPositionChanged();
     EXPECT_EQ(delegate.count("oval"), 1);

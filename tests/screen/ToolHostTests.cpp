@@ -52,7 +52,6 @@ TEST_F(EditingScreen, TheToolsShowOverTheOpenedPhoto) {
     ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
     tools::TouchDrawView* host = o().touchDrawView;
     ASSERT_NE(host, nullptr);
-    host->setHidden(false);
     const Size size = host->frame().size;
     ASSERT_FALSE(size.isEmpty());
 
@@ -74,10 +73,14 @@ TEST_F(EditingScreen, TheToolsShowOverTheOpenedPhoto) {
         host->clear();
         shot.put();
         QTest::qWait(150);  // the first layout and report
+        // The screen hides the tools while the pointer is off the preview,
+        // and the shared test display's pointer is anywhere.
+        host->setHidden(false);
         QImage picture = window->grab().toImage();
         picture.save(QString::fromStdString(testing_support::artifactPath(shot.file)));
         // Where the handle is now: opening may still re-frame the preview.
-        ui::View* handle = host->subviews().empty() ? nullptr : host->subviews().front()->viewWithTag(shot.handle);
+        ui::View* overlay = host->oval() ? static_cast<ui::View*>(host->oval()) : host->lineRectvw();
+        ui::View* handle = overlay ? overlay->viewWithTag(shot.handle) : nullptr;
         ASSERT_NE(handle, nullptr);
         const QPoint p = handle->mapTo(window.get(), handle->rect().center());
         const double scale = picture.devicePixelRatio();

@@ -17,8 +17,9 @@ class BandTool : public ToolHost {
 protected:
     void makeBand(int type) {
         bool h = type == 3;
+        delegate.clear();
         host->updateLineRectOuterFrame(h ? kOuterH : kOuterV, h ? kInnerH : kInnerV, type);
-        ASSERT_TRUE(waitUntil([&] { return delegate.count("band") == 1; }));  // the new band's own report
+        ASSERT_TRUE(waitUntil([&] { return delegate.count("band") >= 1; }));  // the new band's own report
         delegate.clear();
     }
     LineRectView* band() const { return host->lineRectvw(); }

@@ -23,6 +23,7 @@
 #include "screen/ScreenClasses.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ImageFiles.h"
+#include "tools/PaintClasses.h"
 
 using namespace platform;
 using namespace platform::ui;
@@ -32,6 +33,7 @@ namespace {
 TEST(StartUp, TheMainWindowCarriesTheEditingScreenWhichOpensFromTheFileMenu) {
     resources::registerInterfaceFiles();
     controls::registerControlClasses();
+    tools::registerPaintClasses();
     screen::registerScreenClasses();
     app::registerApplicationClasses();
     engine::ApplicationState::shared().setSelectedImageFile(nullptr);

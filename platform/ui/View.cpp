@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGraphicsOpacityEffect>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -291,6 +292,15 @@ void View::setCornerRadius(double radius) {
 void View::setBorder(double width, const Color& color) {
     borderWidth_ = width, borderColor_ = color;
     update();
+}
+
+void View::setAlphaValue(double alpha) {
+    if (std::isnan(alpha)) return;
+    alphaValue_ = std::clamp(alpha, 0.0, 1.0);
+    if (alphaValue_ == 1) return setGraphicsEffect(nullptr);
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+    if (!effect) setGraphicsEffect(effect = new QGraphicsOpacityEffect);
+    effect->setOpacity(alphaValue_);
 }
 
 void View::setNeedsDisplay(bool needed) {

@@ -130,6 +130,10 @@ public:
     double cornerRadius() const { return cornerRadius_; }
     void setBorder(double width, const Color& color);
     double borderWidth() const { return borderWidth_; }
+    // Opacity at which the view and its subviews are drawn, 0..1 (1 unless
+    // set); a value that is not a number is ignored.
+    void setAlphaValue(double alpha);
+    double alphaValue() const { return alphaValue_; }
 
     void setNeedsDisplay(bool needed = true);
     // Draws the view now.
@@ -233,6 +237,7 @@ private:
     std::optional<Color> backgroundColor_;
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
+    double alphaValue_ = 1;
     Color borderColor_;
     unsigned autoresizingMask_ = ViewNotSizable;
     std::vector<TrackingArea> trackingAreas_;

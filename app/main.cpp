@@ -7,10 +7,12 @@
 #include "platform/ui/Application.h"
 #include "resources/ui/InterfaceFiles.h"
 #include "screen/ScreenClasses.h"
+#include "tools/BrushClasses.h"
 
 int main(int argc, char** argv) {
     resources::registerInterfaceFiles();
     controls::registerControlClasses();
+    tools::registerBrushClasses();
     screen::registerScreenClasses();
     app::registerApplicationClasses();
     return platform::ui::applicationMain(argc, argv, "MainMenu");

@@ -22,6 +22,7 @@
 #include "screen/MainScreenViewController.h"
 #include "screen/ScreenClasses.h"
 #include "tests/support/Fixtures.h"
+#include "tools/BrushClasses.h"
 #include "tests/support/ImageFiles.h"
 
 using namespace platform;
@@ -32,6 +33,7 @@ namespace {
 TEST(StartUp, TheMainWindowCarriesTheEditingScreenWhichOpensFromTheFileMenu) {
     resources::registerInterfaceFiles();
     controls::registerControlClasses();
+    tools::registerBrushClasses();
     screen::registerScreenClasses();
     app::registerApplicationClasses();
     engine::ApplicationState::shared().setSelectedImageFile(nullptr);

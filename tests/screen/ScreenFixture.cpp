@@ -14,6 +14,7 @@
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/OpenPanel.h"
 #include "resources/ui/InterfaceFiles.h"
+#include "tools/BrushClasses.h"
 
 namespace screen_tests {
 
@@ -24,6 +25,7 @@ void EditingScreen::SetUp() {
     ASSERT_TRUE(dir.isValid());
     resources::registerInterfaceFiles();
     controls::registerControlClasses();
+    tools::registerBrushClasses();
     engine::ApplicationState::shared().setSelectedImageFile(nullptr);
     engine::ApplicationState::shared().setCropObject(nullptr);
     window = std::make_unique<TitleBarWindow>(Rect(50, 50, 1220, 700));

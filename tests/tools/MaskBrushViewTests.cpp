@@ -284,12 +284,19 @@ TEST_F(MaskBrush, BadInputDrawsNothingAndStillEnds) {
 
 TEST_F(MaskBrush, ThePointerEnteringShowsTheBrushAndTheOverlay) {
     const QPoint outside(kW + 30, 10);  // in the window, beside the view
+    // Out of the window and back into it beside the view, so the window
+    // hears the pointer come in.
+    QTest::mouseMove(window.contentView(), QPoint(-40, -40));
+    QTest::qWait(20);
     QTest::mouseMove(window.contentView(), outside);
+    QTest::qWait(20);
+    ins = outs = 0;  // the pointer may have started over the view
     view->showCustomCursor();
     view->setBrushRadius(8);
     view->scribbleView()->setHidden(true);
     QTest::mouseMove(view, at(60, 50));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ins == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ins >= 1; }, 2000)) << ins;
+    EXPECT_EQ(ins, 1);
     EXPECT_FALSE(view->scribbleView()->isHidden());
     ImageRef cursor = ImageCursor::current();
     ASSERT_TRUE(cursor);
@@ -309,6 +316,7 @@ TEST_F(MaskBrush, ThePointerEnteringShowsTheBrushAndTheOverlay) {
     EXPECT_FALSE(ImageCursor::current());
     engine::ApplicationState::shared().setIsUiDisabled(false);
     view->hideCustomCursor();
+    QTest::mouseMove(window.contentView(), outside);
 }
 
 TEST_F(MaskBrush, BrushCursorPicturesFollowTypeAndRadius) {

@@ -6,8 +6,10 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <thread>
 
 #include "engine/ApplicationState.h"
 #include "platform/ui/Cursor.h"
@@ -153,18 +155,22 @@ TEST_F(MaskBrush, AHardDragDrawsAConnectedLineAndEndsOnce) {
     for (int x = 20; x <= 100; x += 10) EXPECT_EQ(maskAt(x, 50 + 7).a, 0) << x;
 }
 
-// A new press while the worker may still drain the last stroke: each stroke
-// stays on its own, and every point of both is drawn.
+// A new press while the worker still drains the last stroke: each stroke
+// stays on its own, and every point of both is drawn. A mask operation that
+// runs after every turn of the worker slows it down so the strokes overlap.
 struct TwoStrokesCase {
     const char* name;
     unsigned type;
     float radius;
+    bool slowWorker;
 };
 
 TEST_F(MaskBrush, TwoQuickStrokesStaySeparateWithAllTheirPoints) {
     const TwoStrokesCase cases[] = {
-        {"hard: no segment joins them", tools::BrushTypeHardInclude, 2},
-        {"soft: a dab at every point", tools::BrushTypeSoftInclude, 1},
+        {"hard: no segment joins them", tools::BrushTypeHardInclude, 2, false},
+        {"soft: a dab at every point", tools::BrushTypeSoftInclude, 1, false},
+        {"hard, slow worker", tools::BrushTypeHardInclude, 2, true},
+        {"soft, slow worker", tools::BrushTypeSoftInclude, 1, true},
     };
     const int xs[] = {15, 35, 55, 75, 95};
     for (const TwoStrokesCase& c : cases) {
@@ -173,10 +179,22 @@ TEST_F(MaskBrush, TwoQuickStrokesStaySeparateWithAllTheirPoints) {
         ends = 0;
         view->setBrushType(c.type);
         view->setBrushRadius(c.radius);
+        if (c.slowWorker)
+            view->setMaskOperation(
+                [](const ImageRef&, const ImageRef&) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                    return ImageRef();  // leaves the mask as drawn
+                },
+                true);
+        else
+            view->setMaskOperation(nullptr, false);
         for (double y : {20.0, 80.0}) {
             press(xs[0], y);
             for (int x : xs) drag(x, y);
             release(xs[4], y);
+        }
+        if (c.slowWorker) {
+            EXPECT_TRUE(view->isDrawing());
         }
         finish();
         // One end for both when the second began before the first had ended.

@@ -142,17 +142,31 @@ TEST_F(MaskBrush, AClickIncludesExcludesOrErasesAtItsPoint) {
     }
 }
 
+// The release ends the stroke, but the points still queued keep their
+// lines: with a worker slowed down they are drawn after the release.
 TEST_F(MaskBrush, AHardDragDrawsAConnectedLineAndEndsOnce) {
-    view->setBrushType(tools::BrushTypeHardExclude);
-    view->setBrushRadius(4);  // a line 9 wide
-    press(20, 50);
-    for (int x = 30; x <= 100; x += 10) drag(x, 50);
-    release(100, 50);
-    finish();
-    EXPECT_EQ(ends, 1);
-    EXPECT_FALSE(view->maskImage());  // hard strokes do not run outMask
-    for (int x = 20; x <= 100; x += 2) EXPECT_EQ(maskAt(x, 50), (Rgba{255, 0, 0, 255})) << x;
-    for (int x = 20; x <= 100; x += 10) EXPECT_EQ(maskAt(x, 50 + 7).a, 0) << x;
+    for (bool slowWorker : {false, true}) {
+        SCOPED_TRACE(slowWorker ? "slow worker" : "worker at pace");
+        view->resetAll();
+        ends = 0;
+        if (slowWorker)
+            view->setMaskOperation(
+                [](const ImageRef&, const ImageRef&) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+                    return ImageRef();
+                },
+                true);
+        view->setBrushType(tools::BrushTypeHardExclude);
+        view->setBrushRadius(4);  // a line 9 wide
+        press(20, 50);
+        for (int x = 30; x <= 100; x += 10) drag(x, 50);
+        release(100, 50);
+        finish();
+        EXPECT_EQ(ends, 1);
+        EXPECT_FALSE(view->maskImage());  // hard strokes do not run outMask
+        for (int x = 20; x <= 100; x += 2) EXPECT_EQ(maskAt(x, 50), (Rgba{255, 0, 0, 255})) << x;
+        for (int x = 20; x <= 100; x += 10) EXPECT_EQ(maskAt(x, 50 + 7).a, 0) << x;
+    }
 }
 
 // A new press while the worker still drains the last stroke: each stroke

@@ -83,7 +83,9 @@ void VMBrushImageView::setBrushHardness(float hardness) {
 
 void VMBrushImageView::viewDidMoveToWindow() {
     removeAllTrackingAreas();
-    addTrackingArea({{}, TrackingMouseEnteredAndExited | TrackingInVisibleRect});
+    TrackingArea area;
+    area.options = TrackingMouseEnteredAndExited | TrackingInVisibleRect;
+    addTrackingArea(area);
 }
 
 void VMBrushImageView::drawRect(GraphicsContext&, const Rect&) {}

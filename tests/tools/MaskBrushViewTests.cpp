@@ -348,7 +348,9 @@ TEST_F(MaskBrush, ThePointerEnteringShowsTheBrushAndTheOverlay) {
     EXPECT_FALSE(ImageCursor::current());
     engine::ApplicationState::shared().setIsUiDisabled(false);
     view->hideCustomCursor();
-    QTest::mouseMove(window.contentView(), outside);
+    // The pointer is left far from where other tests put their windows.
+    QTest::mouseMove(window.contentView(), QPoint(1500, -800));
+    QTest::qWait(20);
 }
 
 TEST_F(MaskBrush, BrushCursorPicturesFollowTypeAndRadius) {

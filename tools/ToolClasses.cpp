@@ -2,6 +2,7 @@
 
 #include "platform/ui/ClassRegistry.h"
 #include "tools/TouchDrawView.h"
+#include "tools/VMBrushImageView.h"
 
 namespace tools {
 

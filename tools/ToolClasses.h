@@ -1,6 +1,6 @@
 #pragma once
 // Makes the canvas tools known by name to the interface files that create
-// them ("TouchDrawView").
+// them ("TouchDrawView", "AKPaintView", "VMBrushImageView", ...).
 
 namespace tools {
 

@@ -61,6 +61,7 @@ T Filter::read(const std::string& key) const {
 
 double Filter::numberForKey(const std::string& key) const { return read<double>(key); }
 Vector Filter::vectorForKey(const std::string& key) const { return read<Vector>(key); }
+Color Filter::colorForKey(const std::string& key) const { return read<Color>(key); }
 FilterImageRef Filter::imageForKey(const std::string& key) const { return read<FilterImageRef>(key); }
 AffineTransform Filter::transformForKey(const std::string& key) const { return read<AffineTransform>(key); }
 FilterData Filter::dataForKey(const std::string& key) const { return read<FilterData>(key); }

@@ -66,6 +66,7 @@ public:
     // Typed reads for the kernels.
     double numberForKey(const std::string& key) const;
     Vector vectorForKey(const std::string& key) const;
+    Color colorForKey(const std::string& key) const;
     FilterImageRef imageForKey(const std::string& key) const;
     AffineTransform transformForKey(const std::string& key) const;
     FilterData dataForKey(const std::string& key) const;

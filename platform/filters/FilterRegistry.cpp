@@ -112,6 +112,20 @@ std::vector<FilterDescription> makeDescriptions() {
              if (!in || !bg || !mask) return nullptr;
              return wrap(makeBlendWithMaskNode(in->node(), bg->node(), mask->node()));
          }},
+        {"CIConstantColorGenerator",
+         {{"inputColor", Color::black()}},
+         [](const Filter& f) { return wrap(makeConstantColorNode(f.colorForKey("inputColor"))); }},
+        {"CIRadialGradient",
+         {{"inputCenter", Vector{150, 150}},
+          {"inputRadius0", 5.0},
+          {"inputRadius1", 100.0},
+          {"inputColor0", Color::white()},
+          {"inputColor1", Color::black()}},
+         [](const Filter& f) {
+             return wrap(makeRadialGradientNode(pointFor(f, "inputCenter"), f.numberForKey("inputRadius0"),
+                                                f.numberForKey("inputRadius1"), f.colorForKey("inputColor0"),
+                                                f.colorForKey("inputColor1")));
+         }},
         {"CISourceOverCompositing",
          {{kCIInputImageKey, kNoImage}, {kCIInputBackgroundImageKey, kNoImage}},
          [](const Filter& f) -> FilterImageRef {

@@ -27,6 +27,12 @@ NodeRef makeMaskToAlphaNode(NodeRef input);
 // None when the data does not hold dimension³ RGBA entries.
 NodeRef makeColorCubeNode(NodeRef input, int dimension, const FilterData& data);
 
+// Generators, of infinite extent (GeneratorKernels.cpp)
+NodeRef makeConstantColorNode(const Color& color);
+NodeRef makeRadialGradientNode(Point center, double radius0, double radius1, const Color& color0, const Color& color1);
+// An sRGB colour as a working-space pixel; NaN components read as 0.
+Float4 linearPremultiplied(const Color& color);
+
 // Compositing (CompositeKernels.cpp)
 NodeRef makeBlendWithMaskNode(NodeRef input, NodeRef background, NodeRef mask);
 NodeRef makeSourceOverNode(NodeRef input, NodeRef background);

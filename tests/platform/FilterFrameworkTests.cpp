@@ -10,6 +10,7 @@
 #include "platform/filters/FilterContext.h"
 #include "platform/filters/ColorSpace.h"
 #include "platform/filters/GaussianBlur.h"
+#include "platform/filters/ImageAccumulator.h"
 #include "platform/filters/PixelBuffers.h"
 #include "tests/support/Fixtures.h"
 
@@ -284,6 +285,12 @@ TEST(Filter, DefaultsOfEveryFilter) {
         {"CIAffineClamp", "inputTransform", AffineTransform::identity()},
         {"CIColorClamp", "inputMinComponents", Vector{0, 0, 0, 0}},
         {"CIColorClamp", "inputMaxComponents", Vector{1, 1, 1, 1}},
+        {"CIConstantColorGenerator", "inputColor", Color::black()},
+        {"CIRadialGradient", "inputCenter", Vector{150, 150}},
+        {"CIRadialGradient", "inputRadius0", 5.0},
+        {"CIRadialGradient", "inputRadius1", 100.0},
+        {"CIRadialGradient", "inputColor0", Color::white()},
+        {"CIRadialGradient", "inputColor1", Color::black()},
     };
     for (const Case& c : cases) {
         FilterRef f = Filter::filterWithName(c.name);
@@ -416,4 +423,77 @@ TEST(ZoomAndVortex, LongStreaksSpreadALineEvenly) {
     const int expected = int(std::lround(255 * srgbEncodeExact(1.0 / 20)));
     for (int x : {32, 38, 45}) EXPECT_NEAR(pixelAt(*out, x, 4).r, expected, 12) << x;
     for (int x : {25, 29, 53}) EXPECT_EQ(pixelAt(*out, x, 4).r, 0) << x;
+}
+
+// The generators cover the plane; the gradient runs from its first colour
+// inside radius 0 to its second past radius 1, in linear light.
+TEST(Generators, ConstantColourAndRadialGradientByDistance) {
+    FilterRef constant = Filter::filterWithName("CIConstantColorGenerator");
+    constant->setValue(Color(1, 0, 0, 1), "inputColor");
+    ASSERT_TRUE(constant->outputImage());
+    EXPECT_TRUE(constant->outputImage()->isInfinite());
+    ImageRef red = render(constant->outputImage(), Rect(-1000, 5000, 3, 2));
+    EXPECT_EQ(pixelAt(*red, 2, 1), (Rgba{255, 0, 0, 255}));
+
+    FilterRef g = Filter::filterWithName("CIRadialGradient");
+    g->setValue(Vector{20.5, 10.5}, "inputCenter");
+    g->setValue(2.0, "inputRadius0");
+    g->setValue(6.0, "inputRadius1");
+    g->setValue(Color(1, 1, 1, 1), "inputColor0");
+    g->setValue(Color(0, 0, 0, 0), "inputColor1");
+    ImageRef out = render(g->outputImage(), Rect(0, 0, 40, 20));
+    ASSERT_TRUE(out);
+    auto at = [&](int x, int y) { return pixelAt(*out, x, 19 - y); };  // y up
+    EXPECT_EQ(at(20, 10), (Rgba{255, 255, 255, 255}));  // the centre
+    EXPECT_EQ(at(22, 10), (Rgba{255, 255, 255, 255}));  // on radius 0
+    EXPECT_EQ(at(24, 10).a, 128);                        // half way: half the alpha
+    EXPECT_EQ(at(24, 10), at(20, 14));                   // round
+    EXPECT_EQ(at(26, 10).a, 0);                          // radius 1 and past it
+    EXPECT_EQ(at(0, 0).a, 0);
+
+    // Radii given the wrong way round, equal, or not numbers render safely.
+    for (auto [r0, r1] : {std::pair{6.0, 2.0}, std::pair{4.0, 4.0}, std::pair{double(NAN), 3.0}}) {
+        g->setValue(r0, "inputRadius0");
+        g->setValue(r1, "inputRadius1");
+        EXPECT_TRUE(render(g->outputImage(), Rect(0, 0, 40, 20)));
+    }
+    g->setValue(6.0, "inputRadius0");
+    g->setValue(2.0, "inputRadius1");
+    EXPECT_EQ(pixelAt(*render(g->outputImage(), Rect(0, 0, 40, 20)), 20, 9).a, 0);  // colours swap with the radii
+}
+
+// An accumulator takes renders whole or within a dirty rectangle, and an
+// image taken from it keeps the pixels it had.
+TEST(ImageAccumulator, DirtyRectanglesAndSnapshots) {
+    EXPECT_FALSE(ImageAccumulator::make(Rect(0, 0, 0, 5)));
+    EXPECT_FALSE(ImageAccumulator::make(Rect(0, 0, NAN, 5)));
+    EXPECT_FALSE(ImageAccumulator::make(Rect(0, 0, 1e9, 1e9)));
+    ImageAccumulatorRef acc = ImageAccumulator::make(Rect(0, 0, 8, 6));
+    ASSERT_TRUE(acc);
+    EXPECT_EQ(acc->extent(), Rect(0, 0, 8, 6));
+    FilterRef white = Filter::filterWithName("CIConstantColorGenerator");
+    white->setValue(Color::white(), "inputColor");
+    acc->setImage(white->outputImage());
+    FilterImageRef before = acc->image();
+    EXPECT_EQ(before->extent(), Rect(0, 0, 8, 6));
+
+    FilterRef black = Filter::filterWithName("CIConstantColorGenerator");
+    acc->setImage(black->outputImage(), Rect(2, 1, 3, 2));
+    ImageRef now = render(acc->image(), acc->extent()), then = render(before, acc->extent());
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
+            EXPECT_EQ(pixelAt(*now, x, 5 - y), inside ? (Rgba{0, 0, 0, 255}) : (Rgba{255, 255, 255, 255}))
+                << x << ", " << y;
+            EXPECT_EQ(pixelAt(*then, x, 5 - y), (Rgba{255, 255, 255, 255}));
+        }
+    // Reading itself: a picture laid over its own pixels.
+    FilterRef over = Filter::filterWithName("CISourceOverCompositing");
+    over->setValue(acc->image(), kCIInputImageKey);
+    over->setValue(white->outputImage(), kCIInputBackgroundImageKey);
+    acc->setImage(over->outputImage(), Rect(0, 0, 100, 100));
+    EXPECT_EQ(pixelAt(*render(acc->image(), acc->extent()), 3, 3), (Rgba{0, 0, 0, 255}));
+    acc->setImage(nullptr, Rect(NAN, 0, 1, 1));  // nothing happens
+    acc->clear();
+    EXPECT_EQ(pixelAt(*render(acc->image(), acc->extent()), 3, 3).a, 0);
 }

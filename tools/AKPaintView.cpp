@@ -58,7 +58,7 @@ engine::Utils& utils() { return engine::Utils::sharedUtils(); }
 }  // namespace
 
 AKPaintView::AKPaintView(const Rect& frame) : OpenGLView(frame) {
-    addTrackingArea({Rect(), platform::ui::TrackingMouseEnteredAndExited | platform::ui::TrackingInVisibleRect});
+    addTrackingArea({Rect(), platform::ui::TrackingMouseEnteredAndExited | platform::ui::TrackingInVisibleRect, {}, false});
 }
 
 AKPaintView::~AKPaintView() { stopMouseTimer(); }

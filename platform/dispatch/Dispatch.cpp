@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -44,8 +45,9 @@ public:
     explicit ThreadPool(size_t n) {
         for (size_t i = 0; i < n; ++i) workers_.emplace_back([this] { run(); });
     }
-    // The pool lives until the process ends; its threads are never joined,
-    // so exit does not wait on (or tear down state under) running work.
+    // The pool lives until the process ends and its threads are never
+    // joined; finishBackgroundWork() lets running work end before exit
+    // tears down the state it uses.
     ~ThreadPool() override = default;
 
     size_t size() const { return workers_.size(); }
@@ -56,6 +58,11 @@ public:
             tasks_.push_back(std::move(work));
         }
         cv_.notify_one();
+    }
+
+    bool idle() {
+        std::lock_guard lock(mutex_);
+        return tasks_.empty() && running_ == 0;
     }
 
     void sync(const std::function<void()>& work) override {
@@ -89,13 +96,17 @@ private:
                 cv_.wait(lock, [this] { return !tasks_.empty(); });
                 task = std::move(tasks_.front());
                 tasks_.pop_front();
+                ++running_;
             }
             task();
+            std::lock_guard lock(mutex_);
+            --running_;
         }
     }
 
     std::vector<std::thread> workers_;
     std::deque<std::function<void()>> tasks_;
+    size_t running_ = 0;
     std::mutex mutex_;
     std::condition_variable cv_;
 };
@@ -208,6 +219,18 @@ bool isMainThread() {
 }
 
 size_t concurrency() { return pool().size(); }
+
+void finishBackgroundWork(double maxSeconds) {
+    ThreadPool& p = pool();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, maxSeconds));
+    const bool serveMain = isMainThread();
+    while (!p.idle() && std::chrono::steady_clock::now() < end) {
+        if (serveMain)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
 
 void apply(size_t count, const std::function<void(size_t)>& body) {
     if (count == 0) return;

@@ -29,6 +29,12 @@ bool isMainThread();
 // Number of threads of the global pool.
 size_t concurrency();
 
+// Before the process ends: waits until the global pool has no work left,
+// for at most maxSeconds, serving the main queue meanwhile when called on
+// the main thread (work waiting on it can finish). Exit destroys the
+// statics that running work may still use; this lets that work end first.
+void finishBackgroundWork(double maxSeconds = 30);
+
 // Calls body(i) for every i in [0, count) across the pool and returns when
 // all are done. The caller takes part, so nesting cannot deadlock. The first
 // exception thrown by a body is rethrown here.

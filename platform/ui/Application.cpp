@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include "platform/dispatch/Dispatch.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
@@ -104,6 +106,9 @@ int applicationMain(int argc, char** argv, const std::string& mainInterface) {
     }
     application.finishLaunching();
     int code = application.run();
+    // Background work still running (a decode, a render) ends while what it
+    // reports to is alive.
+    dispatch::finishBackgroundWork();
     application.setDelegate(nullptr);
     application.setMainMenu(nullptr);
     return code;

@@ -7,6 +7,7 @@
 #include <sched.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -141,4 +142,19 @@ TEST(Dispatch, ApplyInBandsCoversTheRangeOnceInAtMostThatManyBands) {
         EXPECT_EQ(calls, c.expectedBands) << c.count << " in " << c.bands;
         for (size_t i = 0; i < c.count; ++i) EXPECT_EQ(seen[i], 1) << i;
     }
+}
+
+// Before exit: running work ends first, even work that waits on the main
+// queue, which the finishing main thread keeps serving.
+TEST(Dispatch, FinishingBackgroundWorkWaitsForRunningWorkAndServesTheMainQueue) {
+    std::atomic<bool> ended{false};
+    std::atomic<bool> answered{false};
+    dispatch::globalQueue().async([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        dispatch::mainQueue().sync([&] { answered = true; });
+        ended = true;
+    });
+    dispatch::finishBackgroundWork();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(ended);
 }

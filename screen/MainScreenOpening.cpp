@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 
+#include <initializer_list>
 #include <algorithm>
 #include <cstdio>
 
@@ -225,8 +226,8 @@ bool MainScreenViewController::isValidImage(const std::string& path, const Opene
 void MainScreenViewController::frameOverlaidViews(Size fit, Size container) {
     Rect frame((container.width - fit.width) / 2, (container.height - fit.height) / 2, fit.width, fit.height);
     MainScreenOutlets& o = outlets_;
-    for (View* v : {static_cast<View*>(o.imgvwBeforeBokesh.data()), static_cast<View*>(o.touchDrawView.data()), o.brushImageView.data(),
-                    static_cast<View*>(o.imgvwAfterBokesh.data()), o.paintView})
+    for (View* v : std::initializer_list<View*>{o.imgvwBeforeBokesh.data(), o.touchDrawView.data(), o.brushImageView.data(),
+                    o.imgvwAfterBokesh.data(), o.paintView})
         if (v) v->setFrame(frame);
 }
 

@@ -22,7 +22,10 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
+#include "tools/AKPaintControl.h"
+#include "tools/AKPaintView.h"
 #include "tools/TouchDrawView.h"
+#include "tools/VMBrushImageView.h"
 
 namespace screen {
 
@@ -57,9 +60,9 @@ struct MainScreenOutlets {
     QPointer<ImageView> imgvwBeforeBokesh, imgvwAfterBokesh;
     ImageView* imgBG = nullptr;
     QPointer<tools::TouchDrawView> touchDrawView;  // the canvas tool host
-    View* paintView = nullptr;      // the painting canvas
-    Object* paintControl = nullptr;  // the painting brush settings
-    QPointer<View> brushImageView;  // the mask brush view
+    tools::AKPaintView* paintView = nullptr;        // the painting canvas
+    tools::AKPaintControl* paintControl = nullptr;  // the painting brush settings
+    QPointer<tools::VMBrushImageView> brushImageView;  // the mask brush view
     View* imageWatermarkView = nullptr;  // the overlay-shape tool
     View* textWatermarkView = nullptr;   // the text watermark editor
     controls::AYProgressIndicator* progressBar = nullptr;

@@ -11,6 +11,8 @@
 #include "resources/ImageResources.h"
 #include "screen/MainScreenViewController.h"
 
+#include <initializer_list>
+
 namespace screen {
 
 using namespace platform;
@@ -106,7 +108,7 @@ void MainScreenViewController::initialSetupView() {
         }
     }
 
-    for (View* v : {o.imageWatermarkView, o.textWatermarkView, o.brushImageView.data()})
+    for (View* v : std::initializer_list<View*>{o.imageWatermarkView, o.textWatermarkView, o.brushImageView.data()})
         if (v) v->setHidden(true);
     s.arrWatermarkObjects.clear();
 
@@ -141,6 +143,9 @@ void MainScreenViewController::initialSetupView() {
     }
     s.arrDrawedPointsForAutoEdgeOption.clear();
     s.arrDrawedPointsForCustomBrushOption.clear();
+    // The painted region shows through at 0.6 in an opaque yellow.
+    if (o.paintView) o.paintView->setAlphaValue(0.6);
+    if (o.paintControl) o.paintControl->setColor(Color(1, 1, 0, 1));
 }
 
 void MainScreenViewController::changeSegmentUiForButton(Button* button, bool isSelected, bool isRounded) {

@@ -1,6 +1,7 @@
 // The slider groups and their resets, the full reset, and the reset that a
 // newly opened image gets.
 
+#include <initializer_list>
 #include <cstdio>
 
 #include "Algorithms/GrabCut/GrabCutManager.h"
@@ -116,7 +117,7 @@ void MainScreenViewController::btnResetTapped(Object*) {
     for (ImageView* v : {o.imgvwBeforeBokesh.data(), o.imgvwAfterBokesh.data()})
         if (v) v->setImage(s.resizedInputImage);
     if (s.grabcut) s.grabcut->resetManager();
-    for (View* v : {static_cast<View*>(o.touchDrawView.data()), o.brushImageView.data(), o.paintView})
+    for (View* v : std::initializer_list<View*>{o.touchDrawView.data(), o.brushImageView.data(), o.paintView})
         if (v) v->setHidden(true);
     s.isAutofindFilterApplied = false;
     clearMasks(s, o.imgvwAfterBokesh ? o.imgvwAfterBokesh->frame().size : SizeZero);

@@ -1,13 +1,21 @@
 #include "tools/ToolClasses.h"
 
 #include "platform/ui/ClassRegistry.h"
+#include "tools/AKPaintControl.h"
+#include "tools/AKPaintView.h"
+#include "tools/CIMicroPaintView.h"
 #include "tools/TouchDrawView.h"
 #include "tools/VMBrushImageView.h"
 
 namespace tools {
 
 void registerToolClasses() {
-    platform::ui::ClassRegistry::registerClass("TouchDrawView", [] { return std::make_unique<TouchDrawView>(); });
+    using platform::ui::ClassRegistry;
+    ClassRegistry::registerClass("TouchDrawView", [] { return std::make_unique<TouchDrawView>(); });
+    ClassRegistry::registerClass("AKPaintView", [] { return std::make_unique<AKPaintView>(); });
+    ClassRegistry::registerClass("AKPaintControl", [] { return std::make_unique<AKPaintControl>(); });
+    ClassRegistry::registerClass("VMBrushImageView", [] { return std::make_unique<VMBrushImageView>(); });
+    ClassRegistry::registerClass("CIMicroPaintView", [] { return std::make_unique<CIMicroPaintView>(); });
 }
 
 }  // namespace tools

@@ -229,7 +229,12 @@ void buildPreviewArea(Builder& b, View* root) {
         auto* v = b.add(preview, name, new ImageView(all));
         v->setImageScaling(ImageScaling::AxesIndependently);
     }
-    b.add(preview, "paintView", instance<View>("AKPaintView", all));
+    auto* canvas = b.add(preview, "paintView", instance<View>("AKPaintView", all));
+    // The brush settings object, connected to the canvas it pushes into.
+    if (std::unique_ptr<Object> control = ClassRegistry::make("AKPaintControl")) {
+        control->setOutlet("paintView", canvas);
+        b.topLevel("paintControl", control.release());
+    }
     b.add(preview, "brushImageView", instance<View>("VMBrushImageView", all));
     b.add(preview, "touchDrawView", instance<View>("TouchDrawView", all));
     b.add(preview, "imageWatermarkView", instance<View>("ImageWatermarkView", all));

@@ -32,8 +32,8 @@ engine::ApplicationState& app() { return engine::ApplicationState::shared(); }
 
 // The preview image views share one frame, centred in the preview area.
 void expectPreviewFrame(const screen::MainScreenOutlets& o, const Rect& frame) {
-    for (View* v : {static_cast<View*>(o.imgvwBeforeBokesh.data()), static_cast<View*>(o.imgvwAfterBokesh.data()),
-                    static_cast<View*>(o.touchDrawView.data()), o.paintView, o.brushImageView.data()})
+    for (View* v : std::initializer_list<View*>{o.imgvwBeforeBokesh.data(), o.imgvwAfterBokesh.data(),
+                                                o.touchDrawView.data(), o.paintView, o.brushImageView.data()})
         EXPECT_EQ(v->frame(), frame);
     EXPECT_EQ(o.imgBG->frame(), frame);
     EXPECT_EQ(o.textWatermarkView->frame(), frame);

@@ -1,0 +1,66 @@
+#include "tests/screen/ScreenFixture.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+
+#include <future>
+
+#include "platform/dispatch/Dispatch.h"
+#include "tests/support/Fixtures.h"
+
+namespace screen_tests {
+
+using namespace platform;
+using testing_support::pixelAt;
+using testing_support::Rgba;
+
+// The screen's own canvas, made by its interface file, shows a stroke over
+// the opened photo in yellow at 0.6, and a pool thread reads the stroke back.
+TEST_F(EditingScreen, AStrokeOnTheCanvasShowsYellowAtSixTenthsAndReadsBackOffTheMainThread) {
+    tools::AKPaintView* canvas = o().paintView;
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(o().paintControl, nullptr);
+    EXPECT_EQ(o().paintControl->paintView(), canvas);
+    EXPECT_DOUBLE_EQ(canvas->alphaValue(), 0.6);
+    EXPECT_EQ(o().paintControl->color(), Color(1, 1, 0, 1));
+
+    screen().updateSelectedImageToBeFilteredWithPath(testing_support::examplePhotoPath("messi5.jpg"));
+    ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
+    QTest::qWait(150);
+    o().paintControl->setHardness(1);
+    o().paintControl->setLineWidth(20);
+    canvas->setHidden(false);
+    canvas->raise();
+
+    const int w = canvas->width(), h = canvas->height();
+    ASSERT_GT(w, 100);
+    const int y = h / 2;
+    const QImage before = window->grab().toImage();  // the empty canvas shows the photo
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(w / 4, y));
+    for (int x = w / 4 + 5; x <= w / 2; x += 5) QTest::mouseMove(canvas, QPoint(x, y));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(w / 2, y));
+    canvas->repaint();
+
+    // On screen: 0.6 yellow over the photo.
+    const QImage shown = window->grab().toImage();
+    shown.save(QString::fromStdString(testing_support::artifactPath("screen-paint-stroke.png")));
+    const QPoint at = canvas->mapTo(window.get(), QPoint(w * 3 / 8, y));
+    const double k = shown.devicePixelRatio();
+    const Rgba c = pixelAt(shown, int(at.x() * k), int(at.y() * k));
+    const Rgba p = pixelAt(before, int(at.x() * k), int(at.y() * k));
+    EXPECT_NEAR(c.r, 0.6 * 255 + 0.4 * p.r, 6);
+    EXPECT_NEAR(c.g, 0.6 * 255 + 0.4 * p.g, 6);
+    EXPECT_NEAR(c.b, 0.4 * p.b, 6);
+
+    // Read back on a pool thread: opaque yellow along the stroke, clear off it.
+    std::promise<ImageRef> promise;
+    dispatch::globalQueue().async([&] { promise.set_value(canvas->snapshot()); });
+    ImageRef back = promise.get_future().get();
+    ASSERT_TRUE(back);
+    const double sx = back->pixelsWide() / double(w), sy = back->pixelsHigh() / double(h);
+    EXPECT_EQ(pixelAt(*back, int(w * 3 / 8 * sx), int(y * sy)), (Rgba{255, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(*back, int(w * 3 / 4 * sx), int(y * sy)).a, 0);
+}
+
+}  // namespace screen_tests

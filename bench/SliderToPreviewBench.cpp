@@ -45,15 +45,15 @@ struct OpenScreen {
         screen->loadInitialSettingForTools();
         screen->setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
         const engine::CoreFilterObject on = bench::everyStageOn();
-        auto set = [](ui::Slider* s, float v) {
-            if (s) s->setDoubleValue(v);
+        auto set = [](ui::Slider* s, const engine::BoxedFloat& v) {
+            if (s) s->setDoubleValue(v.floatValue());
         };
         set(o.sliderMotionBlurAmount, on.motionBlurAmount), set(o.sliderMotionRadialTwist, on.motionRadialTwist);
         set(o.sliderContrast, on.contrastAmount), set(o.sliderSaturation, on.saturationAmount);
         set(o.sliderHighlights, on.highlightsAmount), set(o.sliderWarmth, on.warmthAmount);
         set(o.sliderInFocusBrightness, on.inFocusBrightness), set(o.sliderInFocusSharpness, on.inFocusSharpness);
         set(o.sliderInFocusClarity, on.inFocusClarity), set(o.sliderInFocusVividness, on.inFocusVividness);
-        set(o.sliderInFocusWarmth, on.inFocusWarmth), set(o.sliderVignette, 10);
+        set(o.sliderInFocusWarmth, on.inFocusWarmth), set(o.sliderVignette, 10.0f);
         set(o.sliderEdgeBlurAmount, on.edgeblurAmount);
         settle();
     }

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -14,9 +15,13 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/ApplicationState.h"
 #include "engine/FocusComposition.h"
+#include "resources/BundleResources.h"
 #include "platform/ui/Slider.h"
 #include "tests/support/Fixtures.h"
 #include "tools/FocusMasks.h"
@@ -319,6 +324,113 @@ TEST_F(RenderLoop, FiftyFastSliderMovesEndOnTheFinalSettings) {
     EXPECT_EQ(std::adjacent_find(shownNumbers.begin(), shownNumbers.end()), shownNumbers.end());
     EXPECT_EQ(shownNumbers.back(), screen().renderRequests().lastRequested());
     EXPECT_TRUE(samePixels(shown(), expected()));
+}
+
+}  // namespace screen_tests
+
+namespace screen_tests {
+
+// The snapshot reads every slider, is stored only for modes 0 to 4, and a
+// restore leaves the motion sliders alone.
+TEST_F(RenderLoop, SnapshotsAreTakenStoredAndRestoredPerMode) {
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitUntilSettled());
+    o().sliderBlurAmount->setDoubleValue(33);
+    o().sliderInFocusWarmth->setDoubleValue(-12);
+    o().sliderMotionBlurAmount->setDoubleValue(9);
+    s().motionBlurCenter = Point(0.25, 0.75);
+    const engine::CoreFilterObject a = screen().createPresetObjectFromSettingWithTitle("");
+    EXPECT_EQ(a.blurAmount.floatValue(), 33.0f);
+    EXPECT_EQ(a.inFocusWarmth.floatValue(), -12.0f);
+    EXPECT_EQ(a.motionBlurAmount.floatValue(), 9.0f);
+    EXPECT_EQ(a.motionblurCenter, Point(0.25, 0.75));
+    ASSERT_TRUE(a.dateString.has_value());
+    EXPECT_TRUE(QRegularExpression("^[A-Z][a-z]{2}-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d{1,2} (AM|PM)$")
+                    .match(QString::fromStdString(*a.dateString))
+                    .hasMatch())
+        << *a.dateString;
+
+    screen().updateCoreSettingObject();
+    EXPECT_EQ(s().arrSavedSlidersSettingsObjects[2].blurAmount.floatValue(), 33.0f);
+    // The eraser mode keeps no record of its own.
+    const auto records = s().arrSavedSlidersSettingsObjects;
+    s().toolType = screen::ToolTypeCustomErase;
+    o().sliderBlurAmount->setDoubleValue(70);
+    screen().updateCoreSettingObject();
+    for (size_t mode : {1u, 2u})
+        EXPECT_EQ(s().arrSavedSlidersSettingsObjects[mode].blurAmount, records[mode].blurAmount) << mode;
+
+    s().toolType = screen::ToolTypeCircular;
+    screen().updateSliderWithCurrentSavedSettingObject();
+    EXPECT_EQ(o().sliderBlurAmount->doubleValue(), 33);
+    EXPECT_EQ(o().txtBlurAmount->stringValue(), "33");
+    o().sliderMotionBlurAmount->setDoubleValue(4);
+    screen().updateSliderWithCurrentSavedSettingObject();
+    EXPECT_EQ(o().sliderMotionBlurAmount->doubleValue(), 4);
+}
+
+// The bar stays hidden for a quick render, shows for one still running
+// after half a second, never reaches the end while running, and is full
+// and then hidden once the render has answered.
+TEST_F(RenderLoop, TheProgressBarShowsOnlyForSlowRendersAndEndsFull) {
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitUntilSettled());
+    controls::AYProgressIndicator* bar = o().progressBar;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isHidden()) << "a quick render shows no bar";
+
+    auto gate = std::make_shared<std::atomic<bool>>(false);
+    screen().setPreviewRenderer([gate](const screen::PreviewRenderInputs& in) {
+        while (!gate->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
+    });
+    const Size preview = s().resizedInputImage->size();
+    // 0.8 s for this preview.
+    engine::ApplicationState::shared().setPixelsProcessRate(int64_t(preview.width * preview.height / 0.8));
+    screen().handleSliderBlurRegion(nullptr);
+    EXPECT_NEAR(s().estimatedProgressCompletionTime, 0.8, 0.01);
+    QTest::qWait(300);
+    EXPECT_TRUE(bar->isHidden());
+    ASSERT_TRUE(waitFor([&] { return !bar->isHidden(); }));
+    QTest::qWait(1000);
+    EXPECT_GT(bar->doubleValue(), 0.5);
+    const double estimate = s().estimatedProgressCompletionTime;
+    EXPECT_LE(bar->doubleValue(), estimate - estimate / 30 + 1e-9);
+    EXPECT_TRUE(s().isRunningAlgorithm);
+    gate->store(true);
+    ASSERT_TRUE(waitFor([&] { return !s().isRunningAlgorithm; }));
+    EXPECT_DOUBLE_EQ(bar->doubleValue(), bar->maxValue());
+    ASSERT_TRUE(waitFor([&] { return bar->isHidden(); }));
+    screen().setPreviewRenderer(nullptr);
+    engine::ApplicationState::shared().setPixelsProcessRate(0);
+}
+
+// The rate is measured on a real render, of a generated picture when the
+// program has no "testImage" of its own.
+TEST_F(RenderLoop, TheRateIsMeasuredEvenWithoutTheTestImage) {
+    resources::setPathForResource("testImage", "png", path("missing.png"));
+    const int64_t rate = screen().calculatePixelPerSecondProcessed();
+    EXPECT_GT(rate, 10000);
+    EXPECT_LT(rate, int64_t(1e12));
+}
+
+// Pictures of a blurred-background preview in the three shape modes.
+TEST_F(EditingScreen, BlurredBackgroundPreviewScreenshots) {
+    screen().updateSelectedImageToBeFilteredWithPath(testing_support::examplePhotoPath("messi5.jpg"));
+    ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
+    for (int mode : {screen::ToolTypeCircular, screen::ToolTypeHorizontal, screen::ToolTypeVertical}) {
+        screen().setupRightSettingOptionWithSelectionIndex(mode);
+        o().sliderBlurAmount->setDoubleValue(40);
+        screen().sliderBlurAmountValueChange(nullptr);
+        QTest::qWait(150);
+        ASSERT_TRUE(waitFor([&] {
+            return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy() &&
+                   screen().renderRequests().lastPublished() == screen().renderRequests().lastRequested();
+        }));
+        QTest::qWait(50);
+        window->grab().toImage().save(QString::fromStdString(
+            testing_support::artifactPath("render-mode-" + std::to_string(mode) + ".png")));
+    }
 }
 
 }  // namespace screen_tests

@@ -88,13 +88,15 @@ BENCHMARK(BM_SliderToPreview)->Unit(benchmark::kMillisecond)->UseManualTime()->M
 // road's time for that picture.
 void BM_ExportEstimate(benchmark::State& state) {
     screen::MainScreenViewController measuring;
+    measuring.state().isExportingPhoto = true;
     const auto picture = bench::photo(6000, 4000);
     const auto mask = bench::ellipseMask(1200, 800);
     const auto settings = bench::everyStageOn();
     double estimate = 0;
     for (auto _ : state) {
         const int64_t rate = measuring.calculatePixelPerSecondProcessed();
-        estimate = rate > 0 ? 6000.0 * 4000.0 / double(rate) : 0;
+        // As the bar works it out for an export.
+        estimate = rate > 0 ? 6000.0 * 4000.0 / double(rate) + 2 : 0;
         benchmark::DoNotOptimize(engine::composeFullSizeImage(picture, mask, settings));
     }
     state.counters["estimate_s"] = estimate;

@@ -102,12 +102,30 @@ void MainScreenViewController::btnProcessTapped(Object*) {
     in.toolType = state_.toolType;
     in.preview = state_.resizedInputImage;
     if (tools::TouchDrawView* host = outlets_.touchDrawView) in.geometry = host->geometrySnapshot();
-    maskRequests_.submit([this, in]() -> std::function<void()> {
+    const bool shapeMode =
+        in.toolType == ToolTypeCircular || in.toolType == ToolTypeHorizontal || in.toolType == ToolTypeVertical;
+    ShapeMaskKey key;
+    if (shapeMode) {
+        const tools::ToolGeometry& g = in.geometry;
+        key = ShapeMaskKey{in.toolType, in.preview, nullptr, g.size, g.currentState, g.ovalRect, g.lineOuter,
+                           g.lineInner};
+        key.mask = state_.maskImage;
+        // The shape has not moved since its mask was drawn: only the settings changed.
+        if (key.mask && key == shapeMaskKey_ && !maskRequests_.isBusy()) {
+            applyCustomEnhanceFilterOnPreviewImage();
+            return;
+        }
+    }
+    maskRequests_.submit([this, in, key, shapeMode]() -> std::function<void()> {
         MaskProducts made = processPreviewImageSelectedOption(in);
-        return [this, in, made] {
+        return [this, in, made, key, shapeMode]() mutable {
             MainScreenState& s = state_;
             // A mask of a mode or a preview that is no longer current is dropped.
             if (s.toolType != in.toolType || s.resizedInputImage != in.preview) return;
+            if (shapeMode && made.maskImage && *made.maskImage) {
+                key.mask = *made.maskImage;
+                shapeMaskKey_ = key;
+            }
             if (made.maskImage) s.maskImage = *made.maskImage;
             if (made.maskImageGreen) s.maskImageGreen = *made.maskImageGreen;
             if (made.maskImageInverted) s.maskImageInverted = *made.maskImageInverted;
@@ -190,13 +208,24 @@ int64_t MainScreenViewController::calculatePixelPerSecondProcessed() {
         context.fillRect(Rect(size.width / 4, size.height / 4, size.width / 2, size.height / 2));
     });
     const engine::CoreFilterObject settings = createPresetObjectFromSettingWithTitle("");
+    // An export runs the full-size road, whose blur grows with the picture,
+    // so it is timed on that road at three times the preview's size.
+    ImageRef timed = picture;
+    if (state_.isExportingPhoto) {
+        timed = Image::makeByDrawing(Size(size.width * 3, size.height * 3), [&](GraphicsContext& context) {
+            context.drawImage(*picture, Rect(0, 0, size.width * 3, size.height * 3));
+        });
+        if (!timed) return 0;
+    }
+    const Size timedSize = timed->size();
     QElapsedTimer clock;
     clock.start();
-    ImageRef out = engine::composePreviewImage(picture, mask, settings);
+    ImageRef out = state_.isExportingPhoto ? engine::composeFullSizeImage(timed, mask, settings)
+                                           : engine::composePreviewImage(timed, mask, settings);
     const double seconds = clock.nsecsElapsed() / 1e9;
     // A failed render or an interval too short to measure tells nothing.
     if (!out || !(seconds > 1e-4)) return 0;
-    const double rate = std::floor(size.width * size.height) / seconds;
+    const double rate = std::floor(timedSize.width * timedSize.height) / seconds;
     return rate >= 1 && rate < 9e18 ? int64_t(rate) : 0;
 }
 
@@ -223,7 +252,8 @@ void MainScreenViewController::setupAndShowProgressBarViewForCurrentImage() {
         s.estimatedProgressCompletionTime = 0;
         return;
     }
-    s.estimatedProgressCompletionTime = std::max(0.05, pixels / double(rate));
+    // An export also reads and writes the file: two seconds more.
+    s.estimatedProgressCompletionTime = std::max(0.05, pixels / double(rate)) + (s.isExportingPhoto ? 2 : 0);
     controls::AYProgressIndicator* bar = outlets_.progressBar;
     if (bar) {
         bar->setMaxValue(s.estimatedProgressCompletionTime);

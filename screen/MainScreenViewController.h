@@ -270,7 +270,18 @@ private:
     std::map<const platform::ui::TextField*, std::unique_ptr<platform::dispatch::DelayedPerform>> typedValueApplies_;
     platform::dispatch::DelayedPerform progressShow_, progressHide_;
     platform::dispatch::DelayedPerform shapeSettle_;
-    std::shared_ptr<std::function<void()>> progressTick_;  // the progress timer's repeating step
+    std::shared_ptr<std::function<void()>> progressTick_;
+    // The shape mask on screen and what it was drawn from, so a settings
+    // change that leaves the shape alone renders without drawing it again.
+    struct ShapeMaskKey {
+        int32_t toolType = -1;
+        platform::ImageRef preview, mask;
+        platform::Size size;
+        int currentState = -1;
+        platform::Rect ovalRect, lineOuter, lineInner;
+        bool operator==(const ShapeMaskKey&) const = default;
+    };
+    ShapeMaskKey shapeMaskKey_;  // the progress timer's repeating step
     QPointer<platform::ui::TitleBarWindow> windowMain_;
     std::shared_ptr<platform::ui::Formatter> decimalFormatter_;
     std::vector<platform::ui::Observation> observations_;

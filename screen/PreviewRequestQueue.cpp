@@ -1,6 +1,8 @@
 #include "screen/PreviewRequestQueue.h"
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -19,6 +21,10 @@ struct PreviewRequestQueue::Core {
     uint64_t requested = 0;
     uint64_t published = 0;
     std::function<void()> idle;
+    // Work on the global queue; the only field the background touches.
+    std::mutex flightLock;
+    std::condition_variable landed;
+    int inFlight = 0;
 
     static void start(const std::shared_ptr<Core>& core, uint64_t number, Work work);
     static void finished(const std::shared_ptr<Core>& core, uint64_t number, const std::function<void()>& publish);
@@ -26,6 +32,10 @@ struct PreviewRequestQueue::Core {
 
 void PreviewRequestQueue::Core::start(const std::shared_ptr<Core>& core, uint64_t number, Work work) {
     core->running = true;
+    {
+        std::lock_guard lock(core->flightLock);
+        ++core->inFlight;
+    }
     globalQueue().async([core, number, work = std::move(work)] {
         std::function<void()> publish;
         // A failed request answers with nothing, so the queue moves on.
@@ -38,6 +48,9 @@ void PreviewRequestQueue::Core::start(const std::shared_ptr<Core>& core, uint64_
             std::fprintf(stderr, "preview request %llu failed\n", static_cast<unsigned long long>(number));
         }
         mainQueue().async([core, number, publish = std::move(publish)] { finished(core, number, publish); });
+        std::lock_guard lock(core->flightLock);
+        --core->inFlight;
+        core->landed.notify_all();
     });
 }
 
@@ -64,7 +77,14 @@ void PreviewRequestQueue::Core::finished(const std::shared_ptr<Core>& core, uint
 
 PreviewRequestQueue::PreviewRequestQueue() : core_(std::make_shared<Core>()) {}
 
-PreviewRequestQueue::~PreviewRequestQueue() { core_->alive = false; }
+// The running work is waited for, so none outlives its owner (or the
+// program) while it still draws.
+PreviewRequestQueue::~PreviewRequestQueue() {
+    core_->alive = false;
+    core_->waiting.reset();
+    std::unique_lock lock(core_->flightLock);
+    core_->landed.wait(lock, [&] { return core_->inFlight == 0; });
+}
 
 uint64_t PreviewRequestQueue::submit(Work work) {
     const uint64_t number = ++core_->requested;

@@ -20,7 +20,7 @@ public:
     using Work = std::function<std::function<void()>()>;
 
     PreviewRequestQueue();
-    // Results still on their way are dropped.
+    // Waits for the running work; results still on their way are dropped.
     ~PreviewRequestQueue();
     PreviewRequestQueue(const PreviewRequestQueue&) = delete;
     PreviewRequestQueue& operator=(const PreviewRequestQueue&) = delete;

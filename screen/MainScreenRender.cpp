@@ -259,7 +259,9 @@ void MainScreenViewController::setupAndShowProgressBarViewForCurrentImage() {
         bar->setMaxValue(s.estimatedProgressCompletionTime);
         bar->setDoubleValue(0);
     }
-    startProgressTimer(s.estimatedProgressCompletionTime / 50);
+    // Fifty steps over the estimate, but no faster than the eye follows, so
+    // the ticks of a short estimate do not crowd the main thread.
+    startProgressTimer(std::max(0.02, s.estimatedProgressCompletionTime / 50));
     // Quick renders finish before the bar would be seen, so it shows only
     // for one still running after half a second.
     progressShow_.schedule(0.5, [this] {

@@ -1,12 +1,16 @@
 // The slider groups and their resets, the full reset, and the reset that a
 // newly opened image gets.
 
+#include <algorithm>
+#include <any>
 #include <initializer_list>
 #include <cstdio>
+#include <string>
 
 #include "Algorithms/GrabCut/GrabCutManager.h"
 #include "engine/ApplicationState.h"
 #include "engine/Utils.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/ui/Cursor.h"
 #include "resources/ImageResources.h"
 #include "screen/MainScreenViewController.h"
@@ -145,12 +149,9 @@ void MainScreenViewController::loadInitialSettingForTools() {
     engine::Utils& utils = engine::Utils::sharedUtils();
     const double W = size.width, H = size.height;
     auto fractions = [&](const Rect& r) { return utils.convertedRectToPercentBase(r, size); };
-    s.ovalRect = fractions(Rect(15, 15, W - 30, H - 30));
-    s.hLineRectOuter = fractions(Rect(-10, 50, W + 20, H - 100));
-    s.vLineRectOuter = fractions(Rect(50, -10, W - 100, H + 20));
-    double h = std::max(5.0, (H - 100) / 2), w = std::max(5.0, (W - 100) / 2);
-    s.hLineRectInner = fractions(Rect(-10, 50 + ((H - 100) - h) / 2, std::max(5.0, W + 20), h));
-    s.vLineRectInner = fractions(Rect(50 + ((W - 100) - w) / 2, -10, w, std::max(5.0, H + 20)));
+    initialBoundedRectForOval();
+    initialBoundedRectForHline();
+    initialBoundedRectForVline();
     clearMasks(s, size);
     double side = std::min(W, H) - 160;
     engine::AddOverlayObject overlay;
@@ -163,6 +164,33 @@ void MainScreenViewController::loadInitialSettingForTools() {
     s.overlayObj = overlay;
 }
 
+void MainScreenViewController::initialBoundedRectForOval() {
+    const Size size = outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
+    if (size.isEmpty()) return;
+    state_.ovalRect =
+        engine::Utils::sharedUtils().convertedRectToPercentBase(Rect(15, 15, size.width - 30, size.height - 30), size);
+}
+
+void MainScreenViewController::initialBoundedRectForHline() {
+    const Size size = outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
+    if (size.isEmpty()) return;
+    engine::Utils& utils = engine::Utils::sharedUtils();
+    const double W = size.width, H = size.height, h = std::max(5.0, (H - 100) / 2);
+    state_.hLineRectOuter = utils.convertedRectToPercentBase(Rect(-10, 50, W + 20, H - 100), size);
+    state_.hLineRectInner =
+        utils.convertedRectToPercentBase(Rect(-10, 50 + ((H - 100) - h) / 2, std::max(5.0, W + 20), h), size);
+}
+
+void MainScreenViewController::initialBoundedRectForVline() {
+    const Size size = outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
+    if (size.isEmpty()) return;
+    engine::Utils& utils = engine::Utils::sharedUtils();
+    const double W = size.width, H = size.height, w = std::max(5.0, (W - 100) / 2);
+    state_.vLineRectOuter = utils.convertedRectToPercentBase(Rect(50, -10, W - 100, H + 20), size);
+    state_.vLineRectInner =
+        utils.convertedRectToPercentBase(Rect(50 + ((W - 100) - w) / 2, -10, w, std::max(5.0, H + 20)), size);
+}
+
 void MainScreenViewController::resetRotateSettings() {
     MainScreenOutlets& o = outlets_;
     if (o.btnFlipH) o.btnFlipH->setImage(resources::imageNamed("flip_left.png"));
@@ -171,6 +199,180 @@ void MainScreenViewController::resetRotateSettings() {
     if (o.sliderRoateAngle) o.sliderRoateAngle->setDoubleValue(0);
     writeText(o.txtRoateAngle, o.sliderRoateAngle);
     resizeImageToApsectFit();
+}
+
+}  // namespace screen
+
+// ---- Slider actions, typed values and the group and current-effect resets
+
+namespace screen {
+
+namespace {
+
+// The slider's value cut to a whole number.
+void writeWhole(TextField* field, const Slider* slider) {
+    if (field && slider) field->setStringValue(std::to_string(int(slider->doubleValue())));
+}
+
+bool paintsWithBrush(int32_t mode) { return mode == ToolTypeCustom || mode == ToolTypeCustomErase; }
+
+}  // namespace
+
+void MainScreenViewController::handleSliderBlurRegion(Object*) {
+    setAllTextsForSliders();
+    applyCustomEnhanceFilterOnPreviewImage();
+}
+
+void MainScreenViewController::handleSliderInFocusRegion(Object* sender) { handleSliderBlurRegion(sender); }
+
+// The painting brush takes its line width and hardness with its own class.
+void MainScreenViewController::hadleSliderBrushDiameter(Object*) {
+    if (!paintsWithBrush(state_.toolType)) return;
+    writeWhole(outlets_.txtBrushDiameter, outlets_.sliderBrushDiameter);
+    Cursor::arrowCursor().set();
+    updateCoreSettingObject();
+}
+
+void MainScreenViewController::hadleSliderBrushHardness(Object*) {
+    if (!paintsWithBrush(state_.toolType)) return;
+    writeWhole(outlets_.txtBrushHardness, outlets_.sliderBrushHardness);
+    updateCoreSettingObject();
+}
+
+void MainScreenViewController::handleSliderBrushSizeAutoMode(Object*) {
+    setAllTextsForSliders();
+    writeWhole(outlets_.txtBrushSizeAuto, outlets_.sliderBrushSizeAuto);
+    Cursor::arrowCursor().set();
+    updateCoreSettingObject();
+}
+
+// The render takes its blur from the snapshot; no blurred copy is needed.
+void MainScreenViewController::sliderBlurAmountValueChange(Object*) {
+    btnProcessTapped(nullptr);
+    updateCoreSettingObject();
+}
+
+void MainScreenViewController::vignetteColorChanged(Object*) { btnProcessTapped(nullptr); }
+
+void MainScreenViewController::btnResetSliderSettingsTapped(Object* sender) {
+    const View* view = dynamic_cast<const View*>(sender);
+    switch (view ? view->tag() : -1) {
+        case 0: resetMaskingSliders(); break;
+        case 1: resetBlurSliders(); break;
+        case 2: resetMotionBlurSliders(); break;
+        case 3: resetInFocusSliders(); break;
+        default: break;
+    }
+    handleSliderBlurRegion(nullptr);
+}
+
+void MainScreenViewController::enableResetAfterDelay() { state_.disableResetCurrentFilter = false; }
+
+void MainScreenViewController::btnResetCurrentEffectTapped(Object*) {
+    MainScreenState& s = state_;
+    if (s.isRunningAlgorithm || s.disableResetCurrentFilter) return;
+    std::weak_ptr<int> alive = alive_;
+    dispatch::performAfterDelay(1.0, [this, alive] {
+        if (!alive.expired()) enableResetAfterDelay();
+    });
+    s.disableResetCurrentFilter = true;
+    s.isChangesMade = false;
+    s.lastExportedImage = nullptr;
+    // The crop reset comes with the crop panel.
+    if (s.toolType == ToolTypeCrop) return;
+    resetAllSlidersAndTextfields();
+    // The mode's record goes back to its defaults too: every render stores
+    // the sliders, so setting the mode up again would otherwise bring back
+    // the very values the reset is meant to undo.
+    if (s.toolType >= 0 && s.toolType < 5) updateCurrentCoreFilterObject(initialSettingsForMode(s.toolType));
+    const Size size = outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
+    switch (s.toolType) {
+        case ToolTypeBorder:
+            s.isAutofindFilterApplied = false;
+            if (outlets_.imgvwAfterBokesh) outlets_.imgvwAfterBokesh->setImage(s.resizedInputImage);
+            s.maskImage = nullptr;
+            s.maskGreenImageWithEdgeOption = Image::make(size);
+            s.maskImageWithEdgeOption = engine::Utils::sharedUtils().getTransparentImageWithSize(size, Color::black());
+            s.arrDrawedPointsForAutoEdgeOption.clear();
+            setupRightSettingOptionWithSelectionIndex(ToolTypeBorder);
+            resetAllSlidersAndTextfields();
+            handleSliderBrushSizeAutoMode(nullptr);
+            break;
+        case ToolTypeCustom:
+        case ToolTypeCustomErase:
+            s.maskGreenImageWithCustomPaint = Image::make(size);
+            s.maskImageWithCustomPaint = Image::make(size);
+            s.maskImage = nullptr;
+            s.arrDrawedPointsForCustomBrushOption.clear();
+            updateSliderWithCurrentSavedSettingObject();
+            btnProcessTapped(nullptr);
+            break;
+        case ToolTypeCircular:
+            initialBoundedRectForOval();
+            setupRightSettingOptionWithSelectionIndex(ToolTypeCircular);
+            break;
+        case ToolTypeHorizontal:
+        case ToolTypeVertical:
+            if (s.toolType == ToolTypeHorizontal)
+                initialBoundedRectForHline();
+            else
+                initialBoundedRectForVline();
+            setupRightSettingOptionWithSelectionIndex(s.toolType);
+            break;
+        case ToolTypeRotate: resetRotateSettings(); break;
+        default: break;
+    }
+}
+
+void MainScreenViewController::controlTextDidChange(const Notification& notification) {
+    if (notification.name != kControlTextDidChangeNotification) return;
+    TextField* const* object = std::any_cast<TextField*>(&notification.object);
+    if (!object || !*object) return;
+    TextField* edited = *object;
+    const MainScreenOutlets& o = outlets_;
+    // The crop fields come with the crop panel.
+    if (edited == o.txtCrop_x || edited == o.txtCrop_y || edited == o.txtCrop_width || edited == o.txtCrop_height)
+        return;
+    // One edit, one apply: each keystroke moves the field's pending apply.
+    auto& pending = typedValueApplies_[edited];
+    if (!pending) pending = std::make_unique<dispatch::DelayedPerform>();
+    QPointer<TextField> weak(edited);
+    pending->schedule(0.5, [this, weak, notification] {
+        if (weak) changeSliderValuesAfterTextEdit(notification);
+    });
+}
+
+void MainScreenViewController::changeSliderValuesAfterTextEdit(const Notification& notification) {
+    TextField* const* object = std::any_cast<TextField*>(&notification.object);
+    if (!object || !*object) return;
+    TextField* field = *object;
+    MainScreenOutlets& o = outlets_;
+    Slider* slider = nullptr;
+    if (field == o.txtRoateAngle) slider = o.sliderRoateAngle;
+    for (const SliderPair& p : kSliderPairs)
+        if (o.*p.text == field) slider = o.*p.slider;
+    if (!slider) {
+        applyCustomEnhanceFilterOnPreviewImage();
+        return;
+    }
+    char text[32];
+    const double v = field->doubleValue();
+    if (v < slider->minValue()) {
+        std::snprintf(text, sizeof text, "%.0f", slider->minValue());
+        field->setStringValue(text);
+    } else if (v > slider->maxValue()) {
+        std::snprintf(text, sizeof text, "%.0f", slider->maxValue());
+        field->setStringValue(text);
+    }
+    slider->setDoubleValue(field->doubleValue());
+    writeText(field, slider);
+    if (slider == o.sliderRoateAngle) {
+        state_.rotateObject.variationAngle = slider->floatValue();
+        resizeImageToApsectFit();
+        return;
+    }
+    // A typed value acts exactly as the slider's own move would.
+    if (!slider->sendAction()) applyCustomEnhanceFilterOnPreviewImage();
 }
 
 }  // namespace screen

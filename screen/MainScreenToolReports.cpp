@@ -1,5 +1,5 @@
 // The tool host's reports: the shapes the user settles are kept in
-// fractions of the preview view. Rendering them is the render road's part.
+// fractions of the preview view, and a settled shape runs the mask road.
 
 #include "engine/Utils.h"
 #include "screen/MainScreenViewController.h"
@@ -22,6 +22,7 @@ void MainScreenViewController::ovalPositionUpdated() {
     engine::Utils& utils = engine::Utils::sharedUtils();
     state_.motionBlurCenter = utils.convertedPointToPercentBase(host->getOvalCenterPoint(), size);
     state_.ovalRect = utils.convertedRectToPercentBase(host->getOvalRect(), size);
+    btnProcessTapped(nullptr);
 }
 
 void MainScreenViewController::lineRectPositionUpdated() {
@@ -36,6 +37,7 @@ void MainScreenViewController::lineRectPositionUpdated() {
     Rect inner = utils.convertedRectToPercentBase(host->getLineRectInnerRect(), size);
     (horizontal ? state_.hLineRectOuter : state_.vLineRectOuter) = outer;
     (horizontal ? state_.hLineRectInner : state_.vLineRectInner) = inner;
+    btnProcessTapped(nullptr);
 }
 
 // The auto rectangle, crop frame and blend band have no overlay on the host

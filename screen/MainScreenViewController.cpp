@@ -85,6 +85,16 @@ const std::map<std::string_view, Action>& actions() {
         {"btnZoomWindowTapped:", &C::btnZoomWindowTapped},
         {"btnRateMeTapped:", &C::btnRateMeTapped},
         {"btnResetTapped:", &C::btnResetTapped},
+        {"handleSliderBlurRegion:", &C::handleSliderBlurRegion},
+        {"handleSliderInFocusRegion:", &C::handleSliderInFocusRegion},
+        {"hadleSliderBrushDiameter:", &C::hadleSliderBrushDiameter},
+        {"hadleSliderBrushHardness:", &C::hadleSliderBrushHardness},
+        {"handleSliderBrushSizeAutoMode:", &C::handleSliderBrushSizeAutoMode},
+        {"sliderBlurAmountValueChange:", &C::sliderBlurAmountValueChange},
+        {"vignetteColorChanged:", &C::vignetteColorChanged},
+        {"btnResetSliderSettingsTapped:", &C::btnResetSliderSettingsTapped},
+        {"btnResetCurrentEffectTapped:", &C::btnResetCurrentEffectTapped},
+        {"btnProcessTapped:", &C::btnProcessTapped},
     };
     return table;
 }

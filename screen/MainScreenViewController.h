@@ -13,12 +13,16 @@
 
 #include <QPointer>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "controls/FileDraggingView.h"
 #include "engine/CoreFilterObject.h"
+#include "platform/dispatch/DelayedPerform.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
@@ -26,6 +30,8 @@
 #include "platform/ui/ViewController.h"
 #include "screen/MainScreenOutlets.h"
 #include "screen/MainScreenState.h"
+#include "screen/PreviewRequestQueue.h"
+#include "tools/ToolGeometry.h"
 
 namespace screen {
 
@@ -33,6 +39,29 @@ inline constexpr const char* kNotificationMouseout = "notificationMouseout";
 inline constexpr const char* kNotificationMouseIn = "notificationMouseIn";
 inline constexpr const char* kNotificationBurshDrawedRegionUpdated = "notificationBurshDrawedRegionUpdated";
 inline constexpr const char* kNotificationCenterPointUpdated = "notificationCenterPointUpdated";
+
+// Everything a preview render works from, captured on the main thread when
+// it is asked for.
+struct PreviewRenderInputs {
+    uint64_t number = 0;  // the request's number; later requests are newer
+    platform::ImageRef preview;
+    platform::ImageRef mask;
+    engine::CoreFilterObject snapshot;
+    platform::ImageRef overlay;  // only in the overlay mode
+};
+
+// Everything a mask production works from, captured on the main thread.
+struct MaskInputs {
+    int32_t toolType = ToolTypeNone;
+    platform::ImageRef preview;
+    tools::ToolGeometry geometry;  // the tool host's shapes when the request was made
+};
+
+// What a mask production hands back; a field without a value is left as it was.
+struct MaskProducts {
+    std::optional<platform::ImageRef> maskImage, maskImageGreen, maskImageInverted;
+    std::optional<platform::ImageRef> maskImageWithCustomPaint, maskGreenImageWithCustomPaint;
+};
 
 class MainScreenViewController : public platform::ui::ViewController,
                                  public platform::ui::TableViewDataSource,
@@ -143,6 +172,63 @@ public:
     // The tools' first shapes and empty masks for the preview's size.
     void loadInitialSettingForTools();
     void resetRotateSettings();
+    // The default shapes of the oval and band modes, in fractions of the preview view.
+    void initialBoundedRectForOval();
+    void initialBoundedRectForHline();
+    void initialBoundedRectForVline();
+
+    // The slider actions; each ends in a stored snapshot or a render request.
+    void handleSliderBlurRegion(Object* sender);
+    void handleSliderInFocusRegion(Object* sender);
+    void hadleSliderBrushDiameter(Object* sender);
+    void hadleSliderBrushHardness(Object* sender);
+    void handleSliderBrushSizeAutoMode(Object* sender);
+    void sliderBlurAmountValueChange(Object* sender);
+    void vignetteColorChanged(Object* sender);
+    void btnResetSliderSettingsTapped(Object* sender);
+    void btnResetCurrentEffectTapped(Object* sender);
+    void enableResetAfterDelay();
+    // Typed values are applied once, half a second after the last keystroke.
+    void controlTextDidChange(const platform::ui::Notification& notification) override;
+    void changeSliderValuesAfterTextEdit(const platform::ui::Notification& notification);
+
+    // ---- Settings snapshot (MainScreenSnapshot.cpp)
+
+    engine::CoreFilterObject createPresetObjectFromSettingWithTitle(const std::string& title) const;
+    void updateCurrentCoreFilterObject(const engine::CoreFilterObject& settings);
+    void updateCoreSettingObject();
+    void updateSliderWithCurrentSavedSettingObject();
+
+    // ---- Mode set-up of the shape modes (MainScreenSnapshot.cpp)
+
+    // Leaves the old mode, enters the mode of the index, lays its shape
+    // over the preview and restores its sliders.
+    void setupRightSettingOptionWithSelectionIndex(int index);
+    void adjustOvalRectViews();
+    void adjustLineRectViews();
+
+    // ---- Mask production and preview render (MainScreenRender.cpp)
+
+    // The mask road: the current mode's mask, made in the background, then a render request.
+    void btnProcessTapped(Object* sender);
+    // The mask of the mode from captured inputs alone; any thread.
+    static MaskProducts processPreviewImageSelectedOption(const MaskInputs& inputs);
+    void applyCustomEnhanceFilterOnPreviewImage();
+    static platform::ImageRef addBackgroundToImage(const platform::ImageRef& image, const platform::Color& color);
+    void setupAndShowProgressBarViewForCurrentImage();
+    void updateProgress();
+    void showProgressBarCompleted();
+    // Pixels per second of the preview road, timed on the "testImage" picture; 0 when it cannot tell.
+    int64_t calculatePixelPerSecondProcessed();
+    // The render of a request; composePreviewImage unless a test holds it back.
+    using PreviewRenderer = std::function<platform::ImageRef(const PreviewRenderInputs&)>;
+    void setPreviewRenderer(PreviewRenderer renderer);
+    // Told on the main thread of each render result put on screen.
+    void setPreviewShownHandler(std::function<void(uint64_t number, const platform::ImageRef&)> handler);
+    const PreviewRequestQueue& renderRequests() const { return renderRequests_; }
+    const PreviewRequestQueue& maskRequests() const { return maskRequests_; }
+    // A mode's shape was just laid and its first render is still to be asked for.
+    bool shapeSettlePending() const { return shapeSettle_.isPending(); }
 
     // ---- Tables: the mode menu and the popup list
 
@@ -172,8 +258,30 @@ private:
     // The zoom blur's centre at the middle of the preview image.
     void centreMotionBlurOnPreview();
 
+    void startProgressTimer(double interval);
+    void stopProgressTimer();
+    void previewRenderAnswered();
+
     MainScreenState state_;
     MainScreenOutlets outlets_;
+    PreviewRequestQueue maskRequests_, renderRequests_;
+    std::shared_ptr<PreviewRenderer> previewRenderer_;
+    std::function<void(uint64_t, const platform::ImageRef&)> previewShown_;
+    std::map<const platform::ui::TextField*, std::unique_ptr<platform::dispatch::DelayedPerform>> typedValueApplies_;
+    platform::dispatch::DelayedPerform progressShow_, progressHide_;
+    platform::dispatch::DelayedPerform shapeSettle_;
+    std::shared_ptr<std::function<void()>> progressTick_;
+    // The shape mask on screen and what it was drawn from, so a settings
+    // change that leaves the shape alone renders without drawing it again.
+    struct ShapeMaskKey {
+        int32_t toolType = -1;
+        platform::ImageRef preview, mask;
+        platform::Size size;
+        int currentState = -1;
+        platform::Rect ovalRect, lineOuter, lineInner;
+        bool operator==(const ShapeMaskKey&) const = default;
+    };
+    ShapeMaskKey shapeMaskKey_;  // the progress timer's repeating step
     QPointer<platform::ui::TitleBarWindow> windowMain_;
     std::shared_ptr<platform::ui::Formatter> decimalFormatter_;
     std::vector<platform::ui::Observation> observations_;

@@ -305,7 +305,9 @@ void buildSettingsPanels(Builder& b) {
     View* blur = b.panel("vwBlur", blurHeight, "BACKGROUND", 1);
     y = b.sliderRows(blur, "vwBlur", blurHeight - kPanelTitle);
     // The vignette's colour sits after its label, on the third row.
-    b.add(blur, "colorPickerVignette", new ColorWell(Rect(70, blurHeight - kPanelTitle - 3 * kRowHeight + 7, 24, 16)));
+    b.add(blur, "colorPickerVignette",
+          b.action(new ColorWell(Rect(70, blurHeight - kPanelTitle - 3 * kRowHeight + 7, 24, 16)),
+                   "vignetteColorChanged:"));
     y -= 32;
     for (auto [name, title, x] : {std::tuple{"btnLinear", "Linear", 10.0}, std::tuple{"btnRadial", "Radial", 100.0},
                                   std::tuple{"btnPlaceCenter", "Centre", 190.0}}) {

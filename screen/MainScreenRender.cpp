@@ -1,0 +1,320 @@
+// The render loop: the mask road of each mode, the preview render, the
+// progress bar with its time estimate.
+//
+// Every background request captures what it needs on the main thread when
+// it is made and publishes on the main thread; requests are numbered, at
+// most one of each kind runs and one waits, and a result older than the
+// one on screen is dropped, so the preview always ends on the newest
+// settings while the main thread never waits on a render.
+
+#include <QElapsedTimer>
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ApplicationState.h"
+#include "engine/FocusComposition.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "resources/ImageResources.h"
+#include "screen/MainScreenViewController.h"
+#include "tools/FocusMasks.h"
+
+namespace screen {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+// ---- The mask road of each mode: one function per mode, drawn from the
+// captured inputs alone.
+
+// Modes that make no mask of their own: the border mode takes its mask from
+// Auto Focus, the overlay from its tool; the others have none.
+MaskProducts noMask(const MaskInputs&) { return {}; }
+
+// Modes 1 and 11: the painting canvas's read-back converted to a mask.
+// The painting canvas is not part of this build yet, so this step makes no
+// mask and the render keeps the mask it has.
+MaskProducts paintingConverted(const MaskInputs&) { return {}; }
+
+// Mode 12: GrabCut inside the auto rectangle. Its tool is not part of this
+// build yet, so no mask is made.
+MaskProducts grabCutInAutoRect(const MaskInputs&) { return {}; }
+
+// Mode 10: the face mask is made on mode entry; no mask here yet.
+MaskProducts faceMasks(const MaskInputs&) { return {}; }
+
+MaskProducts ovalMask(const MaskInputs& in) {
+    MaskProducts p;
+    p.maskImage = tools::FocusMasks::maskImageWithOval(in.geometry);
+    p.maskImageGreen = tools::FocusMasks::greenMaskImageWithOval(in.geometry);
+    p.maskImageInverted = tools::FocusMasks::invertedMaskImage(in.geometry);
+    return p;
+}
+
+MaskProducts bandMask(const MaskInputs& in) {
+    MaskProducts p;
+    p.maskImage = tools::FocusMasks::maskImageWithLineRect(in.geometry);
+    p.maskImageGreen = tools::FocusMasks::greenMaskImageWithLineRect(in.geometry);
+    return p;
+}
+
+using MaskRoad = MaskProducts (*)(const MaskInputs&);
+
+MaskRoad maskRoadForMode(int32_t mode) {
+    switch (mode) {
+        case ToolTypeCustom:
+        case ToolTypeCustomErase: return paintingConverted;
+        case ToolTypeCircular: return ovalMask;
+        case ToolTypeHorizontal:
+        case ToolTypeVertical: return bandMask;
+        case ToolTypeFace: return faceMasks;
+        case ToolTypeAutoRect: return grabCutInAutoRect;
+        default: return noMask;
+    }
+}
+
+// The picture the preview road is timed on when the program has none of
+// its own: a gradient with bands of detail, so the chains do real work.
+ImageRef generatedTestImage() {
+    QImage bitmap(600, 400, Image::kFormat);
+    QPainter painter(&bitmap);
+    QLinearGradient ramp(0, 0, 600, 400);
+    ramp.setColorAt(0, QColor(40, 90, 160));
+    ramp.setColorAt(1, QColor(230, 180, 90));
+    painter.fillRect(bitmap.rect(), ramp);
+    for (int x = 0; x < 600; x += 12) painter.fillRect(x, 0, 4, 400, QColor(255, 255, 255, 60));
+    painter.end();
+    return Image::fromQImage(bitmap);
+}
+
+}  // namespace
+
+MaskProducts MainScreenViewController::processPreviewImageSelectedOption(const MaskInputs& inputs) {
+    return maskRoadForMode(inputs.toolType)(inputs);
+}
+
+void MainScreenViewController::btnProcessTapped(Object*) {
+    MaskInputs in;
+    in.toolType = state_.toolType;
+    in.preview = state_.resizedInputImage;
+    if (tools::TouchDrawView* host = outlets_.touchDrawView) in.geometry = host->geometrySnapshot();
+    const bool shapeMode =
+        in.toolType == ToolTypeCircular || in.toolType == ToolTypeHorizontal || in.toolType == ToolTypeVertical;
+    ShapeMaskKey key;
+    if (shapeMode) {
+        const tools::ToolGeometry& g = in.geometry;
+        key = ShapeMaskKey{in.toolType, in.preview, nullptr, g.size, g.currentState, g.ovalRect, g.lineOuter,
+                           g.lineInner};
+        key.mask = state_.maskImage;
+        // The shape has not moved since its mask was drawn: only the settings changed.
+        if (key.mask && key == shapeMaskKey_ && !maskRequests_.isBusy()) {
+            applyCustomEnhanceFilterOnPreviewImage();
+            return;
+        }
+    }
+    maskRequests_.submit([this, in, key, shapeMode]() -> std::function<void()> {
+        MaskProducts made = processPreviewImageSelectedOption(in);
+        return [this, in, made, key, shapeMode]() mutable {
+            MainScreenState& s = state_;
+            // A mask of a mode or a preview that is no longer current is dropped.
+            if (s.toolType != in.toolType || s.resizedInputImage != in.preview) return;
+            if (shapeMode && made.maskImage && *made.maskImage) {
+                key.mask = *made.maskImage;
+                shapeMaskKey_ = key;
+            }
+            if (made.maskImage) s.maskImage = *made.maskImage;
+            if (made.maskImageGreen) s.maskImageGreen = *made.maskImageGreen;
+            if (made.maskImageInverted) s.maskImageInverted = *made.maskImageInverted;
+            if (made.maskImageWithCustomPaint) s.maskImageWithCustomPaint = *made.maskImageWithCustomPaint;
+            if (made.maskGreenImageWithCustomPaint)
+                s.maskGreenImageWithCustomPaint = *made.maskGreenImageWithCustomPaint;
+            applyCustomEnhanceFilterOnPreviewImage();
+        };
+    });
+}
+
+void MainScreenViewController::setPreviewRenderer(PreviewRenderer renderer) {
+    previewRenderer_ = renderer ? std::make_shared<PreviewRenderer>(std::move(renderer)) : nullptr;
+}
+
+void MainScreenViewController::setPreviewShownHandler(std::function<void(uint64_t, const ImageRef&)> handler) {
+    previewShown_ = std::move(handler);
+}
+
+void MainScreenViewController::applyCustomEnhanceFilterOnPreviewImage() {
+    MainScreenState& s = state_;
+    s.lastExportedImage = nullptr;
+    const engine::CoreFilterObject snapshot = createPresetObjectFromSettingWithTitle("");
+    if (!s.resizedInputImage || (!s.maskImage && !s.overlayImage)) {
+        if (!renderRequests_.isBusy()) showProgressBarCompleted();
+        updateCurrentCoreFilterObject(snapshot);
+        return;
+    }
+    s.isChangesMade = true;
+    if (!s.isAutofindFilterApplied)
+        setupAndShowProgressBarViewForCurrentImage();
+    else
+        s.isRunningAlgorithm = true;
+    updateCurrentCoreFilterObject(snapshot);
+
+    PreviewRenderInputs in;
+    in.number = renderRequests_.lastRequested() + 1;
+    in.preview = s.resizedInputImage;
+    in.mask = s.maskImage;
+    in.snapshot = snapshot;
+    if (s.toolType == ToolTypeOverlay) in.overlay = s.overlayImage;
+    std::shared_ptr<PreviewRenderer> renderer = previewRenderer_;
+    renderRequests_.setIdleHandler([this] { previewRenderAnswered(); });
+    renderRequests_.submit([this, in, renderer]() -> std::function<void()> {
+        ImageRef out = renderer ? (*renderer)(in) : engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
+        if (!out) return {};
+        return [this, number = in.number, out] {
+            if (outlets_.imgvwAfterBokesh) outlets_.imgvwAfterBokesh->setImage(out);
+            if (previewShown_) previewShown_(number, out);
+        };
+    });
+}
+
+// The last outstanding render has answered.
+void MainScreenViewController::previewRenderAnswered() {
+    state_.isRunningAlgorithm = false;
+    showProgressBarCompleted();
+}
+
+ImageRef MainScreenViewController::addBackgroundToImage(const ImageRef& image, const Color& color) {
+    if (!image) return nullptr;
+    return Image::makeByDrawing(image->size(), [&](GraphicsContext& context) {
+        context.setFillColor(color);
+        context.fillRect(Rect(Point(), image->size()));
+        context.drawImage(*image, Rect(Point(), image->size()));
+    });
+}
+
+// ---- The progress bar
+
+int64_t MainScreenViewController::calculatePixelPerSecondProcessed() {
+    ImageRef picture = resources::imageNamed("testImage.png");
+    if (!picture || picture->size().isEmpty()) picture = generatedTestImage();
+    const Size size = picture->size();
+    // Half of it in focus, so both chains and the blend are timed.
+    ImageRef mask = Image::makeByDrawing(size, [&](GraphicsContext& context) {
+        context.setFillColor(Color::white());
+        context.fillRect(Rect(Point(), size));
+        context.setFillColor(Color::black());
+        context.fillRect(Rect(size.width / 4, size.height / 4, size.width / 2, size.height / 2));
+    });
+    const engine::CoreFilterObject settings = createPresetObjectFromSettingWithTitle("");
+    // An export runs the full-size road, whose blur grows with the picture,
+    // so it is timed on that road at three times the preview's size.
+    ImageRef timed = picture;
+    if (state_.isExportingPhoto) {
+        timed = Image::makeByDrawing(Size(size.width * 3, size.height * 3), [&](GraphicsContext& context) {
+            context.drawImage(*picture, Rect(0, 0, size.width * 3, size.height * 3));
+        });
+        if (!timed) return 0;
+    }
+    const Size timedSize = timed->size();
+    QElapsedTimer clock;
+    clock.start();
+    ImageRef out = state_.isExportingPhoto ? engine::composeFullSizeImage(timed, mask, settings)
+                                           : engine::composePreviewImage(timed, mask, settings);
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    // A failed render or an interval too short to measure tells nothing.
+    if (!out || !(seconds > 1e-4)) return 0;
+    const double rate = std::floor(timedSize.width * timedSize.height) / seconds;
+    return rate >= 1 && rate < 9e18 ? int64_t(rate) : 0;
+}
+
+void MainScreenViewController::setupAndShowProgressBarViewForCurrentImage() {
+    MainScreenState& s = state_;
+    engine::ApplicationState& app = engine::ApplicationState::shared();
+    const bool continuing = s.isRunningAlgorithm && renderRequests_.isBusy() && !s.isExportingPhoto;
+    s.isRunningAlgorithm = true;
+    // A request that joins a running render keeps the bar where it is.
+    if (continuing) return;
+    if (app.pixelsProcessRate() <= 0 || s.isExportingPhoto) app.setPixelsProcessRate(calculatePixelPerSecondProcessed());
+    const int64_t rate = app.pixelsProcessRate();
+    double pixels = 0;
+    if (s.isExportingPhoto) {
+        if (auto file = app.selectedImageFile()) pixels = double(file->width) * double(file->height);
+    } else if (s.resizedInputImage) {
+        pixels = std::floor(s.resizedInputImage->size().width * s.resizedInputImage->size().height);
+    }
+    progressHide_.cancel();
+    stopProgressTimer();
+    s.progressTimeCounter = 0;
+    // No rate, no estimate: the bar stays hidden rather than show a wrong one.
+    if (rate <= 0 || pixels <= 0) {
+        s.estimatedProgressCompletionTime = 0;
+        return;
+    }
+    // An export also reads and writes the file: two seconds more.
+    s.estimatedProgressCompletionTime = std::max(0.05, pixels / double(rate)) + (s.isExportingPhoto ? 2 : 0);
+    controls::AYProgressIndicator* bar = outlets_.progressBar;
+    if (bar) {
+        bar->setMaxValue(s.estimatedProgressCompletionTime);
+        bar->setDoubleValue(0);
+    }
+    // Fifty steps over the estimate, but no faster than the eye follows, so
+    // the ticks of a short estimate do not crowd the main thread.
+    startProgressTimer(std::max(0.02, s.estimatedProgressCompletionTime / 50));
+    // Quick renders finish before the bar would be seen, so it shows only
+    // for one still running after half a second.
+    progressShow_.schedule(0.5, [this] {
+        if (state_.isRunningAlgorithm && outlets_.progressBar) outlets_.progressBar->setHidden(false);
+    });
+}
+
+void MainScreenViewController::startProgressTimer(double interval) {
+    std::weak_ptr<int> alive = alive_;
+    // A repeating tick: each one arms the next unless the timer was stopped.
+    auto tick = std::make_shared<std::function<void()>>();
+    *tick = [this, alive, interval, tick] {
+        if (alive.expired()) return;
+        std::weak_ptr<std::function<void()>> self = tick;
+        state_.progressTimer = dispatch::performAfterDelay(interval, [this, alive, self] {
+            auto next = self.lock();
+            if (alive.expired() || !next) return;
+            updateProgress();
+            if (state_.progressTimer) (*next)();
+        });
+    };
+    progressTick_ = tick;
+    (*tick)();
+}
+
+void MainScreenViewController::stopProgressTimer() {
+    if (state_.progressTimer) state_.progressTimer->cancel();
+    state_.progressTimer = nullptr;
+    progressTick_ = nullptr;
+}
+
+void MainScreenViewController::updateProgress() {
+    MainScreenState& s = state_;
+    controls::AYProgressIndicator* bar = outlets_.progressBar;
+    const double estimate = s.estimatedProgressCompletionTime;
+    if (s.isRunningAlgorithm) {
+        s.progressTimeCounter = std::min(s.progressTimeCounter + estimate / 50, estimate - estimate / 30);
+        if (bar) bar->setDoubleValue(s.progressTimeCounter);
+        return;
+    }
+    if (bar) bar->setDoubleValue(s.progressTimeCounter);
+    if (s.progressTimeCounter >= estimate) {
+        stopProgressTimer();
+        if (bar) bar->setHidden(true);
+    }
+}
+
+void MainScreenViewController::showProgressBarCompleted() {
+    MainScreenState& s = state_;
+    progressShow_.cancel();
+    if (outlets_.progressBar) outlets_.progressBar->setDoubleValue(s.estimatedProgressCompletionTime);
+    s.progressTimeCounter = s.estimatedProgressCompletionTime;
+    progressHide_.schedule(0.3, [this] { updateProgress(); });
+}
+
+}  // namespace screen

@@ -1,0 +1,168 @@
+// The settings snapshot: a settings record read from the sliders, stored as
+// the current mode's record and restored into the sliders on mode entry;
+// and the set-up of the shape modes, which lays the oval or the band over
+// the preview.
+
+#include <QDateTime>
+#include <QLocale>
+
+#include "engine/Utils.h"
+#include "screen/MainScreenViewController.h"
+
+namespace screen {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+engine::BoxedFloat valueOf(const Slider* slider, const engine::BoxedFloat& absent) {
+    return slider ? engine::BoxedFloat(slider->floatValue()) : absent;
+}
+
+void restore(Slider* slider, const engine::BoxedFloat& value) {
+    if (slider) slider->setDoubleValue(value.floatValue());
+}
+
+}  // namespace
+
+engine::CoreFilterObject MainScreenViewController::createPresetObjectFromSettingWithTitle(
+    const std::string& title) const {
+    const MainScreenOutlets& o = outlets_;
+    engine::CoreFilterObject r;
+    r.strPresetTitle = title;
+    // Hours on the twelve-hour clock, seconds without a leading zero.
+    r.dateString = QLocale::c()
+                       .toString(QDateTime::currentDateTime(), QStringLiteral("MMM-dd-yyyy hh:mm:s AP"))
+                       .toStdString();
+    r.blurAmount = valueOf(o.sliderBlurAmount, r.blurAmount);
+    r.edgeblurAmount = valueOf(o.sliderEdgeBlurAmount, r.edgeblurAmount);
+    r.vignetteAmount = valueOf(o.sliderVignette, r.vignetteAmount);
+    r.contrastAmount = valueOf(o.sliderContrast, r.contrastAmount);
+    r.highlightsAmount = valueOf(o.sliderHighlights, r.highlightsAmount);
+    r.saturationAmount = valueOf(o.sliderSaturation, r.saturationAmount);
+    r.warmthAmount = valueOf(o.sliderWarmth, r.warmthAmount);
+    r.motionBlurAmount = valueOf(o.sliderMotionBlurAmount, r.motionBlurAmount);
+    r.motionRadialTwist = valueOf(o.sliderMotionRadialTwist, r.motionRadialTwist);
+    r.motionLinearAngle = valueOf(o.sliderMotionLinearAngle, r.motionLinearAngle);
+    r.motionBlurType = o.btnLinear && o.btnLinear->state() != 0 ? 0 : 1;
+    r.motionblurCenter = state_.motionBlurCenter;
+    r.inFocusBrightness = valueOf(o.sliderInFocusBrightness, r.inFocusBrightness);
+    r.inFocusSharpness = valueOf(o.sliderInFocusSharpness, r.inFocusSharpness);
+    r.inFocusClarity = valueOf(o.sliderInFocusClarity, r.inFocusClarity);
+    r.inFocusVividness = valueOf(o.sliderInFocusVividness, r.inFocusVividness);
+    r.inFocusWarmth = valueOf(o.sliderInFocusWarmth, r.inFocusWarmth);
+    if (o.colorPickerVignette) r.colorVignette = o.colorPickerVignette->color();
+    r.brushDiameter = valueOf(o.sliderBrushDiameter, r.brushDiameter);
+    r.brushHardness = valueOf(o.sliderBrushHardness, r.brushHardness);
+    r.brushDiameterAuto = valueOf(o.sliderBrushSizeAuto, r.brushDiameterAuto);
+    return r;
+}
+
+// Modes from 5 up, and the eraser (11), keep no settings of their own.
+void MainScreenViewController::updateCurrentCoreFilterObject(const engine::CoreFilterObject& settings) {
+    auto& records = state_.arrSavedSlidersSettingsObjects;
+    const int32_t mode = state_.toolType;
+    if (mode >= 0 && mode < 5 && size_t(mode) < records.size()) records[size_t(mode)] = settings;
+}
+
+void MainScreenViewController::updateCoreSettingObject() {
+    updateCurrentCoreFilterObject(createPresetObjectFromSettingWithTitle(""));
+}
+
+// The motion sliders, the vignette colour and the motion type are left as they are.
+void MainScreenViewController::updateSliderWithCurrentSavedSettingObject() {
+    const auto& records = state_.arrSavedSlidersSettingsObjects;
+    const int32_t mode = state_.toolType;
+    if (mode < 0 || mode >= 5 || size_t(mode) >= records.size()) return;
+    const engine::CoreFilterObject& r = records[size_t(mode)];
+    MainScreenOutlets& o = outlets_;
+    restore(o.sliderBlurAmount, r.blurAmount);
+    restore(o.sliderEdgeBlurAmount, r.edgeblurAmount);
+    restore(o.sliderVignette, r.vignetteAmount);
+    restore(o.sliderContrast, r.contrastAmount);
+    restore(o.sliderHighlights, r.highlightsAmount);
+    restore(o.sliderSaturation, r.saturationAmount);
+    restore(o.sliderWarmth, r.warmthAmount);
+    restore(o.sliderInFocusBrightness, r.inFocusBrightness);
+    restore(o.sliderInFocusSharpness, r.inFocusSharpness);
+    restore(o.sliderInFocusClarity, r.inFocusClarity);
+    restore(o.sliderInFocusVividness, r.inFocusVividness);
+    restore(o.sliderInFocusWarmth, r.inFocusWarmth);
+    restore(o.sliderBrushDiameter, r.brushDiameter);
+    restore(o.sliderBrushHardness, r.brushHardness);
+    restore(o.sliderBrushSizeAuto, r.brushDiameterAuto);
+    setAllTextsForSliders();
+}
+
+// Only the shape modes are entered here; the mode menu with its panels
+// and the other modes' tools come with their own classes.
+void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int index) {
+    MainScreenState& s = state_;
+    MainScreenOutlets& o = outlets_;
+    s.overlayImage = nullptr;
+    s.maskImage = nullptr;
+    s.maskImageGreen = nullptr;
+    if (o.imgvwAfterBokesh) o.imgvwAfterBokesh->setImage(s.resizedInputImage);
+    resetAllSlidersAndTextfields();
+    s.toolType = index;
+    if (o.btnEraser && index == ToolTypeCustom && o.btnEraser->state() != 0) s.toolType = ToolTypeCustomErase;
+    tools::TouchDrawView* host = o.touchDrawView;
+    switch (s.toolType) {
+        case ToolTypeCircular:
+        case ToolTypeHorizontal:
+        case ToolTypeVertical:
+            if (o.brushImageView) o.brushImageView->setHidden(true);
+            if (host) {
+                host->setHidden(false);
+                host->clear();
+            }
+            if (s.toolType == ToolTypeCircular)
+                adjustOvalRectViews();
+            else
+                adjustLineRectViews();
+            break;
+        default:
+            if (host) host->clear();
+            break;
+    }
+    updateSliderWithCurrentSavedSettingObject();
+}
+
+void MainScreenViewController::adjustOvalRectViews() {
+    tools::TouchDrawView* host = outlets_.touchDrawView;
+    if (!host || !outlets_.imgvwAfterBokesh) return;
+    const Size size = outlets_.imgvwAfterBokesh->frame().size;
+    const Rect oval = engine::Utils::sharedUtils().convertedRectToFrameBase(state_.ovalRect, size);
+    host->drawOval(oval);
+    QPointer<tools::TouchDrawView> weakHost(host);
+    shapeSettle_.schedule(0.02, [this, weakHost, oval] {
+        if (weakHost) weakHost->setOvalRectFrameAfterDelay(oval);
+        applyCustomEnhanceFilterOnPreviewImage();
+    });
+}
+
+void MainScreenViewController::adjustLineRectViews() {
+    tools::TouchDrawView* host = outlets_.touchDrawView;
+    if (!host || !outlets_.imgvwAfterBokesh) return;
+    const Size size = outlets_.imgvwAfterBokesh->frame().size;
+    const bool horizontal = state_.toolType == ToolTypeHorizontal;
+    engine::Utils& utils = engine::Utils::sharedUtils();
+    Rect outer = utils.convertedRectToFrameBase(horizontal ? state_.hLineRectOuter : state_.vLineRectOuter, size);
+    Rect inner = utils.convertedRectToFrameBase(horizontal ? state_.hLineRectInner : state_.vLineRectInner, size);
+    // The band spans the view across its length.
+    for (Rect* r : {&outer, &inner}) {
+        if (horizontal)
+            r->size.width = size.width - r->x() + 10;
+        else
+            r->size.height = size.height - r->y() + 10;
+    }
+    host->updateLineRectOuterFrame(outer, inner, state_.toolType);
+    QPointer<tools::TouchDrawView> weakHost(host);
+    shapeSettle_.schedule(0.02, [this, weakHost, outer, inner] {
+        if (weakHost) weakHost->setLineRectFrameAfterDelay(outer, inner);
+        applyCustomEnhanceFilterOnPreviewImage();
+    });
+}
+
+}  // namespace screen

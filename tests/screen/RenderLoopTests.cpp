@@ -1,0 +1,443 @@
+// The render loop seen from the screen: the shape modes' masks and renders,
+// typed values, the resets, and the ordering of results under fast input.
+
+#include "tests/screen/ScreenFixture.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/ApplicationState.h"
+#include "engine/FocusComposition.h"
+#include "resources/BundleResources.h"
+#include "platform/ui/Slider.h"
+#include "tests/support/Fixtures.h"
+#include "tools/FocusMasks.h"
+
+namespace screen_tests {
+
+using namespace platform;
+using namespace platform::ui;
+using testing_support::pixelAt;
+using screen::MainScreenOutlets;
+
+namespace {
+
+bool samePixels(const ImageRef& a, const ImageRef& b) {
+    return a && b && a->size() == b->size() && a->bitmap() == b->bitmap();
+}
+
+// Mean absolute channel difference of two same-sized pictures over a box
+// (bitmap pixels, row 0 at the top).
+double meanDifference(const Image& a, const Image& b, int x0, int y0, int w, int h) {
+    double sum = 0;
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            const auto p = pixelAt(a, x, y), q = pixelAt(b, x, y);
+            sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+        }
+    return sum / (3.0 * w * h);
+}
+
+}  // namespace
+
+class RenderLoop : public EditingScreen {
+protected:
+    void SetUp() override {
+        EditingScreen::SetUp();
+        // Fine detail everywhere, so a blur shows wherever it falls.
+        QImage photo(600, 400, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, ((x / 3 + y / 3) % 2) ? qRgb(230, 200, 60) : qRgb(30, 60, 140));
+        ASSERT_TRUE(photo.save(QString::fromStdString(path("texture.png"))));
+        screen().updateSelectedImageToBeFilteredWithPath(path("texture.png"));
+        ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
+        ASSERT_NE(o().imgvwAfterBokesh, nullptr);
+        ASSERT_NE(o().touchDrawView, nullptr);
+    }
+
+    // Every request made so far has answered.
+    bool settled() {
+        return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy() &&
+               !screen().shapeSettlePending();
+    }
+    bool waitUntilSettled() {
+        // A new overlay reports its shape once 0.05 s after it is made.
+        QTest::qWait(120);
+        return waitFor([&] { return settled(); });
+    }
+    ImageRef shown() const { return o().imgvwAfterBokesh->image(); }
+    // What the preview road makes of the screen's current settings and mask.
+    ImageRef expected() {
+        return engine::composePreviewImage(s().resizedInputImage, s().maskImage,
+                                           screen().createPresetObjectFromSettingWithTitle(""));
+    }
+    Slider* slider(Slider* MainScreenOutlets::*field) const { return o().*field; }
+};
+
+// Each shape mode runs its own mask road and renders the settings: the
+// background is blurred and the in-focus area keeps the photo's detail.
+TEST_F(RenderLoop, ShapeModesRenderTheirMaskAndSettings) {
+    struct Setting {
+        const char* name;
+        double blur, edge, vignette;
+    };
+    const Setting settings[] = {{"defaults", 15, 50, 0}, {"strong blur, hard edge", 60, 0, 10}};
+    struct Mode {
+        int mode;
+        // Sample boxes in fractions of the preview (x, y from the top).
+        double sharpX, sharpY, blurX, blurY;
+    };
+    const Mode modes[] = {
+        {screen::ToolTypeCircular, 0.45, 0.45, 0.0, 0.0},
+        {screen::ToolTypeHorizontal, 0.45, 0.45, 0.45, 0.0},
+        {screen::ToolTypeVertical, 0.45, 0.45, 0.0, 0.45},
+    };
+    for (const Mode& m : modes) {
+        screen().setupRightSettingOptionWithSelectionIndex(m.mode);
+        for (const Setting& st : settings) {
+            SCOPED_TRACE(testing::Message() << "mode " << m.mode << ", " << st.name);
+            o().sliderBlurAmount->setDoubleValue(st.blur);
+            o().sliderEdgeBlurAmount->setDoubleValue(st.edge);
+            o().sliderVignette->setDoubleValue(st.vignette);
+            screen().sliderBlurAmountValueChange(o().sliderBlurAmount);
+            ASSERT_TRUE(waitUntilSettled());
+            EXPECT_EQ(s().toolType, m.mode);
+            EXPECT_FALSE(s().isRunningAlgorithm);
+            // The mode's own mask, drawn from the tool host's shape.
+            const tools::ToolGeometry g = o().touchDrawView->geometrySnapshot();
+            const ImageRef road = m.mode == screen::ToolTypeCircular ? tools::FocusMasks::maskImageWithOval(g)
+                                                                      : tools::FocusMasks::maskImageWithLineRect(g);
+            ASSERT_TRUE(samePixels(s().maskImage, road));
+            const ImageRef out = shown();
+            ASSERT_TRUE(samePixels(out, expected()));
+            const Image& preview = *s().resizedInputImage;
+            const int W = preview.pixelsWide(), H = preview.pixelsHigh(), box = std::max(8, W / 10);
+            const double sharp =
+                meanDifference(*out, preview, int(m.sharpX * W), int(m.sharpY * H), box, box);
+            const double blurred = meanDifference(*out, preview, int(m.blurX * W), int(m.blurY * H), box, box);
+            EXPECT_LT(sharp, 3.0);
+            EXPECT_GT(blurred, 3 * sharp + 2.0);
+        }
+    }
+}
+
+// Values typed into a field are clamped to the slider, written back as
+// whole numbers and then act as the slider itself would: a burst of
+// keystrokes is one apply and one render; brush fields render nothing.
+TEST_F(RenderLoop, TypedValuesAreClampedRewrittenAndActLikeTheSlider) {
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitUntilSettled());
+    struct Case {
+        TextField* MainScreenOutlets::*field;
+        Slider* MainScreenOutlets::*slider;
+        const char* typed;
+        const char* shown;
+        double value;  // the slider's value after the apply
+        bool renders;
+    };
+    const Case cases[] = {
+        {&MainScreenOutlets::txtVignette, &MainScreenOutlets::sliderVignette, "250", "30", 30, true},
+        {&MainScreenOutlets::txtContrast, &MainScreenOutlets::sliderContrast, "999", "400", 400, true},
+        {&MainScreenOutlets::txtMotionRadialTwist, &MainScreenOutlets::sliderMotionRadialTwist, "12.6", "13", 12.6, true},
+        // This field takes any text; what is no number reads as 0.
+        {&MainScreenOutlets::txtInFocusSharpness, &MainScreenOutlets::sliderInFocusSharpness, "x", "0", 0, true},
+        {&MainScreenOutlets::txtBrushHardness, &MainScreenOutlets::sliderBrushHardness, "250", "100", 100, false},
+        {&MainScreenOutlets::txtBrushDiameter, &MainScreenOutlets::sliderBrushDiameter, "1", "5", 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TextField* field = o().*c.field;
+        ASSERT_NE(field, nullptr);
+        QLineEdit* editor = field->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        const uint64_t before = screen().renderRequests().lastRequested();
+        QTest::keyClicks(editor, c.typed);
+        QElapsedTimer typed;
+        typed.start();
+        QTest::qWait(200);
+        // Only while the half second after the last key has surely not passed.
+        if (typed.elapsed() < 450) {
+            EXPECT_EQ(screen().renderRequests().lastRequested(), before) << "applied before the half second";
+        }
+        ASSERT_TRUE(waitFor([&] { return field->stringValue() == c.shown; })) << field->stringValue();
+        QTest::qWait(100);
+        EXPECT_DOUBLE_EQ((o().*c.slider)->doubleValue(), c.value);
+        EXPECT_EQ(screen().renderRequests().lastRequested(), before + (c.renders ? 1 : 0));
+        ASSERT_TRUE(waitUntilSettled());
+    }
+    EXPECT_TRUE(samePixels(shown(), expected()));
+}
+
+// Each group reset returns its sliders to the defaults and leaves the
+// other groups alone; the reset of the current effect brings back the
+// mode's own defaults and its first shape.
+TEST_F(RenderLoop, ResetsReturnTheirGroupToTheDefaults) {
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeHorizontal);
+    ASSERT_TRUE(waitUntilSettled());
+    struct Row {
+        Slider* MainScreenOutlets::*slider;
+        int group;
+        double value;
+    };
+    const Row rows[] = {
+        {&MainScreenOutlets::sliderBrushDiameter, 0, 40}, {&MainScreenOutlets::sliderBrushSizeAuto, 0, 20},
+        {&MainScreenOutlets::sliderBlurAmount, 1, 15},    {&MainScreenOutlets::sliderEdgeBlurAmount, 1, 50},
+        {&MainScreenOutlets::sliderHighlights, 1, 100},   {&MainScreenOutlets::sliderMotionBlurAmount, 1, 0},
+        {&MainScreenOutlets::sliderMotionRadialTwist, 2, 0}, {&MainScreenOutlets::sliderInFocusVividness, 3, 50},
+        {&MainScreenOutlets::sliderInFocusClarity, 3, 0},
+    };
+    // Seven off the reset value, inside the slider's range.
+    auto off = [&](const Row& r) { return r.value + 7 <= slider(r.slider)->maxValue() ? r.value + 7 : r.value - 7; };
+    auto scramble = [&] {
+        for (const Row& r : rows) slider(r.slider)->setDoubleValue(off(r));
+    };
+    View tagged;
+    for (int group = 0; group < 4; ++group) {
+        SCOPED_TRACE(group);
+        scramble();
+        tagged.setTag(group);
+        screen().btnResetSliderSettingsTapped(&tagged);
+        for (const Row& r : rows) {
+            const bool inGroup = r.group == group || (group == 2 && r.slider == &MainScreenOutlets::sliderMotionBlurAmount);
+            EXPECT_DOUBLE_EQ(slider(r.slider)->doubleValue(), inGroup ? r.value : off(r));
+        }
+        char text[16];
+        std::snprintf(text, sizeof text, "%.0f", o().sliderBlurAmount->doubleValue());
+        EXPECT_EQ(o().txtBlurAmount->stringValue(), text);
+        ASSERT_TRUE(waitUntilSettled());
+    }
+
+    // The current effect: moved band and scrambled sliders come back.
+    scramble();
+    const Rect firstInner = s().hLineRectInner;
+    s().hLineRectInner.origin.y += 0.1;
+    screen().handleSliderBlurRegion(nullptr);
+    ASSERT_TRUE(waitUntilSettled());
+    screen().btnResetCurrentEffectTapped(nullptr);
+    ASSERT_TRUE(waitUntilSettled());
+    const engine::CoreFilterObject defaults = screen::MainScreenViewController::initialSettingsForMode(3);
+    EXPECT_EQ(o().sliderBlurAmount->floatValue(), defaults.blurAmount.floatValue());
+    EXPECT_EQ(o().sliderEdgeBlurAmount->floatValue(), defaults.edgeblurAmount.floatValue());
+    EXPECT_EQ(o().sliderInFocusVividness->floatValue(), defaults.inFocusVividness.floatValue());
+    EXPECT_EQ(s().hLineRectInner, firstInner);
+    EXPECT_TRUE(samePixels(shown(), expected()));
+    // Locked for a second.
+    const Rect inner = s().hLineRectInner;
+    s().hLineRectInner.origin.y += 0.1;
+    screen().btnResetCurrentEffectTapped(nullptr);
+    EXPECT_NE(s().hLineRectInner, inner);
+}
+
+// Renders held back on purpose: requests made meanwhile wait (the newest
+// replaces the one waiting), results show oldest to newest, the flag stays
+// up until the last one answers, and the screen ends on the newest.
+TEST_F(RenderLoop, HeldBackRendersEndOnTheNewestSettings) {
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitUntilSettled());
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        std::set<uint64_t> released;
+        std::vector<uint64_t> started;
+    };
+    auto gate = std::make_shared<Gate>();
+    screen().setPreviewRenderer([gate](const screen::PreviewRenderInputs& in) {
+        std::unique_lock lock(gate->m);
+        gate->started.push_back(in.number);
+        gate->cv.wait(lock, [&] { return gate->released.count(in.number) > 0; });
+        lock.unlock();
+        return engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
+    });
+    std::vector<uint64_t> shownNumbers;
+    screen().setPreviewShownHandler([&](uint64_t n, const ImageRef&) { shownNumbers.push_back(n); });
+    auto release = [&](uint64_t n) {
+        std::lock_guard lock(gate->m);
+        gate->released.insert(n);
+        gate->cv.notify_all();
+    };
+    auto started = [&] {
+        std::lock_guard lock(gate->m);
+        return gate->started;
+    };
+
+    const uint64_t first = screen().renderRequests().lastRequested() + 1;
+    for (double v : {5.0, 10.0, 20.0}) {
+        o().sliderVignette->setDoubleValue(v);
+        screen().handleSliderBlurRegion(o().sliderVignette);
+    }
+    EXPECT_TRUE(s().isRunningAlgorithm);
+    ASSERT_TRUE(waitFor([&] { return started().size() == 1; }));
+    release(first);
+    ASSERT_TRUE(waitFor([&] { return shownNumbers.size() == 1; }));
+    EXPECT_EQ(shownNumbers.front(), first);
+    // The newest is running now, so the flag stays up.
+    EXPECT_TRUE(s().isRunningAlgorithm);
+    ASSERT_TRUE(waitFor([&] { return started().size() == 2; }));
+    EXPECT_EQ(started().back(), first + 2) << "the replaced request never runs";
+    release(first + 2);
+    ASSERT_TRUE(waitFor([&] { return !s().isRunningAlgorithm; }));
+    EXPECT_EQ(shownNumbers, (std::vector<uint64_t>{first, first + 2}));
+    EXPECT_TRUE(samePixels(shown(), expected()));
+    release(first + 1);
+    screen().setPreviewRenderer(nullptr);
+}
+
+// Fifty real pointer moves on the blur slider as fast as the event loop
+// takes them: the pictures shown never go back to older settings, and the
+// last one is the preview road's picture of the final settings.
+TEST_F(RenderLoop, FiftyFastSliderMovesEndOnTheFinalSettings) {
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitUntilSettled());
+    View* panel = o().vwBlur;
+    ASSERT_NE(panel, nullptr);
+    window->contentView()->addSubview(panel);
+    panel->setFrameOrigin(Point(0, 0));
+    panel->setHidden(false);
+    Slider* blur = o().sliderEdgeBlurAmount;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    std::vector<uint64_t> shownNumbers;
+    screen().setPreviewShownHandler([&](uint64_t n, const ImageRef&) { shownNumbers.push_back(n); });
+
+    const double h = blur->frame().height();
+    const auto at = [&](double x) { return QPoint(int(x), int(h / 2)); };
+    const double left = Slider::kKnobRadius, right = blur->frame().width() - Slider::kKnobRadius;
+    QTest::mousePress(blur, Qt::LeftButton, {}, at(left));
+    for (int i = 1; i <= 50; ++i) {
+        QTest::mouseMove(blur, at(left + (right - left) * (i % 25) / 25.0 + 3));
+        QApplication::processEvents();
+    }
+    QTest::mouseRelease(blur, Qt::LeftButton, {}, at(left + (right - left) * 0.5));
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_GT(screen().renderRequests().lastRequested(), 40u) << "every move asked for a render";
+    ASSERT_FALSE(shownNumbers.empty());
+    EXPECT_TRUE(std::is_sorted(shownNumbers.begin(), shownNumbers.end()));
+    EXPECT_EQ(std::adjacent_find(shownNumbers.begin(), shownNumbers.end()), shownNumbers.end());
+    EXPECT_EQ(shownNumbers.back(), screen().renderRequests().lastRequested());
+    EXPECT_TRUE(samePixels(shown(), expected()));
+}
+
+}  // namespace screen_tests
+
+namespace screen_tests {
+
+// The snapshot reads every slider, is stored only for modes 0 to 4, and a
+// restore leaves the motion sliders alone.
+TEST_F(RenderLoop, SnapshotsAreTakenStoredAndRestoredPerMode) {
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitUntilSettled());
+    o().sliderBlurAmount->setDoubleValue(33);
+    o().sliderInFocusWarmth->setDoubleValue(-12);
+    o().sliderMotionBlurAmount->setDoubleValue(9);
+    s().motionBlurCenter = Point(0.25, 0.75);
+    const engine::CoreFilterObject a = screen().createPresetObjectFromSettingWithTitle("");
+    EXPECT_EQ(a.blurAmount.floatValue(), 33.0f);
+    EXPECT_EQ(a.inFocusWarmth.floatValue(), -12.0f);
+    EXPECT_EQ(a.motionBlurAmount.floatValue(), 9.0f);
+    EXPECT_EQ(a.motionblurCenter, Point(0.25, 0.75));
+    ASSERT_TRUE(a.dateString.has_value());
+    EXPECT_TRUE(QRegularExpression("^[A-Z][a-z]{2}-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d{1,2} (AM|PM)$")
+                    .match(QString::fromStdString(*a.dateString))
+                    .hasMatch())
+        << *a.dateString;
+
+    screen().updateCoreSettingObject();
+    EXPECT_EQ(s().arrSavedSlidersSettingsObjects[2].blurAmount.floatValue(), 33.0f);
+    // The eraser mode keeps no record of its own.
+    const auto records = s().arrSavedSlidersSettingsObjects;
+    s().toolType = screen::ToolTypeCustomErase;
+    o().sliderBlurAmount->setDoubleValue(70);
+    screen().updateCoreSettingObject();
+    for (size_t mode : {1u, 2u})
+        EXPECT_EQ(s().arrSavedSlidersSettingsObjects[mode].blurAmount, records[mode].blurAmount) << mode;
+
+    s().toolType = screen::ToolTypeCircular;
+    screen().updateSliderWithCurrentSavedSettingObject();
+    EXPECT_EQ(o().sliderBlurAmount->doubleValue(), 33);
+    EXPECT_EQ(o().txtBlurAmount->stringValue(), "33");
+    o().sliderMotionBlurAmount->setDoubleValue(4);
+    screen().updateSliderWithCurrentSavedSettingObject();
+    EXPECT_EQ(o().sliderMotionBlurAmount->doubleValue(), 4);
+}
+
+// The bar stays hidden for a quick render, shows for one still running
+// after half a second, never reaches the end while running, and is full
+// and then hidden once the render has answered.
+TEST_F(RenderLoop, TheProgressBarShowsOnlyForSlowRendersAndEndsFull) {
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitUntilSettled());
+    controls::AYProgressIndicator* bar = o().progressBar;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isHidden()) << "a quick render shows no bar";
+
+    auto gate = std::make_shared<std::atomic<bool>>(false);
+    screen().setPreviewRenderer([gate](const screen::PreviewRenderInputs& in) {
+        while (!gate->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
+    });
+    const Size preview = s().resizedInputImage->size();
+    // 0.8 s for this preview.
+    engine::ApplicationState::shared().setPixelsProcessRate(int64_t(preview.width * preview.height / 0.8));
+    QElapsedTimer asked;
+    asked.start();
+    screen().handleSliderBlurRegion(nullptr);
+    EXPECT_NEAR(s().estimatedProgressCompletionTime, 0.8, 0.01);
+    // Lower bounds only: a loaded machine may show the bar late, never early.
+    ASSERT_TRUE(waitFor([&] { return !bar->isHidden(); }));
+    EXPECT_GE(asked.elapsed(), 500);
+    ASSERT_TRUE(waitFor([&] { return bar->doubleValue() > 0.5; }));
+    const double estimate = s().estimatedProgressCompletionTime;
+    EXPECT_LE(bar->doubleValue(), estimate - estimate / 30 + 1e-9);
+    EXPECT_TRUE(s().isRunningAlgorithm);
+    gate->store(true);
+    ASSERT_TRUE(waitFor([&] { return !s().isRunningAlgorithm; }));
+    EXPECT_DOUBLE_EQ(bar->doubleValue(), bar->maxValue());
+    ASSERT_TRUE(waitFor([&] { return bar->isHidden(); }));
+    screen().setPreviewRenderer(nullptr);
+    engine::ApplicationState::shared().setPixelsProcessRate(0);
+}
+
+// The rate is measured on a real render, of a generated picture when the
+// program has no "testImage" of its own.
+TEST_F(RenderLoop, TheRateIsMeasuredEvenWithoutTheTestImage) {
+    resources::setPathForResource("testImage", "png", path("missing.png"));
+    const int64_t rate = screen().calculatePixelPerSecondProcessed();
+    EXPECT_GT(rate, 10000);
+    EXPECT_LT(rate, int64_t(1e12));
+}
+
+// Pictures of a blurred-background preview in the three shape modes.
+TEST_F(EditingScreen, BlurredBackgroundPreviewScreenshots) {
+    screen().updateSelectedImageToBeFilteredWithPath(testing_support::examplePhotoPath("messi5.jpg"));
+    ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
+    for (int mode : {screen::ToolTypeCircular, screen::ToolTypeHorizontal, screen::ToolTypeVertical}) {
+        screen().setupRightSettingOptionWithSelectionIndex(mode);
+        o().sliderBlurAmount->setDoubleValue(40);
+        screen().sliderBlurAmountValueChange(nullptr);
+        QTest::qWait(150);
+        ASSERT_TRUE(waitFor([&] {
+            return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy() &&
+                   screen().renderRequests().lastPublished() == screen().renderRequests().lastRequested();
+        }));
+        QTest::qWait(50);
+        window->grab().toImage().save(QString::fromStdString(
+            testing_support::artifactPath("render-mode-" + std::to_string(mode) + ".png")));
+    }
+}
+
+}  // namespace screen_tests

@@ -65,9 +65,19 @@ void MainScreenViewController::mousemoveOutFromImageRegion() {
 
 // The strokes themselves are kept once the painting canvas reports them.
 void MainScreenViewController::brushDrawedRegionUpdate() {
-    if (state_.toolType != ToolTypeBorder) return;
-    state_.isAutoFindEgesDrawed = true;
-    if (outlets_.btnAutoFocus) outlets_.btnAutoFocus->setBackgroundColor(kAutoFocusReady);
+    switch (state_.toolType) {
+        case ToolTypeBorder:
+            if (outlets_.paintView) state_.arrDrawedPointsForAutoEdgeOption = outlets_.paintView->arrDrawedPoints();
+            state_.isAutoFindEgesDrawed = true;
+            if (outlets_.btnAutoFocus) outlets_.btnAutoFocus->setBackgroundColor(kAutoFocusReady);
+            break;
+        case ToolTypeCustom:
+        case ToolTypeCustomErase:
+            if (outlets_.paintView) state_.arrDrawedPointsForCustomBrushOption = outlets_.paintView->arrDrawedPoints();
+            btnProcessTapped(nullptr);
+            break;
+        default: break;
+    }
 }
 
 }  // namespace screen

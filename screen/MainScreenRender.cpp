@@ -16,6 +16,9 @@
 
 #include "engine/ApplicationState.h"
 #include "engine/FocusComposition.h"
+#include "engine/ImageProcessing.h"
+#include "engine/NSImageBitmapRep.h"
+#include "engine/Utils.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "resources/ImageResources.h"
 #include "screen/MainScreenViewController.h"
@@ -35,10 +38,28 @@ namespace {
 // Auto Focus, the overlay from its tool; the others have none.
 MaskProducts noMask(const MaskInputs&) { return {}; }
 
-// Modes 1 and 11: the painting canvas's read-back converted to a mask.
-// The painting canvas is not part of this build yet, so this step makes no
-// mask and the render keeps the mask it has.
-MaskProducts paintingConverted(const MaskInputs&) { return {}; }
+// Modes 1 and 11: the painting canvas's read-back (yellow strokes on clear)
+// made a mask: painted areas black (in focus), the rest white. Mode 11
+// keeps the highlight even when the read-back is empty; mode 1 changes
+// nothing then.
+MaskProducts paintingConverted(const MaskInputs& in) {
+    MaskProducts p;
+    const ImageRef& painted = in.painting;
+    const bool empty = !painted || painted->size().width < 1;
+    if (in.toolType == ToolTypeCustomErase) p.maskImageGreen = painted;
+    if (empty) return p;
+    p.maskImageGreen = painted;
+    ImageRef mask = MainScreenViewController::addBackgroundToImage(painted, Color::black());
+    mask = engine::NSImageBitmapRep::replaceColor(mask, Color(1, 1, 0, 1), Color::white());
+    mask = engine::ImageProcessing::sharedInstance().invertColoredImage(mask);
+    if (!mask) return p;
+    if (mask->size().width != painted->size().width)
+        mask = engine::Utils::sharedUtils().scaleImage(mask, painted->size());
+    p.maskImage = mask;
+    if (in.toolType == ToolTypeCustom) p.maskImageWithCustomPaint = mask;
+    p.maskGreenImageWithCustomPaint = painted;
+    return p;
+}
 
 // Mode 12: GrabCut inside the auto rectangle. Its tool is not part of this
 // build yet, so no mask is made.
@@ -102,6 +123,8 @@ void MainScreenViewController::btnProcessTapped(Object*) {
     in.toolType = state_.toolType;
     in.preview = state_.resizedInputImage;
     if (tools::TouchDrawView* host = outlets_.touchDrawView) in.geometry = host->geometrySnapshot();
+    if ((in.toolType == ToolTypeCustom || in.toolType == ToolTypeCustomErase) && outlets_.paintView)
+        in.painting = outlets_.paintView->snapshot();
     const bool shapeMode =
         in.toolType == ToolTypeCircular || in.toolType == ToolTypeHorizontal || in.toolType == ToolTypeVertical;
     ShapeMaskKey key;

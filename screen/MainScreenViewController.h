@@ -55,6 +55,7 @@ struct MaskInputs {
     int32_t toolType = ToolTypeNone;
     platform::ImageRef preview;
     tools::ToolGeometry geometry;  // the tool host's shapes when the request was made
+    platform::ImageRef painting;   // the painting canvas read back when the request was made
 };
 
 // What a mask production hands back; a field without a value is left as it was.

@@ -114,7 +114,12 @@ void AKPaintView::mouseDragged(const Event& event) {
     setNeedsDisplay();
 }
 
-void AKPaintView::mouseUp(const Event&) { sendDrawingEndedNotification(); }
+void AKPaintView::mouseUp(const Event&) {
+    // Steps still waiting for a redraw are drawn now, so whoever reads the
+    // surface back at the end of the stroke gets all of it.
+    display();
+    sendDrawingEndedNotification();
+}
 
 void AKPaintView::sendDrawingEndedNotification() {
     NotificationCenter::defaultCenter().postNotificationName("notificationBurshDrawedRegionUpdated");

@@ -64,3 +64,34 @@ TEST_F(EditingScreen, AStrokeOnTheCanvasShowsYellowAtSixTenthsAndReadsBackOffThe
 }
 
 }  // namespace screen_tests
+
+namespace screen_tests {
+
+// Custom paint: the end of a stroke makes the mask from the canvas's
+// read-back, painted areas black (in focus) and the rest white, and keeps
+// the stroke list.
+TEST_F(EditingScreen, AStrokeEndInCustomPaintMakesTheMaskFromTheCanvas) {
+    screen().updateSelectedImageToBeFilteredWithPath(testing_support::examplePhotoPath("messi5.jpg"));
+    ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
+    tools::AKPaintView* canvas = o().paintView;
+    ASSERT_NE(canvas, nullptr);
+    s().toolType = screen::ToolTypeCustom;
+    o().paintControl->setHardness(1);
+    o().paintControl->setLineWidth(20);
+    canvas->setHidden(false);
+    canvas->raise();
+    const int w = canvas->width(), h = canvas->height(), y = h / 2;
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(w / 4, y));
+    for (int x = w / 4 + 5; x <= w / 2; x += 5) QTest::mouseMove(canvas, QPoint(x, y));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(w / 2, y));
+
+    ASSERT_TRUE(waitFor([&] { return s().maskImage && s().maskImageWithCustomPaint; }));
+    EXPECT_FALSE(s().arrDrawedPointsForCustomBrushOption.empty());
+    const ImageRef mask = s().maskImage;
+    const double sx = mask->pixelsWide() / double(w), sy = mask->pixelsHigh() / double(h);
+    EXPECT_LT(pixelAt(*mask, int(w * 3 / 8 * sx), int(y * sy)).r, 10);   // painted: in focus
+    EXPECT_GT(pixelAt(*mask, int(w * 3 / 4 * sx), int(y * sy)).r, 245);  // elsewhere: background
+    EXPECT_EQ(s().maskGreenImageWithCustomPaint, s().maskImageGreen);
+}
+
+}  // namespace screen_tests

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <any>
 #include <initializer_list>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -80,8 +81,15 @@ void clearMasks(MainScreenState& s, Size size) {
 
 }  // namespace
 
-// The mask brush view takes its radius and hardness with its own class.
-void MainScreenViewController::resetMaskingSliders() { resetGroup(outlets_, Masking); }
+// The painting brush keeps its width and hardness until the next slider
+// action; the mask brush view takes the defaults at once.
+void MainScreenViewController::resetMaskingSliders() {
+    resetGroup(outlets_, Masking);
+    if (tools::VMBrushImageView* brush = outlets_.brushImageView) {
+        brush->setBrushRadius(40);
+        brush->setBrushHardness(0);
+    }
+}
 void MainScreenViewController::resetBlurSliders() { resetGroup(outlets_, Blur); }
 void MainScreenViewController::resetInFocusSliders() { resetGroup(outlets_, InFocus); }
 
@@ -228,6 +236,8 @@ void MainScreenViewController::handleSliderInFocusRegion(Object* sender) { handl
 // The painting brush takes its line width and hardness with its own class.
 void MainScreenViewController::hadleSliderBrushDiameter(Object*) {
     if (!paintsWithBrush(state_.toolType)) return;
+    if (outlets_.paintControl && outlets_.sliderBrushDiameter)
+        outlets_.paintControl->setLineWidth(float(outlets_.sliderBrushDiameter->doubleValue()));
     writeWhole(outlets_.txtBrushDiameter, outlets_.sliderBrushDiameter);
     Cursor::arrowCursor().set();
     updateCoreSettingObject();
@@ -235,12 +245,19 @@ void MainScreenViewController::hadleSliderBrushDiameter(Object*) {
 
 void MainScreenViewController::hadleSliderBrushHardness(Object*) {
     if (!paintsWithBrush(state_.toolType)) return;
+    if (outlets_.sliderBrushHardness) {
+        const float h = float(std::round(outlets_.sliderBrushHardness->doubleValue()) / 100);
+        if (outlets_.paintControl) outlets_.paintControl->setHardness(h);
+        if (outlets_.paintView) outlets_.paintView->setHardness(h);
+    }
     writeWhole(outlets_.txtBrushHardness, outlets_.sliderBrushHardness);
     updateCoreSettingObject();
 }
 
 void MainScreenViewController::handleSliderBrushSizeAutoMode(Object*) {
     setAllTextsForSliders();
+    if (outlets_.paintControl && outlets_.sliderBrushSizeAuto)
+        outlets_.paintControl->setLineWidth(float(std::round(outlets_.sliderBrushSizeAuto->doubleValue())));
     writeWhole(outlets_.txtBrushSizeAuto, outlets_.sliderBrushSizeAuto);
     Cursor::arrowCursor().set();
     updateCoreSettingObject();
@@ -293,6 +310,7 @@ void MainScreenViewController::btnResetCurrentEffectTapped(Object*) {
             s.maskImage = nullptr;
             s.maskGreenImageWithEdgeOption = Image::make(size);
             s.maskImageWithEdgeOption = engine::Utils::sharedUtils().getTransparentImageWithSize(size, Color::black());
+            if (outlets_.paintView) outlets_.paintView->clearDrawing();
             s.arrDrawedPointsForAutoEdgeOption.clear();
             setupRightSettingOptionWithSelectionIndex(ToolTypeBorder);
             resetAllSlidersAndTextfields();
@@ -303,6 +321,7 @@ void MainScreenViewController::btnResetCurrentEffectTapped(Object*) {
             s.maskGreenImageWithCustomPaint = Image::make(size);
             s.maskImageWithCustomPaint = Image::make(size);
             s.maskImage = nullptr;
+            if (outlets_.paintView) outlets_.paintView->clearDrawing();
             s.arrDrawedPointsForCustomBrushOption.clear();
             updateSliderWithCurrentSavedSettingObject();
             btnProcessTapped(nullptr);

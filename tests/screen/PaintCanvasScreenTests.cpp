@@ -95,3 +95,36 @@ TEST_F(EditingScreen, AStrokeEndInCustomPaintMakesTheMaskFromTheCanvas) {
 }
 
 }  // namespace screen_tests
+
+namespace screen_tests {
+
+// The brush sliders drive the painting brush (and only in the paint modes
+// for diameter and hardness); the masking reset gives the mask brush view
+// its defaults.
+TEST_F(EditingScreen, BrushSlidersDriveThePaintingBrush) {
+    tools::AKPaintControl* brush = o().paintControl;
+    ASSERT_NE(brush, nullptr);
+    s().toolType = screen::ToolTypeCircular;
+    o().sliderBrushDiameter->setDoubleValue(30);
+    screen().hadleSliderBrushDiameter(nullptr);
+    EXPECT_NE(brush->lineWidth(), 30.f) << "outside the paint modes nothing happens";
+
+    s().toolType = screen::ToolTypeCustom;
+    screen().hadleSliderBrushDiameter(nullptr);
+    EXPECT_EQ(brush->lineWidth(), 30.f);
+    o().sliderBrushHardness->setDoubleValue(64.6);
+    screen().hadleSliderBrushHardness(nullptr);
+    EXPECT_FLOAT_EQ(brush->hardness(), 0.65f);
+    EXPECT_FLOAT_EQ(o().paintView->hardness(), 0.65f);
+
+    s().toolType = screen::ToolTypeBorder;
+    o().sliderBrushSizeAuto->setDoubleValue(24.6);
+    screen().handleSliderBrushSizeAutoMode(nullptr);
+    EXPECT_EQ(brush->lineWidth(), 25.f);
+
+    o().brushImageView->setBrushRadius(12);
+    screen().resetMaskingSliders();
+    EXPECT_EQ(o().brushImageView->brushRadius(), 40.f);
+}
+
+}  // namespace screen_tests

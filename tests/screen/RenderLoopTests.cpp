@@ -229,6 +229,8 @@ TEST_F(RenderLoop, ResetsReturnTheirGroupToTheDefaults) {
     s().hLineRectInner.origin.y += 0.1;
     screen().handleSliderBlurRegion(nullptr);
     ASSERT_TRUE(waitUntilSettled());
+    QElapsedTimer sinceReset;
+    sinceReset.start();
     screen().btnResetCurrentEffectTapped(nullptr);
     ASSERT_TRUE(waitUntilSettled());
     const engine::CoreFilterObject defaults = screen::MainScreenViewController::initialSettingsForMode(3);
@@ -237,11 +239,14 @@ TEST_F(RenderLoop, ResetsReturnTheirGroupToTheDefaults) {
     EXPECT_EQ(o().sliderInFocusVividness->floatValue(), defaults.inFocusVividness.floatValue());
     EXPECT_EQ(s().hLineRectInner, firstInner);
     EXPECT_TRUE(samePixels(shown(), expected()));
-    // Locked for a second.
+    // Locked for a second (checked only while the second has surely not
+    // passed: an instrumented run may take longer to get here).
     const Rect inner = s().hLineRectInner;
     s().hLineRectInner.origin.y += 0.1;
-    screen().btnResetCurrentEffectTapped(nullptr);
-    EXPECT_NE(s().hLineRectInner, inner);
+    if (sinceReset.elapsed() < 900) {
+        screen().btnResetCurrentEffectTapped(nullptr);
+        EXPECT_NE(s().hLineRectInner, inner);
+    }
 }
 
 // Renders held back on purpose: requests made meanwhile wait (the newest

@@ -295,10 +295,11 @@ void MainScreenViewController::setupAndShowProgressBarViewForCurrentImage() {
 void MainScreenViewController::startProgressTimer(double interval) {
     std::weak_ptr<int> alive = alive_;
     // A repeating tick: each one arms the next unless the timer was stopped.
+    // Only progressTick_ owns it; the tick refers to itself weakly.
     auto tick = std::make_shared<std::function<void()>>();
-    *tick = [this, alive, interval, tick] {
+    std::weak_ptr<std::function<void()>> self = tick;
+    *tick = [this, alive, interval, self] {
         if (alive.expired()) return;
-        std::weak_ptr<std::function<void()>> self = tick;
         state_.progressTimer = dispatch::performAfterDelay(interval, [this, alive, self] {
             auto next = self.lock();
             if (alive.expired() || !next) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/Image.h"
 
@@ -11,13 +12,22 @@ namespace {
 
 uint8_t toByte(float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-float factor(BlendFactor f, float sourceAlpha) {
+template <BlendFactor F>
+inline float factorOf(float sourceAlpha) {
+    if constexpr (F == BlendFactor::Zero) return 0;
+    else if constexpr (F == BlendFactor::One) return 1;
+    else return 1 - sourceAlpha;
+}
+
+// Calls body with the factor as a compile-time constant.
+template <class Body>
+void withFactor(BlendFactor f, Body&& body) {
     switch (f) {
-        case BlendFactor::Zero: return 0;
-        case BlendFactor::One: return 1;
-        case BlendFactor::OneMinusSrcAlpha: return 1 - sourceAlpha;
+        case BlendFactor::Zero: return body(std::integral_constant<BlendFactor, BlendFactor::Zero>{});
+        case BlendFactor::One: return body(std::integral_constant<BlendFactor, BlendFactor::One>{});
+        case BlendFactor::OneMinusSrcAlpha:
+            return body(std::integral_constant<BlendFactor, BlendFactor::OneMinusSrcAlpha>{});
     }
-    return 0;
 }
 
 // Bilinear sampling positions of one axis: for each of `count` pixels from
@@ -155,39 +165,54 @@ void Context::drawSprite(const Texture& texture, float cx, float cy, float size)
     const float* colour = color_;
     const uint8_t* tex = texture.bytes.data();
     const size_t stride = size_t(texture.width) * 4;
-    const BlendFactor sf = blend_ ? source_ : BlendFactor::One;
-    const BlendFactor df = blend_ ? destination_ : BlendFactor::Zero;
-    for (int j = j0; j < j1; ++j) {
-        const size_t r = size_t(j - j0);
-        const uint8_t* rowA = tex + size_t(row0_[r]) * stride;
-        const uint8_t* rowB = tex + size_t(row1_[r]) * stride;
-        const float wy = rowWeight_[r];
-        uint8_t* out = surface_.scanLine(height - 1 - j);
-        for (int i = i0; i < i1; ++i) {
-            const size_t k = size_t(i - i0);
-            const size_t a = size_t(column0_[k]) * 4, b = size_t(column1_[k]) * 4;
-            const float wx = columnWeight_[k];
-            float texel[4];
-            const int channels = texture.uniform ? 1 : 4;
-            for (int ch = 0; ch < channels; ++ch) {
-                float top = rowA[a + ch] + (rowA[b + ch] - rowA[a + ch]) * wx;
-                float bottom = rowB[a + ch] + (rowB[b + ch] - rowB[a + ch]) * wx;
-                texel[ch] = (top + (bottom - top) * wy) * (1.0f / 255.0f);
-            }
-            if (texture.uniform) {
-                if (texel[0] == 0 && df != BlendFactor::Zero) continue;  // leaves the pixel as it is
-                texel[1] = texel[2] = texel[3] = texel[0];
-            }
-            float src[4];
-            for (int ch = 0; ch < 4; ++ch) src[ch] = colour[ch] * texel[ch];
-            const float fs = factor(sf, src[3]), fd = factor(df, src[3]);
-            uint8_t* px = out + size_t(i) * 4;
-            for (int ch = 0; ch < 4; ++ch) {
-                float value = src[ch] * fs * 255.0f + px[ch] * fd;
-                px[ch] = uint8_t(std::clamp(value, 0.0f, 255.0f) + 0.5f);
+    // The blend factors and the texture's layout are fixed for a sprite:
+    // each combination gets its own loop, with the same arithmetic.
+    auto rows = [&](auto sourceFactor, auto destinationFactor, auto uniformTexture) {
+        constexpr BlendFactor sf = decltype(sourceFactor)::value;
+        constexpr BlendFactor df = decltype(destinationFactor)::value;
+        constexpr bool uniform = decltype(uniformTexture)::value;
+        constexpr int channels = uniform ? 1 : 4;
+        for (int j = j0; j < j1; ++j) {
+            const size_t r = size_t(j - j0);
+            const uint8_t* rowA = tex + size_t(row0_[r]) * stride;
+            const uint8_t* rowB = tex + size_t(row1_[r]) * stride;
+            const float wy = rowWeight_[r];
+            uint8_t* out = surface_.scanLine(height - 1 - j);
+            for (int i = i0; i < i1; ++i) {
+                const size_t k = size_t(i - i0);
+                const size_t a = size_t(column0_[k]) * 4, b = size_t(column1_[k]) * 4;
+                const float wx = columnWeight_[k];
+                float texel[4];
+                for (int ch = 0; ch < channels; ++ch) {
+                    float top = rowA[a + ch] + (rowA[b + ch] - rowA[a + ch]) * wx;
+                    float bottom = rowB[a + ch] + (rowB[b + ch] - rowB[a + ch]) * wx;
+                    texel[ch] = (top + (bottom - top) * wy) * (1.0f / 255.0f);
+                }
+                if constexpr (uniform) {
+                    if (texel[0] == 0 && df != BlendFactor::Zero) continue;  // leaves the pixel as it is
+                    texel[1] = texel[2] = texel[3] = texel[0];
+                }
+                float src[4];
+                for (int ch = 0; ch < 4; ++ch) src[ch] = colour[ch] * texel[ch];
+                const float fs = factorOf<sf>(src[3]), fd = factorOf<df>(src[3]);
+                uint8_t* px = out + size_t(i) * 4;
+                for (int ch = 0; ch < 4; ++ch) {
+                    float value = src[ch] * fs * 255.0f + px[ch] * fd;
+                    px[ch] = uint8_t(std::clamp(value, 0.0f, 255.0f) + 0.5f);
+                }
             }
         }
-    }
+    };
+    const BlendFactor sf = blend_ ? source_ : BlendFactor::One;
+    const BlendFactor df = blend_ ? destination_ : BlendFactor::Zero;
+    withFactor(sf, [&](auto s) {
+        withFactor(df, [&](auto d) {
+            if (texture.uniform)
+                rows(s, d, std::true_type{});
+            else
+                rows(s, d, std::false_type{});
+        });
+    });
 }
 
 void Context::Current::readPixels(int x, int y, int width, int height, uint8_t* dst, size_t bytesPerRow) const {

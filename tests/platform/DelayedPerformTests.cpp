@@ -1,31 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QThread>
 
 #include <memory>
 #include <vector>
 
 #include "platform/dispatch/DelayedPerform.h"
+#include "tests/support/EventLoop.h"
 
 using namespace platform;
+using testing_support::runEventsFor;
+using testing_support::runEventsUntil;
 
 namespace {
 
-bool runUntil(const std::function<bool()>& done, int ms = 3000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return done();
-}
-
-void spinFor(int ms) {
-    runUntil([] { return false; }, ms);
-}
 
 }  // namespace
 
@@ -35,12 +23,12 @@ TEST(DelayedPerform, SchedulingAgainReplacesThePendingOne) {
     QElapsedTimer clock;
     clock.start();
     perform.schedule(0.08, [&] { fired.push_back(1); });
-    spinFor(40);
+    runEventsFor(40);
     perform.schedule(0.08, [&] { fired.push_back(2); });  // re-armed before the first was due
     EXPECT_TRUE(perform.isPending());
-    ASSERT_TRUE(runUntil([&] { return !fired.empty(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return !fired.empty(); }, 3000));
     EXPECT_GE(clock.elapsed(), 110);  // counted from the second schedule
-    spinFor(100);
+    runEventsFor(100);
     EXPECT_EQ(fired, std::vector<int>{2});
     EXPECT_FALSE(perform.isPending());
 }
@@ -55,7 +43,7 @@ TEST(DelayedPerform, CancelAndDestructionDropThePendingWork) {
         auto owned = std::make_unique<dispatch::DelayedPerform>();
         owned->schedule(0.02, [&] { ++fired; });
     }  // its owner is gone before it is due
-    spinFor(80);
+    runEventsFor(80);
     EXPECT_EQ(fired, 0);
 
     // Work may re-arm its own perform.
@@ -64,5 +52,5 @@ TEST(DelayedPerform, CancelAndDestructionDropThePendingWork) {
         if (++rounds < 3) kept.schedule(0.005, again);
     };
     kept.schedule(0.005, again);
-    ASSERT_TRUE(runUntil([&] { return rounds == 3; }));
+    ASSERT_TRUE(runEventsUntil([&] { return rounds == 3; }, 3000));
 }

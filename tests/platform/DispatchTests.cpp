@@ -12,26 +12,11 @@
 #include <vector>
 
 #include "platform/dispatch/Dispatch.h"
+#include "tests/support/EventLoop.h"
 
 using namespace platform;
-
-namespace {
-
-// Spins the main event loop until the condition holds (or 5 s pass).
-bool runUntil(const std::function<bool()>& done) {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-void spinFor(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-}  // namespace
+using testing_support::runEventsFor;
+using testing_support::runEventsUntil;
 
 TEST(Dispatch, ResultsComeBackOnTheMainThread) {
     ASSERT_TRUE(dispatch::isMainThread());
@@ -43,7 +28,7 @@ TEST(Dispatch, ResultsComeBackOnTheMainThread) {
             done = true;
         });
     });
-    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return done.load(); }));
     EXPECT_TRUE(ranOnWorker);
     EXPECT_TRUE(backOnMain);
 }
@@ -55,7 +40,7 @@ TEST(Dispatch, SyncFromWorkerToMainReturns) {
         dispatch::mainQueue().sync([&] { value = dispatch::isMainThread() ? 42 : -1; });
         done = true;  // only reached once sync has returned
     });
-    ASSERT_TRUE(runUntil([&] { return done.load(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return done.load(); }));
     EXPECT_EQ(value, 42);
 }
 
@@ -79,8 +64,8 @@ TEST(Dispatch, DelayedPerformsFireInOrderAndCancelOnlyWhenAsked) {
     dispatch::performAfterDelay(0.05, [&] { order.push_back(3); });
     auto cancelled = dispatch::performAfterDelay(0.02, [&] { order.push_back(99); });
     cancelled->cancel();
-    ASSERT_TRUE(runUntil([&] { return order.size() >= 3; }));
-    spinFor(50);  // time for the cancelled perform to fire, were it not cancelled
+    ASSERT_TRUE(runEventsUntil([&] { return order.size() >= 3; }));
+    runEventsFor(50);  // time for the cancelled perform to fire, were it not cancelled
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
 }
 
@@ -92,7 +77,7 @@ TEST(Dispatch, DelayedPerformFromWorkerRunsOnMain) {
             fired = true;
         });
     });
-    ASSERT_TRUE(runUntil([&] { return fired.load(); }));
+    ASSERT_TRUE(runEventsUntil([&] { return fired.load(); }));
     EXPECT_TRUE(onMain);
 }
 

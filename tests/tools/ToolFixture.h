@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/ui/Window.h"
+#include "tests/support/EventLoop.h"
 #include "tools/TouchDrawView.h"
 
 namespace tools_tests {
@@ -82,21 +83,10 @@ protected:
     }
     // Runs the event loop for a while (delayed reports fire in it, and
     // removed overlays are deleted as the running program's loop would).
-    static void spin(int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QThread::msleep(1);
-        }
-    }
+    static void spin(int ms) { testing_support::runEventsFor(ms); }
     // Runs the event loop until the condition holds, for at most 10 s.
     static bool waitUntil(const std::function<bool()>& condition) {
-        QElapsedTimer t;
-        t.start();
-        while (!condition() && t.elapsed() < 10000) spin(2);
-        return condition();
+        return testing_support::runEventsUntil(condition, 10000);
     }
 
     platform::ui::Window window{platform::Rect(100, 100, kW, kH), platform::ui::BorderlessWindowMask};

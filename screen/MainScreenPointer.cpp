@@ -89,10 +89,9 @@ using platform::Rect;
 using platform::Size;
 using platform::ui::ImageView;
 
+// The same rule as the tool host's.
 Rect MainScreenViewController::getTouchedRect(Point start, Point endPoint, double widthScale, double heightScale) {
-    const double x0 = std::min(start.x, endPoint.x), x1 = std::max(start.x, endPoint.x);
-    const double y0 = std::min(start.y, endPoint.y), y1 = std::max(start.y, endPoint.y);
-    return Rect(x0 * widthScale, y0 * heightScale, (x1 - x0) * widthScale, (y1 - y0) * heightScale);
+    return tools::TouchDrawView::getTouchedRect(start, endPoint, widthScale, heightScale);
 }
 
 Rect MainScreenViewController::getTouchedRect(Point start, Point endPoint) {

@@ -195,7 +195,9 @@ void MainScreenViewController::applyCustomEnhanceFilterOnPreviewImage() {
     renderRequests_.submit([this, in, renderer]() -> std::function<void()> {
         ImageRef out = renderer ? (*renderer)(in) : engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
         if (!out) return {};
-        return [this, number = in.number, out] {
+        return [this, number = in.number, preview = in.preview, out] {
+            // A render of a preview since rebuilt (another mode, a new size or image) would cover it.
+            if (state_.resizedInputImage != preview) return;
             if (outlets_.imgvwAfterBokesh) outlets_.imgvwAfterBokesh->setImage(out);
             if (previewShown_) previewShown_(number, out);
         };

@@ -70,19 +70,21 @@ void resetGroup(MainScreenOutlets& o, SliderGroup group) {
     }
 }
 
+}  // namespace
+
+// The painting brush keeps its width and hardness until the next slider
+// action; the mask brush view takes the defaults at once.
 // The edge-mode and custom-paint masks, empty at the preview's size; the
 // edge mode's own mask starts black.
-void clearMasks(MainScreenState& s, Size size) {
+void MainScreenViewController::clearToolMasks() {
+    MainScreenState& s = state_;
+    const Size size = outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
     s.maskGreenImageWithEdgeOption = Image::make(size);
     s.maskImageWithEdgeOption = engine::Utils::sharedUtils().getTransparentImageWithSize(size, Color::black());
     s.maskGreenImageWithCustomPaint = Image::make(size);
     s.maskImageWithCustomPaint = Image::make(size);
 }
 
-}  // namespace
-
-// The painting brush keeps its width and hardness until the next slider
-// action; the mask brush view takes the defaults at once.
 void MainScreenViewController::resetMaskingSliders() {
     resetGroup(outlets_, Masking);
     if (tools::VMBrushImageView* brush = outlets_.brushImageView) {
@@ -118,10 +120,11 @@ void MainScreenViewController::setAllTextsForSliders() {
     for (const SliderPair& p : kSliderPairs) writeText(outlets_.*p.text, outlets_.*p.slider);
 }
 
-// The canvas tools are cleared by their own classes when they arrive.
+// No mode is active afterwards, so no step a mode left pending may run.
 void MainScreenViewController::btnResetTapped(Object*) {
     MainScreenState& s = state_;
     MainScreenOutlets& o = outlets_;
+    cancelModeSteps();
     s.isChangesMade = false;
     s.maskImage = nullptr;
     s.maskImageGreen = nullptr;
@@ -132,71 +135,10 @@ void MainScreenViewController::btnResetTapped(Object*) {
     for (View* v : std::initializer_list<View*>{o.touchDrawView.data(), o.brushImageView.data(), o.paintView})
         if (v) v->setHidden(true);
     s.isAutofindFilterApplied = false;
-    clearMasks(s, o.imgvwAfterBokesh ? o.imgvwAfterBokesh->frame().size : SizeZero);
+    clearToolMasks();
     s.arrDrawedPointsForAutoEdgeOption.clear();
     s.arrDrawedPointsForCustomBrushOption.clear();
     Cursor::arrowCursor().set();
-}
-
-void MainScreenViewController::selectedImageChanged() {
-    showHideRightMenu();
-    btnResetTapped(nullptr);
-    setupBottomSummary();
-    loadInitialSettingForTools();
-    resetRotateSettings();
-    // The mode that was active before comes back with the mode menu; until
-    // then no mode is active when an image opens.
-    if (outlets_.btnExport) outlets_.btnExport->setEnabled(true);
-    if (outlets_.btnShareService) outlets_.btnShareService->setEnabled(true);
-}
-
-void MainScreenViewController::loadInitialSettingForTools() {
-    MainScreenState& s = state_;
-    Size size = outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
-    if (size.isEmpty()) return;
-    engine::Utils& utils = engine::Utils::sharedUtils();
-    const double W = size.width, H = size.height;
-    auto fractions = [&](const Rect& r) { return utils.convertedRectToPercentBase(r, size); };
-    initialBoundedRectForOval();
-    initialBoundedRectForHline();
-    initialBoundedRectForVline();
-    clearMasks(s, size);
-    double side = std::min(W, H) - 160;
-    engine::AddOverlayObject overlay;
-    overlay.alpha = 100;
-    overlay.bgcolor = Color::white();
-    overlay.angle = 0;
-    overlay.boundedRect = fractions(Rect((W - side) / 2, (H - side) / 2, side, side));
-    overlay.imgName = std::string();
-    overlay.percentSize = 100;
-    s.overlayObj = overlay;
-}
-
-void MainScreenViewController::initialBoundedRectForOval() {
-    const Size size = outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
-    if (size.isEmpty()) return;
-    state_.ovalRect =
-        engine::Utils::sharedUtils().convertedRectToPercentBase(Rect(15, 15, size.width - 30, size.height - 30), size);
-}
-
-void MainScreenViewController::initialBoundedRectForHline() {
-    const Size size = outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
-    if (size.isEmpty()) return;
-    engine::Utils& utils = engine::Utils::sharedUtils();
-    const double W = size.width, H = size.height, h = std::max(5.0, (H - 100) / 2);
-    state_.hLineRectOuter = utils.convertedRectToPercentBase(Rect(-10, 50, W + 20, H - 100), size);
-    state_.hLineRectInner =
-        utils.convertedRectToPercentBase(Rect(-10, 50 + ((H - 100) - h) / 2, std::max(5.0, W + 20), h), size);
-}
-
-void MainScreenViewController::initialBoundedRectForVline() {
-    const Size size = outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
-    if (size.isEmpty()) return;
-    engine::Utils& utils = engine::Utils::sharedUtils();
-    const double W = size.width, H = size.height, w = std::max(5.0, (W - 100) / 2);
-    state_.vLineRectOuter = utils.convertedRectToPercentBase(Rect(50, -10, W - 100, H + 20), size);
-    state_.vLineRectInner =
-        utils.convertedRectToPercentBase(Rect(50 + ((W - 100) - w) / 2, -10, w, std::max(5.0, H + 20)), size);
 }
 
 void MainScreenViewController::resetRotateSettings() {
@@ -293,6 +235,11 @@ void MainScreenViewController::btnResetCurrentEffectTapped(Object*) {
         if (!alive.expired()) enableResetAfterDelay();
     });
     s.disableResetCurrentFilter = true;
+    resetCurrentEffect();
+}
+
+void MainScreenViewController::resetCurrentEffect() {
+    MainScreenState& s = state_;
     s.isChangesMade = false;
     s.lastExportedImage = nullptr;
     // The crop reset comes with the crop panel.

@@ -1,7 +1,5 @@
 // The settings snapshot: a settings record read from the sliders, stored as
-// the current mode's record and restored into the sliders on mode entry;
-// and the set-up of the shape modes, which lays the oval or the band over
-// the preview.
+// the current mode's record and restored into the sliders on mode entry.
 
 #include <QDateTime>
 #include <QLocale>
@@ -93,76 +91,6 @@ void MainScreenViewController::updateSliderWithCurrentSavedSettingObject() {
     restore(o.sliderBrushHardness, r.brushHardness);
     restore(o.sliderBrushSizeAuto, r.brushDiameterAuto);
     setAllTextsForSliders();
-}
-
-// Only the shape modes are entered here; the mode menu with its panels
-// and the other modes' tools come with their own classes.
-void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int index) {
-    MainScreenState& s = state_;
-    MainScreenOutlets& o = outlets_;
-    s.overlayImage = nullptr;
-    s.maskImage = nullptr;
-    s.maskImageGreen = nullptr;
-    if (o.imgvwAfterBokesh) o.imgvwAfterBokesh->setImage(s.resizedInputImage);
-    resetAllSlidersAndTextfields();
-    s.toolType = index;
-    if (o.btnEraser && index == ToolTypeCustom && o.btnEraser->state() != 0) s.toolType = ToolTypeCustomErase;
-    tools::TouchDrawView* host = o.touchDrawView;
-    switch (s.toolType) {
-        case ToolTypeCircular:
-        case ToolTypeHorizontal:
-        case ToolTypeVertical:
-            if (o.brushImageView) o.brushImageView->setHidden(true);
-            if (host) {
-                host->setHidden(false);
-                host->clear();
-            }
-            if (s.toolType == ToolTypeCircular)
-                adjustOvalRectViews();
-            else
-                adjustLineRectViews();
-            break;
-        default:
-            if (host) host->clear();
-            break;
-    }
-    updateSliderWithCurrentSavedSettingObject();
-}
-
-void MainScreenViewController::adjustOvalRectViews() {
-    tools::TouchDrawView* host = outlets_.touchDrawView;
-    if (!host || !outlets_.imgvwAfterBokesh) return;
-    const Size size = outlets_.imgvwAfterBokesh->frame().size;
-    const Rect oval = engine::Utils::sharedUtils().convertedRectToFrameBase(state_.ovalRect, size);
-    host->drawOval(oval);
-    QPointer<tools::TouchDrawView> weakHost(host);
-    shapeSettle_.schedule(0.02, [this, weakHost, oval] {
-        if (weakHost) weakHost->setOvalRectFrameAfterDelay(oval);
-        applyCustomEnhanceFilterOnPreviewImage();
-    });
-}
-
-void MainScreenViewController::adjustLineRectViews() {
-    tools::TouchDrawView* host = outlets_.touchDrawView;
-    if (!host || !outlets_.imgvwAfterBokesh) return;
-    const Size size = outlets_.imgvwAfterBokesh->frame().size;
-    const bool horizontal = state_.toolType == ToolTypeHorizontal;
-    engine::Utils& utils = engine::Utils::sharedUtils();
-    Rect outer = utils.convertedRectToFrameBase(horizontal ? state_.hLineRectOuter : state_.vLineRectOuter, size);
-    Rect inner = utils.convertedRectToFrameBase(horizontal ? state_.hLineRectInner : state_.vLineRectInner, size);
-    // The band spans the view across its length.
-    for (Rect* r : {&outer, &inner}) {
-        if (horizontal)
-            r->size.width = size.width - r->x() + 10;
-        else
-            r->size.height = size.height - r->y() + 10;
-    }
-    host->updateLineRectOuterFrame(outer, inner, state_.toolType);
-    QPointer<tools::TouchDrawView> weakHost(host);
-    shapeSettle_.schedule(0.02, [this, weakHost, outer, inner] {
-        if (weakHost) weakHost->setLineRectFrameAfterDelay(outer, inner);
-        applyCustomEnhanceFilterOnPreviewImage();
-    });
 }
 
 }  // namespace screen

@@ -20,6 +20,10 @@ constexpr int kFontList = 0, kCropRatioList = 5;
 
 }  // namespace
 
+const char* MainScreenViewController::cropRatioName(int index) {
+    return index >= 0 && index < kCropRatioCount ? kCropRatioNames[index] : "";
+}
+
 long MainScreenViewController::numberOfRowsInTableView(TableView& tableView) {
     if (&tableView == outlets_.tblMenuItems) return kModeMenuRows;
     if (&tableView != outlets_.tblPopupOptions) return 0;
@@ -45,6 +49,11 @@ View* MainScreenViewController::viewForTableColumn(TableView& tableView, const s
         if (ImageView* image = cell->imageView()) {
             image->setImage(resources::imageNamed(name + (selected ? "_hover.png" : "_normal.png")));
             image->setToolTip(name);
+        }
+        if (auto* menuCell = dynamic_cast<MenuTableCell*>(cell)) {
+            menuCell->delegate = this;
+            menuCell->rowTag = int32_t(row);
+            menuCell->isSelected = selected;
         }
         return cell;
     }

@@ -95,6 +95,9 @@ const std::map<std::string_view, Action>& actions() {
         {"btnResetSliderSettingsTapped:", &C::btnResetSliderSettingsTapped},
         {"btnResetCurrentEffectTapped:", &C::btnResetCurrentEffectTapped},
         {"btnProcessTapped:", &C::btnProcessTapped},
+        {"segmentPaintEraseTapped:", &C::segmentPaintEraseTapped},
+        {"btnBackOnSettingTapped:", &C::btnBackOnSettingTapped},
+        {"btnCloseOnTipsTapped:", &C::btnCloseOnTipsTapped},
     };
     return table;
 }

@@ -30,6 +30,7 @@
 #include "platform/ui/ViewController.h"
 #include "screen/MainScreenOutlets.h"
 #include "screen/MainScreenState.h"
+#include "screen/MenuTableCell.h"
 #include "screen/PreviewRequestQueue.h"
 #include "tools/ToolGeometry.h"
 
@@ -39,6 +40,8 @@ inline constexpr const char* kNotificationMouseout = "notificationMouseout";
 inline constexpr const char* kNotificationMouseIn = "notificationMouseIn";
 inline constexpr const char* kNotificationBurshDrawedRegionUpdated = "notificationBurshDrawedRegionUpdated";
 inline constexpr const char* kNotificationCenterPointUpdated = "notificationCenterPointUpdated";
+// Posted when the text editor mode is left, so the text being typed is kept.
+inline constexpr const char* kNotificationSaveChnagesUnsaved = "notificationSaveChnagesUnsaved";
 
 // Everything a preview render works from, captured on the main thread when
 // it is asked for.
@@ -69,7 +72,8 @@ class MainScreenViewController : public platform::ui::ViewController,
                                  public platform::ui::TableViewDelegate,
                                  public platform::ui::TextFieldDelegate,
                                  public controls::FileDraggingViewDelegate,
-                                 public tools::TouchViewDelegate {
+                                 public tools::TouchViewDelegate,
+                                 public MenuTableCellDelegate {
 public:
     MainScreenViewController();
     ~MainScreenViewController() override;
@@ -167,16 +171,7 @@ public:
     void resetAllSlidersAndTextfields();
     void setAllTextsForSliders();
     void btnResetTapped(Object* sender);
-    // The reset after a new image has been opened: the column, the full
-    // reset, the summary, the tools' first shapes and no rotation.
-    void selectedImageChanged();
-    // The tools' first shapes and empty masks for the preview's size.
-    void loadInitialSettingForTools();
     void resetRotateSettings();
-    // The default shapes of the oval and band modes, in fractions of the preview view.
-    void initialBoundedRectForOval();
-    void initialBoundedRectForHline();
-    void initialBoundedRectForVline();
 
     // The slider actions; each ends in a stored snapshot or a render request.
     void handleSliderBlurRegion(Object* sender);
@@ -200,13 +195,55 @@ public:
     void updateCoreSettingObject();
     void updateSliderWithCurrentSavedSettingObject();
 
-    // ---- Mode set-up of the shape modes (MainScreenSnapshot.cpp)
+    // ---- The mode menu and the mode switch (MainScreenModes.cpp)
 
-    // Leaves the old mode, enters the mode of the index, lays its shape
-    // over the preview and restores its sliders.
+    // A menu row or a popup row was chosen.
+    void tableViewSelectionDidChange(platform::ui::TableView& tableView) override;
+    // Menu choices are refused for half a second after each accepted one.
+    void disbaleTblvwClick();
+    void enableTblvwClick();
+    // Leaves the old mode, enters the mode of the index with its tool over
+    // the preview and its panels, and restores its sliders.
     void setupRightSettingOptionWithSelectionIndex(int index);
+    void btnBackOnSettingTapped(Object* sender);
+    void clearAllOverlayViews();
+    void clearAllRightSettingViews();
+    void resetPreviewImage();
+    // The settings column's title and panels for the mode.
+    void setSettingUIwithTool(int tool);
+    void segmentPaintEraseTapped(Object* sender);
+    // The text tool's font list, built once.
+    void loadFonts();
+    // The families the font list puts first when they are installed ("System Default" always).
+    static std::vector<std::string> shippedFontFamilies();
+    void removeAttachedPopupWindow();
+    void btnCloseOnTipsTapped(Object* sender);
+
+    // ---- Tool shapes on mode entry and after a resize (MainScreenFraming.cpp)
+
+    // The reset after a new image has been opened: the column, the full
+    // reset, the summary, the tools' first shapes, no rotation, and the
+    // mode that was active entered again.
+    void selectedImageChanged();
+    // The tools' first shapes and empty masks for the preview's size.
+    void loadInitialSettingForTools();
+    // The default shapes, in fractions of the preview view. Where the
+    // preview is too small for a shape's margins they shrink with it.
+    void initialBoundedRectForOval();
+    void initialBoundedRectForHline();
+    void initialBoundedRectForVline();
+    platform::Rect initialBoundedRectForOverlay() const;
+    // Each lays its mode's tool over the preview; the canvas replays its
+    // strokes a second later, the shapes render 0.02 s later.
     void adjustOvalRectViews();
     void adjustLineRectViews();
+    void adjustPaintEraseview();
+    void drawPaintCustomAlfterDelay();
+    void adjustEdgeOptionview();
+    void drawEgdeAlfterDelay();
+    void adjustOverlayview();
+    void adjustRotateview();
+    void adjustTextWatermarksView();
 
     // ---- Mask production and preview render (MainScreenRender.cpp)
 
@@ -229,7 +266,9 @@ public:
     const PreviewRequestQueue& renderRequests() const { return renderRequests_; }
     const PreviewRequestQueue& maskRequests() const { return maskRequests_; }
     // A mode's shape was just laid and its first render is still to be asked for.
-    bool shapeSettlePending() const { return shapeSettle_.isPending(); }
+    bool shapeSettlePending() const { return modeSteps_.shapeSettle.isPending(); }
+    // A step the current mode armed (a shape's render, a stroke replay) is still to run.
+    bool modeStepsPending() const;
 
     // ---- Tables: the mode menu and the popup list
 
@@ -237,6 +276,8 @@ public:
     double heightOfRow(platform::ui::TableView& tableView, long row) override;
     View* viewForTableColumn(platform::ui::TableView& tableView, const std::string& columnIdentifier,
                              long row) override;
+    // The crop-ratio list's names, by the ratio index of the crop settings.
+    static const char* cropRatioName(int index);
 
     void setOutlet(std::string_view name, Object* value) override;
     bool tryToPerform(std::string_view action, Object* sender) override;
@@ -259,6 +300,16 @@ private:
     // The zoom blur's centre at the middle of the preview image.
     void centreMotionBlurOnPreview();
 
+    // The steps a mode arms for later belong to that mode and that image:
+    // a mode switch, a new image or a full reset cancels them.
+    void cancelModeSteps();
+    void clearToolMasks();
+    platform::Size previewViewSize() const;
+    void rescaleCropToPreview();
+    // The current effect's reset without its one-second lock.
+    void resetCurrentEffect();
+    void scrollSettingsToTop();
+
     void startProgressTimer(double interval);
     void stopProgressTimer();
     void previewRenderAnswered();
@@ -270,7 +321,10 @@ private:
     std::function<void(uint64_t, const platform::ImageRef&)> previewShown_;
     std::map<const platform::ui::TextField*, std::unique_ptr<platform::dispatch::DelayedPerform>> typedValueApplies_;
     platform::dispatch::DelayedPerform progressShow_, progressHide_;
-    platform::dispatch::DelayedPerform shapeSettle_;
+    struct ModeSteps {
+        platform::dispatch::DelayedPerform shapeSettle, canvasReplay, brushReapply, cropReport;
+    };
+    ModeSteps modeSteps_;
     std::shared_ptr<std::function<void()>> progressTick_;
     // The shape mask on screen and what it was drawn from, so a settings
     // change that leaves the shape alone renders without drawing it again.

@@ -123,12 +123,6 @@ void MainScreenViewController::btnZoomWindowTapped(Object* sender) {
 
 void MainScreenViewController::btnRateMeTapped(Object*) { Workspace::openURL(kRatingPage); }
 
-// The tools follow the new size once their classes arrive; with no mode
-// active the preview is all there is to rebuild.
-void MainScreenViewController::windowisResizing() { resizeImageToApsectFit(); }
-
-void MainScreenViewController::windowEndResizing() { state_.isStartResizing = false; }
-
 void MainScreenViewController::disbaleView() {
     MainScreenOutlets& o = outlets_;
     appState().setIsUiDisabled(true);

@@ -1,6 +1,6 @@
 #pragma once
-// Makes the editing screen known by name ("MainScreenViewController") to
-// the window controller that installs it.
+// Makes the editing screen ("MainScreenViewController") and its mode menu
+// row ("MenuTableCell") known by name to the files that make them.
 
 namespace screen {
 

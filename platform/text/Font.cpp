@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -67,6 +68,29 @@ double validSize(double pointSize) {
 }  // namespace
 
 Font::Font() : Font(named("Helvetica", 12)) {}
+
+std::vector<std::string> Font::availableFontFamilies() {
+    std::vector<std::string> families;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* fonts = pattern && fields ? FcFontList(nullptr, pattern, fields) : nullptr;
+    for (int i = 0; fonts && i < fonts->nfont; ++i) {
+        FcChar8* value = nullptr;
+        if (FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &value) == FcResultMatch && value)
+            families.emplace_back(reinterpret_cast<const char*>(value));
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    if (fields) FcObjectSetDestroy(fields);
+    if (pattern) FcPatternDestroy(pattern);
+    std::sort(families.begin(), families.end());
+    families.erase(std::unique(families.begin(), families.end()), families.end());
+    return families;
+}
+
+bool Font::isFamilyInstalled(const std::string& family) {
+    return !family.empty() &&
+           QString::fromStdString(matchFamily(family)).compare(QString::fromStdString(family), Qt::CaseInsensitive) == 0;
+}
 
 Font Font::named(const std::string& name, double pointSize) {
     QFont qfont(QString::fromStdString(resolvedFamily(name)));

@@ -11,6 +11,7 @@
 #include <QFont>
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -35,6 +36,11 @@ public:
     const QFont& qtFont() const { return qfont_; }
 
     static constexpr double kMinimumPointSize = 1;
+
+    // The installed families fontconfig knows, sorted, each once.
+    static std::vector<std::string> availableFontFamilies();
+    // The family is installed under that very name (not drawn by a substitute).
+    static bool isFamilyInstalled(const std::string& family);
 
 private:
     Font(std::string name, QFont qfont) : name_(std::move(name)), qfont_(std::move(qfont)) {}

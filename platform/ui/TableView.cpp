@@ -28,8 +28,15 @@ View* TableView::makeViewWithIdentifier(const std::string& identifier, Object* o
     return it == prototypes_.end() ? nullptr : it->second(owner);
 }
 
+// The old rows go once control returns to the event loop: a reload may be
+// asked for from a row's own mouse event, which is still being delivered.
 void TableView::reloadData() {
-    for (View* v : rowViews_) delete v;
+    for (View* v : rowViews_) {
+        if (!v) continue;
+        v->hide();
+        v->removeFromSuperview();
+        v->deleteLater();
+    }
     rowViews_.clear();
     rowSpans_.clear();
     long rows = dataSource_ ? std::max(0L, dataSource_->numberOfRowsInTableView(*this)) : 0;

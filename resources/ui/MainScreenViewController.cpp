@@ -283,7 +283,21 @@ void buildRightColumn(Builder& b, View* root) {
                        ViewMinXMargin | ViewHeightSizable);
     menu->setBackgroundColor(column);
     TableView* modes = b.table(menu, "scrTblview", "tblMenuItems", Rect(0, 0, kMenuColumn, h), ViewHeightSizable);
-    modes->registerPrototype("CellCustom", cellPrototype("MenuTableCell", Rect(10, 10, 30, 30), Rect(48, 16, 100, 18)));
+    modes->registerPrototype("CellCustom", [](Object* owner) -> View* {
+        View* cell = cellPrototype("MenuTableCell", Rect(10, 10, 30, 30), Rect(48, 16, 100, 18))(owner);
+        auto* base = static_cast<TableCellView*>(cell);
+        cell->setOutlet("imgCategoryImage", base->imageView());
+        cell->setOutlet("txtCategoryName", base->textField());
+        // The row's delete button: kept for favourites lists, hidden in the mode menu.
+        auto* remove = new Button(Rect(176, 16, 18, 18));
+        remove->setTitle("×");
+        remove->setHidden(true);
+        remove->setTarget(cell);
+        remove->setAction("btnDeleteOncelltapped:");
+        cell->addSubview(remove);
+        cell->setOutlet("btnDelete", remove);
+        return cell;
+    });
 }
 
 void buildSettingsPanels(Builder& b) {

@@ -14,6 +14,7 @@
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/OpenPanel.h"
 #include "resources/ui/InterfaceFiles.h"
+#include "screen/ScreenClasses.h"
 #include "tools/ToolClasses.h"
 
 namespace screen_tests {
@@ -26,6 +27,7 @@ void EditingScreen::SetUp() {
     resources::registerInterfaceFiles();
     controls::registerControlClasses();
     tools::registerToolClasses();
+    screen::registerScreenClasses();
     engine::ApplicationState::shared().setSelectedImageFile(nullptr);
     engine::ApplicationState::shared().setCropObject(nullptr);
     window = std::make_unique<TitleBarWindow>(Rect(50, 50, 1220, 700));

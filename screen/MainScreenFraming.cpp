@@ -1,0 +1,327 @@
+// The tools' geometry glue: every shape is kept in fractions of the preview
+// view, so a mode entry or a resized window lays the same shape, and the
+// same painted strokes, over the same part of the photograph.
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "engine/ApplicationState.h"
+#include "engine/Utils.h"
+#include "screen/MainScreenViewController.h"
+
+namespace screen {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+constexpr double kShapeSettle = 0.02, kStrokeReplay = 1.0, kBrushReapply = 0.5;
+
+engine::Utils& utils() { return engine::Utils::sharedUtils(); }
+
+// A span of the length with the margin kept at both ends. A preview too
+// small for the margin shrinks it to a quarter of the length, so the shape
+// keeps half of it rather than turning negative.
+struct Span {
+    double start, length;
+};
+Span inset(double length, double margin) {
+    const double m = std::min(margin, std::max(0.0, length) / 4);
+    return {m, std::max(0.0, length) - 2 * m};
+}
+
+}  // namespace
+
+Size MainScreenViewController::previewViewSize() const {
+    return outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
+}
+
+// ---- Default shapes
+
+void MainScreenViewController::initialBoundedRectForOval() {
+    const Size size = previewViewSize();
+    if (size.isEmpty()) return;
+    const Span x = inset(size.width, 15), y = inset(size.height, 15);
+    state_.ovalRect = utils().convertedRectToPercentBase(Rect(x.start, y.start, x.length, y.length), size);
+}
+
+// The bands reach 10 points past the edges they span and keep 50 points from
+// the edges across them; the sharp band is half the feather band, centred.
+void MainScreenViewController::initialBoundedRectForHline() {
+    const Size size = previewViewSize();
+    if (size.isEmpty()) return;
+    const double W = size.width;
+    const Span across = inset(size.height, 50);
+    const double h = std::max(5.0, across.length / 2);
+    state_.hLineRectOuter = utils().convertedRectToPercentBase(Rect(-10, across.start, W + 20, across.length), size);
+    state_.hLineRectInner = utils().convertedRectToPercentBase(
+        Rect(-10, across.start + (across.length - h) / 2, std::max(5.0, W + 20), h), size);
+}
+
+void MainScreenViewController::initialBoundedRectForVline() {
+    const Size size = previewViewSize();
+    if (size.isEmpty()) return;
+    const double H = size.height;
+    const Span across = inset(size.width, 50);
+    const double w = std::max(5.0, across.length / 2);
+    state_.vLineRectOuter = utils().convertedRectToPercentBase(Rect(across.start, -10, across.length, H + 20), size);
+    state_.vLineRectInner = utils().convertedRectToPercentBase(
+        Rect(across.start + (across.length - w) / 2, -10, w, std::max(5.0, H + 20)), size);
+}
+
+// A centred square 80 points in from the nearer edges.
+Rect MainScreenViewController::initialBoundedRectForOverlay() const {
+    const Size size = previewViewSize();
+    if (size.isEmpty()) return Rect();
+    const double shorter = std::min(size.width, size.height);
+    const double side = inset(shorter, 80).length;
+    return utils().convertedRectToPercentBase(
+        Rect((size.width - side) / 2, (size.height - side) / 2, side, side), size);
+}
+
+void MainScreenViewController::loadInitialSettingForTools() {
+    MainScreenState& s = state_;
+    if (previewViewSize().isEmpty()) return;
+    initialBoundedRectForOval();
+    initialBoundedRectForHline();
+    initialBoundedRectForVline();
+    clearToolMasks();
+    engine::AddOverlayObject overlay;
+    overlay.alpha = 100;
+    overlay.bgcolor = Color::white();
+    overlay.angle = 0;
+    overlay.boundedRect = initialBoundedRectForOverlay();
+    overlay.imgName = std::string();
+    overlay.percentSize = 100;
+    s.overlayObj = overlay;
+}
+
+// ---- Laying a mode's tool over the preview
+
+void MainScreenViewController::cancelModeSteps() {
+    ModeSteps& m = modeSteps_;
+    for (dispatch::DelayedPerform* step :
+         {&m.shapeSettle, &m.canvasReplay, &m.brushReapply, &m.cropReport})
+        step->cancel();
+}
+
+bool MainScreenViewController::modeStepsPending() const {
+    const ModeSteps& m = modeSteps_;
+    for (const dispatch::DelayedPerform* step :
+         {&m.shapeSettle, &m.canvasReplay, &m.brushReapply, &m.cropReport})
+        if (step->isPending()) return true;
+    return false;
+}
+
+void MainScreenViewController::adjustOvalRectViews() {
+    resizeImageToApsectFit();
+    tools::TouchDrawView* host = outlets_.touchDrawView;
+    const Size size = previewViewSize();
+    if (!host || size.isEmpty()) return;
+    const Rect oval = utils().convertedRectToFrameBase(state_.ovalRect, size);
+    host->drawOval(oval);
+    QPointer<tools::TouchDrawView> weakHost(host);
+    modeSteps_.shapeSettle.schedule(kShapeSettle, [this, weakHost, oval] {
+        if (weakHost) weakHost->setOvalRectFrameAfterDelay(oval);
+        applyCustomEnhanceFilterOnPreviewImage();
+    });
+}
+
+void MainScreenViewController::adjustLineRectViews() {
+    resizeImageToApsectFit();
+    tools::TouchDrawView* host = outlets_.touchDrawView;
+    const Size size = previewViewSize();
+    if (!host || size.isEmpty()) return;
+    const bool horizontal = state_.toolType == ToolTypeHorizontal;
+    Rect outer = utils().convertedRectToFrameBase(horizontal ? state_.hLineRectOuter : state_.vLineRectOuter, size);
+    Rect inner = utils().convertedRectToFrameBase(horizontal ? state_.hLineRectInner : state_.vLineRectInner, size);
+    // The band spans the view across its length.
+    for (Rect* r : {&outer, &inner}) {
+        if (horizontal)
+            r->size.width = size.width - r->x() + 10;
+        else
+            r->size.height = size.height - r->y() + 10;
+    }
+    host->updateLineRectOuterFrame(outer, inner, state_.toolType);
+    QPointer<tools::TouchDrawView> weakHost(host);
+    modeSteps_.shapeSettle.schedule(kShapeSettle, [this, weakHost, outer, inner] {
+        if (weakHost) weakHost->setLineRectFrameAfterDelay(outer, inner);
+        applyCustomEnhanceFilterOnPreviewImage();
+    });
+}
+
+void MainScreenViewController::adjustPaintEraseview() {
+    MainScreenState& s = state_;
+    MainScreenOutlets& o = outlets_;
+    resizeImageToApsectFit();
+    const Size size = previewViewSize();
+    for (ImageRef* mask : {&s.maskGreenImageWithCustomPaint, &s.maskImageWithCustomPaint})
+        if (*mask && !size.isEmpty()) *mask = utils().scaleImage(*mask, size);
+    if (o.brushImageView) o.brushImageView->setHidden(true);
+    tools::AKPaintView* canvas = o.paintView;
+    if (canvas) {
+        canvas->setHidden(false);
+        canvas->setToolType(s.toolType);
+    }
+    const float hardness =
+        o.sliderBrushHardness ? float(std::round(o.sliderBrushHardness->doubleValue()) / 100.0) : 0.0f;
+    auto setHardness = [&] {
+        if (o.paintControl) o.paintControl->setHardness(hardness);
+        if (canvas) canvas->setHardness(hardness);
+    };
+    setHardness();
+    if (o.paintControl) {
+        if (o.sliderBrushDiameter) o.paintControl->setLineWidth(o.sliderBrushDiameter->floatValue());
+        o.paintControl->setEraser(s.toolType != ToolTypeCustom);
+    }
+    setHardness();
+    modeSteps_.canvasReplay.schedule(kStrokeReplay, [this] { drawPaintCustomAlfterDelay(); });
+}
+
+void MainScreenViewController::drawPaintCustomAlfterDelay() {
+    if (tools::AKPaintView* canvas = outlets_.paintView) {
+        canvas->clearDrawing();
+        canvas->restoreDrawedPoints(state_.arrDrawedPointsForCustomBrushOption);
+    }
+    btnProcessTapped(nullptr);
+    modeSteps_.brushReapply.schedule(kBrushReapply, [this] { hadleSliderBrushDiameter(nullptr); });
+}
+
+void MainScreenViewController::adjustEdgeOptionview() {
+    MainScreenState& s = state_;
+    MainScreenOutlets& o = outlets_;
+    s.isAutoFindEgesDrawed = false;
+    resizeImageToApsectFit();
+    const Size size = previewViewSize();
+    for (ImageRef* mask : {&s.maskGreenImageWithEdgeOption, &s.maskImageWithEdgeOption})
+        if (*mask && !size.isEmpty()) *mask = utils().scaleImage(*mask, size);
+    if (o.brushImageView) o.brushImageView->setHidden(true);
+    tools::AKPaintView* canvas = o.paintView;
+    if (canvas) {
+        canvas->setHidden(false);
+        canvas->setToolType(s.toolType);
+    }
+    auto setHardness = [&] {
+        if (o.paintControl) o.paintControl->setHardness(1.0f);
+        if (canvas) canvas->setHardness(1.0f);
+    };
+    if (o.paintControl) {
+        if (o.sliderBrushSizeAuto) o.paintControl->setLineWidth(o.sliderBrushSizeAuto->floatValue());
+        setHardness();
+        o.paintControl->setEraser(false);
+    }
+    setHardness();
+    if (!s.arrDrawedPointsForAutoEdgeOption.empty()) s.isAutoFindEgesDrawed = true;
+    modeSteps_.canvasReplay.schedule(kStrokeReplay, [this] { drawEgdeAlfterDelay(); });
+}
+
+void MainScreenViewController::drawEgdeAlfterDelay() {
+    if (tools::AKPaintView* canvas = outlets_.paintView) {
+        canvas->clearDrawing();
+        canvas->restoreDrawedPoints(state_.arrDrawedPointsForAutoEdgeOption);
+    }
+    modeSteps_.brushReapply.schedule(kBrushReapply, [this] { handleSliderBrushSizeAutoMode(nullptr); });
+    if (state_.isAutofindFilterApplied) state_.isAutoFindEgesDrawed = true;
+}
+
+void MainScreenViewController::adjustOverlayview() {
+    if (View* overlay = outlets_.imageWatermarkView; overlay && outlets_.imgvwAfterBokesh) {
+        overlay->setFrame(outlets_.imgvwAfterBokesh->frame());
+        overlay->setHidden(false);
+    }
+}
+
+void MainScreenViewController::adjustRotateview() {}
+
+void MainScreenViewController::adjustTextWatermarksView() {
+    if (View* text = outlets_.textWatermarkView; text && outlets_.imgvwAfterBokesh)
+        text->setFrame(outlets_.imgvwAfterBokesh->frame());
+}
+
+// ---- The window's size changes
+
+// The crop settings follow the new preview: the applied crop's fractions
+// become points of the new size.
+void MainScreenViewController::rescaleCropToPreview() {
+    MainScreenOutlets& o = outlets_;
+    const Size size = previewViewSize();
+    if (auto crop = engine::ApplicationState::shared().cropObject()) {
+        const Rect& c = state_.croppedRect;
+        crop->cropRect = Rect(c.x() * size.width, c.y() * size.height, c.width() * size.width, c.height() * size.height);
+        crop->cropContanerSize = size;
+    }
+    if (o.touchDrawView && o.imgvwAfterBokesh) o.touchDrawView->setFrame(o.imgvwAfterBokesh->frame());
+}
+
+// Only the preview follows every step; the tools wait for the end.
+void MainScreenViewController::windowisResizing() {
+    resizeImageToApsectFit();
+    switch (state_.toolType) {
+        case ToolTypeAutoRect:
+            if (outlets_.touchDrawView) outlets_.touchDrawView->setHidden(true);
+            break;
+        case ToolTypeCrop:
+            if (outlets_.touchDrawView) outlets_.touchDrawView->setHidden(true);
+            rescaleCropToPreview();
+            break;
+        default: break;
+    }
+}
+
+void MainScreenViewController::windowEndResizing() {
+    MainScreenState& s = state_;
+    MainScreenOutlets& o = outlets_;
+    s.isStartResizing = false;
+    if (s.toolType == ToolTypeOverlay) adjustOverlayview();
+    switch (s.toolType) {
+        case ToolTypeBorder:
+            if (o.paintView) s.arrDrawedPointsForAutoEdgeOption = o.paintView->arrDrawedPoints();
+            adjustEdgeOptionview();
+            break;
+        case ToolTypeCustom:
+        case ToolTypeCustomErase:
+            if (o.paintView) s.arrDrawedPointsForCustomBrushOption = o.paintView->arrDrawedPoints();
+            adjustPaintEraseview();
+            break;
+        case ToolTypeCircular: adjustOvalRectViews(); break;
+        case ToolTypeHorizontal:
+        case ToolTypeVertical: adjustLineRectViews(); break;
+        case ToolTypeCrop:
+            rescaleCropToPreview();
+            if (o.touchDrawView) o.touchDrawView->setHidden(false);
+            break;
+        case ToolTypeAutoRect:
+            resizeImageToApsectFit();
+            if (o.touchDrawView) o.touchDrawView->setHidden(false);
+            break;
+        case ToolTypeTextEditor: adjustTextWatermarksView(); break;
+        default: break;
+    }
+}
+
+// ---- A new image
+
+void MainScreenViewController::selectedImageChanged() {
+    MainScreenState& s = state_;
+    const int32_t previous = s.toolType;
+    showHideRightMenu();
+    btnResetTapped(nullptr);
+    setupBottomSummary();
+    loadInitialSettingForTools();
+    resetRotateSettings();
+    // The mode goes on with the new image and its tool is set up again,
+    // whatever the reset lock says: a hidden canvas would leave nothing to paint on.
+    if (previous == ToolTypeBorder) {
+        s.toolType = ToolTypeBorder;
+        s.isAutofindFilterApplied = false;
+        resetCurrentEffect();
+    } else if (previous != ToolTypeNone) {
+        setupRightSettingOptionWithSelectionIndex(previous);
+    }
+    if (outlets_.btnExport) outlets_.btnExport->setEnabled(true);
+    if (outlets_.btnShareService) outlets_.btnShareService->setEnabled(true);
+}
+
+}  // namespace screen

@@ -1,0 +1,415 @@
+// The mode menu and the mode switch: a menu choice leaves the old mode
+// (its tools, panels, preview and sliders cleared), enters the new one with
+// its tool over the preview, lays out its panels and restores its sliders.
+// Also the popup list's choices, the paint/erase segment and the font list.
+
+#include <initializer_list>
+
+#include "Algorithms/FaceBlurManager.h"
+#include "Algorithms/GrabCut/CvGrabCutController.h"
+#include "engine/ApplicationState.h"
+#include "engine/CropObject.h"
+#include "engine/Utils.h"
+#include "platform/text/Font.h"
+#include "platform/ui/ColorPanel.h"
+#include "platform/ui/NotificationCenter.h"
+#include "platform/ui/UserDefaults.h"
+#include "screen/MainScreenViewController.h"
+#include "screen/MenuTableCell.h"
+
+namespace screen {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+constexpr double kClickLock = 0.5;
+constexpr double kMenuWidthWithoutMode = 160, kMenuWidthWithMode = 70;
+constexpr double kTitleX = 0, kTitleXWithBack = 20;
+constexpr int kFontList = 0, kCropRatioList = 5;
+constexpr long kCropRatioCount = 12;
+
+// The families the program lists first, in order; row 0 stands for the
+// system's default face and is always there.
+constexpr const char* kShippedFonts[] = {"System Default", "3d", "Adorable", "Cartwright Regular",
+                                         "Bascula College", "Barron", "A Yummy Apology", "Androgyne Medium",
+                                         "AlphaWood", "Akka", "Agreloy", "3D Hand Drawns", "Comic Strip",
+                                         "The Heart Maze Demo", "MAIL RAY STUFF"};
+
+struct ModeLayout {
+    const char* title;
+    View* MainScreenOutlets::*topPanel;  // null: none
+    bool stacked;                        // background and in-focus follow
+};
+
+ModeLayout layoutOf(int32_t tool) {
+    using O = MainScreenOutlets;
+    switch (tool) {
+        case ToolTypeBorder:
+        case ToolTypeBorderStrokes:
+        case ToolTypeAutoRect: return {"EDGE ADJUSTMENT", &O::vwAutoFind, true};
+        case ToolTypeCustom:
+        case ToolTypeCustomErase: return {"CUSTOM ADJUSTMENT", &O::vwMasking, true};
+        case ToolTypeCircular: return {"CIRCULAR ADJUSTMENT", nullptr, true};
+        case ToolTypeHorizontal: return {"HORIZONTAL ADJUSTMENT", nullptr, true};
+        case ToolTypeVertical: return {"VERTICAL ADJUSTMENT", nullptr, true};
+        case ToolTypeOverlay: return {"OVERLAY ADJUSTMENT", &O::vwOverlaySetting, true};
+        case ToolTypeCrop: return {"CROP", nullptr, false};
+        case ToolTypeRotate: return {"ROTATE", nullptr, false};
+        case ToolTypeFace: return {"", nullptr, true};
+        case ToolTypeTextEditor: return {"TEXT EDITOR", nullptr, false};
+        default: return {"", nullptr, false};
+    }
+}
+
+void show(View* view, bool shown) {
+    if (view) view->setHidden(!shown);
+}
+
+Size sizeOf(const View* view) { return view ? view->frame().size : SizeZero; }
+
+}  // namespace
+
+// ---- The menu and popup tables' choices
+
+void MainScreenViewController::tableViewSelectionDidChange(TableView& tableView) {
+    if (&tableView == outlets_.tblMenuItems) {
+        const long row = tableView.selectedRow();
+        MainScreenState& s = state_;
+        if (row >= 0 && row < kModeMenuRows && row != s.toolType && !s.isEffectApplying) {
+            disbaleTblvwClick();
+            s.menuSelectedIndex = int32_t(row);
+            tableView.reloadData();
+            setupRightSettingOptionWithSelectionIndex(int(row));
+            btnCloseOnTipsTapped(nullptr);
+        }
+        // The chosen row's look comes from its image, not the table's highlight.
+        if (tableView.selectedRow() >= 0) tableView.deselectAll();
+        return;
+    }
+    if (&tableView != outlets_.tblPopupOptions) return;
+    const long row = tableView.selectedRow();
+    if (row < 0) return;
+    MainScreenState& s = state_;
+    MainScreenOutlets& o = outlets_;
+    if (s.flagCurrentAttachPopupType == kFontList && row < long(s.arrFontList.size())) {
+        removeAttachedPopupWindow();
+        if (o.lblSelectedFontName) o.lblSelectedFontName->setStringValue(s.arrFontList[size_t(row)]);
+        // The text tool takes "Helvetica" for row 0 and the label's text for any other.
+    } else if (s.flagCurrentAttachPopupType == kCropRatioList && row < kCropRatioCount) {
+        if (o.btnApplyCropEffect && o.btnApplyCropEffect->isHidden()) btnResetCurrentEffectTapped(nullptr);
+        if (o.txtCropRatio) o.txtCropRatio->setStringValue(cropRatioName(int(row)));
+        if (auto crop = engine::ApplicationState::shared().cropObject()) crop->cropRatioIndex = int32_t(row);
+        removeAttachedPopupWindow();
+    }
+}
+
+void MainScreenViewController::disbaleTblvwClick() {
+    state_.isEffectApplying = true;
+    std::weak_ptr<int> alive = alive_;
+    if (state_.timer) state_.timer->cancel();
+    state_.timer = dispatch::performAfterDelay(kClickLock, [this, alive] {
+        if (!alive.expired()) enableTblvwClick();
+    });
+}
+
+void MainScreenViewController::enableTblvwClick() { state_.isEffectApplying = false; }
+
+// ---- Tips: the part a mode change needs
+
+void MainScreenViewController::removeAttachedPopupWindow() {
+    QPointer<Window>& shown = state_.attachedPopUpWindow;
+    if (!shown) return;
+    shown->orderOut();
+    shown = nullptr;
+}
+
+void MainScreenViewController::btnCloseOnTipsTapped(Object*) {
+    removeAttachedPopupWindow();
+    enableView();
+    if (outlets_.checkDontShowTips && outlets_.checkDontShowTips->state() == ControlStateValueOn) {
+        UserDefaults::standardUserDefaults().setBool(true, "dontShowTips");
+        UserDefaults::standardUserDefaults().synchronize();
+    }
+}
+
+// ---- The mode switch
+
+void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int index) {
+    MainScreenState& s = state_;
+    MainScreenOutlets& o = outlets_;
+    if (View* menu = o.vwMenuSetting) {
+        const double width = index < 0 ? kMenuWidthWithoutMode : kMenuWidthWithMode;
+        const Rect f = menu->frame();
+        menu->setFrame(Rect(sizeOf(o.vwRightContainer).width - width, f.y(), width, f.height()));
+    }
+    if (s.toolType == ToolTypeNone) showHideRightMenu();
+    // The text tool applies the text still being typed.
+    if (s.toolType == ToolTypeTextEditor)
+        NotificationCenter::defaultCenter().postNotificationName(kNotificationSaveChnagesUnsaved);
+
+    cancelModeSteps();
+    if (o.paintView) o.paintView->clearDrawing();
+    clearAllOverlayViews();
+    clearAllRightSettingViews();
+    resetPreviewImage();
+    resetAllSlidersAndTextfields();
+
+    s.toolType = index;
+    if (index == ToolTypeCustom && o.btnEraser && o.btnEraser->state() == ControlStateValueOn)
+        s.toolType = ToolTypeCustomErase;
+
+    tools::TouchDrawView* host = o.touchDrawView;
+    auto hideMaskBrush = [&] {
+        if (tools::VMBrushImageView* brush = o.brushImageView) {
+            brush->setHidden(true);
+            brush->hideCustomCursor();
+            brush->resetAll();
+        }
+    };
+    switch (s.toolType) {
+        case ToolTypeCustom:
+        case ToolTypeCustomErase:
+            show(host, false);
+            show(o.brushImageView, false);
+            adjustPaintEraseview();
+            break;
+        case ToolTypeCircular:
+        case ToolTypeHorizontal:
+        case ToolTypeVertical:
+            show(host, true);
+            hideMaskBrush();
+            if (host) host->clear();
+            if (s.toolType == ToolTypeCircular)
+                adjustOvalRectViews();
+            else
+                adjustLineRectViews();
+            break;
+        case ToolTypeFace:
+            show(host, false);
+            hideMaskBrush();
+            if (host) host->clear();
+            if (s.faceBlurMgr && s.resizedInputImage) {
+                s.maskImage = s.faceBlurMgr->faceDetectedImage(s.resizedInputImage);
+                s.maskImageGreen = s.faceBlurMgr->greenMaskImage(s.resizedInputImage->size());
+            }
+            btnProcessTapped(nullptr);
+            break;
+        default: break;
+    }
+    if (s.toolType != ToolTypeOverlay) setSettingUIwithTool(s.toolType);
+    updateSliderWithCurrentSavedSettingObject();
+}
+
+void MainScreenViewController::btnBackOnSettingTapped(Object*) {
+    if (state_.toolType == ToolTypeOverlay) setupRightSettingOptionWithSelectionIndex(ToolTypeOverlay);
+}
+
+void MainScreenViewController::clearAllOverlayViews() {
+    MainScreenState& s = state_;
+    MainScreenOutlets& o = outlets_;
+    s.maskImage = nullptr;
+    s.maskImageGreen = nullptr;
+    for (View* v : std::initializer_list<View*>{o.touchDrawView.data(), o.brushImageView.data(), o.paintView})
+        show(v, false);
+    if (tools::VMBrushImageView* brush = o.brushImageView) {
+        brush->hideCustomCursor();
+        brush->resetAll();
+    }
+    if (o.touchDrawView) o.touchDrawView->clear();
+    for (View* v : {o.vwTopBottomBlend, o.vwCrop})
+        if (v) v->removeFromSuperview();
+    show(o.vwCrop, false);
+    show(o.scrollvwSettings, true);
+    show(o.vwTopBottomBlend, false);
+    show(o.imageWatermarkView, false);
+    show(o.textWatermarkView, false);
+}
+
+void MainScreenViewController::clearAllRightSettingViews() {
+    ColorPanel::sharedColorPanel().close();
+    MainScreenOutlets& o = outlets_;
+    for (View* v : {o.vwOverlaySetting, o.vwMasking, o.vwBlur, o.vwMotion, o.vwInfocus, o.vwWatermarkSetting, o.vwCrop,
+                    o.vwRotate, o.vwAutoFind})
+        if (v) v->removeFromSuperview();
+    state_.overlayImage = nullptr;
+}
+
+void MainScreenViewController::resetPreviewImage() {
+    resizeImageToApsectFit();
+    state_.maskImage = nullptr;
+}
+
+// ---- The panels of a mode
+
+void MainScreenViewController::setSettingUIwithTool(int tool) {
+    MainScreenState& s = state_;
+    MainScreenOutlets& o = outlets_;
+    for (Button* b : {o.btnLinear, o.btnRadial, o.btnPlaceCenter}) show(b, false);
+    // The column between the right edge of the window's content and the menu.
+    if (View* column = o.vwSettingOptions; column && o.vwRightContainer) {
+        const Rect f = column->frame();
+        column->setFrame(Rect(f.x(), 0, f.width(), sizeOf(o.vwRightContainer).height));
+        o.vwRightContainer->addSubview(column);
+        if (o.vwMenuSetting) o.vwRightContainer->addSubview(o.vwMenuSetting);  // the menu stays on top
+        column->setHidden(false);
+    }
+    clearAllRightSettingViews();
+    View* content = o.scrollContentView;
+    const double contentWidth = sizeOf(content).width;
+    double startHeight = 0;
+    // A panel shown alone at the top of the content.
+    auto placeAlone = [&](View* panel) {
+        if (!panel || !content) return;
+        startHeight = sizeOf(panel).height;
+        content->setFrameSize({contentWidth, startHeight});
+        panel->setFrame(Rect(panel->frame().x(), startHeight - sizeOf(panel).height, sizeOf(panel).width,
+                             sizeOf(panel).height));
+        panel->setHidden(false);
+        content->addSubview(panel);
+    };
+    const Size preview = sizeOf(o.imgvwAfterBokesh);
+    engine::Utils& utils = engine::Utils::sharedUtils();
+
+    switch (tool) {
+        case ToolTypeBorder:
+            show(o.touchDrawView, false);
+            show(o.brushImageView, false);
+            show(o.paintView, true);
+            if (o.imgvwAfterBokesh) o.imgvwAfterBokesh->setImage(s.resizedInputImage);
+            adjustEdgeOptionview();
+            break;
+        case ToolTypeCustom:
+        case ToolTypeCustomErase:
+            for (Button* b : {o.btnLinear, o.btnRadial, o.btnPlaceCenter}) show(b, true);
+            break;
+        case ToolTypeCrop: {
+            show(o.touchDrawView, true);
+            placeAlone(o.vwCrop);
+            resizeImageToApsectFit();
+            s.toolType = ToolTypeCrop;
+            s.isCroppApplied = false;
+            if (o.btnApplyCropEffect) {
+                o.btnApplyCropEffect->setEnabled(true);
+                o.btnApplyCropEffect->setHidden(false);
+            }
+            show(o.btnResetCropEffect, false);
+            engine::ApplicationState& app = engine::ApplicationState::shared();
+            if (app.cropObject()) {
+                resizeImageToApsectFit();
+            } else {
+                auto crop = std::make_shared<engine::CropObject>();
+                crop->cropOrinetationIndex = 0;
+                crop->cropRatioIndex = 0;
+                crop->cropRect = Rect(20, 20, preview.width - 40, preview.height - 40);
+                crop->cropContanerSize = preview;
+                app.setCropObject(crop);
+            }
+            if (o.imgvwAfterBokesh) o.imgvwAfterBokesh->setImage(s.resizedInputImage);
+            modeSteps_.cropReport.schedule(0.1, [this] { cropRectUpdated(); });
+            break;
+        }
+        case ToolTypeRotate:
+            placeAlone(o.vwRotate);
+            adjustRotateview();
+            break;
+        case ToolTypeBorderStrokes:
+            show(o.touchDrawView, true);
+            if (tools::VMBrushImageView* brush = o.brushImageView) {
+                brush->setHidden(true);
+                brush->hideCustomCursor();
+                brush->resetAll();
+            }
+            if (tools::TouchDrawView* host = o.touchDrawView) {
+                host->setToolType(tool);
+                if (s.grabCutController && s.resizedInputImage) {
+                    host->resetStrokeImage(cv::Mat::zeros(
+                        s.grabCutController->cvMatFromUIImage(s.resizedInputImage).size(), CV_8UC1));
+                    host->initForgroundBackgroundSetup(*s.resizedInputImage);
+                }
+            }
+            break;
+        case ToolTypeAutoRect:
+            if (!preview.isEmpty())
+                s.autoFindRect = utils.convertedRectToPercentBase(
+                    Rect(20, 20, preview.width - 40, preview.height - 40), preview);
+            if (o.imgvwAfterBokesh) o.imgvwAfterBokesh->setImage(s.resizedInputImage);
+            break;
+        case ToolTypeTextEditor:
+            placeAlone(o.vwWatermarkSetting);
+            loadFonts();
+            if (View* text = o.textWatermarkView; text && o.imgvwAfterBokesh) {
+                text->setFrame(o.imgvwAfterBokesh->frame());
+                text->setHidden(false);
+            }
+            break;
+        default: break;
+    }
+
+    const ModeLayout layout = layoutOf(tool);
+    if (TextField* title = o.lblSettingTitle) {
+        title->setStringValue(layout.title);
+        const Rect f = title->frame();
+        title->setFrameOrigin({tool == ToolTypeOverlay ? kTitleXWithBack : kTitleX, f.y()});
+    }
+    show(o.btnBackOnSetting, tool == ToolTypeOverlay);
+
+    if (layout.stacked && content) {
+        View* top = layout.topPanel ? o.*layout.topPanel : nullptr;
+        // Single precision, as the column has always summed them.
+        float height = float(startHeight);
+        for (View* v : {top, o.vwBlur, o.vwInfocus})
+            if (v) height += float(sizeOf(v).height);
+        content->setFrame(Rect(0, 0, contentWidth, height));
+        double y = height;
+        for (View* v : {top, o.vwBlur, o.vwInfocus}) {
+            if (!v) continue;
+            y -= sizeOf(v).height;
+            v->setFrame(Rect(0, y, sizeOf(v).width, sizeOf(v).height));
+            v->setHidden(false);
+            content->addSubview(v);
+        }
+    }
+    scrollSettingsToTop();
+}
+
+void MainScreenViewController::scrollSettingsToTop() {
+    ScrollView* settings = outlets_.scrollvwSettings;
+    if (!settings) return;
+    if (Scroller* scroller = settings->verticalScroller()) scroller->setFloatValue(0);
+    if (View* document = settings->documentView())
+        settings->scrollToPoint(Point(0, std::max(0.0, document->frame().height() - settings->contentSize().height)));
+}
+
+// ---- The paint/erase segment
+
+void MainScreenViewController::segmentPaintEraseTapped(Object* sender) {
+    MainScreenOutlets& o = outlets_;
+    const bool paint = sender && sender == o.btnPaint;
+    changeSegmentUiForButton(o.btnPaint, paint, true);
+    changeSegmentUiForButton(o.btnEraser, !paint, true);
+    if (o.paintControl) o.paintControl->setEraser(!paint);
+    state_.toolType = paint ? ToolTypeCustom : ToolTypeCustomErase;
+}
+
+// ---- The font list
+
+void MainScreenViewController::loadFonts() {
+    MainScreenState& s = state_;
+    if (!s.arrFontList.empty()) return;
+    s.arrFontList = Font::availableFontFamilies();
+    // Inserted at the front from the last to the first; a family that is not
+    // installed would be drawn by another face, so it is not offered.
+    for (auto it = std::rbegin(kShippedFonts); it != std::rend(kShippedFonts); ++it) {
+        const bool isDefault = it == std::prev(std::rend(kShippedFonts));
+        if (isDefault || Font::isFamilyInstalled(*it)) s.arrFontList.insert(s.arrFontList.begin(), *it);
+    }
+    if (outlets_.lblSelectedFontName) outlets_.lblSelectedFontName->setStringValue(s.arrFontList.front());
+}
+
+std::vector<std::string> MainScreenViewController::shippedFontFamilies() {
+    return {std::begin(kShippedFonts), std::end(kShippedFonts)};
+}
+
+}  // namespace screen

@@ -1,0 +1,421 @@
+// The mode menu and the mode switch under real clicks, and the tools'
+// shapes on mode entry and after the window has changed size.
+
+#include "tests/screen/ScreenFixture.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTest>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/Utils.h"
+#include "platform/text/Font.h"
+#include "platform/ui/NotificationCenter.h"
+#include "screen/MenuTableCell.h"
+#include "screen/ShellNotifications.h"
+#include "tests/support/Fixtures.h"
+
+namespace screen_tests {
+
+using namespace platform;
+using namespace platform::ui;
+using screen::MainScreenOutlets;
+
+namespace {
+
+// The box of a mask's in-focus (dark) pixels in fractions of the mask, y from the top.
+struct Box {
+    double left = 1, top = 1, right = 0, bottom = 0;
+};
+Box focusBox(const Image& mask) {
+    const int w = mask.pixelsWide(), h = mask.pixelsHigh();
+    Box b;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (testing_support::pixelAt(mask, x, y).r < 128) {
+                b.left = std::min(b.left, double(x) / w);
+                b.right = std::max(b.right, double(x + 1) / w);
+                b.top = std::min(b.top, double(y) / h);
+                b.bottom = std::max(b.bottom, double(y + 1) / h);
+            }
+    return b;
+}
+
+void expectSameBox(const Box& a, const Box& b, double tolerance) {
+    EXPECT_NEAR(a.left, b.left, tolerance);
+    EXPECT_NEAR(a.top, b.top, tolerance);
+    EXPECT_NEAR(a.right, b.right, tolerance);
+    EXPECT_NEAR(a.bottom, b.bottom, tolerance);
+}
+
+bool inContent(const View* panel, const View* content) { return panel && panel->superview() == content; }
+
+}  // namespace
+
+class ModeSwitch : public EditingScreen {
+protected:
+    void SetUp() override {
+        EditingScreen::SetUp();
+        screen().updateSelectedImageToBeFilteredWithPath(writePhoto("photo.jpg", 600, 400));
+        ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
+        ASSERT_NE(o().tblMenuItems, nullptr);
+    }
+
+    // A real click in the middle of the menu row.
+    void clickRow(long row) {
+        View* cell = o().tblMenuItems->viewAtRow(row);
+        ASSERT_NE(cell, nullptr);
+        // Through the window, as the window system delivers it.
+        QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                          cell->mapTo(window.get(), QPoint(20, cell->height() / 2)));
+    }
+    void chooseMode(long row) {
+        clickRow(row);
+        QTest::qWait(550);  // past the menu's click lock
+    }
+    bool settled() {
+        return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy() &&
+               !screen().modeStepsPending();
+    }
+    bool waitUntilSettled() {
+        QTest::qWait(120);
+        return waitFor([&] { return settled(); });
+    }
+    void resizeWindow(double width, double height) {
+        const Rect f = window->frame();
+        window->setFrame(Rect(f.x(), f.y(), width, height), true);
+        QTest::qWait(50);
+        auto& centre = NotificationCenter::defaultCenter();
+        centre.postNotificationName(screen::kNotificationWindowResized);
+        centre.postNotificationName(screen::kNotificationWindowEndResizing);
+    }
+    void paintStroke(double fromX, double toX, double atY) {
+        tools::AKPaintView* canvas = o().paintView;
+        const int w = canvas->width(), h = canvas->height(), y = int(atY * h);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(int(fromX * w), y));
+        for (int x = int(fromX * w) + 5; x <= int(toX * w); x += 5) QTest::mouseMove(canvas, QPoint(x, y));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(int(toX * w), y));
+    }
+};
+
+// Each row enters its mode: its title, its panels stacked in the settings
+// column and no others, and its tool over the preview.
+TEST_F(ModeSwitch, EachMenuRowShowsItsPanelsAndTool) {
+    const MainScreenOutlets& c = o();
+    EXPECT_DOUBLE_EQ(c.vwMenuSetting->frame().width(), 160);
+    ASSERT_NE(dynamic_cast<screen::MenuTableCell*>(c.tblMenuItems->viewAtRow(0)), nullptr);
+    EXPECT_FALSE(static_cast<TableCellView*>(c.tblMenuItems->viewAtRow(0))->textField()->isHidden());
+
+    struct Mode {
+        long row;
+        const char* title;
+        View* MainScreenOutlets::*topPanel;
+        bool shapeTool, paintCanvas;
+    };
+    const Mode modes[] = {
+        {2, "CIRCULAR ADJUSTMENT", nullptr, true, false},
+        {0, "EDGE ADJUSTMENT", &MainScreenOutlets::vwAutoFind, false, true},
+        {3, "HORIZONTAL ADJUSTMENT", nullptr, true, false},
+        {1, "CUSTOM ADJUSTMENT", &MainScreenOutlets::vwMasking, false, true},
+        {4, "VERTICAL ADJUSTMENT", nullptr, true, false},
+    };
+    View* const topPanels[] = {c.vwAutoFind, c.vwMasking, c.vwOverlaySetting, c.vwCrop, c.vwRotate,
+                               c.vwWatermarkSetting, c.vwMotion};
+    for (const Mode& m : modes) {
+        SCOPED_TRACE(m.title);
+        chooseMode(m.row);
+        EXPECT_EQ(s().toolType, m.row);
+        EXPECT_EQ(s().menuSelectedIndex, m.row);
+        EXPECT_EQ(c.lblSettingTitle->stringValue(), m.title);
+        EXPECT_DOUBLE_EQ(c.vwMenuSetting->frame().width(), 70);
+        EXPECT_EQ(c.tblMenuItems->selectedRow(), -1) << "the table keeps no selection of its own";
+        for (long row = 0; row < 5; ++row) {
+            auto* cell = dynamic_cast<screen::MenuTableCell*>(c.tblMenuItems->viewAtRow(row));
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->isSelected, row == m.row);
+            EXPECT_TRUE(cell->textField()->isHidden()) << "once a mode is chosen the menu shows images only";
+        }
+        View* top = m.topPanel ? c.*m.topPanel : nullptr;
+        for (View* panel : topPanels) EXPECT_EQ(inContent(panel, c.scrollContentView), panel == top);
+        ASSERT_TRUE(inContent(c.vwBlur, c.scrollContentView));
+        ASSERT_TRUE(inContent(c.vwInfocus, c.scrollContentView));
+        // Stacked from the top: the top panel, the background panel, the in-focus panel.
+        const double contentHeight = c.scrollContentView->frame().height();
+        const double topHeight = top ? top->frame().height() : 0;
+        if (top) {
+            EXPECT_DOUBLE_EQ(top->frame().maxY(), contentHeight);
+        }
+        EXPECT_DOUBLE_EQ(c.vwBlur->frame().maxY(), contentHeight - topHeight);
+        EXPECT_DOUBLE_EQ(c.vwInfocus->frame().maxY(), c.vwBlur->frame().y());
+        EXPECT_DOUBLE_EQ(c.vwInfocus->frame().y(), 0);
+        EXPECT_EQ(c.btnLinear->isHidden(), m.row != 1);
+        ASSERT_TRUE(waitUntilSettled());
+        EXPECT_EQ(c.touchDrawView->isHidden(), !m.shapeTool);
+        if (m.shapeTool) {
+            EXPECT_TRUE(s().maskImage) << "the shape's mask is drawn on entry";
+        }
+        EXPECT_EQ(c.paintView->isHidden(), !m.paintCanvas);
+    }
+}
+
+// A mode's settings come back when the user returns to it; the eraser's
+// mode keeps none of its own.
+TEST_F(ModeSwitch, EachModeRestoresItsOwnSettingsAfterARoundTrip) {
+    Slider* blur = o().sliderBlurAmount;
+    chooseMode(2);
+    blur->setDoubleValue(70);
+    screen().sliderBlurAmountValueChange(blur);
+    ASSERT_TRUE(waitUntilSettled());
+    chooseMode(3);
+    EXPECT_DOUBLE_EQ(blur->doubleValue(), 15) << "a fresh mode starts from its defaults";
+    blur->setDoubleValue(30);
+    screen().sliderBlurAmountValueChange(blur);
+    ASSERT_TRUE(waitUntilSettled());
+    chooseMode(2);
+    EXPECT_DOUBLE_EQ(blur->doubleValue(), 70);
+    EXPECT_EQ(o().txtBlurAmount->stringValue(), "70");
+    chooseMode(3);
+    EXPECT_DOUBLE_EQ(blur->doubleValue(), 30);
+
+    // Custom restores its record (edge softness 0); with the eraser on it
+    // starts erasing and keeps the reset values (edge softness 50).
+    chooseMode(1);
+    EXPECT_EQ(s().toolType, screen::ToolTypeCustom);
+    EXPECT_DOUBLE_EQ(o().sliderEdgeBlurAmount->doubleValue(), 0);
+    QTest::mouseClick(o().btnEraser, Qt::LeftButton);
+    EXPECT_EQ(s().toolType, screen::ToolTypeCustomErase);
+    EXPECT_TRUE(o().paintControl->eraser());
+    EXPECT_EQ(o().btnEraser->state(), ControlStateValueOn);
+    EXPECT_EQ(o().btnPaint->state(), ControlStateValueOff);
+    chooseMode(2);
+    chooseMode(1);
+    EXPECT_EQ(s().toolType, screen::ToolTypeCustomErase);
+    EXPECT_DOUBLE_EQ(o().sliderEdgeBlurAmount->doubleValue(), 50);
+    QTest::mouseClick(o().btnPaint, Qt::LeftButton);
+    EXPECT_EQ(s().toolType, screen::ToolTypeCustom);
+    EXPECT_FALSE(o().paintControl->eraser());
+}
+
+// After an accepted choice the menu refuses clicks for half a second.
+TEST_F(ModeSwitch, TheMenuRefusesClicksForHalfASecondAfterAChoice) {
+    QElapsedTimer clock;
+    clickRow(2);
+    clock.start();
+    ASSERT_EQ(s().toolType, screen::ToolTypeCircular);
+    EXPECT_TRUE(s().isEffectApplying);
+    QTest::qWait(300);
+    clickRow(3);
+    // A loaded machine may have let the lock run out while waiting.
+    if (clock.elapsed() < 450) {
+        EXPECT_EQ(s().toolType, screen::ToolTypeCircular);
+    }
+    EXPECT_EQ(o().tblMenuItems->selectedRow(), -1);
+    QTest::qWait(300);
+    clickRow(3);
+    EXPECT_EQ(s().toolType, screen::ToolTypeHorizontal);
+    // The current mode's own row changes nothing.
+    QTest::qWait(550);
+    s().arrSavedSlidersSettingsObjects[3].blurAmount = 90.0f;
+    clickRow(3);
+    EXPECT_FALSE(s().isEffectApplying);
+    EXPECT_NE(o().sliderBlurAmount->doubleValue(), 90);
+}
+
+// A resized window lays the oval, the band and the painted strokes over
+// the same part of the photograph: their masks cover the same fractions.
+TEST_F(ModeSwitch, AResizeKeepsShapesAndStrokesOnTheSamePartOfThePhoto) {
+    struct Case {
+        long row;
+        const char* name;
+    };
+    for (const Case& k : {Case{2, "oval"}, Case{3, "band"}, Case{1, "strokes"}}) {
+        SCOPED_TRACE(k.name);
+        resizeWindow(1220, 700);
+        ASSERT_TRUE(waitUntilSettled());
+        chooseMode(k.row);
+        ASSERT_TRUE(waitUntilSettled());
+        tools::TouchDrawView* host = o().touchDrawView;
+        const Size size = o().imgvwAfterBokesh->frame().size;
+        if (k.row == 2) {
+            host->drawOval(Rect(size.width * 0.1, size.height * 0.2, size.width * 0.4, size.height * 0.5));
+            host->ovalPositionChanged();
+        } else if (k.row == 3) {
+            host->updateLineRectOuterFrame(Rect(-10, size.height * 0.6, size.width + 20, size.height * 0.3),
+                                           Rect(-10, size.height * 0.65, size.width + 20, size.height * 0.2),
+                                           screen::ToolTypeHorizontal);
+            host->lineRectPositionChanged();
+        } else {
+            o().paintControl->setLineWidth(20);
+            o().paintControl->setHardness(1);
+            paintStroke(0.2, 0.6, 0.3);
+        }
+        ASSERT_TRUE(waitUntilSettled());
+        ASSERT_TRUE(s().maskImage);
+        const Box before = focusBox(*s().maskImage);
+        ASSERT_LT(before.left, before.right);
+        const ImageRef oldMask = s().maskImage;
+
+        resizeWindow(900, 560);
+        ASSERT_TRUE(waitFor([&] { return s().maskImage && s().maskImage != oldMask && settled(); }));
+        const Size resized = o().imgvwAfterBokesh->frame().size;
+        ASSERT_LT(resized.width, size.width);
+        EXPECT_NEAR(s().maskImage->size().width, resized.width, 1);
+        // A brush keeps its width in points, so strokes grow a little in fractions.
+        expectSameBox(before, focusBox(*s().maskImage), k.row == 1 ? 0.03 : 0.01);
+        if (k.row == 1) {
+            EXPECT_FALSE(o().paintView->arrDrawedPoints().empty());
+        }
+    }
+}
+
+// A stroke replay armed by one mode never runs in the next: switching
+// modes within the replay's second leaves the new mode's canvas empty.
+TEST_F(ModeSwitch, AModeSwitchCancelsTheReplayTheOldModeArmed) {
+    chooseMode(1);
+    ASSERT_TRUE(waitUntilSettled());
+    o().paintControl->setLineWidth(20);
+    paintStroke(0.2, 0.6, 0.5);
+    ASSERT_TRUE(waitUntilSettled());
+    ASSERT_FALSE(s().arrDrawedPointsForCustomBrushOption.empty());
+
+    resizeWindow(1000, 620);  // arms the replay a second from now
+    ASSERT_TRUE(screen().modeStepsPending());
+    clickRow(2);
+    ASSERT_EQ(s().toolType, screen::ToolTypeCircular);
+    QTest::qWait(1300);
+    EXPECT_TRUE(o().paintView->arrDrawedPoints().empty());
+    EXPECT_TRUE(o().paintView->isHidden());
+    EXPECT_FALSE(o().touchDrawView->isHidden());
+    // The strokes are kept for the mode that made them.
+    EXPECT_FALSE(s().arrDrawedPointsForCustomBrushOption.empty());
+    chooseMode(1);
+    ASSERT_TRUE(waitFor([&] { return !o().paintView->arrDrawedPoints().empty(); }));
+}
+
+// A new image always sets its mode's tool up again, even while the reset
+// of the current effect is locked.
+TEST_F(ModeSwitch, ANewImageInBorderModeShowsTheCanvasEvenWithinTheResetLock) {
+    chooseMode(0);
+    screen().btnResetCurrentEffectTapped(nullptr);
+    ASSERT_TRUE(s().disableResetCurrentFilter);
+    screen().updateSelectedImageToBeFilteredWithPath(writePhoto("second.jpg", 500, 500));
+    ASSERT_TRUE(waitFor([&] { return s().resizedInputImage && s().resizedInputImage->size().width ==
+                                                                    s().resizedInputImage->size().height; }));
+    EXPECT_EQ(s().toolType, screen::ToolTypeBorder);
+    EXPECT_FALSE(o().paintView->isHidden());
+    EXPECT_EQ(o().lblSettingTitle->stringValue(), "EDGE ADJUSTMENT");
+
+    // In another mode the new image enters it again with its default shape.
+    chooseMode(2);
+    s().ovalRect = Rect(0.1, 0.1, 0.2, 0.2);
+    screen().updateSelectedImageToBeFilteredWithPath(writePhoto("third.jpg", 640, 360));
+    ASSERT_TRUE(waitFor([&] { return s().resizedInputImage && s().resizedInputImage->size().width >
+                                                                    s().resizedInputImage->size().height; }));
+    EXPECT_EQ(s().toolType, screen::ToolTypeCircular);
+    EXPECT_FALSE(o().touchDrawView->isHidden());
+    EXPECT_NE(s().ovalRect, Rect(0.1, 0.1, 0.2, 0.2));
+}
+
+// A render asked for in one mode that answers after the switch does not
+// cover the new mode's preview.
+TEST_F(ModeSwitch, ARenderOfTheLeftModeDoesNotCoverTheNewOne) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    screen().setPreviewRenderer([&](const screen::PreviewRenderInputs& in) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return release; });
+        return engine::Utils::sharedUtils().getTransparentImageWithSize(in.preview->size(), Color(1, 0, 0, 1));
+    });
+    clickRow(2);
+    ASSERT_TRUE(waitFor([&] { return screen().renderRequests().isBusy(); }));
+    QTest::qWait(550);
+    clickRow(0);
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_EQ(o().imgvwAfterBokesh->image(), s().resizedInputImage);
+}
+
+// Default shapes in points of the preview view, and their shrinking
+// margins in a preview too small for them.
+TEST_F(ModeSwitch, DefaultShapesFitThePreview) {
+    engine::Utils& u = engine::Utils::sharedUtils();
+    struct Case {
+        Size view;
+        Rect oval, hOuter, hInner, vOuter, vInner, overlay;
+    };
+    const Case cases[] = {
+        {{1000, 600},
+         {15, 15, 970, 570},
+         {-10, 50, 1020, 500},
+         {-10, 175, 1020, 250},
+         {50, -10, 900, 620},
+         {275, -10, 450, 620},
+         {280, 80, 440, 440}},
+        // Too small for the margins: they shrink to a quarter of the side.
+        {{120, 80}, {15, 15, 90, 50}, {-10, 20, 140, 40}, {-10, 30, 140, 20}, {30, -10, 60, 100}, {45, -10, 30, 100},
+         {40, 20, 40, 40}},
+        {{40, 20}, {10, 5, 20, 10}, {-10, 5, 60, 10}, {-10, 7.5, 60, 5}, {10, -10, 20, 40}, {15, -10, 10, 40},
+         {15, 5, 10, 10}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.view.width << " x " << k.view.height);
+        o().imgvwAfterBokesh->setFrameSize(k.view);
+        screen().loadInitialSettingForTools();
+        auto points = [&](const Rect& r) { return u.convertedRectToFrameBase(r, k.view); };
+        auto near = [](const Rect& a, const Rect& b) {
+            return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6 &&
+                   std::abs(a.width() - b.width()) < 1e-6 && std::abs(a.height() - b.height()) < 1e-6;
+        };
+        EXPECT_TRUE(near(points(s().ovalRect), k.oval));
+        EXPECT_TRUE(near(points(s().hLineRectOuter), k.hOuter));
+        EXPECT_TRUE(near(points(s().hLineRectInner), k.hInner));
+        EXPECT_TRUE(near(points(s().vLineRectOuter), k.vOuter));
+        EXPECT_TRUE(near(points(s().vLineRectInner), k.vInner));
+        ASSERT_TRUE(s().overlayObj);
+        EXPECT_TRUE(near(points(s().overlayObj->boundedRect), k.overlay));
+    }
+}
+
+// The text editor mode: its panel alone, the font list with the default
+// face first, and leaving it tells the text tool to keep the pending text.
+TEST_F(ModeSwitch, TheTextEditorModeListsFontsAndLeavingItKeepsPendingText) {
+    int posted = 0;
+    Observation watch = NotificationCenter::defaultCenter().addObserver(
+        screen::kNotificationSaveChnagesUnsaved, [&](const Notification&) { ++posted; });
+    chooseMode(2);
+    EXPECT_EQ(posted, 0);
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeTextEditor);
+    EXPECT_EQ(o().lblSettingTitle->stringValue(), "TEXT EDITOR");
+    EXPECT_TRUE(inContent(o().vwWatermarkSetting, o().scrollContentView));
+    EXPECT_FALSE(inContent(o().vwBlur, o().scrollContentView));
+    const std::vector<std::string> fonts = s().arrFontList;
+    ASSERT_FALSE(fonts.empty());
+    EXPECT_EQ(fonts.front(), "System Default");
+    EXPECT_EQ(o().lblSelectedFontName->stringValue(), "System Default");
+    for (const std::string& shipped : screen::MainScreenViewController::shippedFontFamilies()) {
+        if (shipped != "System Default" && !Font::isFamilyInstalled(shipped)) {
+            EXPECT_EQ(std::count(fonts.begin(), fonts.end(), shipped), 0) << shipped;
+        }
+    }
+    EXPECT_NE(std::find(fonts.begin(), fonts.end(), "Liberation Sans"), fonts.end());
+    s().flagCurrentAttachPopupType = 0;
+    EXPECT_EQ(screen().numberOfRowsInTableView(*o().tblPopupOptions), long(fonts.size()));
+
+    chooseMode(2);
+    EXPECT_EQ(posted, 1);
+    EXPECT_FALSE(inContent(o().vwWatermarkSetting, o().scrollContentView));
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeTextEditor);
+    EXPECT_EQ(s().arrFontList, fonts) << "built once";
+}
+
+}  // namespace screen_tests

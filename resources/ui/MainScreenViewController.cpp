@@ -269,8 +269,8 @@ void buildRightColumn(Builder& b, View* root) {
     settings->setHidden(true);
     b.button(settings, "btnBackOnSetting", Rect(0, h - 34, 20, 24), "‹", "btnBackOnSettingTapped:", ViewMinYMargin)
         ->setHidden(true);
-    b.label(settings, "lblSettingTitle", Rect(0, h - 34, 134, 24), "", ViewMinYMargin, 13);
-    b.button(settings, "btnResetCurrentEffect", Rect(140, h - 34, 70, 24), "Reset", "btnResetCurrentEffectTapped:",
+    b.label(settings, "lblSettingTitle", Rect(0, h - 34, 200, 24), "", ViewMinYMargin, 13);
+    b.button(settings, "btnResetCurrentEffect", Rect(212, h - 34, 70, 24), "Reset", "btnResetCurrentEffectTapped:",
              ViewMinYMargin);
     b.button(settings, nullptr, Rect(140, 6, 70, 22), "Reset all", "btnResetTapped:");
     auto* scroll = b.add(settings, "scrollvwSettings", new ScrollView(Rect(0, 34, settingsWidth, h - 74)),

@@ -160,6 +160,8 @@ TEST_F(ModeSwitch, EachMenuRowShowsItsPanelsAndTool) {
             EXPECT_TRUE(s().maskImage) << "the shape's mask is drawn on entry";
         }
         EXPECT_EQ(c.paintView->isHidden(), !m.paintCanvas);
+        window->grab().toImage().save(QString::fromStdString(
+            testing_support::artifactPath("mode-" + std::to_string(m.row) + ".png")));
     }
 }
 

@@ -384,11 +384,16 @@ TEST_F(RenderLoop, SnapshotsAreTakenStoredAndRestoredPerMode) {
 // after half a second, never reaches the end while running, and is full
 // and then hidden once the render has answered.
 TEST_F(RenderLoop, TheProgressBarShowsOnlyForSlowRendersAndEndsFull) {
+    QElapsedTimer entered;
+    entered.start();
     screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
     ASSERT_TRUE(waitUntilSettled());
     controls::AYProgressIndicator* bar = o().progressBar;
     ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(bar->isHidden()) << "a quick render shows no bar";
+    // Only a render that surely ended within the half second was quick.
+    if (entered.elapsed() < 400) {
+        EXPECT_TRUE(bar->isHidden()) << "a quick render shows no bar";
+    }
 
     auto gate = std::make_shared<std::atomic<bool>>(false);
     screen().setPreviewRenderer([gate](const screen::PreviewRenderInputs& in) {

@@ -3,6 +3,7 @@
 
 #include "tests/screen/ScreenFixture.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
@@ -163,6 +164,31 @@ TEST_F(ModeSwitch, EachMenuRowShowsItsPanelsAndTool) {
         window->grab().toImage().save(QString::fromStdString(
             testing_support::artifactPath("mode-" + std::to_string(m.row) + ".png")));
     }
+}
+
+// The pointer over an unselected row lights its title (and picture); the
+// selected row keeps its look.
+TEST_F(ModeSwitch, HoveringAMenuRowLightsItUnlessSelected) {
+    auto cell = [&](long row) { return dynamic_cast<screen::MenuTableCell*>(o().tblMenuItems->viewAtRow(row)); };
+    auto hover = [&](long row) {
+        View* v = o().tblMenuItems->viewAtRow(row);
+        QTest::mouseMove(window->windowHandle(), v->mapTo(window.get(), QPoint(30, v->height() / 2)));
+        QApplication::processEvents();
+    };
+    ASSERT_NE(cell(1), nullptr);
+    const Color dim(141 / 255.0, 141 / 255.0, 141 / 255.0, 1);
+    hover(1);
+    EXPECT_EQ(cell(1)->txtCategoryName->textColor(), Color::white());
+    hover(3);
+    EXPECT_EQ(cell(1)->txtCategoryName->textColor(), dim);
+    EXPECT_EQ(cell(3)->txtCategoryName->textColor(), Color::white());
+
+    chooseMode(3);
+    ASSERT_TRUE(cell(3)->isSelected);
+    const Color selectedLook = cell(3)->txtCategoryName->textColor();
+    hover(3);
+    hover(4);
+    EXPECT_EQ(cell(3)->txtCategoryName->textColor(), selectedLook);
 }
 
 // A mode's settings come back when the user returns to it; the eraser's

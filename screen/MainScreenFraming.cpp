@@ -223,7 +223,11 @@ void MainScreenViewController::drawEgdeAlfterDelay() {
         canvas->restoreDrawedPoints(state_.arrDrawedPointsForAutoEdgeOption);
     }
     modeSteps_.brushReapply.schedule(kBrushReapply, [this] { handleSliderBrushSizeAutoMode(nullptr); });
-    if (state_.isAutofindFilterApplied) state_.isAutoFindEgesDrawed = true;
+    // An applied Auto Focus is made again for the strokes at their new size.
+    if (state_.isAutofindFilterApplied) {
+        state_.isAutoFindEgesDrawed = true;
+        btnAutoFindTapped(nullptr);
+    }
 }
 
 void MainScreenViewController::adjustOverlayview() {

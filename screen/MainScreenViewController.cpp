@@ -98,6 +98,9 @@ const std::map<std::string_view, Action>& actions() {
         {"segmentPaintEraseTapped:", &C::segmentPaintEraseTapped},
         {"btnBackOnSettingTapped:", &C::btnBackOnSettingTapped},
         {"btnCloseOnTipsTapped:", &C::btnCloseOnTipsTapped},
+        {"btnAutoFindTapped:", &C::btnAutoFindTapped},
+        {"btnResetAutoFindTapped:", &C::btnResetAutoFindTapped},
+        {"segmentForgroundBackgroundTapped:", &C::segmentForgroundBackgroundTapped},
     };
     return table;
 }

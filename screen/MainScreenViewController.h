@@ -245,6 +245,18 @@ public:
     void adjustRotateview();
     void adjustTextWatermarksView();
 
+    // ---- Auto Focus (MainScreenAutoFocus.cpp)
+
+    // With edge strokes painted, the matte of the subject becomes the mask.
+    void btnAutoFindTapped(Object* sender);
+    void applyAutoFindEffect();
+    void btnResetAutoFindTapped(Object* sender);
+    // Foreground paints, background erases.
+    void segmentForgroundBackgroundTapped(Object* sender);
+    void grabCutDone();
+    void setImageLater();
+    const PreviewRequestQueue& autoFocusRequests() const { return autoFocusRequests_; }
+
     // ---- Mask production and preview render (MainScreenRender.cpp)
 
     // The mask road: the current mode's mask, made in the background, then a render request.
@@ -310,13 +322,15 @@ private:
     void resetCurrentEffect();
     void scrollSettingsToTop();
 
+    void autoFocusAnswered(const platform::ImageRef& preview, const platform::ImageRef& focusMask, int failure);
+
     void startProgressTimer(double interval);
     void stopProgressTimer();
     void previewRenderAnswered();
 
     MainScreenState state_;
     MainScreenOutlets outlets_;
-    PreviewRequestQueue maskRequests_, renderRequests_;
+    PreviewRequestQueue maskRequests_, renderRequests_, autoFocusRequests_;
     std::shared_ptr<PreviewRenderer> previewRenderer_;
     std::function<void(uint64_t, const platform::ImageRef&)> previewShown_;
     std::map<const platform::ui::TextField*, std::unique_ptr<platform::dispatch::DelayedPerform>> typedValueApplies_;

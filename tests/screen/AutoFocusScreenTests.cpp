@@ -1,0 +1,112 @@
+// Auto Focus from the screen: strokes painted around a subject in Border
+// mode become a mask whose edge follows the subject; the reset and the
+// foreground/background segment.
+
+#include "tests/screen/ScreenFixture.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <cmath>
+
+#include "tests/support/Fixtures.h"
+
+namespace screen_tests {
+
+using namespace platform;
+using testing_support::pixelAt;
+
+class AutoFocusScreen : public EditingScreen {
+protected:
+    static constexpr int kW = 480, kH = 320, kRadius = 80;
+
+    void SetUp() override {
+        EditingScreen::SetUp();
+        // A warm disc on a cool, lightly textured ground.
+        QImage photo(kW, kH, QImage::Format_RGB32);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const bool inside = std::hypot(x - kW / 2.0, y - kH / 2.0) < kRadius;
+                const int grain = ((x * 7 + y * 13) % 9) - 4;
+                photo.setPixel(x, y, inside ? qRgb(210 + grain, 70 + grain, 40) : qRgb(40, 120 + grain, 200 + grain));
+            }
+        ASSERT_TRUE(photo.save(QString::fromStdString(path("disc.png"))));
+        screen().updateSelectedImageToBeFilteredWithPath(path("disc.png"));
+        ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
+        // As the menu's Border row does it.
+        s().menuSelectedIndex = screen::ToolTypeBorder;
+        o().tblMenuItems->reloadData();
+        screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeBorder);
+        QTest::qWait(1100);  // the canvas's stroke replay
+    }
+
+    // A closed stroke along the disc's edge, in the canvas's points.
+    void paintRing() {
+        tools::AKPaintView* canvas = o().paintView;
+        ASSERT_FALSE(canvas->isHidden());
+        const double cx = canvas->width() / 2.0, cy = canvas->height() / 2.0;
+        const double r = kRadius * canvas->width() / double(kW);
+        auto at = [&](double a) { return QPoint(int(cx + r * std::cos(a)), int(cy + r * std::sin(a))); };
+        QTest::mousePress(canvas, Qt::LeftButton, {}, at(0));
+        for (int i = 1; i <= 72; ++i) QTest::mouseMove(canvas, at(i * 2 * M_PI / 72));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(0));
+    }
+
+    // The mask at a point given in fractions of the photo (y from the top).
+    int maskAt(double fx, double fy) {
+        const Image& m = *s().maskImage;
+        return pixelAt(m, int(fx * (m.pixelsWide() - 1)), int(fy * (m.pixelsHigh() - 1))).r;
+    }
+};
+
+TEST_F(AutoFocusScreen, StrokesAroundTheSubjectGiveAMaskAlongItsEdge) {
+    // Before any stroke the button does nothing.
+    QTest::mouseClick(o().btnAutoFocus, Qt::LeftButton);
+    EXPECT_FALSE(s().isAutofindFilterApplied);
+    EXPECT_FALSE(s().maskImage);
+
+    o().paintControl->setLineWidth(14);
+    paintRing();
+    ASSERT_TRUE(s().isAutoFindEgesDrawed);
+    QTest::mouseClick(o().btnAutoFocus, Qt::LeftButton);
+    EXPECT_TRUE(s().isAutofindFilterApplied);
+    ASSERT_TRUE(waitFor([&] { return s().maskImage && !screen().renderRequests().isBusy() &&
+                                     !screen().autoFocusRequests().isBusy(); }));
+    EXPECT_EQ(s().maskImage->size(), s().resizedInputImage->size());
+    EXPECT_EQ(s().maskImageWithEdgeOption, s().maskImage);
+    const double r = double(kRadius) / kW, ry = double(kRadius) / kH;
+    // In focus (black) inside the edge, background (white) outside it.
+    EXPECT_LT(maskAt(0.5, 0.5), 40);
+    EXPECT_LT(maskAt(0.5 + 0.7 * r, 0.5), 60);
+    EXPECT_LT(maskAt(0.5, 0.5 - 0.7 * ry), 60);
+    EXPECT_GT(maskAt(0.5 + 1.3 * r, 0.5), 200);
+    EXPECT_GT(maskAt(0.5, 0.5 + 1.3 * ry), 200);
+    EXPECT_GT(maskAt(0.05, 0.05), 230);
+    // The preview shows the render of that mask.
+    EXPECT_NE(o().imgvwAfterBokesh->image(), s().resizedInputImage);
+    o().paintView->setHidden(true);
+    window->grab().toImage().save(QString::fromStdString(testing_support::artifactPath("auto-focus.png")));
+    o().paintView->setHidden(false);
+
+    // The reset: unprocessed preview, no strokes, no mask; sliders render nothing.
+    screen().btnResetAutoFindTapped(nullptr);
+    EXPECT_FALSE(s().isAutofindFilterApplied);
+    EXPECT_FALSE(s().maskImage);
+    EXPECT_TRUE(s().arrDrawedPointsForAutoEdgeOption.empty());
+    EXPECT_EQ(o().imgvwAfterBokesh->image(), s().resizedInputImage);
+    screen().handleSliderBlurRegion(nullptr);
+    QTest::qWait(100);
+    EXPECT_EQ(o().imgvwAfterBokesh->image(), s().resizedInputImage);
+}
+
+TEST_F(AutoFocusScreen, TheBackgroundSegmentErasesAndTheForegroundPaints) {
+    QTest::mouseClick(o().btnBackground, Qt::LeftButton);
+    EXPECT_TRUE(o().paintControl->eraser());
+    EXPECT_EQ(o().btnBackground->state(), platform::ui::ControlStateValueOn);
+    EXPECT_EQ(o().btnForground->state(), platform::ui::ControlStateValueOff);
+    QTest::mouseClick(o().btnForground, Qt::LeftButton);
+    EXPECT_FALSE(o().paintControl->eraser());
+    EXPECT_EQ(o().btnForground->state(), platform::ui::ControlStateValueOn);
+}
+
+}  // namespace screen_tests

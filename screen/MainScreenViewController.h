@@ -73,7 +73,8 @@ class MainScreenViewController : public platform::ui::ViewController,
                                  public platform::ui::TextFieldDelegate,
                                  public controls::FileDraggingViewDelegate,
                                  public tools::TouchViewDelegate,
-                                 public MenuTableCellDelegate {
+                                 public MenuTableCellDelegate,
+                                 public platform::ui::WindowDelegate {
 public:
     MainScreenViewController();
     ~MainScreenViewController() override;
@@ -154,6 +155,11 @@ public:
     void btnZoomWindowTapped(Object* sender);
     // The program's page where users rate it.
     void btnRateMeTapped(Object* sender);
+    void zoomWinAfterDelay();
+    void hideShowRightMenuWithAnimation(bool hide, const platform::Rect& frame, double width);
+    void resizeRightMenuWithAnimation(bool narrow);
+    void windowDidResize(platform::ui::Window& window) override;
+    void windowDidEndLiveResize(platform::ui::Window& window) override;
     // The window's live resize steps and their end.
     void windowisResizing();
     void windowEndResizing();

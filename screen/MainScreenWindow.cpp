@@ -5,6 +5,7 @@
 #include "engine/ApplicationState.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TitleBarWindow.h"
 #include "platform/ui/Workspace.h"
 #include "screen/MainScreenViewController.h"
@@ -42,12 +43,24 @@ void MainScreenViewController::setupTitleBarViewForWindow(const Notification& no
     windowMain_ = window ? dynamic_cast<TitleBarWindow*>(*window) : nullptr;
     TitleBarWindow* w = windowMain_;
     if (!w) return;
-    if (View* bar = outlets_.vwTopContainer) {
-        bar->setFrame(Rect(0, 0, w->frame().width(), kTopBarHeight));
-        w->setTitleBarView(bar);
+    auto installBar = [&] {
+        if (View* bar = outlets_.vwTopContainer) {
+            bar->setFrame(Rect(0, 0, w->frame().width(), kTopBarHeight));
+            w->setTitleBarView(bar);
+        }
+        w->setTitleBarHeight(kTopBarHeight);
+        w->setCenterTrafficLightButtons(false);
+    };
+    installBar();
+    // A first frame inside the screen's free area; the window controller
+    // sets its own right after this.
+    if (std::optional<Screen> main = Screen::mainScreen()) {
+        const Rect v = main->visibleFrame();
+        const double dx = float(v.width() / 15), dy = float(v.height() / 20);
+        w->setFrame(Rect(v.x() + dx, v.y() + dy, std::max(1300.0, v.width() - 2 * dx), v.height() - 2 * dy), true);
+        w->setMaxSize(main->frame().size);
     }
-    w->setTitleBarHeight(kTopBarHeight);
-    w->setCenterTrafficLightButtons(false);
+    installBar();
     w->setTrafficLightButtonsTopMargin(3);
     w->setTrafficLightButtonsLeftMargin(7);
     w->setShowsTitle(false);
@@ -122,6 +135,41 @@ void MainScreenViewController::btnZoomWindowTapped(Object* sender) {
 }
 
 void MainScreenViewController::btnRateMeTapped(Object*) { Workspace::openURL(kRatingPage); }
+
+void MainScreenViewController::zoomWinAfterDelay() { btnZoomWindowTapped(nullptr); }
+
+// Kept for a column that slides in and out; nothing uses them, and they set
+// the frames the slide would end on.
+void MainScreenViewController::hideShowRightMenuWithAnimation(bool hide, const Rect& frame, double width) {
+    MainScreenOutlets& o = outlets_;
+    View* root = view();
+    if (!root) return;
+    const double V = root->frame().width();
+    if (o.vwMainContainer) o.vwMainContainer->setFrame(frame);
+    if (View* right = o.vwRightContainer) {
+        const Rect f = right->frame();
+        right->setFrame(Rect(hide ? V : V - width, f.y(), width, f.height()));
+        right->setHidden(hide);
+    }
+}
+
+void MainScreenViewController::resizeRightMenuWithAnimation(bool narrow) {
+    View* root = view();
+    View* right = outlets_.vwRightContainer;
+    if (!root || !right) return;
+    const double width = narrow ? 162 : 388;
+    const Rect f = right->frame();
+    right->setFrame(Rect(root->frame().width() - width, f.y(), width, f.height()));
+}
+
+// While the screen is the window's delegate a live resize is noted.
+void MainScreenViewController::windowDidResize(Window&) {
+    if (state_.inputImage && !state_.isRunningAlgorithm) state_.isResizingWindow = true;
+}
+
+void MainScreenViewController::windowDidEndLiveResize(Window&) {
+    if (state_.inputImage && !state_.isRunningAlgorithm) state_.isResizingWindow = false;
+}
 
 void MainScreenViewController::disbaleView() {
     MainScreenOutlets& o = outlets_;

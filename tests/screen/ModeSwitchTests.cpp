@@ -3,7 +3,8 @@
 
 #include "tests/screen/ScreenFixture.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QEnterEvent>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QTest>
@@ -170,25 +171,34 @@ TEST_F(ModeSwitch, EachMenuRowShowsItsPanelsAndTool) {
 // selected row keeps its look.
 TEST_F(ModeSwitch, HoveringAMenuRowLightsItUnlessSelected) {
     auto cell = [&](long row) { return dynamic_cast<screen::MenuTableCell*>(o().tblMenuItems->viewAtRow(row)); };
+    auto title = [&](long row) { return cell(row)->txtCategoryName->textColor(); };
+    // The crossings as Qt delivers them to the row; the display's own
+    // pointer is shared with other test windows and cannot be relied on.
     auto hover = [&](long row) {
-        View* v = o().tblMenuItems->viewAtRow(row);
-        QTest::mouseMove(window->windowHandle(), v->mapTo(window.get(), QPoint(30, v->height() / 2)));
-        QApplication::processEvents();
+        for (long r = 0; r < 5; ++r) {
+            if (r == row) continue;
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(cell(r), &leave);
+        }
+        const QPointF at(30, cell(row)->height() / 2.0);
+        QEnterEvent enter(at, cell(row)->mapTo(window.get(), at), cell(row)->mapToGlobal(at));
+        QCoreApplication::sendEvent(cell(row), &enter);
     };
     ASSERT_NE(cell(1), nullptr);
     const Color dim(141 / 255.0, 141 / 255.0, 141 / 255.0, 1);
     hover(1);
-    EXPECT_EQ(cell(1)->txtCategoryName->textColor(), Color::white());
+    EXPECT_EQ(title(1), Color::white());
     hover(3);
-    EXPECT_EQ(cell(1)->txtCategoryName->textColor(), dim);
-    EXPECT_EQ(cell(3)->txtCategoryName->textColor(), Color::white());
+    EXPECT_EQ(title(1), dim);
+    EXPECT_EQ(title(3), Color::white());
 
     chooseMode(3);
     ASSERT_TRUE(cell(3)->isSelected);
-    const Color selectedLook = cell(3)->txtCategoryName->textColor();
+    const Color selectedLook = title(3);
     hover(3);
     hover(4);
-    EXPECT_EQ(cell(3)->txtCategoryName->textColor(), selectedLook);
+    EXPECT_EQ(title(4), Color::white());
+    EXPECT_EQ(title(3), selectedLook);
 }
 
 // A mode's settings come back when the user returns to it; the eraser's

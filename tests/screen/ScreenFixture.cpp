@@ -58,6 +58,8 @@ void EditingScreen::SetUp() {
     view->setFrame(container->bounds());
     NotificationCenter::defaultCenter().postNotificationName("notificationSetupHeader", {},
                                                              {{"WINDOW_OBJECT", static_cast<Window*>(window.get())}});
+    // As the window controller does right after the notice.
+    window->setFrame(Rect(50, 50, 1220, 700), true);
     window->makeKeyAndOrderFront();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
 }

@@ -7,6 +7,8 @@
 #include "platform/ui/NotificationCenter.h"
 #include "tests/screen/ScreenFixture.h"
 
+#include "platform/ui/Screen.h"
+
 namespace screen_tests {
 namespace {
 
@@ -59,6 +61,16 @@ TEST_F(EditingScreen, TheTopBarTakesTheWindowsTitleBar) {
     NotificationCenter::defaultCenter().postNotificationName("notificationSetupHeader", {},
                                                              {{"WINDOW_OBJECT", static_cast<Window*>(window.get())}});
     EXPECT_EQ(window->titleBarView(), o().vwTopContainer);
+    // The first frame sits inside the screen's free area, a fifteenth of its
+    // width and a twentieth of its height in, at least 1300 points wide.
+    const std::optional<Screen> main = Screen::mainScreen();
+    ASSERT_TRUE(main);
+    const Rect v = main->visibleFrame();
+    const double dx = float(v.width() / 15), dy = float(v.height() / 20);
+    const Rect f = window->frame();
+    EXPECT_NEAR(f.x(), v.x() + dx, 1);
+    EXPECT_NEAR(f.width(), std::max(1300.0, v.width() - 2 * dx), 1);
+    EXPECT_NEAR(f.height(), v.height() - 2 * dy, 1);
 }
 
 TEST_F(EditingScreen, FivePerModeRecordsOnlyCustomWithoutEdgeSoftness) {

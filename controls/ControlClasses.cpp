@@ -27,6 +27,7 @@ void registerControlClasses() {
     registerDefault<CustomButton>("CustomButton");
     registerDefault<GradientSliderCell>("GradientSliderCell");
     registerDefault<BlackView>("BlackView");
+    registerDefault<CustomScroll>("CustomScroll");
     registerDefault<CustomHeaderView>("CustomHeaderView");
     registerDefault<VMCenteringClipView>("VMCenteringClipView");
     registerDefault<ELGRoundWindow>("ELGRoundWindow");

@@ -222,7 +222,8 @@ void IMGButton::drawRect(GraphicsContext& context, const Rect&) {
         drawText(context, shown.text, shown.rect, attributes);
     }
 
-    if (hovered_ && !on) drawThreePart(context, imgOnState_St_, imgOnState_Md_, imgMouseHover_, 1);
+    // Held down, the pressed look shows rather than the hover laid over it.
+    if (hovered_ && !on && !pressed_) drawThreePart(context, imgOnState_St_, imgOnState_Md_, imgMouseHover_, 1);
 }
 
 }  // namespace controls

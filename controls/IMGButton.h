@@ -1,7 +1,8 @@
 #pragma once
 // A button drawn from named images in three parts (start cap, stretched
 // middle, end cap) chosen by its state, pressed flag and enabling, with a
-// hover image laid over it while the pointer is inside, and a title fitted
+// hover image laid over it while the pointer is inside (and the button is
+// off and not held down), and a title fitted
 // to its size on one line or two. It tracks its own clicks: a press shows
 // the pressed images and keeps the button enabled (a disabled widget would
 // never hear the release); a release inside sends the action and toggles

@@ -38,6 +38,17 @@ void GradientSliderCell::drawRect(GraphicsContext& context, const Rect&) {
     context.strokeEllipse(circle);
 }
 
+void CustomScroll::drawRect(GraphicsContext& context, const Rect& dirtyRect) {
+    context.setCompositeOperation(CompositeOperation::Copy);
+    context.setFillColor(tag() == 101 ? Color::clear() : Color::gray(9 / 255.0, 0.7));
+    context.fillRect(dirtyRect);
+    context.setCompositeOperation(CompositeOperation::SourceOver);
+    const Rect knob = knobRect().insetBy(3, 3);
+    if (knob.width() <= 0 || knob.height() <= 0) return;
+    context.setFillColor(Color::gray(133 / 255.0, 0.3));
+    context.fillPath(BezierPath::roundedRect(knob, 3, 3));
+}
+
 void BlackView::drawRect(GraphicsContext& context, const Rect& dirtyRect) {
     context.setFillColor(Color::black(0.8));
     context.fillRect(dirtyRect);

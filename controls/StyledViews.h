@@ -23,6 +23,14 @@ public:
     void drawRect(platform::GraphicsContext& context, const Rect& dirtyRect) override;
 };
 
+// A scroller over a dark strip (clear for tag 101) with a faint rounded
+// knob inset by 3 points; the platform has no overlay style to hand it to.
+class CustomScroll : public platform::ui::Scroller {
+public:
+    using Scroller::Scroller;
+    void drawRect(platform::GraphicsContext& context, const Rect& dirtyRect) override;
+};
+
 // Black at 0.8 over whatever is behind it.
 class BlackView : public platform::ui::View {
 public:

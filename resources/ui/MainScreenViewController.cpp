@@ -139,7 +139,7 @@ public:
         label(p, nullptr, Rect(10, height - kPanelTitle + 6, 180, 18), title, ViewNotSizable, 11)
             ->setTextColor(kDimText);
         if (resetTag >= 0)
-            button(p, nullptr, Rect(kPanelWidth - 60, height - kPanelTitle + 4, 50, 20), "Reset",
+            button(p, nullptr, Rect(kPanelWidth - 60, height - kPanelTitle + 3, 50, 24), "Reset",
                    "btnResetSliderSettingsTapped:", ViewNotSizable, "IMGButton")
                 ->setTag(resetTag);
         return p;
@@ -301,11 +301,14 @@ void buildSettingsPanels(Builder& b) {
     const double blurHeight = 336;
     View* autoFind = b.panel("vwAutoFind", 130, "BORDER");
     double y = b.sliderRows(autoFind, "vwAutoFind", 130 - kPanelTitle) - 34;
-    b.button(autoFind, "btnForground", Rect(10, y, 90, 26), "Foreground", "segmentForgroundBackgroundTapped:")
-        ->setBordered(false);
-    b.button(autoFind, "btnBackground", Rect(100, y, 90, 26), "Background", "segmentForgroundBackgroundTapped:")
-        ->setBordered(false);
-    b.button(autoFind, nullptr, Rect(200, y, 78, 26), "Reset", "btnResetAutoFindTapped:");
+    // The segments carry an icon before their titles.
+    for (auto [name, title, x] : {std::tuple{"btnForground", "Foreground", 10.0},
+                                  std::tuple{"btnBackground", "Background", 115.0}}) {
+        Button* segment = b.button(autoFind, name, Rect(x, y, 105, 26), title, "segmentForgroundBackgroundTapped:");
+        segment->setBordered(false);
+        segment->setFont(Control::systemFontOfSize(12));
+    }
+    b.button(autoFind, nullptr, Rect(226, y, 52, 26), "Reset", "btnResetAutoFindTapped:");
     // The Auto Focus button takes the dark pill look, lighter under the pointer.
     Button* autoFocus = b.button(autoFind, "btnAutoFocus", Rect(10, y - 34, 268, 28), "Auto Focus",
                                  "btnAutoFindTapped:", ViewNotSizable, "HighlightedButton");

@@ -89,9 +89,6 @@ TEST_F(StyledButtons, AnImageButtonShowsItsNormalHoverAndPressedImagesAndFiresOn
     QTest::mousePress(b, Qt::LeftButton, {}, at(b, 10, 10));
     EXPECT_TRUE(b->isPressed());
     EXPECT_TRUE(b->isEnabled());  // held down, still enabled: the release reaches it
-    // The hover overlay covers the pressed look while the pointer is inside;
-    // without it the pressed image shows.
-    b->setImgMouseHover("");
     EXPECT_TRUE(near(colourAt(b, 4, 10), pressed)) << testing::PrintToString(colourAt(b, 4, 10));
     EXPECT_EQ(target.clicks, 0);
 

@@ -1,6 +1,7 @@
 #include "controls/ControlClasses.h"
 
 #include "controls/AYProgressIndicator.h"
+#include "controls/CustomTextField.h"
 #include "controls/FileDraggingView.h"
 #include "controls/HighlightedButton.h"
 #include "controls/IMGButton.h"
@@ -26,6 +27,7 @@ void registerControlClasses() {
     registerDefault<LinkButton>("LinkButton");
     registerDefault<CustomButton>("CustomButton");
     registerDefault<GradientSliderCell>("GradientSliderCell");
+    registerDefault<CustomTextField>("CustomTextField");
     registerDefault<BlackView>("BlackView");
     registerDefault<CustomScroll>("CustomScroll");
     registerDefault<CustomHeaderView>("CustomHeaderView");

@@ -1,6 +1,7 @@
 #include "controls/HighlightedButton.h"
 
 #include "engine/ApplicationState.h"
+#include "platform/text/TextDrawing.h"
 #include "platform/ui/Cursor.h"
 
 namespace controls {
@@ -86,7 +87,8 @@ void HighlightedButton::setButtonDefault() {
             break;
         default: break;
     }
-    setToolTip(title());  // a truncated title can still be read
+    // A title cut short by the button's width can still be read in full.
+    if (!title().empty() && sizeOfText(title(), font()).width > bounds().width() - 8) setToolTip(title());
 }
 
 void HighlightedButton::setButtonHighlighted() {

@@ -1,5 +1,6 @@
 #include "controls/AYProgressIndicator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/graphics/GraphicsContext.h"
@@ -31,7 +32,10 @@ void AYProgressIndicator::setEmptyColor(const Color& color) {
 void AYProgressIndicator::drawRect(GraphicsContext& context, const Rect& dirtyRect) {
     ProgressIndicator::drawRect(context, dirtyRect);
     const Rect bar = bounds();
-    double filled = maxValue() != 0 ? std::floor(doubleValue() / maxValue() * bar.width()) : 0;
+    // An empty range (or values that are not numbers) shows no progress.
+    const double span = maxValue() - minValue();
+    const double fraction = span > 0 ? (doubleValue() - minValue()) / span : 0;
+    double filled = std::isfinite(fraction) ? std::floor(fraction * bar.width()) : 0;
     filled = std::clamp(filled, 0.0, bar.width());
     context.setCompositeOperation(CompositeOperation::Copy);
     context.setFillColor(progressColor_);

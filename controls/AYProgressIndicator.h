@@ -1,8 +1,8 @@
 #pragma once
-// The flat progress bar: the left part, floor(value / max × width) wide, in
-// the progress colour and the rest in the empty colour, each replacing what
-// lies beneath (a clear empty colour leaves that part see-through). The
-// fraction is the value over the maximum; the minimum is not subtracted.
+// The flat progress bar: the left part, floor((value − min) / (max − min) ×
+// width) wide, in the progress colour and the rest in the empty colour, each
+// replacing what lies beneath (a clear empty colour leaves that part
+// see-through). An empty range fills nothing.
 
 #include "platform/ui/ProgressIndicator.h"
 

@@ -1,17 +1,19 @@
 #include "controls/OnlyDecimalNumberFormatter.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace controls {
 namespace {
 
-// Reads [sign] digits [. digits] [e [sign] digits] with at least one digit
-// before the exponent; true when that is the whole text.
-bool isWholeDecimalNumber(const std::string& s) {
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+// Whether the text is a decimal number or the beginning of one.
+bool isDecimalOrItsBeginning(const std::string& s) {
     size_t i = 0, n = s.size();
     auto digits = [&] {
         size_t start = i;
-        while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
+        while (i < n && isDigit(s[i])) ++i;
         return i - start;
     };
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
@@ -20,12 +22,11 @@ bool isWholeDecimalNumber(const std::string& s) {
         ++i;
         mantissa += digits();
     }
-    if (mantissa == 0) return false;
-    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
-        if (digits() == 0) return false;
-    }
+    if (i == n) return true;  // "", "-", ".", "-." still lead somewhere
+    if (mantissa == 0 || (s[i] != 'e' && s[i] != 'E')) return false;
+    ++i;
+    if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+    digits();
     return i == n;
 }
 
@@ -33,7 +34,23 @@ bool isWholeDecimalNumber(const std::string& s) {
 
 bool OnlyDecimalNumberFormatter::isPartialStringValid(const std::string& partialString) const {
     if (partialString.empty()) return true;
-    return isWholeDecimalNumber(partialString) && partialString.size() <= size_t(maximumLength_);
+    return partialString.size() <= size_t(maximumLength_) && isDecimalOrItsBeginning(partialString);
+}
+
+bool OnlyIntegerValueFormatter::isPartialStringValid(const std::string& partialString) const {
+    const std::string& s = partialString;
+    if (s.empty()) return true;
+    if (s.size() > size_t(maximumLength_)) return false;
+    size_t i = s[0] == '-' ? 1 : 0;
+    if (i == s.size()) return true;  // a minus sign typed first
+    const bool negative = i == 1;
+    constexpr int64_t kBeyondEveryLimit = int64_t(1) << 40;
+    int64_t magnitude = 0;
+    for (; i < s.size(); ++i) {
+        if (!isDigit(s[i])) return false;
+        magnitude = std::min(magnitude * 10 + (s[i] - '0'), kBeyondEveryLimit);
+    }
+    return (negative ? -magnitude : magnitude) <= maximumValue_;
 }
 
 }  // namespace controls

@@ -6,6 +6,8 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "resources/BundleResources.h"
 
@@ -18,8 +20,25 @@ namespace resources {
 namespace {
 
 constexpr double kArtPixelScale = 2;
+// The loader's frames are one spinner seen at as many phases.
+constexpr int kLoaderFrames = 55;
 
-platform::ImageRef renderedArtwork(const std::string& base) {
+// The frame number of "loader<n>" (1 to kLoaderFrames, written plainly), or 0.
+int loaderFrame(const std::string& base) {
+    static const std::string stem = "loader";
+    if (base.size() <= stem.size() || base.size() > stem.size() + 2 || base.compare(0, stem.size(), stem) != 0)
+        return 0;
+    int n = 0;
+    for (size_t i = stem.size(); i < base.size(); ++i) {
+        if (base[i] < '0' || base[i] > '9') return 0;
+        n = n * 10 + (base[i] - '0');
+    }
+    if (base[stem.size()] == '0' || n > kLoaderFrames) return 0;
+    return n;
+}
+
+// Renders the artwork's SVG source, turned clockwise about its centre.
+platform::ImageRef renderedArtwork(const std::string& base, double turnDegrees = 0) {
     static const bool registered = (initArtResources(), true);
     (void)registered;
     const QString path = QStringLiteral(":/art/") + QString::fromStdString(base) + QStringLiteral(".svg");
@@ -34,6 +53,11 @@ platform::ImageRef renderedArtwork(const std::string& base) {
     {
         QPainter painter(&pixels);
         painter.setRenderHint(QPainter::Antialiasing);
+        if (turnDegrees != 0) {
+            painter.translate(pixels.width() / 2.0, pixels.height() / 2.0);
+            painter.rotate(turnDegrees);
+            painter.translate(-pixels.width() / 2.0, -pixels.height() / 2.0);
+        }
         renderer.render(&painter);
     }
     return platform::Image::fromQImage(pixels, platform::Size(points.width(), points.height()));
@@ -50,7 +74,25 @@ platform::ImageRef imageNamed(const std::string& name) {
         QImage image(QString::fromStdString(path));
         if (!image.isNull()) return platform::Image::fromQImage(image);
     }
-    return renderedArtwork(base);
+    // Buttons look their images up at every redraw, so each picture is
+    // rendered once; lookups come from the main thread and the export queue.
+    static std::mutex mutex;
+    static std::map<std::string, platform::ImageRef> rendered;
+    std::lock_guard lock(mutex);
+    // A fresh image over the same pixels, so a caller that resizes the one
+    // it got leaves the next caller's alone.
+    auto handOut = [](const platform::ImageRef& picture) {
+        return picture ? platform::Image::fromQImage(picture->bitmap(), picture->size()) : nullptr;
+    };
+    auto known = rendered.find(base);
+    if (known != rendered.end()) return handOut(known->second);
+    platform::ImageRef picture;
+    if (int frame = loaderFrame(base))
+        picture = renderedArtwork("loader", 360.0 * (frame - 1) / kLoaderFrames);
+    else
+        picture = renderedArtwork(base);
+    if (rendered.size() < 1024) rendered.emplace(base, picture);
+    return handOut(picture);
 }
 
 }  // namespace resources

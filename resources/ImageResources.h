@@ -4,7 +4,8 @@
 // PNG. A file listed among the bundle resources comes first; otherwise a
 // name whose SVG source is among our artwork (resources/art/<base>.svg) is
 // rendered from it, at the source's own size in points and twice as many
-// pixels. None when neither is there.
+// pixels. The loader's frames "loader1.png" to "loader55.png" are one
+// spinner source turned a step further for each. None when neither is there.
 
 #include <string>
 

@@ -5,6 +5,7 @@
 #include "Algorithms/FaceBlurManager.h"
 #include "Algorithms/GrabCut/CvGrabCutController.h"
 #include "Algorithms/GrabCut/GrabCutManager.h"
+#include "controls/IMGButton.h"
 #include "controls/OnlyDecimalNumberFormatter.h"
 #include "engine/Utils.h"
 #include "platform/dispatch/Dispatch.h"
@@ -24,10 +25,19 @@ namespace {
 // The colour of the work being done, over a bar that lets the image show.
 const Color kProgressColor(250 / 255.0, 186 / 255.0, 26 / 255.0, 1.0);
 
-void setButtonImages(Button* button, const char* off, const char* on) {
-    if (!button) return;
-    button->setImage(imageNamed(off));
-    button->setAlternateImage(imageNamed(on));
+// The off, on and hover images of an image button; the on image also
+// shows while the button is held down.
+void setButtonImages(Button* button, const std::string& off, const std::string& on, const std::string& hover) {
+    if (auto* styled = dynamic_cast<controls::IMGButton*>(button)) {
+        styled->setImgOffState_En(off);
+        styled->setImgOnState_En(on);
+        styled->setImgMouseHover(hover);
+        styled->setImgOffStateDwn_En(on);
+        styled->setImgOnStateDwn_En(on);
+    } else if (button) {
+        button->setImage(imageNamed(off));
+        button->setAlternateImage(imageNamed(on));
+    }
 }
 
 }  // namespace
@@ -56,12 +66,11 @@ void MainScreenViewController::initialSetupView() {
     MainScreenOutlets& o = outlets_;
     MainScreenState& s = state_;
 
-    // Window buttons; the hover looks come with the image buttons.
-    setButtonImages(o.btnCloseWindow, "close-normal", "close-press");
-    setButtonImages(o.btnMinimizeWindow, "min-normal", "min-press");
-    setButtonImages(o.btnZoomWindow, "max-normal", "max-press");
-    setButtonImages(o.btnAddPhoto, "open_icon_normal", "open_icon_click");
-    setButtonImages(o.btnExport, "save_icon_normal", "save_icon_click");
+    setButtonImages(o.btnCloseWindow, "close-normal", "close-press", "close-hover");
+    setButtonImages(o.btnMinimizeWindow, "min-normal", "min-press", "min-hover");
+    setButtonImages(o.btnZoomWindow, "max-normal", "max-press", "max-hover");
+    setButtonImages(o.btnAddPhoto, "open_icon_normal", "open_icon_click", "open_icon_hover");
+    setButtonImages(o.btnExport, "save_icon_normal", "save_icon_click", "save_icon_hover");
     if (o.btnAddPhoto) o.btnAddPhoto->setToolTip("Open Image");
     if (o.btnExport) o.btnExport->setToolTip("Save");
     if (o.btnShareService) o.btnShareService->setToolTip("Share");
@@ -119,6 +128,8 @@ void MainScreenViewController::initialSetupView() {
 
     s.rotateObject = engine::RotateObject{};
     s.toolType = ToolTypeNone;
+
+    if (o.vwPreviewContainer) o.vwPreviewContainer->setShadow(View::Shadow{Color::black(), Size(0, 0), 3});
 
     // The edge-blur and sharpness fields take any text, as they always have.
     decimalFormatter_ = std::make_shared<controls::OnlyDecimalNumberFormatter>();

@@ -108,4 +108,10 @@ Font Font::withSize(double pointSize) const {
     return Font(name_, std::move(qfont));
 }
 
+Font Font::bold() const {
+    QFont qfont = qfont_;
+    qfont.setBold(true);
+    return Font(name_, std::move(qfont));
+}
+
 }  // namespace platform

@@ -25,6 +25,9 @@ public:
 
     // The same face at another size (clamped as above).
     Font withSize(double pointSize) const;
+    // The bold face of the same family, at the same size.
+    Font bold() const;
+    bool isBold() const { return qfont_.bold(); }
 
     // The name asked for, and the installed family that draws it.
     const std::string& name() const { return name_; }

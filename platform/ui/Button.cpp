@@ -73,6 +73,17 @@ void Button::mouseUp(const Event& event) {
     if (isInside(event)) performClick();
 }
 
+void Button::drawBezel(GraphicsContext& context) {
+    const double fade = enabledAlpha();
+    bool lit = highlighted_ || (type_ == ButtonType::PushOnPushOff && state_ == ControlStateValueOn);
+    BezierPath shape = BezierPath::roundedRect(bounds().insetBy(0.5, 0.5), 4, 4);
+    context.setFillColor(Color::gray(lit ? 0.38 : 0.26, fade));
+    context.fillPath(shape);
+    context.setStrokeColor(Color::gray(0.45, fade));
+    context.setLineWidth(1);
+    context.strokePath(shape);
+}
+
 void Button::drawRect(GraphicsContext& context, const Rect&) {
     const double fade = enabledAlpha();
     const Color text = controlTextColor();
@@ -89,18 +100,20 @@ void Button::drawRect(GraphicsContext& context, const Rect&) {
         content = Rect(box.maxX() + kCheckBoxGap, 0, std::max(0.0, bounds().width() - box.maxX() - kCheckBoxGap),
                        bounds().height());
     } else if (bordered_) {
-        bool lit = highlighted_ || (type_ == ButtonType::PushOnPushOff && state_ == ControlStateValueOn);
-        BezierPath shape = BezierPath::roundedRect(bounds().insetBy(0.5, 0.5), 4, 4);
-        context.setFillColor(Color::gray(lit ? 0.38 : 0.26, fade));
-        context.fillPath(shape);
-        context.setStrokeColor(Color::gray(0.45, fade));
-        context.setLineWidth(1);
-        context.strokePath(shape);
+        drawBezel(context);
     }
     const ImageRef& shown = state_ == ControlStateValueOn && alternateImage_ ? alternateImage_ : image_;
     if (shown && shown->isValid()) {
-        Rect into = imageRectInBox(shown->size(), title_.empty() ? content.insetBy(2, 2) : content,
-                                   ImageScaling::ProportionallyUpOrDown);
+        Rect box = content.insetBy(2, 2);
+        if (!title_.empty() && type_ != ButtonType::Switch) {
+            // The picture leads the title, which takes the rest.
+            const double side = std::max(0.0, content.height() - 8);
+            box = Rect(content.minX() + 6, content.minY() + 4, side, side);
+            const double taken = side + 6;
+            content = Rect(content.minX() + taken, content.minY(), std::max(0.0, content.width() - taken),
+                           content.height());
+        }
+        Rect into = imageRectInBox(shown->size(), box, ImageScaling::ProportionallyUpOrDown);
         context.drawImage(*shown, into, {}, CompositeOperation::SourceOver, (highlighted_ ? 0.7 : 1.0) * fade);
     }
     if (!title_.empty())

@@ -29,7 +29,8 @@ public:
     void setTitleColor(std::optional<Color> color);
 
     // Shown when the state is off (and when on without an alternate image),
-    // fitted into the button.
+    // fitted into the button; with a title it leads the title, fitted into
+    // a square of the button's height at the left.
     const ImageRef& image() const { return image_; }
     void setImage(ImageRef image);
     const ImageRef& alternateImage() const { return alternateImage_; }
@@ -53,6 +54,10 @@ public:
     void mouseDragged(const Event& event) override;
     void mouseUp(const Event& event) override;
     void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
+
+protected:
+    // The rounded background of a bordered button, as it is drawn now.
+    void drawBezel(GraphicsContext& context);
 
 private:
     bool isInside(const Event& event) const;

@@ -294,6 +294,44 @@ void View::setBorder(double width, const Color& color) {
     update();
 }
 
+void View::setShadow(std::optional<Shadow> shadow) {
+    if (shadow) {
+        auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+        shadow->offset = Size(finite(shadow->offset.width), finite(shadow->offset.height));
+        shadow->blurRadius = std::clamp(finite(shadow->blurRadius), 0.0, 100.0);
+    }
+    shadow_ = shadow;
+    if (View* parent = superview()) parent->update();
+}
+
+// The shadows of the subviews that cast one, beneath them: rings of the
+// subview's rounded frame growing outward, each as dark as a Gaussian blur
+// of the frame's edge would be at that distance (sigma = blur radius / 2).
+void View::paintSubviewShadows(QPainter& painter) {
+    for (View* child : subviews()) {
+        if (!child->shadow_ || child->isHidden() || child->frame_.isEmpty()) continue;
+        const Shadow& sh = *child->shadow_;
+        if (!(sh.color.alpha > 0)) continue;
+        const QRectF frame = QRectF(child->geometry()).translated(sh.offset.width, -sh.offset.height);
+        const double sigma = std::max(sh.blurRadius / 2, 0.25);
+        const int rings = int(std::ceil(3 * sigma));
+        painter.save();
+        painter.setBrush(Qt::NoBrush);
+        for (int d = 0; d < rings; ++d) {
+            const double middle = d + 0.5;
+            const double share = 0.5 * std::erfc(middle / (sigma * std::sqrt(2.0)));
+            QColor c = toQt(sh.color);
+            c.setAlphaF(float(std::clamp(sh.color.alpha * share, 0.0, 1.0)));
+            painter.setPen(QPen(c, 1));
+            QPainterPath ring;
+            const double radius = child->cornerRadius_ > 0 ? child->cornerRadius_ + middle : 0;
+            ring.addRoundedRect(frame.adjusted(-middle, -middle, middle, middle), radius, radius);
+            painter.drawPath(ring);
+        }
+        painter.restore();
+    }
+}
+
 void View::setAlphaValue(double alpha) {
     if (std::isnan(alpha)) return;
     alphaValue_ = std::clamp(alpha, 0.0, 1.0);
@@ -467,6 +505,7 @@ void View::paintEvent(QPaintEvent* event) {
         painter.setPen(QPen(toQt(borderColor_), borderWidth_));
         painter.drawPath(rounded(all.adjusted(inset, inset, -inset, -inset)));
     }
+    if (rotation_ == 0) paintSubviewShadows(painter);
 }
 
 template <class Handler>

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QPainter;
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +132,17 @@ public:
     double cornerRadius() const { return cornerRadius_; }
     void setBorder(double width, const Color& color);
     double borderWidth() const { return borderWidth_; }
+    // A drop shadow cast by the view's rounded frame onto what lies behind
+    // it, painted beside the view (never over its own content, so what the
+    // view shows is not drawn again for it). The blur radius is in points;
+    // none removes it.
+    struct Shadow {
+        Color color = Color::black(1.0 / 3);
+        Size offset;
+        double blurRadius = 3;
+    };
+    void setShadow(std::optional<Shadow> shadow);
+    const std::optional<Shadow>& shadow() const { return shadow_; }
     // Opacity at which the view and its subviews are drawn, 0..1 (1 unless
     // set); a value that is not a number is ignored.
     void setAlphaValue(double alpha);
@@ -227,6 +240,7 @@ private:
     void resizeWithOldSuperviewSize(Size oldSize);
     void updateTracking(QPointF qtLocal, bool inside, bool ownersFramesOnly = false);
     void updateCursor(QPointF qtLocal);
+    void paintSubviewShadows(QPainter& painter);
     template <class Handler>
     void deliver(QEvent* qtEvent, const Event& event, Handler handler);
 
@@ -238,6 +252,7 @@ private:
     double cornerRadius_ = 0;
     double borderWidth_ = 0;
     double alphaValue_ = 1;
+    std::optional<Shadow> shadow_;
     Color borderColor_;
     unsigned autoresizingMask_ = ViewNotSizable;
     std::vector<TrackingArea> trackingAreas_;

@@ -81,6 +81,10 @@ Base* instance(const char* className, const Rect& frame) {
     return view;
 }
 
+// A styled button takes its look from its tag when loaded; the tag is set
+// after it is made, so it is loaded again.
+void restyle(Button* button) { button->tryToPerform("awakeFromNib", nullptr); }
+
 class Builder {
 public:
     explicit Builder(Object* owner) : owner_(owner) {}
@@ -135,8 +139,8 @@ public:
         label(p, nullptr, Rect(10, height - kPanelTitle + 6, 180, 18), title, ViewNotSizable, 11)
             ->setTextColor(kDimText);
         if (resetTag >= 0)
-            button(p, nullptr, Rect(kPanelWidth - 60, height - kPanelTitle + 4, 50, 20), "Reset",
-                   "btnResetSliderSettingsTapped:")
+            button(p, nullptr, Rect(kPanelWidth - 60, height - kPanelTitle + 3, 50, 24), "Reset",
+                   "btnResetSliderSettingsTapped:", ViewNotSizable, "IMGButton")
                 ->setTag(resetTag);
         return p;
     }
@@ -147,7 +151,10 @@ public:
             if (std::string(row.panel) != name) continue;
             y -= kRowHeight;
             label(p, nullptr, Rect(10, y + 6, 88, 18), row.label);
-            auto* s = new Slider(Rect(98, y + 5, row.field ? 136 : 180, 20), row.minValue, row.maxValue, row.value);
+            auto* s = instance<Slider>("GradientSliderCell", Rect(98, y + 5, row.field ? 136 : 180, 20));
+            s->setMinValue(row.minValue);
+            s->setMaxValue(row.maxValue);
+            s->setDoubleValue(row.value);
             if (row.action) action(s, row.action);
             add(p, row.slider, s);
             if (row.field) field(p, row.field, Rect(240, y + 5, 40, 20));
@@ -190,19 +197,23 @@ TableView::Prototype cellPrototype(const char* className, const Rect& image, con
 void buildTopBar(Builder& b) {
     View* bar = b.topLevel("vwTopContainer", new View(Rect(0, 0, kWidth, kTopBar)));
     b.add(bar, "headerBG", TextField::labelWithString("", Rect(0, 0, kWidth, kTopBar)), ViewWidthSizable);
-    b.button(bar, "btnCloseWindow", Rect(10, 10, 20, 20), "×", "btnCloseWindowTapped:", ViewNotSizable, "IMGButton");
-    b.button(bar, "btnMinimizeWindow", Rect(34, 10, 20, 20), "–", "btnMinimizeWindowTapped:", ViewNotSizable,
-             "IMGButton");
-    b.button(bar, "btnZoomWindow", Rect(58, 10, 20, 20), "+", "btnZoomWindowTapped:", ViewNotSizable, "IMGButton");
+    // The window buttons and the open and save buttons are their artwork
+    // alone; the glyphs are drawn in it.
+    for (auto [name, x, selector] : {std::tuple{"btnCloseWindow", 10.0, "btnCloseWindowTapped:"},
+                                     std::tuple{"btnMinimizeWindow", 34.0, "btnMinimizeWindowTapped:"},
+                                     std::tuple{"btnZoomWindow", 58.0, "btnZoomWindowTapped:"}})
+        b.button(bar, name, Rect(x, 10, 20, 20), "", selector, ViewNotSizable, "IMGButton")->setBordered(false);
     TextField* zoom = b.label(bar, "txtZoomLevel", Rect(kWidth / 2 - 40, 11, 80, 18), "", ViewMinXMargin | ViewMaxXMargin);
     zoom->setAlignment(TextAlignment::Center);
     const unsigned right = ViewMinXMargin;
     b.button(bar, nullptr, Rect(kWidth - 400, 7, 60, 26), "Blend", "btnBlendToolTapped:", right);
-    b.button(bar, nullptr, Rect(kWidth - 330, 7, 50, 26), "Help", "btnHelpTapped:", right);
-    b.button(bar, nullptr, Rect(kWidth - 270, 7, 50, 26), "Rate", "btnRateMeTapped:", right);
-    b.button(bar, "btnAddPhoto", Rect(kWidth - 210, 7, 60, 26), "Open", "btnAddPhotoTapped:", right, "IMGButton");
+    b.button(bar, nullptr, Rect(kWidth - 330, 7, 50, 26), "Help", "btnHelpTapped:", right, "CustomButton");
+    b.button(bar, nullptr, Rect(kWidth - 270, 7, 50, 26), "Rate", "btnRateMeTapped:", right, "CustomButton");
+    b.button(bar, "btnAddPhoto", Rect(kWidth - 210, 7, 60, 26), "Open", "btnAddPhotoTapped:", right, "IMGButton")
+        ->setBordered(false);
     b.button(bar, "btnExport", Rect(kWidth - 140, 7, 60, 26), "Save", "btnExportDenoisedImageTapped:", right,
-             "IMGButton");
+             "IMGButton")
+        ->setBordered(false);
     b.button(bar, "btnShareService", Rect(kWidth - 70, 7, 60, 26), "Share", "btnSocialShareImageTapped:", right,
              "IMGButton");
 }
@@ -271,8 +282,8 @@ void buildRightColumn(Builder& b, View* root) {
         ->setHidden(true);
     b.label(settings, "lblSettingTitle", Rect(0, h - 34, 200, 24), "", ViewMinYMargin, 13);
     b.button(settings, "btnResetCurrentEffect", Rect(212, h - 34, 70, 24), "Reset", "btnResetCurrentEffectTapped:",
-             ViewMinYMargin);
-    b.button(settings, nullptr, Rect(140, 6, 70, 22), "Reset all", "btnResetTapped:");
+             ViewMinYMargin, "IMGButton");
+    b.button(settings, nullptr, Rect(140, 6, 70, 22), "Reset all", "btnResetTapped:", ViewNotSizable, "IMGButton");
     auto* scroll = b.add(settings, "scrollvwSettings", new ScrollView(Rect(0, 34, settingsWidth, h - 74)),
                          ViewHeightSizable);
     scroll->setHasVerticalScroller(true);
@@ -304,12 +315,20 @@ void buildSettingsPanels(Builder& b) {
     const double blurHeight = 336;
     View* autoFind = b.panel("vwAutoFind", 130, "BORDER");
     double y = b.sliderRows(autoFind, "vwAutoFind", 130 - kPanelTitle) - 34;
-    b.button(autoFind, "btnForground", Rect(10, y, 90, 26), "Foreground", "segmentForgroundBackgroundTapped:")
-        ->setBordered(false);
-    b.button(autoFind, "btnBackground", Rect(100, y, 90, 26), "Background", "segmentForgroundBackgroundTapped:")
-        ->setBordered(false);
-    b.button(autoFind, nullptr, Rect(200, y, 78, 26), "Reset", "btnResetAutoFindTapped:");
-    b.button(autoFind, "btnAutoFocus", Rect(10, y - 34, 268, 28), "Auto Focus", "btnAutoFindTapped:");
+    // The segments carry an icon before their titles.
+    for (auto [name, title, x] : {std::tuple{"btnForground", "Foreground", 10.0},
+                                  std::tuple{"btnBackground", "Background", 115.0}}) {
+        Button* segment = b.button(autoFind, name, Rect(x, y, 105, 26), title, "segmentForgroundBackgroundTapped:");
+        segment->setBordered(false);
+        segment->setFont(Control::systemFontOfSize(12));
+    }
+    b.button(autoFind, nullptr, Rect(226, y, 52, 26), "Reset", "btnResetAutoFindTapped:");
+    // The Auto Focus button takes the dark pill look, lighter under the pointer.
+    Button* autoFocus = b.button(autoFind, "btnAutoFocus", Rect(10, y - 34, 268, 28), "Auto Focus",
+                                 "btnAutoFindTapped:", ViewNotSizable, "HighlightedButton");
+    autoFocus->setBordered(false);
+    autoFocus->setTag(108);
+    restyle(autoFocus);
 
     View* masking = b.panel("vwMasking", 130, "BRUSH", 0);
     y = b.sliderRows(masking, "vwMasking", 130 - kPanelTitle) - 34;
@@ -393,8 +412,11 @@ void buildPopupsAndCovers(Builder& b) {
     Button* never = b.button(tips, "checkDontShowTips", Rect(16, 10, 160, 22), "Don't show again",
                              "btnDontshowOnTipsTapped:");
     never->setButtonType(ButtonType::Switch);
-    b.button(tips, "btnReplayOnTips", Rect(204, 10, 80, 24), "Replay", "btnReplayTipsTapped:", ViewNotSizable,
-             "HighlightedButton");
+    Button* replay = b.button(tips, "btnReplayOnTips", Rect(204, 10, 80, 24), "Replay", "btnReplayTipsTapped:",
+                              ViewNotSizable, "HighlightedButton");
+    replay->setBordered(false);
+    replay->setTag(107);
+    restyle(replay);
 
     View* help = b.topLevel("vwHelpTips", new View(Rect(0, 0, 240, 100)));
     b.label(help, nullptr, Rect(12, 44, 216, 44), "Paint over the edges of the subject, then click Auto Focus.",

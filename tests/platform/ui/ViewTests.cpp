@@ -109,4 +109,27 @@ TEST(View, DrawsBackgroundThenItsOwnDrawingYUp) {
     EXPECT_EQ(testing_support::pixelAt(shot, 20, 0), (testing_support::Rgba{0, 0, 255, 255}));
 }
 
+// The shadow falls beside the view, fading with distance, and never over
+// what the view shows (its own transparent part stays clear).
+TEST(View, AShadowIsPaintedBesideTheViewAndFadesOutward) {
+    Window window(Rect(0, 0, 100, 100), BorderlessWindowMask);
+    window.contentView()->setBackgroundColor(Color::white());
+    auto* view = new LowerHalfView(Rect(30, 30, 40, 40));
+    window.contentView()->addSubview(view);
+    view->setShadow(View::Shadow{Color::black(), Size(0, 0), 3});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QImage shot = window.contentView()->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    using testing_support::pixelAt;
+    const int y = 50;  // beside the view's middle (rows from the top)
+    const int touching = pixelAt(shot, 29, y).r, near = pixelAt(shot, 27, y).r, far = pixelAt(shot, 20, y).r;
+    EXPECT_LT(touching, near);
+    EXPECT_LT(near, far);
+    EXPECT_EQ(far, 255);
+    EXPECT_EQ(pixelAt(shot, 50, 35).r, 255);  // the view's clear upper half shows the white behind it
+    view->setShadow(std::nullopt);
+    shot = window.contentView()->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    EXPECT_EQ(pixelAt(shot, 29, y).r, 255);
+}
+
 }  // namespace

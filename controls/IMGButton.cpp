@@ -1,0 +1,229 @@
+#include "controls/IMGButton.h"
+
+#include <vector>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "platform/text/TextDrawing.h"
+#include "platform/ui/Cursor.h"
+#include "platform/ui/View.h"
+#include "resources/ImageResources.h"
+
+namespace controls {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+constexpr int kSmallestSize = 5, kLargestSize = 50;
+constexpr double kDisabledFade = 0.45;
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+    std::vector<std::string> pieces;
+    if (separator.empty()) return {text};
+    size_t from = 0;
+    for (size_t at; (at = text.find(separator, from)) != std::string::npos; from = at + separator.size())
+        pieces.push_back(text.substr(from, at - from));
+    pieces.push_back(text.substr(from));
+    return pieces;
+}
+
+std::string joined(const std::vector<std::string>& pieces, size_t from, size_t to, const std::string& separator) {
+    std::string out;
+    for (size_t i = from; i < to; ++i) out += (i > from ? separator : "") + pieces[i];
+    return out;
+}
+
+}  // namespace
+
+IMGButton::IMGButton(const Rect& frame, const std::string& title) : Button(frame, title) {
+    TrackingArea area;
+    area.options = TrackingMouseEnteredAndExited | TrackingInVisibleRect;
+    addTrackingArea(area);
+}
+
+void IMGButton::setButtonImages(const std::string& onSt, const std::string& onMd, const std::string& onEn,
+                                const std::string& onDwnSt, const std::string& onDwnMd, const std::string& onDwnEn,
+                                const std::string& onDisSt, const std::string& onDisMd, const std::string& onDisEn,
+                                const std::string& offSt, const std::string& offMd, const std::string& offEn,
+                                const std::string& offDwnSt, const std::string& offDwnMd,
+                                const std::string& offDwnEn, const std::string& offDisSt,
+                                const std::string& offDisMd, const std::string& offDisEn) {
+    imgOnState_St_ = onSt, imgOnState_Md_ = onMd, imgOnState_En_ = onEn;
+    imgOnStateDwn_St_ = onDwnSt, imgOnStateDwn_Md_ = onDwnMd, imgOnStateDwn_En_ = onDwnEn;
+    imgOnStateDis_St_ = onDisSt, imgOnStateDis_Md_ = onDisMd, imgOnStateDis_En_ = onDisEn;
+    imgOffState_St_ = offSt, imgOffState_Md_ = offMd, imgOffState_En_ = offEn;
+    imgOffStateDwn_St_ = offDwnSt, imgOffStateDwn_Md_ = offDwnMd, imgOffStateDwn_En_ = offDwnEn;
+    imgOffStateDis_St_ = offDisSt, imgOffStateDis_Md_ = offDisMd, imgOffStateDis_En_ = offDisEn;
+    pressed_ = false;
+    setNeedsDisplay();
+}
+
+void IMGButton::setButtonsImages(const std::string& st, const std::string& md, const std::string& en,
+                                 const std::string& dwnSt, const std::string& dwnMd, const std::string& dwnEn,
+                                 const std::string& disSt, const std::string& disMd, const std::string& disEn) {
+    setButtonImages(st, md, en, dwnSt, dwnMd, dwnEn, disSt, disMd, disEn, st, md, en, dwnSt, dwnMd, dwnEn, disSt,
+                    disMd, disEn);
+}
+
+std::string IMGButton::twoLineTitle(const std::string& title, const std::string& separator) {
+    const std::vector<std::string> pieces = split(title, separator);
+    const size_t n = pieces.size();
+    if (n < 2) return title;
+    if (n == 2) return pieces[0] + "\n" + pieces[1];
+    const size_t k = n / 2;
+    return joined(pieces, 0, k, separator) + "\n" + joined(pieces, k, n, separator);
+}
+
+void IMGButton::setEnabled(bool enabled) {
+    if (!enabled) hovered_ = false;
+    Button::setEnabled(enabled);
+}
+
+// A click from code goes the way a release inside does.
+void IMGButton::performClick() {
+    if (isEnabled()) click();
+}
+
+void IMGButton::click() {
+    sendAction();
+    setState(state() == ControlStateValueOff ? ControlStateValueOn : ControlStateValueOff);
+    if (!enableImmediately_) setEnabled(false);
+    setNeedsDisplay();
+}
+
+void IMGButton::mouseDown(const Event&) {
+    if (!isEnabled()) return;
+    pressed_ = true;
+    setNeedsDisplay();
+}
+
+void IMGButton::mouseUp(const Event& event) {
+    if (!pressed_) return;
+    pressed_ = false;
+    setNeedsDisplay();
+    const Point p = convertPointFromView(event.locationInWindow, nullptr);
+    const Rect b = bounds();
+    if (p.x < b.minX() || p.x > b.maxX() || p.y < b.minY() || p.y > b.maxY()) return;
+    click();
+}
+
+void IMGButton::mouseEntered(const Event&) {
+    if (isEnabled()) hovered_ = true;
+    setNeedsDisplay();
+}
+
+void IMGButton::mouseExited(const Event&) {
+    hovered_ = false;
+    setNeedsDisplay();
+}
+
+void IMGButton::resetCursorRects() {
+    if (isEnabled()) addCursorRect(bounds(), Cursor::pointingHandCursor());
+}
+
+void IMGButton::drawThreePart(GraphicsContext& context, const std::string& start, const std::string& middle,
+                              const std::string& end, double opacity) const {
+    const Rect b = bounds();
+    auto named = [](const std::string& name) { return name.empty() ? nullptr : resources::imageNamed(name); };
+    ImageRef st = named(start), md = named(middle), en = named(end);
+    const double left = st ? st->size().width : 0, right = en ? en->size().width : 0;
+    if (st) context.drawImage(*st, Rect(b.minX(), b.minY(), left, b.height()), {}, CompositeOperation::SourceOver,
+                              opacity);
+    if (md && b.width() - left - right > 0)
+        context.drawImage(*md, Rect(b.minX() + left, b.minY(), b.width() - left - right, b.height()), {},
+                          CompositeOperation::SourceOver, opacity);
+    if (en) context.drawImage(*en, Rect(b.maxX() - right, b.minY(), right, b.height()), {},
+                              CompositeOperation::SourceOver, opacity);
+}
+
+// The largest size from 5 to 50 at which the text fits the box, measured in
+// the face it is drawn in.
+IMGButton::TitleLayout IMGButton::fitTitle(const std::string& text, double topInset, double bottomInset,
+                                           bool) const {
+    const Rect b = bounds();
+    const double W = b.width() - marginLeft_ - marginRight_;
+    const double H = b.height() - topInset - bottomInset;
+    int chosen = kLargestSize;
+    double failingWidth = 0;
+    for (int s = kSmallestSize; s <= kLargestSize; ++s) {
+        const Size measured = sizeOfText(text, Control::systemFontOfSize(s));
+        if (measured.width > W || measured.height > H) {
+            chosen = s - 1;
+            failingWidth = measured.width;
+            break;
+        }
+    }
+    TitleLayout layout;
+    layout.text = text;
+    layout.font = Control::systemFontOfSize(chosen);
+    if (makeBoldFont_ && failingWidth > 200 && failingWidth < 245) layout.font = Control::systemFontOfSize(20).bold();
+    layout.textSize = sizeOfText(text, layout.font);
+    // The text's block centred in the box between the insets (y up here).
+    const double top = b.maxY() - topInset - (H - layout.textSize.height) / 2;
+    layout.rect = Rect(b.minX() + marginLeft_, top - layout.textSize.height - 1, std::max(0.0, W),
+                       layout.textSize.height + 1);
+    return layout;
+}
+
+void IMGButton::drawRect(GraphicsContext& context, const Rect&) {
+    mTitle_ = title();
+    if (isBordered()) drawBezel(context);
+
+    const bool on = state() != ControlStateValueOff;
+    const std::string *st, *md, *en;
+    double opacity = 1;
+    auto any = [](const std::string& a, const std::string& b, const std::string& c) {
+        return !a.empty() || !b.empty() || !c.empty();
+    };
+    if (isEnabled()) {
+        titleColorNow_ = on ? colorOnState_ : colorOffState_;
+        if (on) {
+            st = &imgOnState_St_, md = &imgOnState_Md_, en = &imgOnState_En_;
+            if (pressed_ && any(imgOnStateDwn_St_, imgOnStateDwn_Md_, imgOnStateDwn_En_))
+                st = &imgOnStateDwn_St_, md = &imgOnStateDwn_Md_, en = &imgOnStateDwn_En_;
+        } else {
+            st = &imgOffState_St_, md = &imgOffState_Md_, en = &imgOffState_En_;
+            if (pressed_ && any(imgOffStateDwn_St_, imgOffStateDwn_Md_, imgOffStateDwn_En_))
+                st = &imgOffStateDwn_St_, md = &imgOffStateDwn_Md_, en = &imgOffStateDwn_En_;
+        }
+    } else {
+        titleColorNow_ = on ? colorOnStateDis_ : colorOffStateDis_;
+        if (on) {
+            st = &imgOnStateDis_St_, md = &imgOnStateDis_Md_, en = &imgOnStateDis_En_;
+            if (!any(*st, *md, *en)) st = &imgOnState_St_, md = &imgOnState_Md_, en = &imgOnState_En_, opacity = kDisabledFade;
+        } else {
+            st = &imgOffStateDis_St_, md = &imgOffStateDis_Md_, en = &imgOffStateDis_En_;
+            if (!any(*st, *md, *en))
+                st = &imgOffState_St_, md = &imgOffState_Md_, en = &imgOffState_En_, opacity = kDisabledFade;
+        }
+    }
+    drawThreePart(context, *st, *md, *en, opacity);
+
+    // The title: one line, or two where splitting gives the text more room.
+    const std::string& text = title();
+    TitleLayout oneLine = fitTitle(text, marginTop_, marginBottom_, false);
+    TitleLayout shown = oneLine;
+    const bool splits = split(text, multiLineStr_).size() > 1 || text.find('\n') != std::string::npos;
+    if (splits) {
+        TitleLayout twoLines = fitTitle(twoLineTitle(text, multiLineStr_), marginTopML_, marginBottomML_, true);
+        if (twoLines.textSize.width * twoLines.textSize.height > oneLine.textSize.width * oneLine.textSize.height) {
+            shown = twoLines;
+            mTitle_ = twoLines.text;
+        }
+        if (pressed_) shown.rect = shown.rect.offsetBy(1, -1);
+    }
+    drawnTitle_ = shown;
+    if (!shown.text.empty()) {
+        TextAttributes attributes;
+        attributes.font = shown.font;
+        attributes.foregroundColor = titleColorNow_;
+        attributes.alignment = TextAlignment::Center;
+        drawText(context, shown.text, shown.rect, attributes);
+    }
+
+    // Held down, the pressed look shows rather than the hover laid over it.
+    if (hovered_ && !on && !pressed_) drawThreePart(context, imgOnState_St_, imgOnState_Md_, imgMouseHover_, 1);
+}
+
+}  // namespace controls

@@ -125,6 +125,9 @@ private:
 // Grey of a one-, three- or four-channel matrix (a one-channel source is
 // shared, not copied); any other leaves the destination as it was.
 void ConvertToGray(const cv::Mat& source, cv::Mat& destination);
+// The sketches' last step on one byte: 255 stays, v becomes
+// min(255, ⌊255·v / (255 − v)⌋).
+uint8_t colourDodgeByte(uint8_t v);
 
 // The shock filter on CV_8UC3 (other 8-bit one-, three- or four-channel
 // input is converted first): per iteration, erosion or dilation by the sign

@@ -11,12 +11,11 @@ using platform::ImageRef;
 
 namespace {
 
-// Colour dodge of a byte against itself: 255 stays, v becomes
-// min(255, ⌊255·v / (255 − v)⌋), so every v from 128 up becomes 255.
+// The colour dodge as a table: every v from 128 up becomes 255.
 const cv::Mat& dodgeTable() {
     static const cv::Mat table = [] {
         cv::Mat t(1, 256, CV_8U);
-        for (int v = 0; v < 256; ++v) t.at<uchar>(v) = v == 255 ? 255 : uchar(std::min(255u, 255u * v / (255u - v)));
+        for (int v = 0; v < 256; ++v) t.at<uchar>(v) = colourDodgeByte(uint8_t(v));
         return t;
     }();
     return table;
@@ -36,6 +35,10 @@ cv::Mat threeChannels(const cv::Mat& mat) {
 }
 
 }  // namespace
+
+uint8_t colourDodgeByte(uint8_t v) {
+    return v == 255 ? 255 : uint8_t(std::min(255u, 255u * v / (255u - v)));
+}
 
 void ConvertToGray(const cv::Mat& source, cv::Mat& destination) {
     // The blue-first conversions weigh the red-first bytes in reverse; the

@@ -173,6 +173,24 @@ private:
     double radius_;
 };
 
+// One row of edges: a, b, c the encoded rows above, at and below it (one
+// pixel of margin each side), into n pixels of o.
+FILTER_KERNEL_CLONES void edgeRow(const float* a, const float* b, const float* c, float* o, int n, float k) {
+    for (int x = 0; x < n; ++x) {
+        const int l = 4 * x, m = l + 4, rt = l + 8;
+        const Float4 gx = (load4(a + rt) - load4(a + l)) + 2.0f * (load4(b + rt) - load4(b + l)) +
+                          (load4(c + rt) - load4(c + l));
+        const Float4 gy = (load4(c + l) - load4(a + l)) + 2.0f * (load4(c + m) - load4(a + m)) +
+                          (load4(c + rt) - load4(a + rt));
+        const Float4 mag = gx * gx + gy * gy;
+        Float4 e;
+        for (int ch = 0; ch < 3; ++ch) e[ch] = std::sqrt(mag[ch]);
+        e = clamp4(e * k, 0, 1);
+        e[3] = b[m + 3];
+        store4(o + 4 * x, e);
+    }
+}
+
 // "CIEdges": per encoded channel, the Sobel gradient magnitude
 // √(Gx² + Gy²)/4 (a unit step reads 1) times inputIntensity (default 1),
 // clamped to 0..1; alpha kept. Flat areas turn black.
@@ -187,20 +205,13 @@ public:
         parallelRows(src.rows, src.cols, [&](int r0, int r1) {
             for (int y = r0; y < r1; ++y) srgb.toEncoded(src.ptr<float>(y), enc.ptr<float>(y), src.cols);
         });
-        cv::Mat gx, gy;
-        cv::Sobel(enc, gx, CV_32F, 1, 0, 3, 1, 0, cv::BORDER_REPLICATE);
-        cv::Sobel(enc, gy, CV_32F, 0, 1, 3, 1, 0, cv::BORDER_REPLICATE);
         cv::Mat out = newPixels(r.height, r.width);
         const float k = k_ / 4;
         parallelRows(r.height, r.width, [&](int r0, int r1) {
+            std::vector<float> row(size_t(4) * r.width);
             for (int y = r0; y < r1; ++y) {
-                const float* a = gx.ptr<float>(y + 1) + 4;
-                const float* b = gy.ptr<float>(y + 1) + 4;
-                float* e = enc.ptr<float>(y + 1) + 4;
-                for (int i = 0; i < 4 * r.width; i += 4)
-                    for (int c = 0; c < 3; ++c)
-                        e[i + c] = clamp1(k * std::sqrt(a[i + c] * a[i + c] + b[i + c] * b[i + c]), 0, 1);
-                srgb.fromEncoded(e, out.ptr<float>(y), r.width);
+                edgeRow(enc.ptr<float>(y), enc.ptr<float>(y + 1), enc.ptr<float>(y + 2), row.data(), r.width, k);
+                srgb.fromEncoded(row.data(), out.ptr<float>(y), r.width);
             }
         });
         if (!isInfinite(input_->extent())) clearOutside(out, r, PixelRect::enclosing(input_->extent()));

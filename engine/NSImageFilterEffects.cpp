@@ -319,7 +319,8 @@ std::array<float, 3> hsvToRgb(float h, float s, float v) {
     s = std::clamp(s, 0.0f, 1.0f), v = std::clamp(v, 0.0f, 1.0f);
     if (s == 0) return {v, v, v};
     const float x = h == 1 ? 0 : 6 * h;
-    const int n = int(std::floor(x));
+    // Held to -1..6 before the cast: a NaN or far-out hue lands in the last sector, as any hue outside 0..6 does.
+    const int n = std::isfinite(x) ? int(std::floor(std::clamp(x, -1.0f, 6.0f))) : 6;
     const float f = x - float(n), p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (n) {
         case 0: return {v, t, p};

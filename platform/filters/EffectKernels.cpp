@@ -382,32 +382,37 @@ private:
 
 // "CILanczosScaleTransform": the input scaled about the origin by
 // inputScale vertically and inputScale·inputAspectRatio horizontally
-// (defaults 1 and 1) with OpenCV's Lanczos (8 × 8) interpolation; the extent
-// scales with it.
+// (defaults 1 and 1), read with OpenCV's Lanczos (8 × 8) interpolation at
+// the pixel centres as cv::resize places them; the extent scales with it.
+// Only the source pixels under the requested rectangle are read.
 class LanczosScaleNode final : public Node {
 public:
+    static constexpr int kReach = 4;  // the kernel's half width, in source pixels
     LanczosScaleNode(NodeRef input, double sx, double sy)
         : Node(scaledExtent(input->extent(), sx, sy)), input_(std::move(input)), sx_(sx), sy_(sy) {}
 
     static Rect scaledExtent(const Rect& e, double sx, double sy) {
-        const PixelRect p = PixelRect::enclosing(e);
-        return Rect(std::round(p.x * sx), std::round(p.y * sy), std::max(1.0, std::round(p.width * sx)),
-                    std::max(1.0, std::round(p.height * sy)));
+        if (isInfinite(e)) return e;
+        return Rect(e.minX() * sx, e.minY() * sy, e.width() * sx, e.height() * sy);
     }
 
     cv::Mat render(const PixelRect& r) const override {
-        const PixelRect from = PixelRect::enclosing(input_->extent());
-        const PixelRect to = PixelRect::enclosing(extent());
         cv::Mat out = newPixels(r.height, r.width);
         out.setTo(cv::Scalar::all(0));
-        const PixelRect shown = r.intersection(to);
-        if (shown.isEmpty() || from.isEmpty()) return out;
-        const cv::Mat src = input_->render(from);
-        cv::Mat scaled;
-        cv::resize(src, scaled, cv::Size(to.width, to.height), 0, 0, cv::INTER_LANCZOS4);
-        // Rows of both buffers run from their rectangle's top.
-        scaled(cv::Rect(shown.x - to.x, to.maxY() - shown.maxY(), shown.width, shown.height))
-            .copyTo(out(cv::Rect(shown.x - r.x, r.maxY() - shown.maxY(), shown.width, shown.height)));
+        const PixelRect shown = isInfinite(extent()) ? r : r.intersection(PixelRect::enclosing(extent()));
+        if (shown.isEmpty()) return out;
+        const PixelRect need{int(std::floor(shown.x / sx_)) - kReach, int(std::floor(shown.y / sy_)) - kReach,
+                             0, 0};
+        const int needMaxX = int(std::ceil(shown.maxX() / sx_)) + kReach;
+        const int needMaxY = int(std::ceil(shown.maxY() / sy_)) + kReach;
+        const PixelRect from{need.x, need.y, needMaxX - need.x, needMaxY - need.y};
+        const cv::Mat src = renderClamped(*input_, from);
+        // Destination pixel (c, row) of `shown` reads source pixel (u, v) of `from`, both rows top first.
+        const cv::Matx23d map(1 / sx_, 0, (shown.x + 0.5) / sx_ - from.x - 0.5,  //
+                              0, 1 / sy_, from.maxY() - 0.5 - (shown.maxY() - 0.5) / sy_);
+        cv::Mat dst = out(cv::Rect(shown.x - r.x, r.maxY() - shown.maxY(), shown.width, shown.height));
+        cv::warpAffine(src, dst, map, dst.size(), cv::INTER_LANCZOS4 | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+        if (!isInfinite(extent())) clearOutside(out, r, PixelRect::enclosing(extent()));
         return out;
     }
     bool rendersInBands() const override { return false; }
@@ -588,10 +593,10 @@ NodeRef makeGlassDistortionNode(NodeRef input, NodeRef texture, Point center, do
 NodeRef makeLanczosScaleNode(NodeRef input, double scale, double aspectRatio) {
     if (!(scale > 0) || !(aspectRatio > 0) || !std::isfinite(scale) || !std::isfinite(aspectRatio)) return nullptr;
     if (scale == 1 && aspectRatio == 1) return input;
-    if (isInfinite(input->extent())) return nullptr;
-    const PixelRect from = PixelRect::enclosing(input->extent());
-    const double w = from.width * scale * aspectRatio, h = from.height * scale;
-    if (!(w <= Image::kMaxSide && h <= Image::kMaxSide)) return nullptr;
+    if (!isInfinite(input->extent())) {
+        const Rect e = input->extent();
+        if (!(e.width() * scale * aspectRatio <= Image::kMaxSide && e.height() * scale <= Image::kMaxSide)) return nullptr;
+    }
     return std::make_shared<LanczosScaleNode>(std::move(input), scale * aspectRatio, scale);
 }
 

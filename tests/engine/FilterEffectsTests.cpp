@@ -57,6 +57,8 @@ TEST(ColourFunctions, HsvConversions) {
         const auto rgb = hsvToRgb(c.hsv[0], c.hsv[1], c.hsv[2]);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(rgb[k], c.rgb[k], 1e-5) << c.hsv[0] << " " << k;
     }
+    // Hues without a sector of their own fall in the last one, without an out-of-range cast.
+    for (float hue : {std::nanf(""), -1e30f, -0.5f}) EXPECT_EQ(hsvToRgb(hue, 1, 1)[0], 1.0f) << hue;
 }
 
 TEST(ColourFunctions, SmallestAndLargestValue) {

@@ -142,17 +142,25 @@ cv::Mat ImageProcessing::softFocusConversion(cv::Mat mat) {
 ImageRef ImageProcessing::blacknWhiteImage(const ImageRef& image) {
     const cv::Mat mat = cvMatFromNSImage(image);
     if (mat.empty()) return nullptr;
-    cv::Mat grey;
-    cv::cvtColor(mat, grey, cv::COLOR_BGRA2GRAY);  // red 0.114, blue 0.299: pure red gives 29
-    return NSImageFromCVMat(grey);
+    try {
+        cv::Mat grey;
+        cv::cvtColor(mat, grey, cv::COLOR_BGRA2GRAY);  // red 0.114, blue 0.299: pure red gives 29
+        return NSImageFromCVMat(grey);
+    } catch (const cv::Exception&) {
+        return nullptr;
+    }
 }
 
 ImageRef ImageProcessing::blurImageGaussian(const ImageRef& image) {
     const cv::Mat mat = cvMatFromNSImage(image);
     if (mat.empty()) return nullptr;
-    cv::Mat blurred;
-    cv::GaussianBlur(mat, blurred, cv::Size(0, 0), 5, 0, cv::BORDER_DEFAULT);
-    return NSImageFromCVMat(blurred);
+    try {
+        cv::Mat blurred;
+        cv::GaussianBlur(mat, blurred, cv::Size(0, 0), 5, 0, cv::BORDER_DEFAULT);
+        return NSImageFromCVMat(blurred);
+    } catch (const cv::Exception&) {
+        return nullptr;
+    }
 }
 
 ImageRef ImageProcessing::applyHDRalgoUsingOpenCv(const ImageRef& image, int32_t amount) {

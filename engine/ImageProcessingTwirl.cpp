@@ -15,11 +15,15 @@ using platform::ImageRef;
 ImageRef ImageProcessing::twirilEffect(const ImageRef& image) {
     const cv::Mat mat = cvMatFromNSImage(image);
     if (mat.empty()) return nullptr;
-    cv::Mat s;
-    cv::cvtColor(mat, s, cv::COLOR_BGRA2BGR);
+    cv::Mat s, d;
+    try {
+        cv::cvtColor(mat, s, cv::COLOR_BGRA2BGR);
+        d = s.clone();
+    } catch (const cv::Exception&) {
+        return nullptr;
+    }
     // Under 2 pixels a side there is no pair of pixels to blend between.
     if (s.rows < 2 || s.cols < 2) return NSImageFromCVMat(s);
-    cv::Mat d = s.clone();
     const float R = float(std::min(s.rows, s.cols) / 2), cx = float(s.cols) * 0.5f, cy = float(s.rows) * 0.5f;
     const float maxX = float(s.cols - 1), maxY = float(s.rows - 1);
     cv::parallel_for_(cv::Range(0, s.rows), [&](const cv::Range& rows) {
@@ -52,18 +56,26 @@ ImageRef ImageProcessing::twirilEffect(const ImageRef& image) {
 ImageRef ImageProcessing::vignettewithMaskImage(const ImageRef& image, const ImageRef& MAskImage, float Alpha) {
     const cv::Mat a = cvMatFromNSImage(image), b = cvMatFromNSImage(MAskImage);
     if (a.empty() || b.empty() || a.size() != b.size()) return nullptr;  // the two must match, pixel for pixel
-    cv::Mat c;
-    cv::addWeighted(a, 1.0f - Alpha, b, Alpha, 0, c);
-    return NSImageFromCVMat(c);
+    try {
+        cv::Mat c;
+        cv::addWeighted(a, 1.0f - Alpha, b, Alpha, 0, c);
+        return NSImageFromCVMat(c);
+    } catch (const cv::Exception&) {
+        return nullptr;
+    }
 }
 
 ImageRef ImageProcessing::addOverlayToimage(const ImageRef& image, const ImageRef& OverlayImage) {
     cv::Mat a = cvMatFromNSImage(image);
     const cv::Mat b = cvMatFromNSImage(OverlayImage);
     if (a.empty() || b.empty() || b.cols > a.cols || b.rows > a.rows) return nullptr;
-    cv::Mat region = a(cv::Rect(0, 0, b.cols, b.rows));
-    cv::addWeighted(region, 0, b, 1, 0, region);
-    return NSImageFromCVMat(a);
+    try {
+        cv::Mat region = a(cv::Rect(0, 0, b.cols, b.rows));
+        cv::addWeighted(region, 0, b, 1, 0, region);
+        return NSImageFromCVMat(a);
+    } catch (const cv::Exception&) {
+        return nullptr;
+    }
 }
 
 ImageRef ImageProcessing::seamlessCloneImage(const ImageRef&, const ImageRef&) {

@@ -21,8 +21,6 @@
 namespace platform::filters {
 namespace {
 
-cv::Mat inner(const cv::Mat& m, int margin, const PixelRect& r) { return m(cv::Rect(margin, margin, r.width, r.height)); }
-
 // ---- Colour
 
 // "CISepiaTone": on encoded colour e, the sepia matrix of the common
@@ -134,8 +132,37 @@ struct ToneCurve {
 
 // ---- Neighbourhoods
 
-// Renders the input over r grown by `margin`, edges extended.
-cv::Mat grown(const Node& input, const PixelRect& r, int margin) { return renderClamped(input, r.insetBy(-margin)); }
+// Pixels of the input and the rectangle they cover.
+struct Region {
+    cv::Mat pixels;
+    PixelRect rect;
+    // The part over r (inside rect).
+    cv::Mat part(const PixelRect& r) const {
+        return pixels(cv::Rect(r.x - rect.x, rect.maxY() - r.maxY(), r.width, r.height));
+    }
+};
+
+// r grown by `margin`, but past a finite extent by no more than `beyond`
+// pixels: further out, the edge-extended (or clear) pixels would only
+// repeat what the ring at the edge holds, so large reaches cost no more
+// than the picture itself.
+PixelRect reachOf(const Node& input, const PixelRect& r, int margin, int beyond) {
+    PixelRect need = r.insetBy(-margin);
+    if (!isInfinite(input.extent()))
+        need = need.intersection(PixelRect::enclosing(input.extent()).insetBy(-beyond)).united(r);
+    return need;
+}
+
+// The input over r grown by `margin`, edges extended. The blurs read past
+// their buffer's edge as its edge pixel, the same as the extended edges.
+Region grown(const Node& input, const PixelRect& r, int margin) {
+    const PixelRect need = reachOf(input, r, margin, 1);
+    return {renderClamped(input, need), need};
+}
+
+// Blur radii beyond this reach far past any picture; the bound keeps the
+// margins in int range.
+constexpr double kMaxRadius = 1e6;
 
 // "CISharpenLuminance": linear luma Y, its Gaussian blur G (σ = inputRadius,
 // default 1.69); every channel gains sharpness·(Y − G) (inputSharpness,
@@ -153,12 +180,11 @@ public:
         : Node(input->extent()), input_(std::move(input)), sharpness_(float(sharpness)), radius_(radius) {}
 
     cv::Mat render(const PixelRect& r) const override {
-        const int margin = gaussianMargin(radius_);
-        cv::Mat src = grown(*input_, r, margin);
-        cv::Mat soft = newPixels(src.rows, src.cols);
-        gaussianBlur(src, soft, radius_);
-        cv::Mat out = inner(src, margin, r);
-        const cv::Mat blurred = inner(soft, margin, r);
+        const Region src = grown(*input_, r, gaussianMargin(radius_));
+        Region soft{newPixels(src.pixels.rows, src.pixels.cols), src.rect};
+        gaussianBlur(src.pixels, soft.pixels, radius_);
+        cv::Mat out = src.part(r);
+        const cv::Mat blurred = soft.part(r);
         parallelRows(r.height, r.width, [&](int r0, int r1) {
             for (int y = r0; y < r1; ++y) sharpenLuma(out.ptr<float>(y), blurred.ptr<float>(y), r.width, sharpness_);
         });
@@ -200,7 +226,7 @@ public:
 
     cv::Mat render(const PixelRect& r) const override {
         const SrgbTables& srgb = SrgbTables::shared();
-        cv::Mat src = grown(*input_, r, 1);
+        const cv::Mat src = renderClamped(*input_, r.insetBy(-1));
         cv::Mat enc(src.size(), CV_32FC4);
         parallelRows(src.rows, src.cols, [&](int r0, int r1) {
             for (int y = r0; y < r1; ++y) srgb.toEncoded(src.ptr<float>(y), enc.ptr<float>(y), src.cols);
@@ -235,14 +261,13 @@ public:
         : Node(input->extent()), input_(std::move(input)), mask_(std::move(mask)), radius_(radius) {}
 
     cv::Mat render(const PixelRect& r) const override {
-        const int margin = gaussianMargin(radius_);
-        const cv::Mat src = grown(*input_, r, margin);
+        const Region src = grown(*input_, r, gaussianMargin(radius_));
         std::array<cv::Mat, kLevels> levels;
-        levels[0] = inner(src, margin, r);
+        levels[0] = src.part(r);
         for (int k = 1; k < kLevels; ++k) {
-            cv::Mat blurred = newPixels(src.rows, src.cols);
-            gaussianBlur(src, blurred, radius_ * k / (kLevels - 1));
-            levels[k] = inner(blurred, margin, r);
+            Region blurred{newPixels(src.pixels.rows, src.pixels.cols), src.rect};
+            gaussianBlur(src.pixels, blurred.pixels, radius_ * k / (kLevels - 1));
+            levels[k] = blurred.part(r);
         }
         const cv::Mat mask = mask_->render(r);
         const SrgbTables& srgb = SrgbTables::shared();
@@ -289,8 +314,8 @@ public:
         : Node(input->extent()), input_(std::move(input)), displacement_(std::move(displacement)), scale_(float(scale)) {}
 
     cv::Mat render(const PixelRect& r) const override {
-        const int reach = int(std::ceil(std::abs(scale_) / 2)) + 2;
-        const PixelRect need = r.insetBy(-reach);
+        // Reads past the extent are clear, as the ring of 2 clear pixels around it reads.
+        const PixelRect need = reachOf(*input_, r, int(std::ceil(std::abs(scale_) / 2)) + 2, 2);
         const cv::Mat src = input_->render(need);
         const cv::Mat disp = renderClamped(*displacement_, r);
         const Sampler sampler(src, need);
@@ -331,13 +356,12 @@ public:
 
     cv::Mat render(const PixelRect& r) const override {
         const PixelRect tile = isInfinite(texture_->extent()) ? r.insetBy(-1) : PixelRect::enclosing(texture_->extent());
-        const int reach = int(std::ceil(std::abs(scale_))) + 2;
-        const PixelRect need = r.insetBy(-reach);
+        const PixelRect need = reachOf(*input_, r, int(std::ceil(std::abs(scale_))) + 2, 2);
         const cv::Mat src = input_->render(need);
         const Sampler sampler(src, need);
         cv::Mat out = newPixels(r.height, r.width);
         if (tile.isEmpty()) {
-            inner(src, reach, r).copyTo(out);
+            Region{src, need}.part(r).copyTo(out);
             return out;
         }
         const cv::Mat tex = texture_->render(tile);
@@ -567,7 +591,7 @@ NodeRef makeToneCurveNode(NodeRef input, const std::vector<Point>& points) {
 
 NodeRef makeSharpenLuminanceNode(NodeRef input, double sharpness, double radius) {
     if (sharpness == 0 || !std::isfinite(sharpness) || !(radius > 0) || !std::isfinite(radius)) return input;
-    return std::make_shared<SharpenLuminanceNode>(std::move(input), sharpness, radius);
+    return std::make_shared<SharpenLuminanceNode>(std::move(input), sharpness, std::min(radius, kMaxRadius));
 }
 
 NodeRef makeEdgesNode(NodeRef input, double intensity) {
@@ -576,7 +600,7 @@ NodeRef makeEdgesNode(NodeRef input, double intensity) {
 
 NodeRef makeMaskedVariableBlurNode(NodeRef input, NodeRef mask, double radius) {
     if (!(radius > 0) || !std::isfinite(radius) || !mask) return input;
-    return std::make_shared<MaskedVariableBlurNode>(std::move(input), std::move(mask), std::min(radius, 1000.0));
+    return std::make_shared<MaskedVariableBlurNode>(std::move(input), std::move(mask), std::min(radius, kMaxRadius));
 }
 
 NodeRef makeDisplacementNode(NodeRef input, NodeRef displacement, double scale) {

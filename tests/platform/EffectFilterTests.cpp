@@ -315,3 +315,28 @@ TEST(EffectFilters, BlendAndCompositingRenders) {
         EXPECT_LE(maxDifference(*out, *c.expected), 1) << c.name;
     }
 }
+
+// Numbers past any sensible range (NaN, ±1e39) neither fault nor reach
+// far past the picture.
+TEST(EffectFilters, OutlandishNumbersRenderWithoutFault) {
+    const ImageRef src = noiseImage(6, 4);
+    const FilterImageRef second = pixelsOf(noiseImage(5, 3, 9));
+    for (const FilterDescription& d : effectFilterDescriptions()) {
+        for (double number : {std::nan(""), 1e39, -1e39}) {
+            FilterRef f = Filter::filterWithName(d.name);
+            ASSERT_TRUE(f) << d.name;
+            for (const std::string& key : f->inputKeys()) {
+                const FilterValue v = f->valueForKey(key);
+                if (std::holds_alternative<std::monostate>(v)) f->setValue(key == kCIInputImageKey ? pixelsOf(src) : second, key);
+                if (std::holds_alternative<double>(v)) f->setValue(number, key);
+                if (std::holds_alternative<Vector>(v)) f->setValue(Vector{number, number}, key);
+                if (std::holds_alternative<Color>(v)) f->setValue(Color(number, number, number, number), key);
+            }
+            const FilterImageRef out = f->outputImage();
+            if (out) {
+                const ImageRef px = FilterContext().render(out, Rect(0, 0, 6, 4));
+                EXPECT_TRUE(px) << d.name << " " << number;
+            }
+        }
+    }
+}

@@ -375,7 +375,12 @@ public:
             }
         const int tw = tex.cols, th = tex.rows;
         auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
-        const int cx = int(std::floor(center_.x)), cy = int(std::floor(center_.y));
+        // The centre as a phase within the tile, so far-out centres stay in int range.
+        auto phase = [](double c, int n) {
+            const double m = std::fmod(std::floor(c), double(n));
+            return int(m < 0 ? m + n : m);
+        };
+        const int cx = phase(center_.x, tw), cy = phase(center_.y, th);
         parallelRows(r.height, r.width, [&](int r0, int r1) {
             for (int row = r0; row < r1; ++row) {
                 float* o = out.ptr<float>(row);

@@ -197,7 +197,10 @@ TEST(FilterEffects, WornTintsWithoutBlowingOut) {
     const ImageRef out = NSImageFilters::worn(swatches({{255, 255, 255, 255}, {128, 128, 128, 255}, {0, 0, 0, 255}}));
     ASSERT_TRUE(out);
     const Rgba white = pixelAt(*out, 0, 0), grey = pixelAt(*out, 1, 0);
-    EXPECT_LT(white.g, 250);  // white takes the worn tint instead of staying (or blowing out to) white
+    // The white point (a fraction per channel) tints white before the warmer
+    // balance: its red stays clear of 255 instead of blowing out.
+    EXPECT_LT(white.r, 250);
+    EXPECT_LT(white.g, 250);
     EXPECT_GT(grey.r, 60);
     EXPECT_LT(grey.r, 200);
     EXPECT_LT(std::max({grey.r, grey.g, grey.b}), 250);

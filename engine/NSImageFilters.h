@@ -26,3 +26,6 @@ platform::ImageRef imageFromContext(const platform::ImageRef& image, const platf
                                     const platform::filters::FilterRef& withFilter);
 
 }  // namespace engine::NSImageFilters
+
+// The one-call effects and colour functions of the same family.
+#include "engine/NSImageFilterEffects.h"

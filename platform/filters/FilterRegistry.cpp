@@ -1,5 +1,6 @@
 #include "platform/filters/FilterRegistry.h"
 
+#include "platform/filters/EffectKernels.h"
 #include "platform/filters/Kernels.h"
 
 namespace platform::filters {
@@ -139,7 +140,11 @@ std::vector<FilterDescription> makeDescriptions() {
 }  // namespace
 
 const std::vector<FilterDescription>& filterDescriptions() {
-    static const std::vector<FilterDescription>* all = new std::vector<FilterDescription>(makeDescriptions());
+    static const std::vector<FilterDescription>* all = [] {
+        auto* descriptions = new std::vector<FilterDescription>(makeDescriptions());
+        for (FilterDescription& d : effectFilterDescriptions()) descriptions->push_back(std::move(d));
+        return descriptions;
+    }();
     return *all;
 }
 

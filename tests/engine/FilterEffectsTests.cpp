@@ -1,0 +1,227 @@
+// The one-call effects of the Filters additions and their colour functions.
+
+#include <gtest/gtest.h>
+
+#include <opencv2/core.hpp>
+
+#include "engine/NSImageFilters.h"
+#include "tests/support/Fixtures.h"
+
+using namespace engine;
+using platform::Color;
+using platform::Image;
+using platform::ImageRef;
+using platform::Size;
+using testing_support::pixelAt;
+using testing_support::Rgba;
+using testing_support::solidImage;
+
+namespace {
+
+// A picture of the given colours side by side, one pixel each.
+ImageRef swatches(const std::vector<Rgba>& colours) {
+    ImageRef img = solidImage(int(colours.size()), 1, Color::black());
+    for (size_t i = 0; i < colours.size(); ++i)
+        img->bitmap().setPixelColor(int(i), 0, QColor(colours[i].r, colours[i].g, colours[i].b));
+    return img;
+}
+
+// w × h pixels shown at half the size in points.
+ImageRef retinaImage(int w, int h) {
+    ImageRef img = solidImage(w, h, Color(0.4, 0.5, 0.6));
+    img->setSize(Size(w / 2.0, h / 2.0));
+    return img;
+}
+
+}  // namespace
+
+TEST(ColourFunctions, HsvConversions) {
+    struct Case {
+        std::array<float, 3> rgb, hsv;
+    };
+    const Case toHsv[] = {
+        {{1, 0, 0}, {0, 100, 100}},     {{0, 1, 0}, {120, 100, 100}}, {{0, 0, 1}, {240, 100, 100}},
+        {{1, 0, 1}, {300, 100, 100}},   {{0.5f, 0.5f, 0.5f}, {0, 0, 50}}, {{0, 0, 0}, {0, 0, 0}},
+        {{1, 1, 0}, {60, 100, 100}},    {{0, 1, 1}, {180, 100, 100}},
+    };
+    for (const Case& c : toHsv) {
+        const auto hsv = rgbToHsv(c.rgb[0], c.rgb[1], c.rgb[2]);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(hsv[k], c.hsv[k], 1e-4) << c.rgb[0] << c.rgb[1] << c.rgb[2] << " " << k;
+    }
+    const Case toRgb[] = {
+        {{1, 0, 0}, {0, 1, 1}},           {{0, 1, 0}, {1.0f / 3, 1, 1}}, {{1, 0, 0}, {1, 1, 1}},
+        {{0.7f, 0.7f, 0.7f}, {0.5f, 0, 0.7f}}, {{0.5f, 1, 0}, {0.25f, 1, 1}},  {{0.5f, 1, 0}, {1.25f, 1, 1}},
+        {{1, 1, 1}, {0.5f, 0, 2}},  // value clamped to 1
+    };
+    for (const Case& c : toRgb) {
+        const auto rgb = hsvToRgb(c.hsv[0], c.hsv[1], c.hsv[2]);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(rgb[k], c.rgb[k], 1e-5) << c.hsv[0] << " " << k;
+    }
+    // Hues without a sector of their own fall in the last one, without an out-of-range cast.
+    for (float hue : {std::nanf(""), -1e30f, -0.5f}) EXPECT_EQ(hsvToRgb(hue, 1, 1)[0], 1.0f) << hue;
+}
+
+TEST(ColourFunctions, SmallestAndLargestValue) {
+    struct Case {
+        std::vector<double> values;
+        std::optional<double> min, max;
+        std::optional<size_t> minAt, maxAt;
+    };
+    const Case cases[] = {
+        {{3, 1, 2}, 1, 3, 1, 0},
+        {{1, 2, 3}, 1, 3, 0, 2},
+        {{2, 2, 1, 3, 3}, 1, 3, 2, 3},  // ties keep the earlier
+        {{-5}, -5, -5, 0, 0},
+        {{}, std::nullopt, std::nullopt, std::nullopt, std::nullopt},  // an empty list has no value and no index
+    };
+    for (const Case& c : cases) {
+        std::optional<size_t> at = 99;
+        EXPECT_EQ(minValueInArray(c.values, &at), c.min);
+        EXPECT_EQ(at, c.minAt);
+        at = 99;
+        EXPECT_EQ(maxValueInArray(c.values, &at), c.max);
+        EXPECT_EQ(at, c.maxAt);
+        EXPECT_EQ(minValueInArray(c.values), c.min);  // the index place is optional
+    }
+}
+
+TEST(FilterEffects, GreenKeyCubeWhitensOnlyStrictGreens) {
+    struct Case {
+        Rgba in, out;
+    };
+    const Rgba white{255, 255, 255, 255};
+    const Case cases[] = {
+        {{255, 255, 0, 255}, {255, 255, 0, 255}},  // hue 60
+        {{85, 170, 0, 255}, {85, 170, 0, 255}},    // hue 90 exactly
+        {{0, 255, 0, 255}, white},                 // hue 120
+        {{0, 170, 85, 255}, {0, 170, 85, 255}},    // hue 150 exactly
+        {{0, 170, 170, 255}, {0, 170, 170, 255}},  // hue 180
+        {{255, 0, 0, 255}, {255, 0, 0, 255}},
+        {{0, 0, 255, 255}, {0, 0, 255, 255}},
+        {{85, 255, 85, 255}, white},               // a paler green
+    };
+    std::vector<Rgba> in;
+    for (const Case& c : cases) in.push_back(c.in);
+    const ImageRef out = NSImageFilters::colorCubeFilteredImage(swatches(in));
+    ASSERT_TRUE(out);
+    for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(pixelAt(*out, int(i), 0), cases[i].out) << i;
+}
+
+TEST(FilterEffects, CurvePointsByKind) {
+    struct Case {
+        int kind;
+        double x1;
+    };
+    for (const Case& c : {Case{0, 0.25}, Case{1, 0.5}, Case{2, 0.75}, Case{3, 1.0}, Case{4, 0.25}, Case{7, 0.25}}) {
+        const auto points = NSImageFilters::curvePointsForKind(c.kind);
+        ASSERT_TRUE(points) << c.kind;
+        EXPECT_EQ((*points)[1], platform::Point(c.x1, 0.15)) << c.kind;
+        EXPECT_EQ((*points)[3], platform::Point(0.75, 0.85));
+    }
+    for (int kind : {8, -1}) EXPECT_FALSE(NSImageFilters::curvePointsForKind(kind)) << kind;
+    // Kinds outside 0..7 keep the straight default curve.
+    const ImageRef grey = solidImage(3, 3, Color::gray(0.25));
+    EXPECT_EQ(pixelAt(*NSImageFilters::curveAdjustMentFilters(grey, 8), 1, 1), pixelAt(*grey, 1, 1));
+    EXPECT_LT(pixelAt(*NSImageFilters::curveFilter(grey), 1, 1).r, pixelAt(*grey, 1, 1).r);
+}
+
+TEST(FilterEffects, EveryEffectKeepsItsSizeAndRefusesMissingPixels) {
+    using Effect = std::function<ImageRef(const ImageRef&)>;
+    const ImageRef other = solidImage(5, 7, Color(0.9, 0.1, 0.3));
+    const std::pair<const char*, Effect> receiverSized[] = {
+        {"saturate", [](const ImageRef& i) { return NSImageFilters::saturateImage(i, 0.5f, 1.2f); }},
+        {"brighten", [](const ImageRef& i) { return NSImageFilters::brightenImageWithAmount(i, 0.1f); }},
+        {"sepia", [](const ImageRef& i) { return NSImageFilters::sefiaToneImage(i, 1); }},
+        {"sharp", [](const ImageRef& i) { return NSImageFilters::sharpImage(i, 0.8f); }},
+        {"unsharp", [](const ImageRef& i) { return NSImageFilters::unSharpMaskImageWithInputRadius(i, 2, 0.5f); }},
+        {"exposure", [](const ImageRef& i) { return NSImageFilters::exposureAdjust(i, 0.5f); }},
+        {"vibrance", [](const ImageRef& i) { return NSImageFilters::vibranceAdjust(i, 0.5f); }},
+        {"displacement", [&](const ImageRef& i) { return NSImageFilters::displacementImageWithAlphaMask(i, 0, other, nullptr); }},
+        {"glass", [&](const ImageRef& i) { return NSImageFilters::glassDistortedImageWithAlphaMask(i, 0, other, nullptr); }},
+        {"curve", [](const ImageRef& i) { return NSImageFilters::curveFilter(i); }},
+        {"curve kind", [](const ImageRef& i) { return NSImageFilters::curveAdjustMentFilters(i, 2); }},
+        {"worn", [](const ImageRef& i) { return NSImageFilters::worn(i); }},
+        {"blend", [&](const ImageRef& i) { return NSImageFilters::blendImage(i, i, "CIMultiplyBlendMode", other->copy()); }},
+    };
+    const std::pair<const char*, Effect> extentSized[] = {
+        {"invert", [](const ImageRef& i) { return NSImageFilters::invertColorOfImage(i); }},
+        {"edges", [](const ImageRef& i) { return NSImageFilters::edgeDetectedImage(i); }},
+        {"cube", [](const ImageRef& i) { return NSImageFilters::colorCubeFilteredImage(i); }},
+        {"combine", [&](const ImageRef& i) { return NSImageFilters::combineImage(i, "CIScreenBlendMode", other->copy()); }},
+    };
+    const ImageRef noPixels = std::make_shared<Image>(QImage(), Size(4, 4));
+    for (const auto& [name, effect] : receiverSized) {
+        const ImageRef out = effect(retinaImage(20, 12));
+        ASSERT_TRUE(out) << name;
+        EXPECT_EQ(out->size(), Size(10, 6)) << name;
+        EXPECT_FALSE(effect(nullptr)) << name;
+        EXPECT_FALSE(effect(noPixels)) << name;
+    }
+    for (const auto& [name, effect] : extentSized) {
+        const ImageRef out = effect(retinaImage(20, 12));
+        ASSERT_TRUE(out) << name;
+        EXPECT_EQ(out->size(), Size(20, 12)) << name;  // the pixel extent
+        EXPECT_FALSE(effect(nullptr)) << name;
+        EXPECT_FALSE(effect(noPixels)) << name;
+    }
+}
+
+TEST(FilterEffects, CompositingByName) {
+    const ImageRef a = solidImage(6, 4, Color(0.2, 0.4, 0.8));
+    const ImageRef white = solidImage(3, 2, Color::white());
+    // Multiply by white is the backdrop; the overlay is scaled to the receiver
+    // and takes the receiver's size itself.
+    const ImageRef multiplied = NSImageFilters::blendImage(a, a, "CIMultiplyBlendMode", white);
+    ASSERT_TRUE(multiplied);
+    EXPECT_EQ(pixelAt(*multiplied, 2, 2), pixelAt(*a, 2, 2));
+    EXPECT_EQ(white->size(), Size(6, 4));
+    const ImageRef over = NSImageFilters::blendImage(a, a, "CISourceOverCompositing", solidImage(3, 2, Color::white()));
+    EXPECT_EQ(pixelAt(*over, 2, 2), (Rgba{255, 255, 255, 255}));
+    EXPECT_FALSE(NSImageFilters::blendImage(a, a, "CINoSuchMode", solidImage(3, 2, Color::white())));
+    EXPECT_FALSE(NSImageFilters::blendImage(a, a, "CIScreenBlendMode", nullptr));
+    EXPECT_FALSE(NSImageFilters::combineImage(a, "CINoSuchMode", solidImage(3, 2, Color::white())));
+    // An image by name comes through the lookup the layers above hand in.
+    NSImageFilters::setImageNamedLookup(nullptr);
+    EXPECT_FALSE(NSImageFilters::blendMode(a, "CIMultiplyBlendMode", "texture"));
+    const ImageRef texture = solidImage(2, 2, Color::white());
+    NSImageFilters::setImageNamedLookup([&](const std::string& name) { return name == "texture" ? texture : nullptr; });
+    const ImageRef named = NSImageFilters::blendMode(a, "CIMultiplyBlendMode", "texture");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(pixelAt(*named, 1, 1), pixelAt(*a, 1, 1));
+    EXPECT_EQ(texture->size(), Size(2, 2));  // the shared resource keeps its size
+    EXPECT_FALSE(NSImageFilters::blendMode(a, "CIMultiplyBlendMode", "missing"));
+    NSImageFilters::setImageNamedLookup(nullptr);
+}
+
+TEST(FilterEffects, WornTintsWithoutBlowingOut) {
+    const ImageRef out = NSImageFilters::worn(swatches({{255, 255, 255, 255}, {128, 128, 128, 255}, {0, 0, 0, 255}}));
+    ASSERT_TRUE(out);
+    const Rgba white = pixelAt(*out, 0, 0), grey = pixelAt(*out, 1, 0);
+    // The white point (a fraction per channel) tints white before the warmer
+    // balance: its red stays clear of 255 instead of blowing out.
+    EXPECT_LT(white.r, 250);
+    EXPECT_LT(white.g, 250);
+    EXPECT_GT(grey.r, 60);
+    EXPECT_LT(grey.r, 200);
+    EXPECT_LT(std::max({grey.r, grey.g, grey.b}), 250);
+}
+
+TEST(FilterEffects, PlainImagesAndDrawing) {
+    const ImageRef receiver = solidImage(2, 2, Color::black());
+    const ImageRef a = NSImageFilters::getTansparentImageWithSize(receiver, Size(5, 3), 0.1f, Color(1, 0, 0));
+    const ImageRef b = NSImageFilters::getTansparentImageWithSize(nullptr, Size(5, 3), 0.9f, Color(1, 0, 0));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->bitmap(), b->bitmap());  // the alpha plays no part
+    EXPECT_EQ(pixelAt(*a, 4, 2), (Rgba{255, 0, 0, 255}));
+    const auto filterImage = platform::filters::FilterImage::imageWithImage(*solidImage(4, 4, Color::white()));
+    const ImageRef drawn = NSImageFilters::getDrawedImage(nullptr, filterImage, Size(8, 8), platform::Rect(0, 0, 4, 4),
+                                                          platform::Rect(0, 0, 4, 4));
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(drawn->size(), Size(8, 8));
+    EXPECT_EQ(pixelAt(*drawn, 1, 6), (Rgba{255, 255, 255, 255}));  // bottom left, y up
+    EXPECT_EQ(pixelAt(*drawn, 6, 1).a, 0);
+    EXPECT_FALSE(NSImageFilters::getDrawedImage(nullptr, nullptr, Size(8, 8), platform::Rect(0, 0, 4, 4),
+                                                platform::Rect(0, 0, 4, 4)));
+    EXPECT_FALSE(NSImageFilters::getDrawedImage(nullptr, filterImage, Size(8, 8), platform::Rect(0, 0, 4, 4),
+                                                platform::Rect(0, 0, 0, 4)));
+}

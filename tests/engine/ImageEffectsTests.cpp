@@ -1,0 +1,421 @@
+// The image-processing effects: sketch and cartoon, photographic looks,
+// filter effects, the shock filter and its file driver, twirl and compositing.
+
+#include <gtest/gtest.h>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/ImageProcessing.h"
+#include "tests/support/Fixtures.h"
+
+using namespace engine;
+using platform::Color;
+using platform::Image;
+using platform::ImageRef;
+using platform::Size;
+using testing_support::pixelAt;
+using testing_support::Rgba;
+using testing_support::solidImage;
+
+namespace {
+
+ImageProcessing& ip() { return ImageProcessing::sharedInstance(); }
+
+cv::Mat noiseMat(int rows, int cols, int type, unsigned seed = 11) {
+    cv::Mat m(rows, cols, type);
+    cv::RNG(seed).fill(m, cv::RNG::UNIFORM, 0, 256);
+    return m;
+}
+
+ImageRef noiseImage(int w, int h) {
+    cv::Mat m = noiseMat(h, w, CV_8UC4);
+    m.forEach<cv::Vec4b>([](cv::Vec4b& p, const int*) { p[3] = 255; });
+    return ip().NSImageFromCVMat(m);
+}
+
+const ImageRef& noPixels() {
+    static const ImageRef image = std::make_shared<Image>(QImage(), Size(8, 8));
+    return image;
+}
+
+// Kinds of matrix no effect can take.
+std::vector<cv::Mat> unusableMats() {
+    return {cv::Mat(), cv::Mat(4, 4, CV_16UC3, cv::Scalar::all(7)), cv::Mat(4, 4, CV_8UC2, cv::Scalar::all(7)),
+            cv::Mat(4, 4, CV_32FC4, cv::Scalar::all(0.5))};
+}
+
+}  // namespace
+
+// ---- Sketch and cartoon
+
+TEST(SketchEffects, ColourDodgeTable) {
+    const int in[] = {0, 32, 64, 100, 127, 128, 200, 254, 255};
+    const int out[] = {0, 36, 85, 164, 253, 255, 255, 255, 255};
+    for (size_t i = 0; i < std::size(in); ++i) EXPECT_EQ(colourDodgeByte(uint8_t(in[i])), out[i]) << in[i];
+}
+
+TEST(SketchEffects, UniformPicturesSketchWhiteInEveryChannelCount) {
+    for (int type : {CV_8UC1, CV_8UC3, CV_8UC4}) {
+        const cv::Mat flat(9, 7, type, cv::Scalar::all(90));
+        const cv::Mat before = flat.clone();
+        for (const cv::Mat& out : {ip().sketchConversion(flat), ip().pencilSketchConversion(flat)}) {
+            ASSERT_EQ(out.type(), CV_8UC4) << type;
+            ASSERT_EQ(out.size(), flat.size());
+            EXPECT_EQ(cv::countNonZero(out.reshape(1) != 255), 0) << type;
+        }
+        EXPECT_EQ(cv::norm(flat, before, cv::NORM_INF), 0);  // the caller's pixels are never written
+    }
+    // A dark spot on light ground comes out darker than white, in three equal bytes and 255.
+    cv::Mat spot(15, 15, CV_8UC3, cv::Scalar::all(220));
+    cv::circle(spot, {7, 7}, 2, cv::Scalar::all(20), -1);
+    const cv::Mat grey = ip().pencilSketchConversion(spot);
+    const cv::Vec4b centre = grey.at<cv::Vec4b>(7, 7);
+    EXPECT_LT(centre[0], 200);
+    EXPECT_EQ(centre[0], centre[1]);
+    EXPECT_EQ(centre[1], centre[2]);
+    EXPECT_EQ(centre[3], 255);
+    EXPECT_LT(ip().sketchConversion(spot).at<cv::Vec4b>(7, 7)[0], 200);
+    for (const cv::Mat& bad : unusableMats()) {
+        EXPECT_TRUE(ip().sketchConversion(bad).empty());
+        EXPECT_TRUE(ip().pencilSketchConversion(bad).empty());
+    }
+}
+
+TEST(SketchEffects, ImageEffects) {
+    const ImageRef flat = solidImage(24, 16, Color::fromRGBA8(60, 120, 200));
+    // No edges above the thresholds: the cartoon is the (flat) mean-shift picture.
+    const ImageRef cartoon = ip().cartoonizeImageUsingOpenCV(flat);
+    ASSERT_TRUE(cartoon);
+    EXPECT_EQ(cartoon->size(), Size(24, 16));
+    EXPECT_EQ(pixelAt(*cartoon, 12, 8), (Rgba{60, 120, 200, 255}));
+    // Strong edges turn exactly black.
+    cv::Mat squares(32, 32, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+    squares(cv::Rect(8, 8, 16, 16)).setTo(cv::Scalar(255, 255, 255, 255));
+    const cv::Mat edged = ip().cvMatFromNSImage(ip().cartoonizeImageUsingOpenCV(ip().NSImageFromCVMat(squares)));
+    bool black = false;
+    for (int x = 0; x < 32; ++x) black = black || edged.at<cv::Vec4b>(16, x) == cv::Vec4b(0, 0, 0, 255);
+    EXPECT_TRUE(black);
+    const ImageRef sketch = ip().getSketchImageUsingOpenCV(flat);
+    ASSERT_TRUE(sketch);
+    EXPECT_EQ(pixelAt(*sketch, 5, 5), (Rgba{255, 255, 255, 255}));
+    const ImageRef sharp = ip().getSharpenImage(flat, 2.0);
+    ASSERT_TRUE(sharp);
+    EXPECT_EQ(sharp->size(), Size(24, 16));
+    for (const ImageRef& bad : {ImageRef(), noPixels()}) {
+        EXPECT_FALSE(ip().cartoonizeImageUsingOpenCV(bad));
+        EXPECT_FALSE(ip().getSketchImageUsingOpenCV(bad));
+        EXPECT_FALSE(ip().getSharpenImage(bad, 1));
+    }
+}
+
+TEST(SketchEffects, ConvertToGrayByChannelCount) {
+    const cv::Mat one(2, 2, CV_8UC1, cv::Scalar(40));
+    cv::Mat dst;
+    ConvertToGray(one, dst);
+    EXPECT_EQ(dst.data, one.data);  // shared, not copied
+    // Blue-first weights on red-first bytes: red weighs 0.114.
+    ConvertToGray(cv::Mat(2, 2, CV_8UC3, cv::Scalar(255, 0, 0)), dst);
+    EXPECT_EQ(dst.at<uchar>(0, 0), 29);
+    ConvertToGray(cv::Mat(2, 2, CV_8UC4, cv::Scalar(0, 0, 255, 255)), dst);
+    EXPECT_EQ(dst.at<uchar>(0, 0), 76);
+    cv::Mat kept(1, 1, CV_8UC1, cv::Scalar(5));
+    ConvertToGray(cv::Mat(2, 2, CV_8UC2), kept);
+    EXPECT_EQ(kept.at<uchar>(0, 0), 5);
+}
+
+// ---- Photographic looks
+
+TEST(PhotoEffects, PinholeFalloffOnACopy) {
+    const cv::Mat flat(9, 11, CV_8UC4, cv::Scalar(200, 10, 20, 200));
+    const cv::Mat before = flat.clone();
+    const cv::Mat out = ip().pinholeCameraConversion(flat);
+    ASSERT_EQ(out.type(), CV_8UC3);
+    EXPECT_EQ(cv::norm(flat, before, cv::NORM_INF), 0);  // the caller's pixels stay as they were
+    struct Case {
+        int row, col;
+        double factor;
+    };
+    // hx = 5, hy = 4: the centre, the middle of the left and top edges, a corner.
+    for (const Case& c : {Case{4, 5, 1.0}, Case{4, 0, std::exp(-1.5)}, Case{0, 5, std::exp(-1.5)}, Case{0, 0, std::exp(-3.0)}}) {
+        const cv::Vec3b p = out.at<cv::Vec3b>(c.row, c.col);
+        EXPECT_EQ(p[0], cvRound(200 * c.factor)) << c.row << "," << c.col;
+        EXPECT_EQ(p[1], p[0]);  // every channel is the first one
+        EXPECT_EQ(p[2], p[0]);
+    }
+    // Three channels and thin pictures are taken too.
+    EXPECT_EQ(ip().pinholeCameraConversion(cv::Mat(5, 5, CV_8UC3, cv::Scalar::all(100))).at<cv::Vec3b>(2, 2)[0], 100);
+    const cv::Mat thin = ip().pinholeCameraConversion(cv::Mat(1, 5, CV_8UC4, cv::Scalar::all(100)));
+    ASSERT_EQ(thin.size(), cv::Size(5, 1));
+    EXPECT_EQ(thin.at<cv::Vec3b>(0, 2)[0], 100);
+    EXPECT_EQ(thin.at<cv::Vec3b>(0, 0)[0], cvRound(100 * std::exp(-1.5)));
+    EXPECT_EQ(ip().pinholeCameraConversion(cv::Mat(1, 1, CV_8UC4, cv::Scalar::all(100))).at<cv::Vec3b>(0, 0)[0], 100);
+    for (const cv::Mat& bad : unusableMats()) EXPECT_TRUE(ip().pinholeCameraConversion(bad).empty());
+}
+
+TEST(PhotoEffects, MatrixLooks) {
+    const cv::Mat grey(12, 10, CV_8UC4, cv::Scalar(120, 120, 120, 0));
+    const cv::Mat before = grey.clone();
+    // Retro: a neutral grey stays neutral.
+    const cv::Mat retro = ip().retroEffectConversion(grey);
+    ASSERT_EQ(retro.type(), CV_8UC3);
+    for (int y = 0; y < retro.rows; ++y)
+        for (int x = 0; x < retro.cols; ++x) {
+            const cv::Vec3b p = retro.at<cv::Vec3b>(y, x);
+            EXPECT_LE(std::abs(p[0] - p[2]), 1);
+            EXPECT_LE(std::abs(p[0] - p[1]), 1);
+        }
+    // Film grain: grey with a fourth byte of 255, never darker than the luma.
+    const cv::Mat grain = ip().filmGrainConversion(grey);
+    ASSERT_EQ(grain.type(), CV_8UC4);
+    grain.forEach<cv::Vec4b>([](const cv::Vec4b& p, const int*) {
+        EXPECT_EQ(p[0], p[1]);
+        EXPECT_EQ(p[1], p[2]);
+        EXPECT_EQ(p[3], 255);
+        EXPECT_GE(p[0], 120);
+    });
+    // Soft focus: a uniform picture stays but for the fourth byte.
+    const cv::Mat soft = ip().softFocusConversion(grey);
+    ASSERT_EQ(soft.type(), CV_8UC4);
+    EXPECT_EQ(soft.at<cv::Vec4b>(5, 5), cv::Vec4b(120, 120, 120, 255));
+    EXPECT_EQ(cv::norm(grey, before, cv::NORM_INF), 0);
+    for (const cv::Mat& in : {cv::Mat(6, 6, CV_8UC3, cv::Scalar::all(50)), cv::Mat(6, 6, CV_8UC1, cv::Scalar(50))}) {
+        EXPECT_FALSE(ip().retroEffectConversion(in).empty());
+        EXPECT_FALSE(ip().filmGrainConversion(in).empty());
+        EXPECT_EQ(ip().softFocusConversion(in).at<cv::Vec4b>(3, 3), cv::Vec4b(50, 50, 50, 255));
+    }
+    for (const cv::Mat& bad : unusableMats()) {
+        EXPECT_TRUE(ip().retroEffectConversion(bad).empty());
+        EXPECT_TRUE(ip().filmGrainConversion(bad).empty());
+        EXPECT_TRUE(ip().softFocusConversion(bad).empty());
+    }
+}
+
+TEST(PhotoEffects, ImageLooks) {
+    // Black and white with the blue-first weights: red 29, green 150, blue 76.
+    const ImageRef rgb = ip().NSImageFromCVMat(cv::Mat(cv::Matx<uchar, 1, 12>(255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255)).reshape(4, 1));
+    const ImageRef bw = ip().blacknWhiteImage(rgb);
+    ASSERT_TRUE(bw);
+    EXPECT_EQ(pixelAt(*bw, 0, 0).r, 29);
+    EXPECT_EQ(pixelAt(*bw, 1, 0).r, 150);
+    EXPECT_EQ(pixelAt(*bw, 2, 0).r, 76);
+    const ImageRef flat = solidImage(20, 14, Color::fromRGBA8(30, 90, 150));
+    const ImageRef blurred = ip().blurImageGaussian(flat);
+    ASSERT_TRUE(blurred);
+    EXPECT_EQ(blurred->size(), Size(20, 14));
+    EXPECT_EQ(pixelAt(*blurred, 3, 3), (Rgba{30, 90, 150, 255}));
+    const ImageRef noise = noiseImage(40, 30);
+    for (int amount : {0, 200}) {
+        const ImageRef hdr = ip().applyHDRalgoUsingOpenCv(noise, amount);
+        ASSERT_TRUE(hdr) << amount;
+        EXPECT_EQ(hdr->size(), Size(40, 30));
+        EXPECT_EQ(hdr->bitmap(), ip().clarityFilter(noise, amount)->bitmap());
+    }
+    for (const ImageRef& bad : {ImageRef(), noPixels()}) {
+        EXPECT_FALSE(ip().blacknWhiteImage(bad));
+        EXPECT_FALSE(ip().blurImageGaussian(bad));
+        EXPECT_FALSE(ip().applyHDRalgoUsingOpenCv(bad, 10));
+    }
+}
+
+// ---- Filter effects
+
+TEST(FilterImageEffects, KeepTheSourcesPointSizeAndRefuseUnreadableSources) {
+    ImageRef source = noiseImage(30, 20);
+    source->setSize(Size(15, 10));  // two pixels a point
+    const ImageRef mask = solidImage(15, 10, Color::white());
+    using Effect = std::function<ImageRef(const ImageRef&)>;
+    const std::pair<const char*, Effect> effects[] = {
+        {"zoom", [](const ImageRef& i) { return ip().zoomblurImage(i, 10, {7, 5}); }},
+        {"masked", [&](const ImageRef& i) { return ip().blurrImage(i, mask, 4); }},
+        {"scale up", [](const ImageRef& i) { return ip().scaleImageWithCenter(i, 2); }},
+        {"scale down", [](const ImageRef& i) { return ip().scaleImageWithCenter(i, 0.5f); }},
+        {"gradient", [](const ImageRef& i) {
+             return ip().createGradientImage(i, 0, {5, 5}, 80, Color::black(), Color::white(), 0);
+         }},
+    };
+    for (const auto& [name, effect] : effects) {
+        const ImageRef out = effect(source);
+        ASSERT_TRUE(out) << name;
+        EXPECT_EQ(out->size(), Size(15, 10)) << name;
+        EXPECT_FALSE(effect(nullptr)) << name;
+    }
+    for (const auto& [name, effect] : std::vector(std::begin(effects), std::end(effects) - 1))
+        EXPECT_FALSE(effect(noPixels())) << name;
+}
+
+TEST(FilterImageEffects, RescaleAboutTheOrigin) {
+    // Quadrants: top left red, top right green, bottom left blue, bottom right white.
+    cv::Mat m(40, 40, CV_8UC4, cv::Scalar(255, 255, 255, 255));
+    m(cv::Rect(0, 0, 20, 20)).setTo(cv::Scalar(255, 0, 0, 255));
+    m(cv::Rect(20, 0, 20, 20)).setTo(cv::Scalar(0, 255, 0, 255));
+    m(cv::Rect(0, 20, 20, 20)).setTo(cv::Scalar(0, 0, 255, 255));
+    const ImageRef source = ip().NSImageFromCVMat(m);
+    const ImageRef same = ip().scaleImageWithCenter(source, 1);
+    EXPECT_EQ(same->bitmap(), source->bitmap());
+    const ImageRef up = ip().scaleImageWithCenter(source, 2);
+    for (auto [x, y] : {std::pair{5, 5}, {34, 5}, {5, 34}, {34, 34}}) EXPECT_EQ(pixelAt(*up, x, y), (Rgba{0, 0, 255, 255}));
+    const ImageRef down = ip().scaleImageWithCenter(source, 0.5f);
+    EXPECT_EQ(pixelAt(*down, 5, 25), (Rgba{255, 0, 0, 255}));   // the reduced picture, bottom left
+    EXPECT_EQ(pixelAt(*down, 5, 35), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(*down, 30, 10).a, 0);                      // clear elsewhere
+}
+
+TEST(FilterImageEffects, GradientOverWhite) {
+    const ImageRef a = noiseImage(60, 40), b = solidImage(60, 40, Color::black());
+    const Color inner = Color::fromRGBA8(255, 0, 0), outer = Color(0, 0, 1, 0.5);
+    const ImageRef ga = ip().createGradientImage(a, 3, {30, 20}, 70, inner, outer, 2);
+    const ImageRef gb = ip().createGradientImage(b, 9, {30, 20}, 70, inner, outer, 7);
+    ASSERT_TRUE(ga && gb);
+    EXPECT_EQ(ga->bitmap(), gb->bitmap());  // the source gives the size only
+    const Rgba centre = pixelAt(*ga, 30, 19);  // half a pixel off the centre
+    EXPECT_GT(centre.r, 250);
+    EXPECT_LT(centre.b, 60);
+    // Outer radius 70 − 50 = 20: beyond it the half-clear outer colour over white.
+    const Rgba far = pixelAt(*ga, 0, 0);
+    EXPECT_EQ(far.a, 255);
+    EXPECT_GT(far.r, 100);
+    EXPECT_EQ(far.b, 255);
+    // A radius under 50 is an outer radius of 0: the outer colour everywhere.
+    const ImageRef small = ip().createGradientImage(a, 0, {30, 20}, 20, inner, Color::black(), 0);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(pixelAt(*small, 30, 19), (Rgba{0, 0, 0, 255}));
+}
+
+TEST(FilterImageEffects, MaskedBlurFollowsTheMask) {
+    const ImageRef noise = noiseImage(32, 16);
+    const ImageRef black = solidImage(32, 16, Color::black());
+    const ImageRef none = ip().blurrImage(noise, black, 8);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->bitmap(), noise->bitmap());
+    const ImageRef all = ip().blurrImage(noise, solidImage(32, 16, Color::white()), 8);
+    EXPECT_NE(pixelAt(*all, 16, 8), pixelAt(*noise, 16, 8));
+}
+
+// ---- Shock filter
+
+TEST(ShockFilter, PropertiesOfTheFilter) {
+    const cv::Mat noise = noiseMat(24, 20, CV_8UC3);
+    const cv::Mat before = noise.clone();
+    struct Case {
+        int iterations;
+        float blend;
+        bool same;
+    };
+    for (const Case& c : {Case{0, 0.5f, true}, Case{-2, 1, true}, Case{3, 0, true}, Case{1, 0.5f, false}}) {
+        const cv::Mat out = CoherenceShockFilter(noise, 3, 3, c.iterations, c.blend);
+        ASSERT_EQ(out.type(), CV_8UC3);
+        EXPECT_EQ(cv::norm(out, noise, cv::NORM_INF) == 0, c.same) << c.iterations << " " << c.blend;
+    }
+    EXPECT_EQ(cv::norm(noise, before, cv::NORM_INF), 0);
+    const cv::Mat flat(10, 10, CV_8UC3, cv::Scalar(10, 100, 200));
+    EXPECT_EQ(cv::norm(CoherenceShockFilter(flat, 11, 11, 3, 1), flat, cv::NORM_INF), 0);
+    // Blend 1 takes the erosion or the dilation of each pixel.
+    const cv::Mat one = CoherenceShockFilter(noise, 3, 3, 1, 1);
+    cv::Mat ero, dil;
+    cv::erode(noise, ero, cv::Mat());
+    cv::dilate(noise, dil, cv::Mat());
+    for (int y = 0; y < noise.rows; ++y)
+        for (int x = 0; x < noise.cols; ++x) {
+            const cv::Vec3b p = one.at<cv::Vec3b>(y, x);
+            EXPECT_TRUE(p == ero.at<cv::Vec3b>(y, x) || p == dil.at<cv::Vec3b>(y, x)) << x << "," << y;
+        }
+    // Four channels are reduced to three; unusable input and apertures are refused.
+    EXPECT_EQ(CoherenceShockFilter(cv::Mat(6, 6, CV_8UC4, cv::Scalar::all(9)), 3, 3, 1, 0.5f).type(), CV_8UC3);
+    for (const cv::Mat& bad : unusableMats()) EXPECT_TRUE(CoherenceShockFilter(bad, 3, 3, 1, 0.5f).empty());
+    for (int sigma : {0, 2, 33, -1}) EXPECT_TRUE(CoherenceShockFilter(noise, sigma, 3, 1, 0.5f).empty()) << sigma;
+    const ImageRef three = ip().applyCoherenceFilterUsingOpencv(noiseImage(16, 12));
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->size(), Size(16, 12));
+    EXPECT_FALSE(ip().applyCoherenceFilterUsingOpencv(nullptr));
+    EXPECT_FALSE(ip().applyCoherenceFilterUsingOpencv(noPixels()));
+}
+
+TEST(ShockFilter, FileDriverReportsFailures) {
+    const std::filesystem::path dir = testing_support::artifactPath("shock");
+    std::filesystem::create_directories(dir);
+    const std::string in = (dir / "in.png").string(), out = (dir / "out.png").string();
+    const cv::Mat noise = noiseMat(12, 10, CV_8UC3);
+    ASSERT_TRUE(cv::imwrite(in, noise));
+    std::filesystem::remove(out);
+    EXPECT_EQ(ApplyCoherenceFilterToFile(in.c_str(), out.c_str(), 0), 0);
+    EXPECT_EQ(cv::norm(cv::imread(out, cv::IMREAD_COLOR), noise, cv::NORM_INF), 0);  // zero iterations: a copy
+    EXPECT_EQ(ApplyCoherenceFilterToFile(in.c_str(), out.c_str(), 2), 0);
+    const std::string unreadable = (dir / "missing.png").string();
+    const std::string unwritable = (dir / "no-such-folder" / "out.png").string();
+    const std::string noFormat = (dir / "out.unknown").string();
+    EXPECT_NE(ApplyCoherenceFilterToFile(unreadable.c_str(), out.c_str(), 1), 0);
+    EXPECT_NE(ApplyCoherenceFilterToFile(in.c_str(), unwritable.c_str(), 1), 0);
+    EXPECT_NE(ApplyCoherenceFilterToFile(in.c_str(), noFormat.c_str(), 1), 0);
+    EXPECT_NE(ApplyCoherenceFilterToFile(nullptr, out.c_str(), 1), 0);
+    EXPECT_NE(ApplyCoherenceFilterToFile(in.c_str(), nullptr, 1), 0);
+    EXPECT_NE(ApplyCoherenceFilterToFile("", out.c_str(), 1), 0);
+}
+
+// ---- Twirl and compositing
+
+TEST(TwirlEffects, TwirlTurnsOnlyInsideItsCircle) {
+    const ImageRef source = noiseImage(20, 12);
+    const cv::Mat s = ip().cvMatFromNSImage(source);
+    const ImageRef twirled = ip().twirilEffect(source);
+    ASSERT_TRUE(twirled);
+    EXPECT_EQ(twirled->size(), Size(20, 12));
+    const cv::Mat d = ip().cvMatFromNSImage(twirled);
+    // R = 6 about (10, 6): the corners are outside; the last column repeats the second-to-last.
+    auto rgb = [](const cv::Mat& m, int row, int col) {
+        const cv::Vec4b p = m.at<cv::Vec4b>(row, col);
+        return cv::Vec3b(p[0], p[1], p[2]);
+    };
+    for (int row : {0, 1, 10})
+        for (int col : {0, 1, 2, 17}) EXPECT_EQ(rgb(d, row, col), rgb(s, row, col)) << row << "," << col;
+    for (int row : {0, 5, 10}) EXPECT_EQ(rgb(d, row, 19), rgb(s, row, 18)) << row;
+    EXPECT_EQ(rgb(d, 11, 0), rgb(s, 10, 0));
+    EXPECT_NE(d.at<cv::Vec4b>(4, 10), s.at<cv::Vec4b>(4, 10));
+    // Pictures under 2 pixels a side come back as they are.
+    const ImageRef thin = noiseImage(1, 7);
+    const ImageRef same = ip().twirilEffect(thin);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(pixelAt(*same, 0, 3), pixelAt(*thin, 0, 3));
+    EXPECT_FALSE(ip().twirilEffect(nullptr));
+}
+
+TEST(TwirlEffects, CrossFadeOverlayAndClone) {
+    const ImageRef a = noiseImage(8, 6), b = solidImage(8, 6, Color::fromRGBA8(10, 20, 30));
+    EXPECT_EQ(ip().vignettewithMaskImage(a, b, 0)->bitmap(), a->bitmap());
+    EXPECT_EQ(ip().vignettewithMaskImage(a, b, 1)->bitmap(), b->bitmap());
+    EXPECT_FALSE(ip().vignettewithMaskImage(a, solidImage(7, 6, Color::white()), 0.5f));  // sizes differ
+    EXPECT_FALSE(ip().vignettewithMaskImage(a, nullptr, 0.5f));
+    EXPECT_EQ(ip().addOverlayToimage(a, a)->bitmap(), a->bitmap());
+    EXPECT_EQ(ip().addOverlayToimage(a, b)->bitmap(), b->bitmap());
+    const ImageRef corner = ip().addOverlayToimage(a, solidImage(3, 2, Color::white()));
+    EXPECT_EQ(pixelAt(*corner, 2, 1), (Rgba{255, 255, 255, 255}));  // the top-left corner
+    EXPECT_EQ(pixelAt(*corner, 3, 1), pixelAt(*a, 3, 1));
+    EXPECT_FALSE(ip().addOverlayToimage(a, solidImage(9, 2, Color::white())));  // larger than the image
+    EXPECT_FALSE(ip().addOverlayToimage(nullptr, b));
+    EXPECT_FALSE(ip().seamlessCloneImage(a, b));
+}
+
+TEST(TwirlEffects, WhiteBecomesClear) {
+    const unsigned char bytes[] = {255, 255, 255, 255, 255, 254, 12, 34, 56, 0, 0, 0};
+    const ImageRef masked = ip().convertBytesToNSImageByMaskingWhiteColor(bytes, 2, 2);
+    ASSERT_TRUE(masked);
+    EXPECT_EQ(masked->size(), Size(2, 2));
+    const Rgba expected[] = {{0, 0, 0, 0}, {255, 255, 254, 255}, {12, 34, 56, 255}, {0, 0, 0, 255}};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(pixelAt(*masked, k % 2, k / 2), expected[k]) << k;
+    EXPECT_EQ(masked->bitmap().pixel(0, 0), 0u);  // premultiplied clear: no colour left behind
+    EXPECT_FALSE(ip().convertBytesToNSImageByMaskingWhiteColor(nullptr, 2, 2));
+    EXPECT_FALSE(ip().convertBytesToNSImageByMaskingWhiteColor(bytes, 0, 2));
+    EXPECT_FALSE(ip().convertBytesToNSImageByMaskingWhiteColor(bytes, 2, -1));
+    // From an image: its four-byte pixels are read as they are laid out (odd width, padded rows).
+    ImageRef image = solidImage(3, 2, Color::fromRGBA8(200, 40, 10));
+    image->bitmap().setPixelColor(1, 0, Qt::white);
+    const ImageRef clear = ip().changeWhiteColorTransparent(image);
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(pixelAt(*clear, 1, 0), (Rgba{0, 0, 0, 0}));
+    for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {0, 1}, {2, 1}}) EXPECT_EQ(pixelAt(*clear, x, y), (Rgba{200, 40, 10, 255}));
+    EXPECT_FALSE(ip().changeWhiteColorTransparent(nullptr));
+    EXPECT_FALSE(ip().changeWhiteColorTransparent(noPixels()));
+}

@@ -1,5 +1,6 @@
 #include "platform/filters/FilterRegistry.h"
 
+#include "platform/filters/HelperKernels.h"
 #include "platform/filters/Kernels.h"
 
 namespace platform::filters {
@@ -34,7 +35,7 @@ FilterData identityCube() {
 }
 
 std::vector<FilterDescription> makeDescriptions() {
-    return {
+    std::vector<FilterDescription> all{
         {"CIAffineClamp",
          {{kCIInputImageKey, kNoImage}, {"inputTransform", AffineTransform::identity()}},
          onImage([](NodeRef in, const Filter& f) {
@@ -134,6 +135,8 @@ std::vector<FilterDescription> makeDescriptions() {
              return wrap(makeSourceOverNode(in->node(), bg->node()));
          }},
     };
+    for (FilterDescription& d : helperFilterDescriptions()) all.push_back(std::move(d));
+    return all;
 }
 
 }  // namespace

@@ -329,3 +329,33 @@ TEST(ImageEnhance, RedEyes) {
     EXPECT_TRUE(samePixels(*same, *plain));
     EXPECT_FALSE(NSImageEnhance::redEyeCorrection(nullptr));
 }
+
+TEST(ImageEnhance, RedEyesInAPhoto) {
+    // The face in messi5.jpg is too small for the eye cascade; three times larger one eye shows.
+    const ImageRef photo = Utils::sharedUtils().getImageWithFixedOrientionFromUrl(testing_support::examplePhotoPath("messi5.jpg"));
+    ASSERT_TRUE(photo);
+    const Size big(photo->size().width * 3, photo->size().height * 3);
+    const ImageRef large = Utils::sharedUtils().scaleImage(photo->copy(), big);
+    ASSERT_TRUE(large);
+    const std::vector<Rect> eyes = NSImageEnhance::eyeRectsInImage(large);
+    ASSERT_FALSE(eyes.empty());
+    // Within the upper half of the face (about 678, 279, 117, 117 from the top).
+    const Rect face(678, big.height - 279 - 117, 117, 117);
+    for (const Rect& eye : eyes) {
+        EXPECT_TRUE(face.contains(eye.center())) << eye.x() << "," << eye.y();
+        EXPECT_GT(eye.midY(), face.midY());
+    }
+    // A red pupil painted into the found eye loses its red.
+    const Rect pupil(eyes[0].midX() - 3, eyes[0].midY() - 3, 6, 6);
+    {
+        GraphicsContext ctx(*large);
+        ctx.setFillColor(Color(0.95, 0.1, 0.1));
+        ctx.fillEllipse(pupil);
+    }
+    const int column = int(pupil.midX()), row = int(big.height - pupil.midY());
+    ASSERT_GT(pixelAt(*large, column, row).r, 200);
+    const ImageRef fixed = NSImageEnhance::redEyeCorrection(large);
+    ASSERT_TRUE(fixed);
+    EXPECT_LT(pixelAt(*fixed, column, row).r, 60);
+    EXPECT_EQ(pixelAt(*fixed, 10, 10), pixelAt(*large, 10, 10));
+}

@@ -199,6 +199,9 @@ std::vector<ImageRef> splitImagesIntoSubImagesWithImage(const ImageRef& image, u
     if (!image || rows == 0 || columns == 0) return tiles;
     const float tileW = float(image->size().width) / float(columns);
     const float tileH = float(image->size().height) / float(rows);
+    // Tiles under a point a side hold no pixel of their own (and a huge
+    // count would ask for more tiles than memory holds).
+    if (!(tileW >= 1 && tileH >= 1)) return tiles;
     tiles.reserve(size_t(rows * columns));
     for (uint64_t i = 0; i < rows; ++i)
         for (uint64_t j = 0; j < columns; ++j)

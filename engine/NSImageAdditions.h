@@ -80,7 +80,7 @@ platform::ImageRef filteredOvaelayAdjustWithFilteredImage(const platform::ImageR
                                                           const platform::ImageRef& BluredInput);
 
 // Tiles of (W / columns) × (H / rows) points, not rounded, that cover the
-// whole picture; empty for no image or a count of 0.
+// whole picture; empty for no image, a count of 0 or tiles under a point.
 std::vector<platform::ImageRef> splitImagesIntoSubImagesWithImage(const platform::ImageRef& image,
                                                                   uint64_t numberOfRows, uint64_t numberOfColumns);
 // A grid of columns 10 points narrower than the last patch; none for

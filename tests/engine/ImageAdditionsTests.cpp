@@ -261,7 +261,10 @@ TEST(ImageAdditions, SplitAndMosaic) {
     const std::vector<ImageRef> tiles = splitImagesIntoSubImagesWithImage(solidImage(101, 61, Color::white()), 2, 2);
     ASSERT_EQ(tiles.size(), 4u);
     for (const ImageRef& t : tiles) EXPECT_EQ(t->size(), Size(50.5, 30.5));
-    EXPECT_TRUE(splitImagesIntoSubImagesWithImage(solidImage(4, 4, Color::white()), 2, 0).empty());
+    for (auto [rows, columns] : {std::pair<uint64_t, uint64_t>{2, 0}, {0, 2}, {5, 1}, {1, uint64_t(1) << 40}})
+        EXPECT_TRUE(splitImagesIntoSubImagesWithImage(solidImage(4, 4, Color::white()), rows, columns).empty())
+            << rows << " x " << columns;
+    EXPECT_EQ(splitImagesIntoSubImagesWithImage(solidImage(4, 4, Color::white()), 4, 1).size(), 4u);
 
     std::vector<ImageRef> patches;
     for (const Color& c : {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color::white()})

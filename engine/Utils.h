@@ -4,8 +4,13 @@
 // Utils::sharedUtils(); its operations return new images and leave their
 // inputs alone unless they say otherwise.
 
+#include <cstdint>
+#include <ctime>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "engine/AddWatermarkObject.h"
@@ -22,9 +27,13 @@
 
 namespace platform::ui {
 class Button;
+class View;
+class Window;
 }
 
 namespace engine {
+
+class ProgressHud;
 
 // A copy of an image's pixels that owns its memory: rows of 8-bit RGBA
 // (premultiplied), top row first, bytesPerRow apart.
@@ -203,6 +212,129 @@ public:
     // button's own font stays. A null button is ignored.
     void setButtonTitleFor(platform::ui::Button* button, const std::string& toString,
                            const platform::Color& withColor);
+
+    // ---- Tiling, borders and pixel buffers (UtilsImageTiling.cpp)
+
+    // Tiles of (W / columns) × (H / rows) points (truncated), row by row
+    // from the bottom, each row left to right; the remainder is dropped.
+    // Empty for no image or a count of 0.
+    std::vector<platform::ImageRef> splitImagesIntoSubImagesWithImage(const platform::ImageRef& image,
+                                                                      uint64_t numberOfRows,
+                                                                      uint64_t numberOfColumns);
+    // The images laid out as the split lays them, each scaled into a tile of
+    // the last image's size. None for counts below 1, a list shorter than
+    // rows × columns, or a missing image in it.
+    platform::ImageRef constructImageWithPatchArray(const std::vector<platform::ImageRef>& array, int64_t rows,
+                                                    int64_t columns);
+    // The picture inside a border of b points mirrored from its edges, the
+    // corners clear: (int(W) + 2b) × (int(H) + 2b) points. The image itself
+    // when it cannot be drawn; none for a negative border or one wider than
+    // half the picture's shorter side.
+    platform::ImageRef addBorderToImage(const platform::ImageRef& image, int borderWidth);
+    // The bitmap's bytes as 32-bit words (rows of its bytes per row, top
+    // first); empty for an image without pixels.
+    std::vector<uint32_t> NSImageToIntByteArray(const platform::ImageRef& image);
+    // An opaque image of width × height points from 3 bytes a pixel (red,
+    // green, blue; rows top first, no padding). None for a side below 1 or
+    // a buffer shorter than width × height × 3.
+    platform::ImageRef convertBitmapRGBA8ToNSImage(std::span<const unsigned char> buffer, int withWidth,
+                                                   int withHeight);
+    // The bitmap drawn without alpha (over black), as an image of the size;
+    // none for an image without pixels.
+    platform::ImageRef removeAlphaChannelFromImage(const platform::ImageRef& image, platform::Size size);
+    // A new image of inRect's size: the base drawn into inRect (its origin
+    // counts), then the overlay into overlayRect. None for an empty size.
+    platform::ImageRef getImageByDrawingOnImage(const platform::ImageRef& image, const platform::Rect& inRect,
+                                                const platform::ImageRef& overlayImage,
+                                                const platform::Rect& overlayRect);
+    // The rectangle copied out (clear pixels replace); the image itself for
+    // a rectangle with a side of 0 or less.
+    platform::ImageRef cropImage_cropRect(const platform::ImageRef& image, const platform::Rect& cropRect);
+    // Turned clockwise by the angle and shrunk to fit a frame of the
+    // image's own size, the uncovered corners clear; the image itself for
+    // angle 0 or an empty image.
+    platform::ImageRef rotateImagedByDegrees(double degrees, const platform::ImageRef& image);
+    // The picture re-encoded as JPEG at the factor (0..1); none when it
+    // cannot be encoded.
+    platform::ImageRef compressImage(const platform::ImageRef& image, float byFactor);
+    // The file's picture written in the format of the index to a temporary
+    // file of the program's own and read back; none when the file cannot be
+    // read or the index writes nothing. The temporary file is removed.
+    platform::ImageRef getConvertedImageFromImageAtFilePath(const std::string& filePath, int64_t outputRepType);
+    // The view as it draws now, an image of its bounds size; none for a
+    // missing or empty view.
+    platform::ImageRef screenShotOfImageView(platform::ui::View* view);
+
+    // ---- Filter-image helpers (UtilsCoreImage.cpp)
+
+    // The image as a filter image at its bitmap's pixel size (not rescaled).
+    platform::filters::FilterImageRef ciImageFromNSImage(const platform::ImageRef& image);
+    // A platform image of the filter image's extent size holding it, drawn
+    // now; none for a none or unbounded image.
+    platform::ImageRef imageFromCIImage(const platform::filters::FilterImageRef& image);
+    // A new image of the mask's size: the mask's rectangle (0, 0, size)
+    // mirrored top to bottom. The mask itself is left alone; none when it
+    // cannot be drawn.
+    platform::ImageRef transFormMaskImage(const platform::ImageRef& image, platform::Size size);
+    // The mask twisted by a vortex at the settings' zoom centre (a fraction
+    // of the mask, made points) by the settings' twist in degrees; the mask
+    // itself when the twist is 0, negative or not a number. The URL is ignored.
+    platform::ImageRef applyfilterOnMaskImage(const platform::ImageRef& image,
+                                              const std::optional<std::string>& imageURL,
+                                              const CoreFilterObject& filterParameters);
+    // The filter image under a black overlay blend of the alpha (darker
+    // shadows, kept highlights); the last float plays no part.
+    platform::filters::FilterImageRef addTransparentImageOnImage(const platform::filters::FilterImageRef& image,
+                                                                 float alpha, float blur);
+    // The image with the overlay's shape cut out: A × (1 − overlay alpha).
+    platform::ImageRef substractOverlayImageFromImage(const platform::ImageRef& image,
+                                                      const platform::ImageRef& overlayImage);
+    // A new image of the size with the part fromRect of the filter image
+    // drawn into inRect; clear where the filter image has nothing.
+    platform::ImageRef getDrawedImage_WithSize_InRect_FromRect(const platform::filters::FilterImageRef& image,
+                                                               platform::Size withSize, const platform::Rect& inRect,
+                                                               const platform::Rect& fromRect);
+    platform::Rect cgRectWithCiVector(const platform::filters::Vector& vector);
+    platform::Point cgPointWithCiVector(const platform::filters::Vector& vector);
+    platform::filters::Vector ciVectorWithCGRect(const platform::Rect& rect);
+    // The rectangle moved so that its centre is the outer rectangle's.
+    static platform::Rect centerRect(const platform::Rect& rect, const platform::Rect& inRect);
+
+    // ---- Files, views, windows and text (UtilsViews.cpp)
+
+    // Removes the one file at the path (never a folder); false when nothing
+    // was removed.
+    bool deleteFileAtPath(const std::string& path);
+    // Empties the program's private temporary folder (and no other); false
+    // when something in it could not be removed.
+    bool cleanAllFilesFromTempDirectory();
+    // Every control inside the view, depth first, enabled or disabled, and
+    // every subview redisplayed; the view itself is left alone.
+    void setSubViewsEnabledOfView(platform::ui::View* view);
+    void setSubViewsDisabledOfView(platform::ui::View* view);
+    void enableSubViewsForView(platform::ui::View* view) { setSubViewsEnabledOfView(view); }
+    void disableSubViewsForView(platform::ui::View* view) { setSubViewsDisabledOfView(view); }
+    // One progress overlay at a time: showing it over a view hides and
+    // removes the one shown before. Main thread only.
+    void showProgressHudOnView(platform::ui::View* view);
+    void hideProgressHud();
+    void hideAllProgressHudOfView(platform::ui::View* view);
+    // The overlay shown now, or null.
+    ProgressHud* progressHud() const;
+    // True when the whole text is an e-mail address (lower-case letters,
+    // digits and the usual signs before the "@"; dotted labels or a bracketed
+    // address after it).
+    static bool validateEmail(const std::string& text);
+    // "yyyyMMddTHHmm" in the local time zone.
+    static std::string getDateInFormatNEW(std::time_t date);
+    // Moves the window so that it is centred over the parent, and shows it.
+    static void setWindow(platform::ui::Window* window, platform::ui::Window* inCenterOfWindow);
+    // Entries in order, each a number or a text.
+    using JSONValue = std::variant<double, std::string>;
+    using JSONDictionary = std::vector<std::pair<std::string, JSONValue>>;
+    // The entries as a JSON object: texts quoted and escaped, numbers as
+    // they read (not-a-number and infinities as null).
+    static std::string getJSONFromDict(const JSONDictionary& dict);
 
 private:
     Utils() = default;

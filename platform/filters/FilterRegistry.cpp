@@ -1,6 +1,7 @@
 #include "platform/filters/FilterRegistry.h"
 
 #include "platform/filters/EffectKernels.h"
+#include "platform/filters/HelperKernels.h"
 #include "platform/filters/Kernels.h"
 
 namespace platform::filters {
@@ -35,7 +36,7 @@ FilterData identityCube() {
 }
 
 std::vector<FilterDescription> makeDescriptions() {
-    return {
+    std::vector<FilterDescription> all{
         {"CIAffineClamp",
          {{kCIInputImageKey, kNoImage}, {"inputTransform", AffineTransform::identity()}},
          onImage([](NodeRef in, const Filter& f) {
@@ -135,6 +136,8 @@ std::vector<FilterDescription> makeDescriptions() {
              return wrap(makeSourceOverNode(in->node(), bg->node()));
          }},
     };
+    for (FilterDescription& d : helperFilterDescriptions()) all.push_back(std::move(d));
+    return all;
 }
 
 }  // namespace

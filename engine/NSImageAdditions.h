@@ -1,0 +1,139 @@
+#pragma once
+// The Additions to platform images: pixel bytes and renders, a darkness
+// test, a three-way selection through a mask, the category's own grid split
+// and mosaic, and picture effects (selective saturation and lightness,
+// single-filter effects, glow, gradients, light, vignette, tint).
+//
+// Per-pixel work reads the bitmap at its own pixel size, 8-bit RGBA
+// premultiplied, rows from the top; colour arithmetic runs on the
+// unpremultiplied colour so that no colour ends above its alpha.
+
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/Utils.h"
+#include "platform/Color.h"
+#include "platform/Geometry.h"
+#include "platform/Image.h"
+#include "platform/filters/FilterImage.h"
+#include "platform/graphics/BitmapImage.h"
+#include "platform/graphics/GraphicsContext.h"
+
+namespace engine::NSImageAdditions {
+
+// ---- Colour conversions
+
+struct HSL {
+    float h, s, l;
+};
+struct RGB {
+    float r, g, b;
+};
+// r, g, b in 0..255 to hue, saturation, lightness in 0..1 (pure red has hue 1).
+HSL rgbToHsl(float r, float g, float b);
+// Back to r, g, b in 0..1.
+RGB hslToRgb(float h, float s, float l);
+
+// The standard colour objects that choose the hue windows of the selective
+// adjustments; they are told apart by identity, not by their components.
+const platform::Color& blueColor();
+const platform::Color& cyanColor();
+const platform::Color& greenColor();
+const platform::Color& yellowColor();
+const platform::Color& redColor();
+
+// ---- Pixels and renders
+
+// The image's bitmap; none for no image or one without pixels.
+platform::BitmapImageRef getCgiImageRef(const platform::ImageRef& image);
+// A copy of the bitmap's bytes; empty without a bitmap.
+PixelBytes imageToCharByteArray(const platform::ImageRef& image);
+// The bitmap drawn into normalised bytes (RGBA, premultiplied, 4 × width a
+// row); empty without a bitmap.
+PixelBytes NSImageToCharByteArray(const platform::ImageRef& image);
+
+// A drawing context over a buffer of its own, sized for a bitmap.
+struct BitmapRGBA8Context {
+    std::vector<unsigned char> buffer;
+    int width = 0, height = 0, bytesPerRow = 0;
+    std::unique_ptr<platform::GraphicsContext> context;  // destroyed before the buffer
+};
+// None for no bitmap.
+std::unique_ptr<BitmapRGBA8Context> newBitmapRGBA8ContextFromImage(const platform::BitmapImageRef& bitmap);
+
+platform::ImageRef getDrawedImage(const platform::filters::FilterImageRef& image, platform::Size withSize,
+                                  platform::Point atPoint, const platform::Rect& fromRect);
+platform::ImageRef getTransparentImageFromImage(const platform::ImageRef& image, float withFactor);
+
+// True when at least 45 % of the visible (not fully clear) pixels have a
+// luma below 150; false for an image without pixels or with none visible.
+bool isDarkImage(const platform::ImageRef& image);
+
+// Per pixel by the mask's red byte m: the receiver's colour for m ≤ 80,
+// the blurred image's for 100 ≤ m ≤ 200, the filtered image's otherwise;
+// the alpha is always the filtered image's. A new image of the receiver's
+// size; none when an image is missing or the pixel sizes differ.
+platform::ImageRef filteredOvaelayAdjustWithFilteredImage(const platform::ImageRef& image,
+                                                          const platform::ImageRef& filteredImage,
+                                                          const platform::ImageRef& MaskImage,
+                                                          const platform::ImageRef& BluredInput);
+
+// Tiles of (W / columns) × (H / rows) points, not rounded, that cover the
+// whole picture; empty for no image, a count of 0 or tiles under a point.
+std::vector<platform::ImageRef> splitImagesIntoSubImagesWithImage(const platform::ImageRef& image,
+                                                                  uint64_t numberOfRows, uint64_t numberOfColumns);
+// A grid of columns 10 points narrower than the last patch; none for
+// counts below 1, a list shorter than rows × columns or with a missing
+// image, or a last patch 10 points wide or less. The last image plays no part.
+platform::ImageRef constructImageWithPatchArray(const std::vector<platform::ImageRef>& array, int64_t rows,
+                                                int64_t columns, const platform::ImageRef& originalImage);
+
+// ---- Effects
+
+// The saturation (amount per cent: 100 doubles, −100 greys) or the
+// lightness (500 doubles) of the hues the colour chooses; none for an image
+// without pixels. A colour that chooses no hues changes nothing.
+platform::ImageRef saturationAdjustWithColor(const platform::ImageRef& image, const platform::Color* color,
+                                             float withColorAmount);
+platform::ImageRef LuminanceAdjustWithColor(const platform::ImageRef& image, const platform::Color* color,
+                                            float withColorAmount);
+
+// One filter each on the image's pixels, rendered over (0, 0, W, H) into a
+// new image of its size; none for an image without pixels.
+platform::ImageRef saturateImage(const platform::ImageRef& image, float withAmount);
+platform::ImageRef LuminanceImage(const platform::ImageRef& image, float withAmount);
+platform::ImageRef hueImage(const platform::ImageRef& image, float withAmount);  // radians
+platform::ImageRef getGaussianBlurredImage(const platform::ImageRef& image, float withValue);
+platform::ImageRef adjustExposureOfImage(const platform::ImageRef& image, float withValue);
+platform::ImageRef getBoxBlurredImage(const platform::ImageRef& image, float withValue);
+platform::ImageRef getBloomFilteredImage(const platform::ImageRef& image, float withRadius, float andIntensity);
+
+// The areas of lightness 0.7 and above boosted and blurred into a halo
+// laid over the picture.
+platform::ImageRef glowImageWithAmount(const platform::ImageRef& image, float amount);
+// A band from middleStartPosition to middleStartPosition + middleHeightPercent
+// (fractions of the height, bottom up) in which the start colour fades out
+// and the end colour fades in. The two amounts play no part.
+platform::ImageRef imageGradientWithStartColor(const platform::ImageRef& image, const platform::Color& startColor,
+                                               const platform::Color& endColor, float topAmount,
+                                               float bottomLightAmmount, float middleHeightPercent,
+                                               float middleStartPosition);
+// The upper half lightened by a quarter of that gradient, the lower half
+// darkened by up to 1/1.3.
+platform::ImageRef lightImageWithStartColor(const platform::ImageRef& image, const platform::Color& startColor,
+                                            const platform::Color& endColor, float topAmount,
+                                            float bottomLightAmmount, float middleHeightPercent,
+                                            float middleStartPosition);
+// A radial gradient centred in the image's size; none without a size.
+platform::ImageRef radialGradientWithR0(const platform::ImageRef& image, float r0, float r1, const platform::Color& c0,
+                                        const platform::Color& c1);
+// A centred vignette: radius in per cent of the longer side, intensity −1
+// (lighter rim) .. 1 (darker rim). The point plays no part.
+platform::ImageRef vignetteWithCenter(const platform::ImageRef& image, platform::Point center, float radius,
+                                      float andIntensity);
+// A light-grey monochrome of the picture multiplied by the colour; a copy
+// for no colour.
+platform::ImageRef tintImageWithColor(const platform::ImageRef& image, const platform::Color* color);
+
+}  // namespace engine::NSImageAdditions

@@ -1,0 +1,364 @@
+// The image additions: colour conversions, selective and single-filter
+// effects, glow, gradients, light, vignette, tint; bytes, darkness, the
+// three-way selection, split and mosaic; enhancement and red eyes.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/NSImageAdditions.h"
+#include "engine/NSImageEnhance.h"
+#include "platform/graphics/GraphicsContext.h"
+#include "tests/support/Fixtures.h"
+
+using namespace engine;
+using namespace engine::NSImageAdditions;
+using namespace platform;
+using testing_support::pixelAt;
+using testing_support::Rgba;
+using testing_support::solidImage;
+
+namespace {
+
+// An image of w × h points with `scale` pixels a point, one colour.
+ImageRef scaledSolid(int w, int h, int scale, const QColor& c) {
+    QImage px(w * scale, h * scale, Image::kFormat);
+    px.fill(c);
+    return Image::fromQImage(px, Size(w, h));
+}
+
+bool samePixels(const Image& a, const Image& b) {
+    return a.bitmap().convertToFormat(Image::kFormat) == b.bitmap().convertToFormat(Image::kFormat);
+}
+
+// The image with its lower `rows` pixel rows (from the bottom) in another colour.
+ImageRef twoBands(int w, int h, int rows, const QColor& bottom, const QColor& top) {
+    QImage px(w, h, Image::kFormat);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px.setPixelColor(x, y, y >= h - rows ? bottom : top);
+    return Image::fromQImage(px);
+}
+
+double spread(const Image& image) {
+    double sum = 0, sq = 0;
+    const int n = image.pixelsWide() * image.pixelsHigh();
+    for (int y = 0; y < image.pixelsHigh(); ++y)
+        for (int x = 0; x < image.pixelsWide(); ++x) {
+            const double v = pixelAt(image, x, y).g;
+            sum += v, sq += v * v;
+        }
+    return std::sqrt(sq / n - (sum / n) * (sum / n));
+}
+
+}  // namespace
+
+TEST(ImageAdditions, ColourConversions) {
+    struct Case {
+        float r, g, b;
+        HSL want;
+    } cases[] = {{255, 0, 0, {1, 1, 0.5f}},        {0, 0, 255, {2.0f / 3, 1, 0.5f}}, {128, 128, 128, {0, 0, 0.50196f}},
+                 {0, 255, 0, {1.0f / 3, 1, 0.5f}}, {0, 0, 0, {0, 0, 0}},             {255, 255, 0, {1.0f / 6, 1, 0.5f}},
+                 {255, 128, 128, {1, 1, 0.75098f}}};
+    for (const Case& c : cases) {
+        const HSL got = rgbToHsl(c.r, c.g, c.b);
+        EXPECT_NEAR(got.h, c.want.h, 1e-4) << c.r << " " << c.g << " " << c.b;
+        EXPECT_NEAR(got.s, c.want.s, 1e-4) << c.r << " " << c.g << " " << c.b;
+        EXPECT_NEAR(got.l, c.want.l, 1e-4) << c.r << " " << c.g << " " << c.b;
+        const RGB back = hslToRgb(got.h, got.s, got.l);
+        EXPECT_NEAR(back.r * 255, c.r, 0.01);
+        EXPECT_NEAR(back.g * 255, c.g, 0.01);
+        EXPECT_NEAR(back.b * 255, c.b, 0.01);
+    }
+    const RGB blue = hslToRgb(2.0f / 3, 1, 0.5f);
+    EXPECT_NEAR(blue.r, 0, 1e-6);
+    EXPECT_NEAR(blue.g, 0, 1e-6);
+    EXPECT_NEAR(blue.b, 1, 1e-6);
+}
+
+TEST(ImageAdditions, SelectiveAdjustments) {
+    const ImageRef blueAndRed = twoBands(4, 4, 2, QColor(255, 0, 0), QColor(0, 0, 255));
+    const Color redByComponents(1, 0, 0);
+    struct Case {
+        const Color* color;
+        Rgba top, bottom;  // blue band, red band
+    } cases[] = {
+        {&blueColor(), {127, 127, 127, 255}, {255, 0, 0, 255}},  // lightness 0.5, truncated
+        {&redColor(), {0, 0, 255, 255}, {127, 127, 127, 255}},
+        {&redByComponents, {0, 0, 255, 255}, {255, 0, 0, 255}},  // hue 1 is outside 0.725..0.9
+        {&greenColor(), {0, 0, 255, 255}, {255, 0, 0, 255}},
+        {nullptr, {0, 0, 255, 255}, {255, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        const ImageRef out = saturationAdjustWithColor(blueAndRed, c.color, -100);
+        ASSERT_TRUE(out);
+        EXPECT_EQ(pixelAt(*out, 1, 0), c.top);
+        EXPECT_EQ(pixelAt(*out, 1, 3), c.bottom);
+    }
+    // Half-clear blue doubled in lightness: white under its alpha, never above it.
+    const ImageRef halfBlue = Image::make(Size(2, 2), Color(0, 0, 1, 0.5));
+    const ImageRef lighter = LuminanceAdjustWithColor(halfBlue, &blueColor(), 500);
+    ASSERT_TRUE(lighter);
+    const uchar* p = lighter->bitmap().constScanLine(0);
+    EXPECT_EQ(p[3], 128);
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(p[c], 128) << c;
+    EXPECT_FALSE(saturationAdjustWithColor(nullptr, &blueColor(), 10));
+}
+
+TEST(ImageAdditions, SingleFilterEffects) {
+    const ImageRef orange = solidImage(6, 6, Color(1, 0.5, 0));
+    const Rgba grey = pixelAt(*saturateImage(orange, 0), 3, 3);
+    EXPECT_EQ(grey.r, grey.g);
+    EXPECT_EQ(grey.g, grey.b);
+    EXPECT_TRUE(samePixels(*saturateImage(orange, 1), *orange));
+    struct Case {
+        const char* name;
+        ImageRef out;
+    } cases[] = {{"luminance", LuminanceImage(orange, 0.1f)},    {"hue", hueImage(orange, 1)},
+                 {"gaussian", getGaussianBlurredImage(orange, 2)}, {"exposure", adjustExposureOfImage(orange, 1)},
+                 {"box", getBoxBlurredImage(orange, 2)},         {"bloom", getBloomFilteredImage(orange, 2, 0.5f)}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.out) << c.name;
+        EXPECT_EQ(c.out->size(), Size(6, 6)) << c.name;
+    }
+    EXPECT_GT(pixelAt(*cases[0].out, 3, 3).b, 0);                 // brighter
+    EXPECT_LT(pixelAt(*cases[2].out, 0, 0).a, 255);               // blurs draw in the clear outside
+    EXPECT_FALSE(hueImage(nullptr, 1));
+}
+
+TEST(ImageAdditions, Glow) {
+    const ImageRef dark = solidImage(20, 20, Color(0.2, 0.2, 0.2));
+    EXPECT_TRUE(samePixels(*glowImageWithAmount(dark, 50), *dark));  // nothing bright enough
+    const ImageRef bright = twoBands(20, 20, 10, QColor(240, 240, 240), QColor(120, 120, 120));
+    EXPECT_TRUE(samePixels(*glowImageWithAmount(bright, 0), *bright));
+    const ImageRef glowing = glowImageWithAmount(bright, 40);
+    ASSERT_TRUE(glowing);
+    EXPECT_GT(pixelAt(*glowing, 10, 15).r, 240);
+    // Two pixels a point: read at the bitmap's size.
+    const ImageRef hiDpi = scaledSolid(10, 10, 2, QColor(250, 250, 250));
+    const ImageRef hiGlow = glowImageWithAmount(hiDpi, 40);
+    ASSERT_TRUE(hiGlow);
+    EXPECT_EQ(hiGlow->size(), Size(10, 10));
+    EXPECT_GT(pixelAt(*hiGlow, 19, 19).r, 250);  // the last pixel row and column glow too
+}
+
+TEST(ImageAdditions, GradientAndLight) {
+    const ImageRef receiver = Image::make(Size(10.7, 20.2), Color::white());
+    const ImageRef gradient =
+        imageGradientWithStartColor(receiver, Color(1, 0, 0), Color(0, 0, 1), 0, 0, 1.0f, 0.0f);
+    ASSERT_TRUE(gradient);
+    EXPECT_EQ(gradient->size(), Size(10.7, 20.2));
+    EXPECT_EQ(gradient->pixelsWide(), 10);
+    EXPECT_EQ(gradient->pixelsHigh(), 20);
+    const Rgba bottom = pixelAt(*gradient, 5, 19), top = pixelAt(*gradient, 5, 0), middle = pixelAt(*gradient, 5, 10);
+    EXPECT_GT(bottom.a, 220);
+    EXPECT_GT(bottom.r, 220);
+    EXPECT_GT(top.a, 220);
+    EXPECT_GT(top.b, 220);
+    EXPECT_LT(middle.a, 30);
+
+    // Light on a picture of two pixels a point: the upper half lightened, the lower darkened.
+    const ImageRef picture = scaledSolid(10, 10, 2, QColor(100, 100, 100));
+    const ImageRef lit = lightImageWithStartColor(picture, Color::white(), Color::white(), 0, 0, 1.0f, 0.0f);
+    ASSERT_TRUE(lit);
+    EXPECT_EQ(lit->size(), Size(10, 10));
+    EXPECT_GT(pixelAt(*lit, 10, 0).g, 150);  // 100 + a quarter of 255 where the gradient is opaque
+    EXPECT_LT(pixelAt(*lit, 10, 19).g, 35);  // 100 − 100 / 1.3
+    EXPECT_NEAR(pixelAt(*lit, 10, 10).g, 100, 3);
+    EXPECT_FALSE(lightImageWithStartColor(nullptr, Color::white(), Color::white(), 0, 0, 1, 0));
+}
+
+TEST(ImageAdditions, VignetteAndTint) {
+    const ImageRef white = solidImage(400, 200, Color::white());
+    const ImageRef v = vignetteWithCenter(white, Point(0, 0), 50, 0);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(pixelAt(*v, 200, 100), (Rgba{255, 255, 255, 255}));  // inside r0 = 80
+    EXPECT_EQ(pixelAt(*v, 270, 100), (Rgba{255, 255, 255, 255}));
+    EXPECT_NEAR(pixelAt(*v, 0, 0).r, 128, 2);                      // past r1 = 136: black at 0.5
+    const ImageRef lighter = vignetteWithCenter(solidImage(400, 200, Color::black()), Point(), 50, -1);
+    EXPECT_EQ(pixelAt(*lighter, 0, 0).r, 255);
+
+    const ImageRef copy = tintImageWithColor(white, nullptr);
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, white);
+    EXPECT_TRUE(samePixels(*copy, *white));
+    const Color red(1, 0, 0);
+    const ImageRef tinted = tintImageWithColor(solidImage(4, 4, Color::white()), &red);
+    ASSERT_TRUE(tinted);
+    const Rgba p = pixelAt(*tinted, 2, 2);
+    EXPECT_NEAR(p.r, 191, 2);
+    EXPECT_EQ(p.g, 0);
+    EXPECT_EQ(p.a, 255);
+}
+
+TEST(ImageAdditions, BytesAndContexts) {
+    const ImageRef small = solidImage(3, 2, Color(0, 1, 0));
+    const PixelBytes normalised = NSImageToCharByteArray(small);
+    EXPECT_EQ(normalised.bytes.size(), 24u);
+    EXPECT_EQ(normalised.bytesPerRow, 12);
+    EXPECT_EQ(normalised.bytes[1], 255);
+    const auto ctx = newBitmapRGBA8ContextFromImage(getCgiImageRef(small));
+    ASSERT_TRUE(ctx);
+    EXPECT_EQ(ctx->bytesPerRow, 12);
+    EXPECT_EQ(imageToCharByteArray(small).bytes.size(), 24u);
+    EXPECT_FALSE(newBitmapRGBA8ContextFromImage(nullptr));
+    EXPECT_TRUE(NSImageToCharByteArray(nullptr).empty());
+    EXPECT_TRUE(imageToCharByteArray(std::make_shared<Image>()).empty());
+
+    const ImageRef faded = getTransparentImageFromImage(small, 0.5f);
+    EXPECT_NEAR(pixelAt(*faded, 1, 1).a, 128, 1);
+    const ImageRef empty = Image::fromQImage(small->bitmap(), Size(0, 2));
+    EXPECT_EQ(getTransparentImageFromImage(empty, 0.5f), empty);
+}
+
+TEST(ImageAdditions, DarkImages) {
+    QImage mixed(10, 10, Image::kFormat);  // 50 clear, 20 black, 30 white
+    mixed.fill(Qt::transparent);
+    for (int i = 50; i < 100; ++i) mixed.setPixelColor(i % 10, i / 10, i < 70 ? Qt::black : Qt::white);
+    struct Case {
+        const char* what;
+        ImageRef image;
+        bool dark;
+    } cases[] = {
+        {"black", solidImage(10, 10, Color::black()), true},
+        {"white", solidImage(10, 10, Color::white()), false},
+        {"lower 45 % black", twoBands(10, 20, 9, Qt::black, Qt::white), true},
+        {"lower 40 % black", twoBands(10, 20, 8, Qt::black, Qt::white), false},
+        {"all clear", Image::make(Size(10, 10)), false},
+        {"clear pixels are not dark", Image::fromQImage(mixed), false},
+        {"two pixels a point, 30 % black", twoBands(20, 20, 6, Qt::black, Qt::white), false},
+        {"none", nullptr, false},
+    };
+    cases[6].image->setSize(Size(10, 10));
+    for (const Case& c : cases) EXPECT_EQ(isDarkImage(c.image), c.dark) << c.what;
+}
+
+TEST(ImageAdditions, ThreeWaySelection) {
+    const ImageRef receiver = solidImage(4, 4, Color(1, 0, 0));
+    const ImageRef filtered = Image::make(Size(4, 4), Color(0, 1, 0, 0.5));
+    const ImageRef blurred = solidImage(4, 4, Color(0, 0, 1));
+    struct Case {
+        int mask;
+        Rgba want;  // straight colour
+    } cases[] = {{90, {0, 255, 0, 128}}, {50, {255, 0, 0, 128}}, {150, {0, 0, 255, 128}}, {80, {255, 0, 0, 128}},
+                 {100, {0, 0, 255, 128}}, {200, {0, 0, 255, 128}}, {201, {0, 255, 0, 128}}};
+    for (const Case& c : cases) {
+        const ImageRef mask = solidImage(4, 4, Color::fromRGBA8(uint8_t(c.mask), 0, 0));
+        const ImageRef out = filteredOvaelayAdjustWithFilteredImage(receiver, filtered, mask, blurred);
+        ASSERT_TRUE(out) << c.mask;
+        const Rgba p = pixelAt(*out, 2, 2);
+        EXPECT_NEAR(p.a, c.want.a, 1) << c.mask;
+        EXPECT_NEAR(p.r, c.want.r, 2) << c.mask;
+        EXPECT_NEAR(p.g, c.want.g, 2) << c.mask;
+        EXPECT_NEAR(p.b, c.want.b, 2) << c.mask;
+    }
+    const ImageRef mask = solidImage(4, 4, Color::black());
+    EXPECT_FALSE(filteredOvaelayAdjustWithFilteredImage(receiver, filtered, solidImage(3, 4, Color::black()), blurred));
+    EXPECT_FALSE(filteredOvaelayAdjustWithFilteredImage(receiver, nullptr, mask, blurred));
+    EXPECT_FALSE(filteredOvaelayAdjustWithFilteredImage(receiver, filtered, mask, std::make_shared<Image>()));
+}
+
+TEST(ImageAdditions, SplitAndMosaic) {
+    const std::vector<ImageRef> tiles = splitImagesIntoSubImagesWithImage(solidImage(101, 61, Color::white()), 2, 2);
+    ASSERT_EQ(tiles.size(), 4u);
+    for (const ImageRef& t : tiles) EXPECT_EQ(t->size(), Size(50.5, 30.5));
+    for (auto [rows, columns] : {std::pair<uint64_t, uint64_t>{2, 0}, {0, 2}, {5, 1}, {1, uint64_t(1) << 40}})
+        EXPECT_TRUE(splitImagesIntoSubImagesWithImage(solidImage(4, 4, Color::white()), rows, columns).empty())
+            << rows << " x " << columns;
+    EXPECT_EQ(splitImagesIntoSubImagesWithImage(solidImage(4, 4, Color::white()), 4, 1).size(), 4u);
+
+    std::vector<ImageRef> patches;
+    for (const Color& c : {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color::white()})
+        patches.push_back(solidImage(60, 40, c));
+    const ImageRef mosaic = constructImageWithPatchArray(patches, 2, 2, nullptr);
+    ASSERT_TRUE(mosaic);
+    EXPECT_EQ(mosaic->size(), Size(100, 80));
+    EXPECT_EQ(pixelAt(*mosaic, 25, 60), (Rgba{255, 0, 0, 255}));   // first patch: bottom left, 50 × 40
+    EXPECT_EQ(pixelAt(*mosaic, 75, 60), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(*mosaic, 25, 20), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(*mosaic, 49, 60), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(*mosaic, 50, 60), (Rgba{0, 255, 0, 255}));
+    const std::vector<ImageRef> narrow(4, solidImage(10, 40, Color::white()));
+    const std::vector<ImageRef> three(patches.begin(), patches.begin() + 3);
+    EXPECT_FALSE(constructImageWithPatchArray(narrow, 2, 2, nullptr));
+    EXPECT_FALSE(constructImageWithPatchArray(three, 2, 2, nullptr));
+    EXPECT_FALSE(constructImageWithPatchArray({}, 1, 1, nullptr));
+    EXPECT_FALSE(constructImageWithPatchArray(patches, 0, 2, nullptr));
+}
+
+TEST(ImageEnhance, AutoEnhance) {
+    const ImageRef grey = solidImage(16, 16, Color::gray(0.4));
+    const ImageRef flat = NSImageEnhance::autoEnhance(grey);
+    ASSERT_TRUE(flat);
+    for (auto [x, y] : {std::pair{0, 0}, {8, 8}}) {
+        const Rgba p = pixelAt(*flat, x, y);
+        EXPECT_EQ(p.r, p.g);
+        EXPECT_EQ(p.g, p.b);
+        EXPECT_NEAR(p.g, 102, 3);
+    }
+    // Stripes of 110 and 140 spread out.
+    QImage px(16, 16, Image::kFormat);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) px.setPixelColor(x, y, x % 2 ? QColor(140, 140, 140) : QColor(110, 110, 110));
+    const ImageRef dull = Image::fromQImage(px);
+    const ImageRef enhanced = NSImageEnhance::autoEnhance(dull);
+    EXPECT_GT(spread(*enhanced), 4 * spread(*dull));
+    EXPECT_EQ(enhanced->size(), dull->size());
+    // Muted colour gains saturation.
+    const Rgba muted = pixelAt(*NSImageEnhance::autoEnhance(twoBands(8, 8, 4, QColor(150, 120, 110), QColor(60, 50, 40))), 2, 6);
+    EXPECT_GT(muted.r - muted.b, 40);
+    EXPECT_FALSE(NSImageEnhance::autoEnhance(nullptr));
+}
+
+TEST(ImageEnhance, RedEyes) {
+    // A red disc on a skin tone; the eye rectangle holds the left disc only.
+    ImageRef picture = Image::make(Size(60, 30), Color(0.9, 0.7, 0.6));
+    {
+        GraphicsContext ctx(*picture);
+        ctx.setFillColor(Color(0.9, 0.1, 0.1));
+        ctx.fillEllipse(Rect(5, 5, 20, 20));
+        ctx.fillEllipse(Rect(35, 5, 20, 20));
+    }
+    const ImageRef fixed = NSImageEnhance::correctRedEyes(picture, {Rect(0, 0, 30, 30)});
+    ASSERT_TRUE(fixed);
+    const Rgba left = pixelAt(*fixed, 15, 15), right = pixelAt(*fixed, 45, 15), skin = pixelAt(*fixed, 2, 2);
+    EXPECT_LT(left.r, 40);
+    EXPECT_GT(right.r, 200);
+    EXPECT_EQ(skin, pixelAt(*picture, 2, 2));  // skin is not red enough to change
+    // No faces in a flat picture: nothing found, an equal copy.
+    const ImageRef plain = solidImage(80, 80, Color(0.9, 0.1, 0.1));
+    EXPECT_TRUE(NSImageEnhance::eyeRectsInImage(plain).empty());
+    const ImageRef same = NSImageEnhance::redEyeCorrection(plain);
+    ASSERT_TRUE(same);
+    EXPECT_TRUE(samePixels(*same, *plain));
+    EXPECT_FALSE(NSImageEnhance::redEyeCorrection(nullptr));
+}
+
+TEST(ImageEnhance, RedEyesInAPhoto) {
+    // The face in messi5.jpg is too small for the eye cascade; three times larger one eye shows.
+    const ImageRef photo = Utils::sharedUtils().getImageWithFixedOrientionFromUrl(testing_support::examplePhotoPath("messi5.jpg"));
+    ASSERT_TRUE(photo);
+    const Size big(photo->size().width * 3, photo->size().height * 3);
+    const ImageRef large = Utils::sharedUtils().scaleImage(photo->copy(), big);
+    ASSERT_TRUE(large);
+    const std::vector<Rect> eyes = NSImageEnhance::eyeRectsInImage(large);
+    ASSERT_FALSE(eyes.empty());
+    // Within the upper half of the face (about 678, 279, 117, 117 from the top).
+    const Rect face(678, big.height - 279 - 117, 117, 117);
+    for (const Rect& eye : eyes) {
+        EXPECT_TRUE(face.contains(eye.center())) << eye.x() << "," << eye.y();
+        EXPECT_GT(eye.midY(), face.midY());
+    }
+    // A red pupil painted into the found eye loses its red.
+    const Rect pupil(eyes[0].midX() - 3, eyes[0].midY() - 3, 6, 6);
+    {
+        GraphicsContext ctx(*large);
+        ctx.setFillColor(Color(0.95, 0.1, 0.1));
+        ctx.fillEllipse(pupil);
+    }
+    const int column = int(pupil.midX()), row = int(big.height - pupil.midY());
+    ASSERT_GT(pixelAt(*large, column, row).r, 200);
+    const ImageRef fixed = NSImageEnhance::redEyeCorrection(large);
+    ASSERT_TRUE(fixed);
+    EXPECT_LT(pixelAt(*fixed, column, row).r, 60);
+    EXPECT_EQ(pixelAt(*fixed, 10, 10), pixelAt(*large, 10, 10));
+}

@@ -103,10 +103,11 @@ std::vector<FilterDescription> effectFilterDescriptions() {
              return makeLanczosScaleNode(in, f.numberForKey("inputScale"), f.numberForKey("inputAspectRatio"));
          })},
     };
+    // "CIOverlayBlendMode", "CISourceOutCompositing" and "CIMultiplyCompositing"
+    // are registered with the helper filters.
     const std::pair<const char*, BlendMode> modes[] = {
         {"CIMultiplyBlendMode", BlendMode::Multiply},
         {"CIScreenBlendMode", BlendMode::Screen},
-        {"CIOverlayBlendMode", BlendMode::Overlay},
         {"CIDarkenBlendMode", BlendMode::Darken},
         {"CILightenBlendMode", BlendMode::Lighten},
         {"CIColorDodgeBlendMode", BlendMode::ColorDodge},
@@ -117,8 +118,6 @@ std::vector<FilterDescription> effectFilterDescriptions() {
         {"CIExclusionBlendMode", BlendMode::Exclusion},
         {"CISourceAtopCompositing", BlendMode::SourceAtop},
         {"CISourceInCompositing", BlendMode::SourceIn},
-        {"CISourceOutCompositing", BlendMode::SourceOut},
-        {"CIMultiplyCompositing", BlendMode::MultiplyCompositing},
         {"CIAdditionCompositing", BlendMode::Addition},
         {"CIMinimumCompositing", BlendMode::Minimum},
         {"CIMaximumCompositing", BlendMode::Maximum},

@@ -54,8 +54,11 @@ protected:
         QImage shot = v->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
         return pixelAt(shot, int(x), int(v->frame().height() - yUp));
     }
+    // Pointer moves are given to the window as its own events rather than
+    // by moving the display's pointer, which other tests' windows share.
+    void movePointer(View* v, QPoint local) { QTest::mouseMove(window.windowHandle(), v->mapTo(&window, local)); }
     void moveAway() {
-        QTest::mouseMove(window.contentView(), QPoint(390, 10));
+        movePointer(window.contentView(), QPoint(390, 10));
         testing_support::runEventsFor(20);
     }
 
@@ -82,7 +85,7 @@ TEST_F(StyledButtons, AnImageButtonShowsItsNormalHoverAndPressedImagesAndFiresOn
     const Rgba rest{0x2E, 0x2E, 0x31, 255}, hover{0xE0, 0x52, 0x4A, 255}, pressed{0xA8, 0x36, 0x2F, 255};
     EXPECT_TRUE(near(colourAt(b, 4, 10), rest)) << testing::PrintToString(colourAt(b, 4, 10));
 
-    QTest::mouseMove(b, at(b, 10, 10));
+    movePointer(b, at(b, 10, 10));
     ASSERT_TRUE(testing_support::runEventsUntil([&] { return b->isHovered(); }, 2000));
     EXPECT_TRUE(near(colourAt(b, 4, 10), hover));
 
@@ -105,7 +108,7 @@ TEST_F(StyledButtons, AReleaseOutsideSendsNothingAndWithoutEnableImmediatelyTheB
     b->setTarget(&target);
     b->setAction("tapped:");
     QTest::mousePress(b, Qt::LeftButton, {}, at(b, 30, 13));
-    QTest::mouseMove(b, QPoint(200, 13));
+    movePointer(b, QPoint(200, 13));
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(200, 13));
     EXPECT_EQ(target.clicks, 0);
     EXPECT_EQ(b->state(), ControlStateValueOff);
@@ -205,7 +208,7 @@ TEST_F(StyledButtons, TheHoverOverlayIsNotDrawnWhileTheStateIsOn) {
     b->setImgOffState_En("min-normal");
     b->setImgMouseHover("min-hover");
     b->setState(ControlStateValueOn);
-    QTest::mouseMove(b, at(b, 10, 10));
+    movePointer(b, at(b, 10, 10));
     ASSERT_TRUE(testing_support::runEventsUntil([&] { return b->isHovered(); }, 2000));
     EXPECT_TRUE(near(colourAt(b, 4, 10), Rgba{0xBE, 0x7E, 0x06, 255}));
 }
@@ -222,7 +225,7 @@ TEST_F(HighlightedButtons, HoverHighlightsByStyleAndASubWindowBlocksAllButStyle1
     plain->awakeFromNib();
     EXPECT_EQ(plain->backgroundColor(), Color(57 / 255.0, 57 / 255.0, 58 / 255.0));
     moveAway();
-    QTest::mouseMove(plain, QPoint(50, 14));
+    movePointer(plain, QPoint(50, 14));
     ASSERT_TRUE(testing_support::runEventsUntil(
         [&] { return plain->backgroundColor() == Color(67 / 255.0, 67 / 255.0, 68 / 255.0); }, 2000));
     EXPECT_EQ(Cursor::current(), Cursor::Shape::PointingHand);
@@ -238,12 +241,12 @@ TEST_F(HighlightedButtons, HoverHighlightsByStyleAndASubWindowBlocksAllButStyle1
     plain->awakeFromNib();
     const std::optional<Color> before = plain->backgroundColor();
     engine::ApplicationState::shared().setIsSubWindowOpened(true);
-    QTest::mouseMove(plain, QPoint(50, 14));
+    movePointer(plain, QPoint(50, 14));
     testing_support::runEventsFor(50);
     EXPECT_EQ(plain->backgroundColor(), before);
     EXPECT_EQ(Cursor::current(), Cursor::Shape::Arrow);  // no hand where nothing reacts
     moveAway();
-    QTest::mouseMove(framed, QPoint(50, 14));
+    movePointer(framed, QPoint(50, 14));
     ASSERT_TRUE(testing_support::runEventsUntil(
         [&] { return framed->backgroundColor() == Color::gray(20 / 255.0); }, 2000));
     EXPECT_EQ(Cursor::current(), Cursor::Shape::PointingHand);

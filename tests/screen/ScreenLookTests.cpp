@@ -26,7 +26,7 @@ TEST_F(EditingScreen, WithAPhotoOpenTheScreenShowsItsArtworkAndThePreviewCastsAS
     if (o().tblMenuItems) o().tblMenuItems->selectRow(2);
     // The pointer rests on the open button, which shows its hover rim.
     View* open = o().btnAddPhoto;
-    QTest::mouseMove(open, QPoint(30, 13));
+    QTest::mouseMove(window->windowHandle(), open->mapTo(window.get(), QPoint(30, 13)));
     testing_support::runEventsFor(300);
     QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
     ASSERT_FALSE(shot.isNull());

@@ -3,7 +3,9 @@
 #include "platform/ui/ClassRegistry.h"
 #include "tools/AKPaintControl.h"
 #include "tools/AKPaintView.h"
+#include "tools/AutoRectView.h"
 #include "tools/CIMicroPaintView.h"
+#include "tools/CropRectView.h"
 #include "tools/TouchDrawView.h"
 #include "tools/VMBrushImageView.h"
 
@@ -16,6 +18,8 @@ void registerToolClasses() {
     ClassRegistry::registerClass("AKPaintControl", [] { return std::make_unique<AKPaintControl>(); });
     ClassRegistry::registerClass("VMBrushImageView", [] { return std::make_unique<VMBrushImageView>(); });
     ClassRegistry::registerClass("CIMicroPaintView", [] { return std::make_unique<CIMicroPaintView>(); });
+    ClassRegistry::registerClass("CropRectView", [] { return std::make_unique<CropRectView>(); });
+    ClassRegistry::registerClass("AutoRectView", [] { return std::make_unique<AutoRectView>(); });
 }
 
 }  // namespace tools

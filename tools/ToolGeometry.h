@@ -17,6 +17,7 @@ struct ToolGeometry {
     platform::Rect lineOuter;   // the band's outerRectFrame (feather band)
     platform::Rect lineInner;   // the band's innerRectFrame (sharp band)
     platform::Rect blendOuter;  // the blend band's outerRectFrame
+    platform::Rect autoRect;    // the auto rectangle's rectFrame; zero without one
     platform::BezierPath plusPath, minusPath;  // edge strokes, line width 10
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dispatch/Dispatch.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/NotificationCenter.h"
 #include "tools/FocusMasks.h"
@@ -64,6 +65,8 @@ void TouchDrawView::removeOverlay(View* overlay) {
     if (!overlay) return;
     if (auto* o = dynamic_cast<OvelView*>(overlay)) o->setDelegate(nullptr);
     if (auto* b = dynamic_cast<LineRectView*>(overlay)) b->setDelegate(nullptr);
+    if (auto* c = dynamic_cast<CropRectView*>(overlay)) c->setDelegate(nullptr);
+    if (auto* a = dynamic_cast<AutoRectView*>(overlay)) a->setDelegate(nullptr);
     overlay->setHidden(true);
     overlay->removeFromSuperview();
     overlay->deleteLater();
@@ -119,6 +122,67 @@ void TouchDrawView::drawLineRect(const Rect& rect, int32_t type) {
     if (!lineRectvw_) addLineRectInView(rect, type);
 }
 
+void TouchDrawView::later(double seconds, void (TouchDrawView::*step)()) {
+    dispatch::performAfterDelay(seconds, [self = QPointer<TouchDrawView>(this), step] {
+        if (self) (self.data()->*step)();
+    });
+}
+
+void TouchDrawView::drawCropRect(const Rect& rect) {
+    if (!isUsableRect(rect) || bounds().isEmpty()) return;
+    currentState_ = kStateCrop;
+    rectangle_ = rect;
+    addCropRectInView();
+}
+
+void TouchDrawView::addCropRectInView() {
+    removeOverlay(cropRectvw_);
+    auto* crop = new CropRectView(Rect(0, 0, frame().width(), frame().height()));
+    crop->setDelegate(this);
+    addSubview(crop);
+    cropRectvw_ = crop;
+    crop->setFrame(rectangle_, bounds());
+    later(kOverlaySetUpDelay, &TouchDrawView::setFrameAfterDelay);
+}
+
+void TouchDrawView::setFrameAfterDelay() {
+    if (!cropRectvw_) return;
+    cropRectvw_->setFrame(rectangle_, bounds());
+    cropRectvw_->setHidden(false);
+}
+
+void TouchDrawView::setCropRectFrame(const Rect& rect) {
+    if (!isUsableRect(rect)) return;
+    rectangle_ = rect;
+    if (!cropRectvw_) return;
+    cropRectvw_->setHidden(false);
+    cropRectvw_->setFrame(rectangle_, bounds());
+    later(kOverlaySetUpDelay, &TouchDrawView::setFrameAfterDelay);
+}
+
+void TouchDrawView::drawAutoRect(const Rect& rect) {
+    if (!isUsableRect(rect) || bounds().isEmpty()) return;
+    currentState_ = kStateAutoRect;
+    rectangle_ = rect;
+    addAutoRectInView();
+}
+
+void TouchDrawView::addAutoRectInView() {
+    removeOverlay(autoRectvw_);
+    auto* box = new AutoRectView(Rect(0, 0, frame().width(), frame().height()));
+    box->setDelegate(this);
+    addSubview(box);
+    autoRectvw_ = box;
+    box->setFrame(rectangle_, bounds());
+    later(kOverlaySetUpDelay, &TouchDrawView::setFrameAfterDelayForAutoRect);
+}
+
+void TouchDrawView::setFrameAfterDelayForAutoRect() {
+    if (!autoRectvw_) return;
+    autoRectvw_->setHidden(false);
+    autoRectvw_->setFrame(rectangle_, bounds());
+}
+
 void TouchDrawView::drawRectangle(const Rect& rect) {
     if (!isUsableRect(rect)) return;
     currentState_ = kStateAutoRect;
@@ -131,12 +195,16 @@ void TouchDrawView::clear() {
     plusPath_ = BezierPath();
     minusPath_ = BezierPath();
     setNeedsDisplay();
-    // Every kind of overlay goes, in this order: oval, band (crop, auto
-    // rectangle and blend band join here as they arrive).
+    // Every kind of overlay goes, in this order: oval, band, crop frame,
+    // auto rectangle (the blend band joins here as it arrives).
     removeOverlay(oval_);
     removeOverlay(lineRectvw_);
+    removeOverlay(cropRectvw_);
+    removeOverlay(autoRectvw_);
     oval_ = nullptr;
     lineRectvw_ = nullptr;
+    cropRectvw_ = nullptr;
+    autoRectvw_ = nullptr;
 }
 
 Rect TouchDrawView::getOvalRect() const { return oval_ ? oval_->rectFrame() : RectZero; }
@@ -155,6 +223,9 @@ Point TouchDrawView::getLineRectCenterPoint() const {
     Rect r = lineRectvw_->outerRectFrame();
     return Point(r.x() + r.width() * 0.5, r.y() + r.height() * 0.5);
 }
+
+Rect TouchDrawView::getCropRect() const { return cropRectvw_ ? cropRectvw_->rectFrame() : RectZero; }
+Rect TouchDrawView::getAutoRect() const { return autoRectvw_ ? autoRectvw_->rectFrame() : RectZero; }
 
 Rect TouchDrawView::getTouchedRect(Point start, Point endPoint, double sx, double sy) {
     double x0 = std::min(start.x, endPoint.x) * sx, x1 = std::max(start.x, endPoint.x) * sx;
@@ -175,6 +246,7 @@ ToolGeometry TouchDrawView::geometrySnapshot() const {
     g.ovalRect = getOvalRect();
     g.lineOuter = getLineRectOuterRect();
     g.lineInner = getLineRectInnerRect();
+    g.autoRect = getAutoRect();
     g.plusPath = plusPath_;
     g.minusPath = minusPath_;
     return g;
@@ -271,6 +343,18 @@ void TouchDrawView::ovalPositionChanged() {
 
 void TouchDrawView::lineRectPositionChanged() {
     if (delegate_) delegate_->lineRectPositionUpdated();
+}
+
+void TouchDrawView::cropRectPositionChanged() {
+    if (delegate_) delegate_->cropRectUpdated();
+}
+
+void TouchDrawView::autoRectPositionChanged() {
+    later(kAutoRectReportDelay, &TouchDrawView::callAutorectDelegateAfterDelay);
+}
+
+void TouchDrawView::callAutorectDelegateAfterDelay() {
+    if (delegate_) delegate_->autoRectUpdated();
 }
 
 void TouchDrawView::mouseDown(const Event& event) {

@@ -1,7 +1,7 @@
 #pragma once
 // The canvas tool host: a transparent view laid exactly over the preview
-// that carries at most one shape overlay of each kind (the oval, the band;
-// each covering the whole host), forwards their reports to its delegate,
+// that carries at most one shape overlay of each kind (the oval, the band,
+// the crop frame, the auto rectangle; each covering the whole host), forwards their reports to its delegate,
 // the editing screen, and hands out their geometry in host points (y up).
 // It also posts "notificationMouseIn" / "notificationMouseout" as the
 // pointer enters and leaves its frame, watched from its superview so that
@@ -20,6 +20,8 @@
 #include "platform/Image.h"
 #include "platform/graphics/BezierPath.h"
 #include "platform/ui/View.h"
+#include "tools/AutoRectView.h"
+#include "tools/CropRectView.h"
 #include "tools/LineRectView.h"
 #include "tools/OvelView.h"
 #include "tools/ToolGeometry.h"
@@ -40,14 +42,23 @@ public:
     virtual void blendRectPositionUpdated() = 0;
 };
 
-class TouchDrawView : public platform::ui::View, public OvalViewDelegate, public LineRectViewDelegate {
+class TouchDrawView : public platform::ui::View,
+                      public OvalViewDelegate,
+                      public LineRectViewDelegate,
+                      public CropRectViewDelegate,
+                      public autoRectViewDelegate {
 public:
     static constexpr int kStateNone = 14;
     static constexpr int kStateOval = 2;
     static constexpr int kStateHorizontalBand = 3;
+    static constexpr int kStateCrop = 6;
     static constexpr int kStateForeground = 0;  // edge strokes kept in plusPath
     static constexpr int kStateBackground = 8;  // edge strokes kept in minusPath
     static constexpr int kStateAutoRect = 12;
+    // A new crop frame or auto rectangle is set up again this much later.
+    static constexpr double kOverlaySetUpDelay = 0.05;
+    // Each auto-rectangle report reaches the delegate this much later.
+    static constexpr double kAutoRectReportDelay = 0.2;
 
     explicit TouchDrawView(const platform::Rect& frame = {});
     ~TouchDrawView() override;
@@ -63,7 +74,8 @@ public:
     void setToolType(int32_t type) { currentState_ = type; }
     int32_t brushSize() const { return brushSize_; }
     void setbrushSize(int32_t size);
-    // The last rect given to drawOval() or drawRectangle().
+    // The last rect given to drawOval(), drawCropRect(), drawAutoRect(),
+    // setCropRectFrame() or drawRectangle().
     platform::Rect rectangle() const { return rectangle_; }
     platform::Point startPoint() const { return startPoint_; }
     platform::Point endPoint() const { return endPoint_; }
@@ -71,6 +83,8 @@ public:
     const platform::BezierPath& minusPath() const { return minusPath_; }
     OvelView* oval() const { return oval_; }
     LineRectView* lineRectvw() const { return lineRectvw_; }
+    CropRectView* cropRectvw() const { return cropRectvw_; }
+    AutoRectView* autoRectvw() const { return autoRectvw_; }
 
     // ---- Builders
 
@@ -85,6 +99,14 @@ public:
     void setLineRectFrameAfterDelay(const platform::Rect& outer, const platform::Rect& innerFrame);
     // Creates a band overlay without explicit rects, only when none exists.
     void drawLineRect(const platform::Rect& rect, int32_t type);
+    // Replaces the crop frame with a new one on the rect (state 6); 0.05 s
+    // later it is set to the stored rectangle again.
+    void drawCropRect(const platform::Rect& rect);
+    // Stores the rect and sets the crop frame to it (shown), now and 0.05 s later.
+    void setCropRectFrame(const platform::Rect& rect);
+    // Replaces the auto rectangle with a new one on the rect (state 12);
+    // 0.05 s later it is shown and set to the stored rectangle again.
+    void drawAutoRect(const platform::Rect& rect);
     // State 12 and the rectangle, no overlay.
     void drawRectangle(const platform::Rect& rect);
     // State 14, no strokes, no overlays (removed oval, band, crop, auto, blend).
@@ -97,6 +119,9 @@ public:
     platform::Rect getLineRectOuterRect() const;
     platform::Rect getLineRectInnerRect() const;
     platform::Point getLineRectCenterPoint() const;
+    platform::Rect getCropRect() const;
+    // Main thread; background work reads geometrySnapshot().autoRect.
+    platform::Rect getAutoRect() const;
     platform::Rect getRectFroAutoBlurOption() const { return rectangle_; }
     // The rect two points span, x scaled by sx and y by sy.
     static platform::Rect getTouchedRect(platform::Point start, platform::Point endPoint, double widthScale = 1,
@@ -138,6 +163,9 @@ public:
     // ---- Overlay reports
     void ovalPositionChanged() override;
     void lineRectPositionChanged() override;
+    void cropRectPositionChanged() override;
+    // Each report is handed on on its own, 0.2 s later; none replaces another.
+    void autoRectPositionChanged() override;
 
     void mouseDown(const platform::ui::Event& event) override;
     void mouseDragged(const platform::ui::Event& event) override;
@@ -152,6 +180,13 @@ private:
     void stamp(platform::Point point);
     void removeOverlay(platform::ui::View* overlay);
     void addLineRectInView(const platform::Rect& outer, int32_t type);
+    void addCropRectInView();
+    void addAutoRectInView();
+    void setFrameAfterDelay();
+    void setFrameAfterDelayForAutoRect();
+    void callAutorectDelegateAfterDelay();
+    // Runs the step on the main run loop later, unless the host is gone by then.
+    void later(double seconds, void (TouchDrawView::*step)());
 
     TouchViewDelegate* delegate_ = nullptr;
     QPointer<platform::ui::View> watched_;  // the superview that tells of crossings
@@ -160,6 +195,8 @@ private:
     platform::Rect rectangle_;
     QPointer<OvelView> oval_;
     QPointer<LineRectView> lineRectvw_;
+    QPointer<CropRectView> cropRectvw_;
+    QPointer<AutoRectView> autoRectvw_;
     platform::BezierPath plusPath_, minusPath_;
     platform::Point pts[5];
     unsigned ctr = 0;

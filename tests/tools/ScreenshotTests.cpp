@@ -1,6 +1,6 @@
 // Pictures of the tools over a photograph, for a person to look at:
-// tools-oval.png, tools-band-h.png and tools-band-v.png among the test
-// artefacts.
+// tools-oval.png, tools-band-h.png, tools-band-v.png, tools-crop.png and
+// tools-autorect.png among the test artefacts.
 
 #include "tests/tools/ToolFixture.h"
 
@@ -48,4 +48,29 @@ TEST_F(ToolPictures, OvalAndBandsOverAPhoto) {
     host->clear();
     host->updateLineRectOuterFrame(Rect(80, -10, 240, 320), Rect(140, -10, 120, 320), 4);
     save("tools-band-v.png");
+}
+
+TEST_F(ToolPictures, CropFrameAndAutoRectangleOverAPhoto) {
+    host->drawCropRect(Rect(100, 60, 200, 160));
+    save("tools-crop.png");
+    QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    // Outside the frame the photo is dimmed; the frame's corner marks are white.
+    QImage photo = shot;
+    host->clear();
+    spin(100);
+    photo = window.grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    auto luma = [](testing_support::Rgba p) { return p.r + p.g + p.b; };
+    const int outX = 40, outY = int(kH - 150);
+    EXPECT_LT(luma(testing_support::pixelAt(shot, outX, outY)), luma(testing_support::pixelAt(photo, outX, outY)) / 2 + 4);
+    testing_support::Rgba mark = testing_support::pixelAt(shot, 108, int(kH - 219));  // top-left L
+    EXPECT_GT(mark.r, 240);
+    EXPECT_GT(mark.g, 240);
+    EXPECT_GT(mark.b, 240);
+
+    host->drawAutoRect(Rect(120, 70, 160, 150));
+    save("tools-autorect.png");
+    shot = window.grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    testing_support::Rgba handle = testing_support::pixelAt(shot, 120, int(kH - 70));  // bottom-left disc
+    EXPECT_GT(handle.r, 180);
+    EXPECT_LT(handle.b, 100);
 }

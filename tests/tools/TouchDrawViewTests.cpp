@@ -306,3 +306,88 @@ TEST_F(ToolHost, AMaskTaskDrawsTheGeometryCopiedWhenItWasQueued) {
     ASSERT_TRUE(now);
     EXPECT_LT(pixelAt(*now, int(kOval.midX() + 80), int(kH - 1 - kOval.midY() - 40)).r, 10);
 }
+
+namespace {
+
+const Rect kCrop(100, 80, 200, 140), kBox(60, 50, 150, 100);
+
+}  // namespace
+
+TEST_F(ToolHost, CropAndAutoRectangleBuildersGettersAndClear) {
+    EXPECT_EQ(host->getCropRect(), RectZero);
+    EXPECT_EQ(host->getAutoRect(), RectZero);
+
+    const qint64 made = delegate.now();
+    host->drawCropRect(kCrop);
+    EXPECT_EQ(host->currentState(), 6);
+    EXPECT_EQ(host->rectangle(), kCrop);
+    ASSERT_NE(host->cropRectvw(), nullptr);
+    EXPECT_EQ(host->getCropRect(), kCrop);
+    // The delayed set-up step puts back the rectangle and shows the frame.
+    host->cropRectvw()->setHidden(true);
+    host->cropRectvw()->setFrame(Rect(10, 10, 60, 60));
+    ASSERT_TRUE(waitUntil([&] { return host->getCropRect() == kCrop && !host->cropRectvw()->isHidden(); }));
+    EXPECT_GE(delegate.now() - made, 50);
+    ASSERT_TRUE(waitUntil([&] { return delegate.count("crop") == 1; }));  // the new frame's own report
+    host->cropRectPositionChanged();
+    EXPECT_EQ(delegate.count("crop"), 2);  // at once
+
+    host->setCropRectFrame(Rect(50, 40, 120, 90));
+    EXPECT_EQ(host->rectangle(), Rect(50, 40, 120, 90));
+    EXPECT_EQ(host->getCropRect(), Rect(50, 40, 120, 90));
+
+    const qint64 boxMade = delegate.now();
+    host->drawAutoRect(kBox);
+    EXPECT_EQ(host->currentState(), 12);
+    EXPECT_EQ(host->rectangle(), kBox);
+    EXPECT_EQ(host->getAutoRect(), kBox);
+    EXPECT_EQ(host->getCropRect(), Rect(50, 40, 120, 90));  // the crop frame stays
+    EXPECT_EQ(host->geometrySnapshot().autoRect, kBox);
+    // Its own report after 0.05 s, handed on 0.2 s after that.
+    ASSERT_TRUE(waitUntil([&] { return delegate.count("auto") == 1; }));
+    EXPECT_GE(delegate.at["auto"][0] - boxMade, 250);
+
+    // A second one replaces the first.
+    QPointer<AutoRectView> first = host->autoRectvw();
+    host->drawAutoRect(Rect(20, 20, 80, 80));
+    EXPECT_NE(host->autoRectvw(), first.data());
+    EXPECT_EQ(host->getAutoRect(), Rect(20, 20, 80, 80));
+    EXPECT_TRUE(waitUntil([&] { return first.isNull(); }));
+
+    QPointer<CropRectView> crop = host->cropRectvw();
+    host->clear();
+    EXPECT_EQ(host->currentState(), 14);
+    EXPECT_EQ(host->getCropRect(), RectZero);
+    EXPECT_EQ(host->getAutoRect(), RectZero);
+    EXPECT_EQ(host->geometrySnapshot().autoRect, RectZero);
+    EXPECT_EQ(host->rectangle(), Rect(20, 20, 80, 80));  // kept
+    EXPECT_TRUE(waitUntil([&] { return crop.isNull(); }));
+    EXPECT_TRUE(host->subviews().empty());
+
+    // Without a frame only the rectangle is stored; unusable rects change nothing.
+    host->setCropRectFrame(kCrop);
+    EXPECT_EQ(host->rectangle(), kCrop);
+    EXPECT_EQ(host->cropRectvw(), nullptr);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Rect& r : {Rect(10, 10, 0, 50), Rect(10, 10, 50, -5), Rect(nan, 0, 50, 50)}) {
+        host->drawCropRect(r);
+        host->drawAutoRect(r);
+        host->setCropRectFrame(r);
+    }
+    EXPECT_EQ(host->currentState(), 14);
+    EXPECT_EQ(host->rectangle(), kCrop);
+    EXPECT_TRUE(host->subviews().empty());
+    spin(100);  // the pending set-up steps find no frame
+}
+
+TEST_F(ToolHost, WithACropFrameOrAutoRectangleUpPressesReachTheOverlayNotTheHost) {
+    host->drawAutoRect(kBox);
+    press({300, 250});  // outside the rectangle, still on its overlay
+    release({300, 250});
+    host->drawCropRect(kCrop);
+    press({20, 20});
+    release({20, 20});
+    EXPECT_EQ(delegate.count("began"), 0);
+    EXPECT_EQ(delegate.count("ended"), 0);
+    EXPECT_EQ(host->startPoint(), PointZero);
+}

@@ -1,0 +1,201 @@
+#include "tests/tools/ToolFixture.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/ApplicationState.h"
+#include "engine/CropObject.h"
+#include "engine/FilterCustomization.h"
+#include "platform/ui/Cursor.h"
+
+using namespace platform;
+using namespace tools;
+using tools_tests::ToolHost;
+
+namespace {
+
+const Rect kCrop(100, 80, 200, 140);
+
+bool isLeft(int tag) { return tag == 1008 || tag == 1009; }
+bool isBottom(int tag) { return tag == 1008 || tag == 1010; }
+Point corner(const Rect& r, int tag) {
+    return {isLeft(tag) ? r.minX() : r.maxX(), isBottom(tag) ? r.minY() : r.maxY()};
+}
+// The corner a handle's opposite one, which a corner drag leaves in place.
+int opposite(int tag) { return 1008 + 1011 - tag; }
+
+class CropTool : public ToolHost {
+protected:
+    void SetUp() override {
+        ToolHost::SetUp();
+        saved = engine::ApplicationState::shared().cropObject();
+        setSettings(0, 0, kCrop, Size(kW, kH));
+        host->drawCropRect(kCrop);
+        ASSERT_TRUE(waitUntil([&] { return delegate.count("crop") == 1; }));  // the new frame's own report
+        spin(60);  // past the host's own set-up step
+        delegate.clear();
+    }
+    void TearDown() override {
+        engine::ApplicationState::shared().setCropObject(saved);
+        ToolHost::TearDown();
+    }
+    static void setSettings(int ratio, int orientation, const Rect& rect, Size container) {
+        auto crop = std::make_shared<engine::CropObject>();
+        crop->cropRatioIndex = ratio;
+        crop->cropOrinetationIndex = orientation;
+        crop->cropRect = rect;
+        crop->cropContanerSize = container;
+        engine::ApplicationState::shared().setCropObject(crop);
+    }
+    CropRectView* crop() const { return host->cropRectvw(); }
+    // Puts the frame at the rect without the host's delayed set-up step.
+    void place(const Rect& r) { crop()->setFrame(r, host->bounds()); }
+
+    // Inside the preview and with the minimum size.
+    static void expectInside(const Rect& r, const std::string& what) {
+        EXPECT_GT(r.x(), 0) << what;
+        EXPECT_GT(r.y(), 0) << what;
+        EXPECT_LE(r.maxX(), kW) << what;
+        EXPECT_LE(r.maxY(), kH) << what;
+        EXPECT_GT(r.width(), CropRectView::kMinimumWidth) << what;
+        EXPECT_GE(r.height(), CropRectView::kMinimumHeight) << what;
+    }
+
+    std::shared_ptr<engine::CropObject> saved;
+};
+
+}  // namespace
+
+TEST_F(CropTool, CoversTheHostWithFourClearCornerHandles) {
+    ASSERT_NE(crop(), nullptr);
+    EXPECT_EQ(host->currentState(), 6);
+    EXPECT_EQ(crop()->frame(), Rect(0, 0, kW, kH));
+    EXPECT_EQ(crop()->containerFrame(), host->bounds());
+    ASSERT_EQ(crop()->handles().size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        PointButton* handle = crop()->handles()[size_t(i)];
+        EXPECT_EQ(handle->tag(), 1008 + i);
+        const Point c = corner(kCrop, 1008 + i);
+        EXPECT_EQ(handle->frame(), Rect(c.x - 15, c.y - 15, 30, 30)) << handle->tag();
+        EXPECT_TRUE(handle->isTransparent());
+        EXPECT_EQ(handle->cursorType().shape(), ui::Cursor::Shape::Crosshair);
+    }
+}
+
+// Every preset in both orientations, every corner: a drag out, a drag in and
+// a drag to the preview's edge keep the preset's ratio, leave the opposite
+// corner where it was and never take the frame off the preview.
+TEST_F(CropTool, CornerDragsUnderEveryRatioKeepTheRatioAndStayInsideThePreview) {
+    auto& shapes = engine::FilterCustomization::sharedInstance();
+    for (int ratio = 0; ratio <= 11; ++ratio) {
+        for (int orientation = 0; orientation <= 1; ++orientation) {
+            const Rect box = shapes.getExtendRectForSelectedCropRatio(ratio, orientation, Size(kW, kH));
+            const float m = shapes.getHeightMultiplierRatioForCropRatio(ratio, orientation, box.size);
+            for (int tag = 1008; tag <= 1011; ++tag) {
+                const std::string what = "ratio " + std::to_string(ratio) + " orientation " +
+                                         std::to_string(orientation) + " corner " + std::to_string(tag);
+                setSettings(ratio, orientation, box, Size(kW, kH));
+                place(box);
+                const Point fixed = corner(box, opposite(tag));
+                const double out = isLeft(tag) ? -1 : 1, down = isBottom(tag) ? -1 : 1;
+                Point p = corner(box, tag);
+                p = Point(std::round(p.x), std::round(p.y));
+                press(p);
+                const Point steps[] = {{12 * out, 6 * down}, {-24 * out, -3 * down}, {400 * out, 400 * down}};
+                bool moved = false;
+                for (const Point& step : steps) {
+                    p = p + step;  // the last one to the window's edge
+                    p = Point(std::clamp(p.x, 1.0, kW - 1), std::clamp(p.y, 1.0, kH - 1));
+                    moveTo(p);
+                    const Rect r = host->getCropRect();
+                    moved = moved || r != box;
+                    expectInside(r, what);
+                    EXPECT_NEAR(corner(r, opposite(tag)).x, fixed.x, 1e-3) << what;
+                    EXPECT_NEAR(corner(r, opposite(tag)).y, fixed.y, 1e-3) << what;
+                    if (ratio > 0) {
+                        EXPECT_NEAR(r.height() / r.width(), m, 2e-3 * m) << what;
+                    }
+                }
+                release(p);
+                EXPECT_TRUE(moved) << what;
+            }
+        }
+    }
+}
+
+TEST_F(CropTool, AFreeCornerFollowsThePointerInBothAxesAndReportsEveryStepTaken) {
+    setSettings(0, 0, kCrop, Size(350, 300));  // a preview narrower than the view
+    press({300, 220});  // top right
+    moveTo({310, 200});
+    EXPECT_EQ(host->getCropRect(), Rect(100, 80, 210, 120));
+    EXPECT_EQ(delegate.count("crop"), 1);  // at once, no delay
+    moveTo({360, 200});  // past the preview's right edge: refused, not reported
+    EXPECT_EQ(host->getCropRect(), Rect(100, 80, 210, 120));
+    EXPECT_EQ(delegate.count("crop"), 1);
+    moveTo({320, 190});  // measured from the last point taken
+    EXPECT_EQ(host->getCropRect(), Rect(100, 80, 220, 110));
+    release({320, 190});
+    EXPECT_EQ(delegate.count("crop"), 3);
+}
+
+// Without a floor of its own a free drag could fold the frame over: a top
+// corner pulled below the bottom edge left a height of 0 or less.
+TEST_F(CropTool, AFreeDragCannotBringTheHeightBelowTheMinimum) {
+    struct Case {
+        int tag;
+        double dy;  // pointer movement, one step
+        double height;
+    };
+    const Case cases[] = {
+        {1011, -160, 140}, {1009, -140, 140}, {1008, 140, 140}, {1010, 125, 140},  // past the far edge or to 0..15
+        {1011, -120, 20},  {1008, 110, 30},                                        // still the minimum or more
+    };
+    for (const Case& c : cases) {
+        place(kCrop);
+        const Point from = corner(kCrop, c.tag);
+        drag(from, from + Point(0, c.dy));
+        const Rect r = host->getCropRect();
+        EXPECT_EQ(r.height(), c.height) << c.tag << " by " << c.dy;
+        EXPECT_EQ(r.width(), kCrop.width()) << c.tag;
+        expectInside(r, std::to_string(c.tag));
+    }
+}
+
+// With no crop settings, or settings that name no preview or a larger one,
+// the frame is still dragged freely, and only inside the view.
+TEST_F(CropTool, WithoutUsableSettingsTheFrameIsDraggedFreelyInsideTheView) {
+    const std::function<void()> settings[] = {
+        [] { engine::ApplicationState::shared().setCropObject(nullptr); },
+        [] { setSettings(0, 0, kCrop, Size(0, 0)); },
+        [] { setSettings(3, 0, Rect(), Size(0, 0)); },
+        [] { setSettings(0, 0, kCrop, Size(2 * kW, 2 * kH)); },
+    };
+    int n = 0;
+    for (const auto& set : settings) {
+        set();
+        place(kCrop);
+        drag({300, 80}, {330, 60});  // bottom right: wider and taller
+        EXPECT_EQ(host->getCropRect(), Rect(100, 60, 230, 160)) << n;
+        drag({200, 150}, {320, 150});  // the body, its right edge to 450: refused
+        EXPECT_EQ(host->getCropRect(), Rect(100, 60, 230, 160)) << n;
+        drag({200, 150}, {250, 170});
+        EXPECT_EQ(host->getCropRect(), Rect(150, 80, 230, 160)) << n;
+        ++n;
+    }
+}
+
+TEST_F(CropTool, TheBodyMovesOnlyWithThePointerInsideAndReportsEveryEventInside) {
+    press({120, 100});
+    moveTo({130, 110});
+    EXPECT_EQ(host->getCropRect(), Rect(110, 90, 200, 140));
+    moveTo({130, 300});  // outside the frame: ignored, not reported
+    EXPECT_EQ(delegate.count("crop"), 1);
+    moveTo({140, 200});  // the top edge would reach 320: refused, yet reported
+    EXPECT_EQ(host->getCropRect(), Rect(110, 90, 200, 140));
+    EXPECT_EQ(delegate.count("crop"), 2);
+    moveTo({150, 150});  // measured from the last point taken
+    EXPECT_EQ(host->getCropRect(), Rect(130, 130, 200, 140));
+    release({150, 150});
+    EXPECT_EQ(delegate.count("crop"), 4);
+    EXPECT_EQ(delegate.count("began"), 0);  // the frame takes the presses, not the host
+}

@@ -1,0 +1,141 @@
+#include "tools/AutoRectView.h"
+
+#include <algorithm>
+
+#include "platform/graphics/GraphicsContext.h"
+#include "tools/ToolGeometry.h"
+#include "tools/ToolLook.h"
+
+namespace tools {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+constexpr Color kOuterLine = Color(0, 0, 1.0 / 255);
+constexpr Color kInnerLine = Color::fromRGBA8(93, 107, 255).withAlpha(0.8);
+
+bool isLeft(int tag) { return tag == 1008 || tag == 1009; }
+bool isBottom(int tag) { return tag == 1008 || tag == 1010; }
+
+}  // namespace
+
+AutoRectView::AutoRectView(const Rect& frame) : View(frame) {}
+
+void AutoRectView::setFrame(const Rect& rect, const Rect& containerFrame) {
+    if (!isUsableRect(rect) || !isUsableRect(containerFrame)) return;
+    containerFrame_ = containerFrame;
+    setFrame(rect);
+}
+
+void AutoRectView::setFrame(const Rect& rect) {
+    if (!isUsableRect(rect)) return;
+    rectFrame_ = rect;
+    setNeedsDisplay();
+    addbuttonsOnOval(rectFrame_);
+}
+
+void AutoRectView::setRectFrame(const Rect& rect) {
+    if (isUsableRect(rect)) rectFrame_ = rect;
+}
+
+void AutoRectView::setContainerFrame(const Rect& rect) {
+    if (isUsableRect(rect)) containerFrame_ = rect;
+}
+
+Rect AutoRectView::smallOvalFrame() const { return smallOvalFrameFor(rectFrame_); }
+
+// Handles follow the rectangle as soon as it changes, rather than at the
+// next redraw, so they sit on its corners from the start.
+void AutoRectView::addbuttonsOnOval(const Rect&) {
+    if (arrOvalPoints_.empty()) {
+        for (int tag = kFirstHandleTag; tag < kFirstHandleTag + 4; ++tag) {
+            auto* handle = new PointButton();
+            handle->setTitle("");
+            handle->setDelegate(this);
+            handle->setTag(tag);
+            handle->setCursorType(Cursor::crosshairCursor());
+            handle->setBordered(false);
+            addSubview(handle);
+            arrOvalPoints_.push_back(handle);
+        }
+        // A new rectangle reports itself once, as a release would.
+        firstReport_.schedule(kFirstReportDelay, [this] { report(); });
+    }
+    const Rect& r = rectFrame_;
+    const double h = kHandleSide / 2;
+    for (PointButton* handle : arrOvalPoints_) {
+        const int tag = handle->tag();
+        const double x = isLeft(tag) ? r.x() : r.x() + r.width(), y = isBottom(tag) ? r.y() : r.y() + r.height();
+        handle->setFrame(Rect(x - h, y - h, kHandleSide, kHandleSide));
+    }
+}
+
+void AutoRectView::removebuttonsOnOval() {
+    for (PointButton* handle : arrOvalPoints_) delete handle;
+    arrOvalPoints_.clear();
+}
+
+bool AutoRectView::takesEffect(const Rect& r) const {
+    const Size v = bounds().size;
+    const bool highEnough = r.height() >= std::min(kMinimumHeight, rectFrame_.height());
+    return r.width() > kMinimumWidth && highEnough && r.x() > 0 && r.x() + r.width() <= v.width && r.y() > 0 &&
+           r.y() + r.height() <= v.height;
+}
+
+void AutoRectView::report() {
+    if (delegate_) delegate_->autoRectPositionChanged();
+}
+
+void AutoRectView::mouseDownOnPointWithEvent(const Event& event, PointButton*) {
+    lastDragPointOnBtn = locationIn(*this, event);
+}
+
+void AutoRectView::mouseDragOnPointWithEvent(const Event& event, PointButton* button) {
+    if (!button) return;
+    const int tag = button->tag();
+    if (tag < kFirstHandleTag || tag > kFirstHandleTag + 3) return;
+    const Point p = locationIn(*this, event), l = lastDragPointOnBtn;
+    const float dx = float(p.x - l.x), dy = float(p.y - l.y);
+    const Rect& r = rectFrame_;
+    // The dragged corner follows the pointer; the opposite one stays.
+    const Rect candidate(isLeft(tag) ? r.x() + dx : r.x(), isBottom(tag) ? r.y() + dy : r.y(),
+                         isLeft(tag) ? r.width() - dx : r.width() + dx,
+                         isBottom(tag) ? r.height() - dy : r.height() + dy);
+    if (!takesEffect(candidate)) return;  // the next step counts from the last point taken
+    setFrame(candidate);
+    lastDragPointOnBtn = p;
+    report();
+}
+
+void AutoRectView::mouseUpOnPointWithEvent(const Event&, PointButton*) { report(); }
+
+void AutoRectView::mouseDown(const Event& event) {
+    if (event.clickCount == 1) lastDragPointOnOval = locationIn(*this, event);
+}
+
+void AutoRectView::mouseDragged(const Event& event) {
+    const Point p = locationIn(*this, event), l = lastDragPointOnOval;
+    if (!rectFrame_.contains(p)) return;
+    const Rect moved = rectFrame_.offsetBy(float(p.x - l.x), float(p.y - l.y));
+    if (takesEffect(moved)) {
+        setFrame(moved);
+        lastDragPointOnOval = p;
+    }
+    report();
+}
+
+void AutoRectView::mouseUp(const Event&) { report(); }
+
+void AutoRectView::drawRect(GraphicsContext& c, const Rect&) {
+    const Rect r = rectFrame_;
+    if (r.isEmpty()) return;
+    c.setLineWidth(2);
+    c.setStrokeColor(kOuterLine);
+    c.strokeRect(r);
+    c.setStrokeColor(kInnerLine);
+    c.strokeRect(Rect(r.x() + 1, r.y() + 1, std::max(5.0, r.width() - 2), std::max(5.0, r.height() - 2)));
+}
+
+}  // namespace tools

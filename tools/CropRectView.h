@@ -1,0 +1,92 @@
+#pragma once
+// The crop frame of the crop mode: the crop rect over the preview with
+// everything outside it dimmed, white corner marks, a thirds grid and four
+// clear corner handles (tags 1008 bottom left, 1009 top left, 1010 bottom
+// right, 1011 top right). A corner drag resizes the rect with the opposite
+// corner fixed, keeping the crop settings' ratio when one is chosen; a drag
+// inside the rect moves it. Every change is reported to the delegate at once.
+//
+// A step takes effect only when the rect stays wider than 50 points, at
+// least 20 points high (a free drag cannot fold it over) and strictly inside
+// the preview: the crop settings' container, never past the view itself.
+// Without crop settings (or with no usable container in them) the drag is
+// free and the container is the view, so the frame can still be dragged.
+//
+// The view covers the whole tool host and keeps that frame; setFrame()
+// sets the crop rect instead. y up, host points.
+
+#include <vector>
+
+#include "platform/dispatch/DelayedPerform.h"
+#include "platform/ui/View.h"
+#include "tools/PointButton.h"
+
+namespace engine {
+struct CropObject;
+}
+
+namespace tools {
+
+class CropRectViewDelegate {
+public:
+    virtual ~CropRectViewDelegate() = default;
+    // The crop rect has changed: read it again.
+    virtual void cropRectPositionChanged() = 0;
+};
+
+class CropRectView : public platform::ui::View, public PointBtnDelegate {
+public:
+    static constexpr int kFirstHandleTag = 1008;  // 1008 to 1011
+    static constexpr double kHandleSide = 30;
+    // A step is taken only while the width stays above this ...
+    static constexpr double kMinimumWidth = 50;
+    // ... and the height at least this (or no smaller than it was).
+    static constexpr double kMinimumHeight = 20;
+    static constexpr double kFirstReportDelay = 0.05;
+
+    explicit CropRectView(const platform::Rect& frame = {});
+
+    // Sets the crop rect and the container whose size bounds the dimming.
+    // Unusable rects (empty, negative, non-finite) are ignored.
+    void setFrame(const platform::Rect& rect, const platform::Rect& containerFrame);
+    // The crop rect, not the view's frame.
+    void setFrame(const platform::Rect& rect) override;
+
+    platform::Rect rectFrame() const { return rectFrame_; }
+    void setRectFrame(const platform::Rect& rect);
+    platform::Rect containerFrame() const { return containerFrame_; }
+    void setContainerFrame(const platform::Rect& rect);
+    CropRectViewDelegate* delegate() const { return delegate_; }
+    // Non-owning.
+    void setDelegate(CropRectViewDelegate* delegate) { delegate_ = delegate; }
+
+    // The corner handles in creation order (1008 to 1011); empty before the first layout.
+    const std::vector<PointButton*>& handles() const { return handles_; }
+    // Creates the corner handles on the first call and re-frames them on
+    // later ones, always from the crop rect.
+    void addbuttonsOnOval(const platform::Rect& rect);
+    void removebuttonsOnOval();
+
+    void mouseDownOnPointWithEvent(const platform::ui::Event& event, PointButton* button) override;
+    void mouseDragOnPointWithEvent(const platform::ui::Event& event, PointButton* button) override;
+    void mouseUpOnPointWithEvent(const platform::ui::Event& event, PointButton* button) override;
+    void mouseDown(const platform::ui::Event& event) override;
+    void mouseDragged(const platform::ui::Event& event) override;
+    void mouseUp(const platform::ui::Event& event) override;
+    void resetCursorRects() override;
+    void drawRect(platform::GraphicsContext& context, const platform::Rect& dirtyRect) override;
+
+private:
+    // The crop settings a drag step works with, defaults filled in.
+    engine::CropObject dragSettings() const;
+    bool takesEffect(const platform::Rect& candidate, platform::Size container) const;
+    void report();
+
+    platform::Rect rectFrame_, containerFrame_;
+    CropRectViewDelegate* delegate_ = nullptr;
+    std::vector<PointButton*> handles_;
+    platform::Point lastHandlePoint_, lastBodyPoint_;
+    platform::dispatch::DelayedPerform firstReport_;
+};
+
+}  // namespace tools

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "engine/ApplicationState.h"
+#include "engine/CropObject.h"
 #include "engine/Utils.h"
 #include "screen/MainScreenViewController.h"
 
@@ -237,8 +238,6 @@ void MainScreenViewController::adjustOverlayview() {
     }
 }
 
-void MainScreenViewController::adjustRotateview() {}
-
 void MainScreenViewController::adjustTextWatermarksView() {
     if (View* text = outlets_.textWatermarkView; text && outlets_.imgvwAfterBokesh)
         text->setFrame(outlets_.imgvwAfterBokesh->frame());
@@ -257,6 +256,8 @@ void MainScreenViewController::rescaleCropToPreview() {
         crop->cropContanerSize = size;
     }
     if (o.touchDrawView && o.imgvwAfterBokesh) o.touchDrawView->setFrame(o.imgvwAfterBokesh->frame());
+    if (auto crop = engine::ApplicationState::shared().cropObject(); crop && !state_.isCroppApplied && o.touchDrawView)
+        o.touchDrawView->drawCropRect(crop->cropRect);
 }
 
 // Only the preview follows every step; the tools wait for the end.
@@ -298,7 +299,10 @@ void MainScreenViewController::windowEndResizing() {
             break;
         case ToolTypeAutoRect:
             resizeImageToApsectFit();
-            if (o.touchDrawView) o.touchDrawView->setHidden(false);
+            if (o.touchDrawView) {
+                o.touchDrawView->drawAutoRect(utils().convertedRectToFrameBase(s.autoFindRect, previewViewSize()));
+                o.touchDrawView->setHidden(false);
+            }
             break;
         case ToolTypeTextEditor: adjustTextWatermarksView(); break;
         default: break;

@@ -5,7 +5,6 @@
 
 #include <initializer_list>
 
-#include "Algorithms/FaceBlurManager.h"
 #include "Algorithms/GrabCut/CvGrabCutController.h"
 #include "engine/ApplicationState.h"
 #include "engine/CropObject.h"
@@ -102,6 +101,7 @@ void MainScreenViewController::tableViewSelectionDidChange(TableView& tableView)
         if (o.txtCropRatio) o.txtCropRatio->setStringValue(cropRatioName(int(row)));
         if (auto crop = engine::ApplicationState::shared().cropObject()) crop->cropRatioIndex = int32_t(row);
         removeAttachedPopupWindow();
+        setupViewForCropFilter(false);
     }
 }
 
@@ -190,10 +190,7 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
             show(host, false);
             hideMaskBrush();
             if (host) host->clear();
-            if (s.faceBlurMgr && s.resizedInputImage) {
-                s.maskImage = s.faceBlurMgr->faceDetectedImage(s.resizedInputImage);
-                s.maskImageGreen = s.faceBlurMgr->greenMaskImage(s.resizedInputImage->size());
-            }
+            // The faces are found by the mask road in the background.
             btnProcessTapped(nullptr);
             break;
         default: break;
@@ -296,15 +293,17 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
             }
             show(o.btnResetCropEffect, false);
             engine::ApplicationState& app = engine::ApplicationState::shared();
-            if (app.cropObject()) {
+            if (auto crop = app.cropObject()) {
                 resizeImageToApsectFit();
+                if (o.touchDrawView) o.touchDrawView->drawCropRect(crop->cropRect);
             } else {
-                auto crop = std::make_shared<engine::CropObject>();
+                crop = std::make_shared<engine::CropObject>();
                 crop->cropOrinetationIndex = 0;
                 crop->cropRatioIndex = 0;
                 crop->cropRect = Rect(20, 20, preview.width - 40, preview.height - 40);
                 crop->cropContanerSize = preview;
                 app.setCropObject(crop);
+                setupViewForCropFilter(true);
             }
             if (o.imgvwAfterBokesh) o.imgvwAfterBokesh->setImage(s.resizedInputImage);
             modeSteps_.cropReport.schedule(0.1, [this] { cropRectUpdated(); });
@@ -335,6 +334,8 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
                 s.autoFindRect = utils.convertedRectToPercentBase(
                     Rect(20, 20, preview.width - 40, preview.height - 40), preview);
             if (o.imgvwAfterBokesh) o.imgvwAfterBokesh->setImage(s.resizedInputImage);
+            if (o.touchDrawView && !preview.isEmpty())
+                o.touchDrawView->drawAutoRect(utils.convertedRectToFrameBase(s.autoFindRect, preview));
             break;
         case ToolTypeTextEditor:
             placeAlone(o.vwWatermarkSetting);

@@ -17,6 +17,8 @@
 #include "engine/ApplicationState.h"
 #include "engine/FocusComposition.h"
 #include "engine/ImageProcessing.h"
+#include "Algorithms/FaceBlurManager.h"
+#include "Algorithms/GrabCut/GrabCutManager.h"
 #include "engine/NSImageBitmapRep.h"
 #include "engine/Utils.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -61,12 +63,33 @@ MaskProducts paintingConverted(const MaskInputs& in) {
     return p;
 }
 
-// Mode 12: GrabCut inside the auto rectangle. Its tool is not part of this
-// build yet, so no mask is made.
-MaskProducts grabCutInAutoRect(const MaskInputs&) { return {}; }
+// Mode 12: GrabCut inside the auto rectangle, turned to a top-left origin;
+// a rectangle under 20 points a side changes nothing.
+MaskProducts grabCutInAutoRect(const MaskInputs& in) {
+    MaskProducts p;
+    const Rect r = in.geometry.autoRect;
+    if (r.width() < 20 || r.height() < 20 || !in.grabcut || !in.preview || in.geometry.size.isEmpty()) return p;
+    const Rect topLeft(r.x(), in.geometry.size.height - r.y() - r.height(), r.width(), r.height());
+    p.autoFindRect = engine::Utils::sharedUtils().convertedRectToPercentBase(topLeft, in.geometry.size);
+    // The rectangle is in the host's points; the preview may have another pixel size.
+    const Size preview = in.preview->size();
+    const double sx = preview.width / in.geometry.size.width, sy = preview.height / in.geometry.size.height;
+    const Rect bound(topLeft.x() * sx, topLeft.y() * sy, topLeft.width() * sx, topLeft.height() * sy);
+    ImageRef mask = in.grabcut->doGrabCut(in.preview->copy(), bound, 5);
+    if (!mask) return p;
+    p.maskImageGreen = in.grabcut->blackMaskImage();
+    p.maskImage = mask;
+    return p;
+}
 
-// Mode 10: the face mask is made on mode entry; no mask here yet.
-MaskProducts faceMasks(const MaskInputs&) { return {}; }
+// Mode 10: the faces of the preview in focus.
+MaskProducts faceMasks(const MaskInputs& in) {
+    MaskProducts p;
+    if (!in.faces || !in.preview) return p;
+    p.maskImage = in.faces->faceDetectedImage(in.preview);
+    p.maskImageGreen = in.faces->greenMaskImage(in.preview->size());
+    return p;
+}
 
 MaskProducts ovalMask(const MaskInputs& in) {
     MaskProducts p;
@@ -125,6 +148,8 @@ void MainScreenViewController::btnProcessTapped(Object*) {
     if (tools::TouchDrawView* host = outlets_.touchDrawView) in.geometry = host->geometrySnapshot();
     if ((in.toolType == ToolTypeCustom || in.toolType == ToolTypeCustomErase) && outlets_.paintView)
         in.painting = outlets_.paintView->snapshot();
+    if (in.toolType == ToolTypeFace) in.faces = state_.faceBlurMgr;
+    if (in.toolType == ToolTypeAutoRect) in.grabcut = state_.grabcut;
     const bool shapeMode =
         in.toolType == ToolTypeCircular || in.toolType == ToolTypeHorizontal || in.toolType == ToolTypeVertical;
     ShapeMaskKey key;
@@ -155,6 +180,7 @@ void MainScreenViewController::btnProcessTapped(Object*) {
             if (made.maskImageWithCustomPaint) s.maskImageWithCustomPaint = *made.maskImageWithCustomPaint;
             if (made.maskGreenImageWithCustomPaint)
                 s.maskGreenImageWithCustomPaint = *made.maskGreenImageWithCustomPaint;
+            if (made.autoFindRect) s.autoFindRect = *made.autoFindRect;
             applyCustomEnhanceFilterOnPreviewImage();
         };
     });

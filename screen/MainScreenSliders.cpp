@@ -141,15 +141,6 @@ void MainScreenViewController::btnResetTapped(Object*) {
     Cursor::arrowCursor().set();
 }
 
-void MainScreenViewController::resetRotateSettings() {
-    MainScreenOutlets& o = outlets_;
-    if (o.btnFlipH) o.btnFlipH->setImage(resources::imageNamed("flip_left.png"));
-    if (o.btnFlipV) o.btnFlipV->setImage(resources::imageNamed("flip_right.png"));
-    state_.rotateObject = engine::RotateObject{};
-    if (o.sliderRoateAngle) o.sliderRoateAngle->setDoubleValue(0);
-    writeText(o.txtRoateAngle, o.sliderRoateAngle);
-    resizeImageToApsectFit();
-}
 
 }  // namespace screen
 
@@ -242,8 +233,10 @@ void MainScreenViewController::resetCurrentEffect() {
     MainScreenState& s = state_;
     s.isChangesMade = false;
     s.lastExportedImage = nullptr;
-    // The crop reset comes with the crop panel.
-    if (s.toolType == ToolTypeCrop) return;
+    if (s.toolType == ToolTypeCrop) {
+        resetCropRectSettings();
+        return;
+    }
     resetAllSlidersAndTextfields();
     // The mode's record goes back to its defaults too: every render stores
     // the sliders, so setting the mode up again would otherwise bring back
@@ -296,9 +289,11 @@ void MainScreenViewController::controlTextDidChange(const Notification& notifica
     if (!object || !*object) return;
     TextField* edited = *object;
     const MainScreenOutlets& o = outlets_;
-    // The crop fields come with the crop panel.
-    if (edited == o.txtCrop_x || edited == o.txtCrop_y || edited == o.txtCrop_width || edited == o.txtCrop_height)
+    if (edited == o.txtCrop_x || edited == o.txtCrop_y || edited == o.txtCrop_width || edited == o.txtCrop_height) {
+        if (cropIsApplied()) btnResetCurrentEffectTapped(nullptr);
+        cropRectValueChangeWithTextFiled(edited);
         return;
+    }
     // One edit, one apply: each keystroke moves the field's pending apply.
     auto& pending = typedValueApplies_[edited];
     if (!pending) pending = std::make_unique<dispatch::DelayedPerform>();

@@ -1,6 +1,8 @@
 // The tool host's reports: the shapes the user settles are kept in
 // fractions of the preview view, and a settled shape runs the mask road.
 
+#include "engine/ApplicationState.h"
+#include "engine/CropObject.h"
 #include "engine/Utils.h"
 #include "screen/MainScreenViewController.h"
 
@@ -40,10 +42,25 @@ void MainScreenViewController::lineRectPositionUpdated() {
     btnProcessTapped(nullptr);
 }
 
-// The auto rectangle, crop frame and blend band have no overlay on the host
-// yet, so there is nothing of theirs to read.
-void MainScreenViewController::autoRectUpdated() {}
-void MainScreenViewController::cropRectUpdated() {}
+// The rectangle settled 0.2 s ago: kept in fractions as the host gives it,
+// then segmented in the background.
+void MainScreenViewController::autoRectUpdated() {
+    tools::TouchDrawView* host = outlets_.touchDrawView;
+    const Size size = previewViewSize();
+    if (state_.toolType != ToolTypeAutoRect || !host || size.isEmpty()) return;
+    state_.autoFindRect = engine::Utils::sharedUtils().convertedRectToPercentBase(host->getAutoRect(), size);
+    btnProcessTapped(nullptr);
+}
+
+// The frame on the canvas fills the fields, the steppers and the crop settings.
+void MainScreenViewController::cropRectUpdated() {
+    tools::TouchDrawView* host = outlets_.touchDrawView;
+    if (state_.toolType != ToolTypeCrop || !host) return;
+    const Rect r = host->getCropRect();
+    showCropFields(r);
+    if (auto crop = engine::ApplicationState::shared().cropObject()) crop->cropRect = r;
+}
+
 void MainScreenViewController::blendRectPositionUpdated() {}
 
 }  // namespace screen

@@ -101,6 +101,15 @@ const std::map<std::string_view, Action>& actions() {
         {"btnAutoFindTapped:", &C::btnAutoFindTapped},
         {"btnResetAutoFindTapped:", &C::btnResetAutoFindTapped},
         {"segmentForgroundBackgroundTapped:", &C::segmentForgroundBackgroundTapped},
+        {"btnPortraitTapped:", &C::btnPortraitTapped},
+        {"btnLandscapeTapped:", &C::btnLandscapeTapped},
+        {"stepperCropTapped:", &C::stepperCropTapped},
+        {"btnApplyCropImageTapped:", &C::btnApplyCropImageTapped},
+        {"handleSliderRotateAngle:", &C::handleSliderRotateAngle},
+        {"btnRotateLeftTapped:", &C::btnRotateLeftTapped},
+        {"btnRotateRightTapped:", &C::btnRotateRightTapped},
+        {"btnFlipHorizontallyTapped:", &C::btnFlipHorizontallyTapped},
+        {"btnFlipVerticallyTapped:", &C::btnFlipVerticallyTapped},
     };
     return table;
 }

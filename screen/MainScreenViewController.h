@@ -59,12 +59,15 @@ struct MaskInputs {
     platform::ImageRef preview;
     tools::ToolGeometry geometry;  // the tool host's shapes when the request was made
     platform::ImageRef painting;   // the painting canvas read back when the request was made
+    std::shared_ptr<algorithms::FaceBlurManager> faces;  // mode 10's detector
+    std::shared_ptr<algorithms::GrabCutManager> grabcut;  // mode 12's segmentation
 };
 
 // What a mask production hands back; a field without a value is left as it was.
 struct MaskProducts {
     std::optional<platform::ImageRef> maskImage, maskImageGreen, maskImageInverted;
     std::optional<platform::ImageRef> maskImageWithCustomPaint, maskGreenImageWithCustomPaint;
+    std::optional<platform::Rect> autoFindRect;
 };
 
 class MainScreenViewController : public platform::ui::ViewController,
@@ -177,7 +180,6 @@ public:
     void resetAllSlidersAndTextfields();
     void setAllTextsForSliders();
     void btnResetTapped(Object* sender);
-    void resetRotateSettings();
 
     // The slider actions; each ends in a stored snapshot or a render request.
     void handleSliderBlurRegion(Object* sender);
@@ -250,6 +252,30 @@ public:
     void adjustOverlayview();
     void adjustRotateview();
     void adjustTextWatermarksView();
+
+    // ---- The crop and rotate panels (MainScreenCropRotate.cpp)
+
+    // The crop frame of the settings' ratio and orientation, in the fields and on the canvas.
+    void setupViewForCropFilter(bool isFirstTime);
+    void btnPortraitTapped(Object* sender);
+    void btnLandscapeTapped(Object* sender);
+    void stepperCropTapped(Object* sender);
+    // A crop field was edited: held to the preview and the ratio, applied on the next turn.
+    void cropRectValueChangeWithTextFiled(TextField* field);
+    void resetTimerToPerformActionLater();
+    void changeExtendRectOnTextChange();
+    void btnApplyCropImageTapped(Object* sender);
+    // Undoes an applied crop, or makes the default crop settings.
+    void resetCropRectSettings();
+    void handleSliderRotateAngle(Object* sender);
+    void btnRotateLeftTapped(Object* sender);
+    void btnRotateRightTapped(Object* sender);
+    void btnFlipHorizontallyTapped(Object* sender);
+    void btnFlipVerticallyTapped(Object* sender);
+    void resetRotateSettings();
+    // The angle a quarter turn gives from the current one.
+    static float quarterTurnLeft(float angle);
+    static float quarterTurnRight(float angle);
 
     // ---- Auto Focus (MainScreenAutoFocus.cpp)
 
@@ -328,6 +354,11 @@ private:
     void resetCurrentEffect();
     void scrollSettingsToTop();
 
+    void showCropOrientation(bool portrait);
+    void showCropFields(const platform::Rect& frame);
+    // The Apply button is hidden while a crop is applied.
+    bool cropIsApplied() const;
+    void applyQuarterTurn(float angle);
     void autoFocusAnswered(const platform::ImageRef& preview, const platform::ImageRef& focusMask, int failure);
 
     void startProgressTimer(double interval);
@@ -358,7 +389,8 @@ private:
     };
     ShapeMaskKey shapeMaskKey_;  // the progress timer's repeating step
     QPointer<platform::ui::TitleBarWindow> windowMain_;
-    std::shared_ptr<platform::ui::Formatter> decimalFormatter_;
+    std::shared_ptr<platform::ui::Formatter> decimalFormatter_, integerFormatter_;
+    platform::dispatch::DelayedPerform cropFieldsApply_;
     std::vector<platform::ui::Observation> observations_;
     uint64_t openGeneration_ = 0;  // the open whose decoded file may still come in
     bool isOpeningCoverShown_ = false;  // the loading overlay is up for a file being read

@@ -1,0 +1,206 @@
+// The crop and rotate panels, and the mask roads of the auto rectangle and
+// face modes.
+
+#include "tests/screen/ScreenFixture.h"
+
+#include <QImage>
+#include <QTest>
+
+#include "Algorithms/FaceBlurManager.h"
+#include "Algorithms/GrabCut/GrabCutManager.h"
+#include "engine/ApplicationState.h"
+#include "engine/CropObject.h"
+#include "tests/support/Fixtures.h"
+
+namespace screen_tests {
+
+using namespace platform;
+using namespace platform::ui;
+
+class CropRotate : public EditingScreen {
+protected:
+    void SetUp() override {
+        EditingScreen::SetUp();
+        screen().updateSelectedImageToBeFilteredWithPath(writePhoto("photo.jpg", 600, 400));
+        ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
+    }
+    // The crop mode, once the frame it lays has reported itself.
+    void enterCrop() {
+        screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCrop);
+        ASSERT_TRUE(waitFor([&] { return !screen().modeStepsPending(); }));
+    }
+    std::shared_ptr<engine::CropObject> crop() const { return engine::ApplicationState::shared().cropObject(); }
+    long field(TextField* f) const { return long(f->doubleValue()); }
+    // Typed into the field; the fields apply on a later turn of the event
+    // loop, when the settings' frame shows them.
+    void type(TextField* f, const std::string& text) {
+        // A frame just drawn reports itself 0.05 s later; typing follows it.
+        QTest::qWait(100);
+        f->setStringValue(text);
+        screen().cropRectValueChangeWithTextFiled(f);
+        waitFor([&] {
+            const Rect r = crop()->cropRect;
+            return field(o().txtCrop_x) == long(r.x()) && field(o().txtCrop_y) == long(r.y()) &&
+                   field(o().txtCrop_width) == long(r.width()) && field(o().txtCrop_height) == long(r.height());
+        });
+    }
+};
+
+TEST_F(CropRotate, QuarterTurnsStepThroughATurnAndTheFineAngleKeepsThem) {
+    using C = screen::MainScreenViewController;
+    struct Step {
+        float from, left, right;
+    };
+    const Step table[] = {{0, 90, 270},    {45, 90, 0},     {90, 180, 0},    {135, 180, 90}, {180, 270, 90},
+                          {200, 270, 180}, {270, 360, 180}, {300, 360, 270}, {360, 90, 270}, {400, 400, 270},
+                          {-10, 90, -10}};
+    for (const Step& t : table) {
+        EXPECT_EQ(C::quarterTurnLeft(t.from), t.left) << t.from;
+        EXPECT_EQ(C::quarterTurnRight(t.from), t.right) << t.from;
+    }
+    // On the preview: four left turns come back to the start, which marks no change.
+    const Size upright = s().resizedInputImage->size();
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeRotate);
+    s().isChangesMade = false;
+    screen().btnRotateLeftTapped(nullptr);
+    EXPECT_EQ(s().rotateObject.angle, 90);
+    EXPECT_LT(s().resizedInputImage->size().width, s().resizedInputImage->size().height);
+    o().sliderRoateAngle->setDoubleValue(12.6);
+    screen().handleSliderRotateAngle(o().sliderRoateAngle);
+    EXPECT_EQ(s().rotateObject.variationAngle, 12);
+    EXPECT_EQ(o().txtRoateAngle->stringValue(), "12");
+    EXPECT_EQ(s().rotateObject.angle, 90) << "the fine angle keeps the quarter turn";
+    for (int i = 0; i < 3; ++i) screen().btnRotateLeftTapped(nullptr);
+    EXPECT_EQ(s().rotateObject.angle, 0) << "a full turn is none";
+    EXPECT_EQ(s().rotateObject.variationAngle, 0) << "a quarter turn sets the fine angle back";
+    EXPECT_EQ(o().txtRoateAngle->stringValue(), "0");
+    s().isChangesMade = false;
+    screen().resizeImageToApsectFit();
+    EXPECT_FALSE(s().isChangesMade);
+    EXPECT_EQ(s().resizedInputImage->size(), upright);
+}
+
+// A flip mirrors the preview; the reset turns the flags and the buttons off together.
+TEST_F(CropRotate, FlipsMirrorThePreviewAndTheResetTurnsTheirButtonsOff) {
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeRotate);
+    const ImageRef before = s().resizedInputImage;
+    const auto corner = [](const ImageRef& i) { return testing_support::pixelAt(*i, 2, 2); };
+    QTest::mouseClick(o().btnFlipH, Qt::LeftButton);
+    ASSERT_EQ(o().btnFlipH->state(), ControlStateValueOn);
+    EXPECT_TRUE(s().rotateObject.isFlipH);
+    // The marked picture: red top left, green top right.
+    EXPECT_GT(corner(before).r, 150);
+    EXPECT_GT(corner(s().resizedInputImage).g, 150);
+    QTest::mouseClick(o().btnFlipV, Qt::LeftButton);
+    EXPECT_TRUE(s().rotateObject.isFlipV);
+    screen().resetRotateSettings();
+    EXPECT_FALSE(s().rotateObject.isFlipH);
+    EXPECT_FALSE(s().rotateObject.isFlipV);
+    EXPECT_EQ(o().btnFlipH->state(), ControlStateValueOff);
+    EXPECT_EQ(o().btnFlipV->state(), ControlStateValueOff);
+    EXPECT_GT(corner(s().resizedInputImage).r, 150);
+}
+
+// The crop fields under a ratio and at the preview's edges.
+TEST_F(CropRotate, CropFieldsKeepTheRatioAndStayInsideThePreview) {
+    enterCrop();
+    ASSERT_TRUE(crop());
+    const Size view = o().imgvwAfterBokesh->frame().size;
+    EXPECT_EQ(crop()->cropContanerSize, view);
+    EXPECT_EQ(o().txtCropRatio->stringValue(), "FreeForm");
+    EXPECT_EQ(field(o().txtCrop_width), long(crop()->cropRect.width()));
+
+    // "Photo 4X6": the height follows a typed width, landscape and portrait.
+    crop()->cropRatioIndex = 3;
+    screen().setupViewForCropFilter(false);
+    type(o().txtCrop_x, "1");
+    type(o().txtCrop_y, "1");
+    type(o().txtCrop_width, "300");
+    EXPECT_EQ(field(o().txtCrop_height), 200);
+    QTest::mouseClick(o().btnPortraitOrientation, Qt::LeftButton);
+    EXPECT_EQ(crop()->cropOrinetationIndex, 1);
+    EXPECT_EQ(o().btnPortraitOrientation->state(), ControlStateValueOn);
+    EXPECT_EQ(o().btnLandScapeOrientation->state(), ControlStateValueOff);
+    type(o().txtCrop_x, "1");
+    type(o().txtCrop_y, "1");
+    type(o().txtCrop_width, "200");
+    EXPECT_EQ(field(o().txtCrop_height), 300);
+
+    // Past the right edge: the width goes back to the frame's own.
+    crop()->cropRatioIndex = 0;
+    screen().setupViewForCropFilter(false);
+    const Rect frame = o().touchDrawView->getCropRect();
+    type(o().txtCrop_x, "100");
+    type(o().txtCrop_width, std::to_string(long(view.width)));
+    EXPECT_EQ(field(o().txtCrop_width), long(frame.width()));
+    // A cleared field shows 0; the frame is held to at least one point.
+    type(o().txtCrop_height, "");
+    EXPECT_EQ(o().txtCrop_height->stringValue(), "1");
+    EXPECT_GE(o().touchDrawView->getCropRect().height(), 1);
+    EXPECT_GE(crop()->cropRect.height(), 1);
+}
+
+// The fields' apply has its own timer: a running progress display goes on.
+TEST_F(CropRotate, EditingACropFieldLeavesARunningProgressDisplayAlone) {
+    enterCrop();
+    engine::ApplicationState::shared().setPixelsProcessRate(1000);  // a long estimate
+    screen().setupAndShowProgressBarViewForCurrentImage();
+    ASSERT_TRUE(s().progressTimer);
+    type(o().txtCrop_x, "10");
+    EXPECT_TRUE(s().progressTimer && !s().progressTimer->isCancelled());
+    EXPECT_EQ(long(crop()->cropRect.x()), 10);
+    s().isRunningAlgorithm = false;
+    engine::ApplicationState::shared().setPixelsProcessRate(0);
+}
+
+// Apply: the preview starts from the cropped source; a reset brings the whole picture back.
+TEST_F(CropRotate, ApplyCropsThePreviewAndTheResetUndoesIt) {
+    enterCrop();
+    const Size view = o().imgvwAfterBokesh->frame().size;
+    crop()->cropRatioIndex = 2;  // square
+    screen().setupViewForCropFilter(false);
+    const Rect frame = o().touchDrawView->getCropRect();
+    EXPECT_NEAR(frame.width(), frame.height(), 1);
+    screen().btnApplyCropImageTapped(nullptr);
+    ASSERT_TRUE(s().isCroppApplied);
+    EXPECT_TRUE(o().btnApplyCropEffect->isHidden());
+    EXPECT_FALSE(o().btnResetCropEffect->isHidden());
+    const Size cropped = s().resizedInputImage->size();
+    EXPECT_NEAR(cropped.width / cropped.height, 1.0, 0.02);
+    EXPECT_NEAR(s().croppedRect.width(), frame.width() / view.width, 1e-9);
+
+    screen().btnResetCurrentEffectTapped(nullptr);
+    EXPECT_FALSE(s().isCroppApplied);
+    EXPECT_NEAR(s().resizedInputImage->size().width / s().resizedInputImage->size().height, 1.5, 0.02);
+}
+
+// Mode 12 segments inside a rectangle of at least 20 points a side; mode 10 finds faces.
+TEST_F(CropRotate, TheAutoRectangleAndFaceRoadsMakeTheirMasks) {
+    screen::MaskInputs in;
+    in.toolType = screen::ToolTypeAutoRect;
+    in.preview = s().resizedInputImage;
+    in.grabcut = std::make_shared<algorithms::GrabCutManager>();
+    in.geometry.size = in.preview->size();
+    const Size size = in.preview->size();
+    in.geometry.autoRect = Rect(10, size.height / 2, 19, 100);
+    screen::MaskProducts made = screen::MainScreenViewController::processPreviewImageSelectedOption(in);
+    EXPECT_FALSE(made.maskImage) << "under 20 points wide the previous mask stays";
+    EXPECT_FALSE(made.autoFindRect);
+    // The red block is the picture's top-left quarter; y up, so it is at the top.
+    in.geometry.autoRect = Rect(5, size.height * 0.55, size.width * 0.4, size.height * 0.4);
+    made = screen::MainScreenViewController::processPreviewImageSelectedOption(in);
+    ASSERT_TRUE(made.maskImage && *made.maskImage);
+    ASSERT_TRUE(made.autoFindRect);
+    EXPECT_NEAR(made.autoFindRect->y(), 0.05, 0.01) << "turned to a top-left origin";
+    EXPECT_EQ((*made.maskImage)->size(), size);
+
+    in.toolType = screen::ToolTypeFace;
+    in.faces = std::make_shared<algorithms::FaceBlurManager>();
+    in.preview = screen::MainScreenViewController::addBackgroundToImage(
+        Image::make(Size(120, 80)), Color(0.5, 0.5, 0.5, 1));
+    made = screen::MainScreenViewController::processPreviewImageSelectedOption(in);
+    ASSERT_TRUE(made.maskImage);
+    ASSERT_TRUE(made.maskImageGreen);
+}
+
+}  // namespace screen_tests

@@ -102,6 +102,8 @@ const std::map<std::string_view, Action>& actions() {
         {"btnResetAutoFindTapped:", &C::btnResetAutoFindTapped},
         {"segmentForgroundBackgroundTapped:", &C::segmentForgroundBackgroundTapped},
         {"btnPortraitTapped:", &C::btnPortraitTapped},
+        {"btnCropToolTapped:", &C::btnCropToolTapped},
+        {"btnRotateToolTapped:", &C::btnRotateToolTapped},
         {"btnLandscapeTapped:", &C::btnLandscapeTapped},
         {"stepperCropTapped:", &C::stepperCropTapped},
         {"btnApplyCropImageTapped:", &C::btnApplyCropImageTapped},

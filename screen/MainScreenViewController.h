@@ -273,6 +273,9 @@ public:
     void btnFlipHorizontallyTapped(Object* sender);
     void btnFlipVerticallyTapped(Object* sender);
     void resetRotateSettings();
+    // The crop and rotate panels open from the top bar, once a photo is open.
+    void btnCropToolTapped(Object* sender);
+    void btnRotateToolTapped(Object* sender);
     // The angle a quarter turn gives from the current one.
     static float quarterTurnLeft(float angle);
     static float quarterTurnRight(float angle);
@@ -359,6 +362,7 @@ private:
     // The Apply button is hidden while a crop is applied.
     bool cropIsApplied() const;
     void applyQuarterTurn(float angle);
+    void enterGeometryPanel(int mode);
     void autoFocusAnswered(const platform::ImageRef& preview, const platform::ImageRef& focusMask, int failure);
 
     void startProgressTimer(double interval);
@@ -393,7 +397,9 @@ private:
     platform::dispatch::DelayedPerform cropFieldsApply_;
     std::vector<platform::ui::Observation> observations_;
     uint64_t openGeneration_ = 0;  // the open whose decoded file may still come in
-    bool isOpeningCoverShown_ = false;  // the loading overlay is up for a file being read
+    bool isOpeningCoverShown_ = false;
+    // A panel opened from the top bar widens the column as a mode choice does.
+    bool toolColumnOpen_ = false;  // the loading overlay is up for a file being read
     std::shared_ptr<int> alive_ = std::make_shared<int>();  // for work queued on the main queue
 };
 

@@ -92,7 +92,7 @@ void MainScreenViewController::showHideRightMenu() {
         if (o.vwBottomContainer) o.vwBottomContainer->setHidden(true);
         return;
     }
-    const bool modeChosen = state_.menuSelectedIndex >= 0;
+    const bool modeChosen = state_.menuSelectedIndex >= 0 || toolColumnOpen_;
     const double column = modeChosen ? kColumnWithMode : kColumnWithoutMode;
     if (View* right = o.vwRightContainer) {
         right->setHidden(false);

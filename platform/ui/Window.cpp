@@ -53,8 +53,11 @@ void Window::layoutChrome() {
 
 Rect Window::frame() const { return Screen::fromQtGlobal(QRectF(geometry())); }
 
+// A hidden window hears of its new size only when it is shown; its chrome
+// and content follow at once, so views sized from it meanwhile agree.
 void Window::setFrame(const Rect& frame, bool display) {
     setGeometry(roundedToPixels(Screen::toQtGlobal(frame)));
+    if (!isVisible()) layoutChrome();
     if (display) update();
 }
 

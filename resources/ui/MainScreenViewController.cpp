@@ -206,6 +206,9 @@ void buildTopBar(Builder& b) {
     TextField* zoom = b.label(bar, "txtZoomLevel", Rect(kWidth / 2 - 40, 11, 80, 18), "", ViewMinXMargin | ViewMaxXMargin);
     zoom->setAlignment(TextAlignment::Center);
     const unsigned right = ViewMinXMargin;
+    // The geometry panels have no row in the mode menu; they open from here.
+    b.button(bar, nullptr, Rect(kWidth - 540, 7, 60, 26), "Crop", "btnCropToolTapped:", right, "CustomButton");
+    b.button(bar, nullptr, Rect(kWidth - 470, 7, 64, 26), "Rotate", "btnRotateToolTapped:", right, "CustomButton");
     b.button(bar, nullptr, Rect(kWidth - 400, 7, 60, 26), "Blend", "btnBlendToolTapped:", right);
     b.button(bar, nullptr, Rect(kWidth - 330, 7, 50, 26), "Help", "btnHelpTapped:", right, "CustomButton");
     b.button(bar, nullptr, Rect(kWidth - 270, 7, 50, 26), "Rate", "btnRateMeTapped:", right, "CustomButton");

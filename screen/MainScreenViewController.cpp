@@ -101,6 +101,11 @@ const std::map<std::string_view, Action>& actions() {
         {"btnAutoFindTapped:", &C::btnAutoFindTapped},
         {"btnResetAutoFindTapped:", &C::btnResetAutoFindTapped},
         {"segmentForgroundBackgroundTapped:", &C::segmentForgroundBackgroundTapped},
+        {"btnDontshowOnTipsTapped:", &C::btnDontshowOnTipsTapped},
+        {"btnReplayTipsTapped:", &C::btnReplayTipsTapped},
+        {"btnOkGotItOnTapped:", &C::btnOkGotItOnTapped},
+        {"selectCropRatioTapped:", &C::selectCropRatioTapped},
+        {"selectFontTapped:", &C::selectFontTapped},
     };
     return table;
 }

@@ -260,7 +260,8 @@ void AppDelegate::showAppAtIndex(size_t index) {
     };
     selectedRecommendedAppIndex_ = int32_t(index);
     if (lblAppName_) lblAppName_->setStringValue(value("appName"));
-    if (imgViewAppLogo_) imgViewAppLogo_->setImage(resources::imageNamed(value("imageName")));
+    const std::string icon = value("imageName");
+    if (imgViewAppLogo_) imgViewAppLogo_->setImage(resources::imageNamed(icon));
     if (lblAppDesc_) lblAppDesc_->setStringValue(value("Desc"));
 }
 

@@ -18,9 +18,10 @@ struct Monitor {
     EventMonitorHandler handler;
 };
 
-// One application-wide filter serves every monitor. Qt offers a press to
-// each widget up the parent chain until one takes it; the filter hears
-// each offer, so it keeps the press it last saw and reports it once.
+// One application-wide filter serves every monitor. A press is offered to
+// each widget up the parent chain until one takes it (views pass it on as
+// a copy); the filter hears each offer, so it knows a press by its time,
+// place and button and reports it once.
 class MouseDownFilter : public QObject {
 public:
     static MouseDownFilter& shared() {
@@ -47,8 +48,9 @@ protected:
         if (!widget || !widget->isWidgetType()) return false;
         auto* e = static_cast<QMouseEvent*>(qtEvent);
         const QPointF global = e->globalPosition();
-        if (qtEvent == last_ && e->timestamp() == lastTime_ && global == lastGlobal_) return passed_;
-        last_ = qtEvent, lastTime_ = e->timestamp(), lastGlobal_ = global;
+        if (seenAny_ && e->timestamp() == lastTime_ && global == lastGlobal_ && e->button() == lastButton_)
+            return heldBack_;
+        seenAny_ = true, lastTime_ = e->timestamp(), lastGlobal_ = global, lastButton_ = e->button();
         QWidget* top = widget->window();
         Event event;
         event.type = e->button() == Qt::LeftButton    ? EventType::LeftMouseDown
@@ -65,16 +67,17 @@ protected:
         bool goesOn = true;
         for (auto& m : now)
             if (m->handler && !m->handler(event)) goesOn = false;
-        passed_ = !goesOn;
-        return passed_;
+        heldBack_ = !goesOn;
+        return heldBack_;
     }
 
 private:
     std::vector<std::weak_ptr<Monitor>> monitors_;
-    const QEvent* last_ = nullptr;
+    bool seenAny_ = false;
+    Qt::MouseButton lastButton_ = Qt::NoButton;
     quint64 lastTime_ = 0;
     QPointF lastGlobal_;
-    bool passed_ = false;  // the last press was held back
+    bool heldBack_ = false;  // the last press was held back
 };
 
 }  // namespace

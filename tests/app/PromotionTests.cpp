@@ -24,6 +24,7 @@
 #include "platform/ui/UserDefaults.h"
 #include "resources/PromotionList.h"
 #include "resources/ui/InterfaceFiles.h"
+#include "tests/support/Fixtures.h"
 
 using namespace platform;
 using namespace platform::ui;
@@ -186,6 +187,8 @@ TEST_F(Promotion, ClosingTheMainWindowShowsItAndItsQuitEndsTheProgramStoringTheB
         shown = delegate->windowPromotion()->isVisible();
         rotating = delegate->isRotatingApps();
         offered = names();
+        delegate->windowPromotion()->grab().save(
+            QString::fromStdString(testing_support::artifactPath("promotion-window.png")));
         delegate->btnCheckDontShow()->setState(ControlStateValueOn);
         delegate->btnQuitApp(nullptr);
     });

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QTest>
 
 #include <atomic>
@@ -19,6 +20,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/UserDefaults.h"
 #include "resources/ImageResources.h"
+#include "tests/support/Fixtures.h"
 
 namespace screen_tests {
 
@@ -138,6 +140,25 @@ TEST_F(Tips, EachModeShowsItsTipOnceAndNoneAfterDontShowTips) {
         EXPECT_FALSE(tipShownFor(o().vwTips)) << row;
         expectCovered(false);
     }
+}
+
+// Pictures to look at: the tip beside the mode menu, and the whole screen.
+TEST_F(Tips, TheTipCalloutPicture) {
+    ASSERT_NO_FATAL_FAILURE(openSmallPhoto());
+    chooseMode(0);
+    ASSERT_TRUE(tipShownFor(o().vwTips));
+    QTest::qWait(1500);
+    const QImage tip = callout()->grab().toImage();
+    ASSERT_FALSE(tip.isNull());
+    EXPECT_TRUE(tip.save(QString::fromStdString(testing_support::artifactPath("tips-callout.png"))));
+    if (QScreen* display = QGuiApplication::primaryScreen())
+        display->grabWindow(0).save(QString::fromStdString(testing_support::artifactPath("tips-screen.png")));
+    screen().btnCloseOnTipsTapped(nullptr);
+    ASSERT_NO_FATAL_FAILURE(showPanel(o().vwCrop));
+    screen().selectCropRatioTapped(nullptr);
+    QTest::qWait(300);
+    if (QScreen* display = QGuiApplication::primaryScreen())
+        display->grabWindow(0).save(QString::fromStdString(testing_support::artifactPath("popup-screen.png")));
 }
 
 TEST_F(Tips, WithNoModeChosenTheTipShowsNothing) {

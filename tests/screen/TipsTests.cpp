@@ -90,6 +90,20 @@ protected:
         screen().view()->addSubview(panel);
         panel->setHidden(false);
     }
+    // Runs the loop until the loader's frames have gone round once (true),
+    // noting whether the screen was uncovered meanwhile.
+    bool loaderWentRound(bool& uncovered) {
+        QElapsedTimer clock;
+        clock.start();
+        int32_t last = s().loaderCounter;
+        while (clock.elapsed() < 10000) {
+            QTest::qWait(2);
+            if (o().vwLoading->isHidden() || o().btnAddPhoto->isEnabled() || !app().isUiDisabled()) uncovered = true;
+            if (s().loaderCounter < last) return true;
+            last = s().loaderCounter;
+        }
+        return false;
+    }
     void openSmallPhoto() {
         drop(writePhoto("tips.jpg", 80, 60));
         ASSERT_NE(s().inputImage, nullptr);
@@ -214,6 +228,24 @@ TEST_F(Tips, AClickInsideThePopupListKeepsItAndAClickElsewhereClosesItAndReaches
     EXPECT_EQ(o().vwPopupWithTableOptions->superview(), nullptr);
 }
 
+// The monitor a popup list left behind closes whatever callout shows at the
+// next outside click; a tip closed that way uncovers the screen too.
+TEST_F(Tips, AnOutsideClickThatClosesATipAlsoUncoversTheScreen) {
+    auto* other = new Button(Rect(400, 300, 80, 30), "Other");
+    screen().view()->addSubview(other);
+    ASSERT_NO_FATAL_FAILURE(showPanel(o().vwCrop));
+    screen().selectCropRatioTapped(nullptr);
+    screen().removeAttachedPopupWindow();  // as a choice in the list does
+    ASSERT_NE(s().mouseEventMonitor, nullptr);
+    s().menuSelectedIndex = 2;
+    screen().showTipsScreen();
+    ASSERT_NE(callout(), nullptr);
+    expectCovered(true);
+    QTest::mouseClick(other, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(callout(), nullptr);
+    expectCovered(false);
+}
+
 TEST_F(Tips, OpeningTheFontPopupWhileTheRatioPopupShowsReplacesIt) {
     ASSERT_NO_FATAL_FAILURE(showPanel(o().vwCrop));
     ASSERT_NO_FATAL_FAILURE(showPanel(o().vwWatermarkSetting));
@@ -293,13 +325,7 @@ TEST_F(Tips, ALongOpenStaysCoveredThroughTheFrameLoopsUntilItIsIn) {
     {
         PoolBlocker busy;
         screen().updateSelectedImageToBeFilteredWithPath(first);
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 700) {
-            QTest::qWait(5);
-            if (o().vwLoading->isHidden() || o().btnAddPhoto->isEnabled()) uncoveredEarly = true;
-        }
-        EXPECT_GT(s().loaderCounter, 0);
+        EXPECT_TRUE(loaderWentRound(uncoveredEarly));
     }
     ASSERT_TRUE(watch(first));
     EXPECT_FALSE(uncoveredEarly);
@@ -310,9 +336,9 @@ TEST_F(Tips, ALongOpenStaysCoveredThroughTheFrameLoopsUntilItIsIn) {
     {
         PoolBlocker busy;
         screen().updateSelectedImageToBeFilteredWithPath(first);
-        QTest::qWait(300);
+        QTest::qWait(100);
         screen().updateSelectedImageToBeFilteredWithPath(second);
-        QTest::qWait(400);
+        EXPECT_TRUE(loaderWentRound(uncoveredEarly));
     }
     ASSERT_TRUE(watch(second));
     EXPECT_FALSE(uncoveredEarly);

@@ -117,24 +117,6 @@ void MainScreenViewController::disbaleTblvwClick() {
 
 void MainScreenViewController::enableTblvwClick() { state_.isEffectApplying = false; }
 
-// ---- Tips: the part a mode change needs
-
-void MainScreenViewController::removeAttachedPopupWindow() {
-    QPointer<Window>& shown = state_.attachedPopUpWindow;
-    if (!shown) return;
-    shown->orderOut();
-    shown = nullptr;
-}
-
-void MainScreenViewController::btnCloseOnTipsTapped(Object*) {
-    removeAttachedPopupWindow();
-    enableView();
-    if (outlets_.checkDontShowTips && outlets_.checkDontShowTips->state() == ControlStateValueOn) {
-        UserDefaults::standardUserDefaults().setBool(true, "dontShowTips");
-        UserDefaults::standardUserDefaults().synchronize();
-    }
-}
-
 // ---- The mode switch
 
 void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int index) {

@@ -112,6 +112,11 @@ const std::map<std::string_view, Action>& actions() {
         {"btnRotateRightTapped:", &C::btnRotateRightTapped},
         {"btnFlipHorizontallyTapped:", &C::btnFlipHorizontallyTapped},
         {"btnFlipVerticallyTapped:", &C::btnFlipVerticallyTapped},
+        {"btnDontshowOnTipsTapped:", &C::btnDontshowOnTipsTapped},
+        {"btnReplayTipsTapped:", &C::btnReplayTipsTapped},
+        {"btnOkGotItOnTapped:", &C::btnOkGotItOnTapped},
+        {"selectCropRatioTapped:", &C::selectCropRatioTapped},
+        {"selectFontTapped:", &C::selectFontTapped},
     };
     return table;
 }

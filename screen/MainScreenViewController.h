@@ -292,6 +292,48 @@ public:
     void setImageLater();
     const PreviewRequestQueue& autoFocusRequests() const { return autoFocusRequests_; }
 
+    // ---- Tips, help callouts, popup lists and the loading frames (MainScreenTips.cpp)
+
+    // Shows the popup list (tag 0 fonts, 5 crop ratios) in a callout below
+    // its field, in place of any callout shown; the caller has sized and
+    // reloaded it. A click outside any callout then closes it.
+    void addAttachedPopupWindowWithTag(long tag);
+    void addMouseEventMonitoring();
+    void dismissPanel();
+    // The tip of the chosen mode row, with its animation; the screen is
+    // covered until it is closed. A row outside the menu shows nothing.
+    void showTipsScreen();
+    void startAnimates();
+    void stopAnimates();
+    void btnDontshowOnTipsTapped(Object* sender);
+    void btnReplayTipsTapped(Object* sender);
+    // The note pointing at Auto Focus, once ever.
+    void showHelpTipForAutoFindOption();
+    void btnOkGotItOnTapped(Object* sender);
+    // One frame of the loading overlay; past the last it starts again.
+    void performLaoderAnimationWithCounter();
+    void selectCropRatioTapped(Object* sender);
+    void selectFontTapped(Object* sender);
+    // The tip of a mode entered for the first time shows on its own unless
+    // "dontShowTips" is set; one shows 0.05 s after the mode switch.
+    bool tipPending() const { return tipSteps_.show.isPending(); }
+
+private:
+    void showTipOfNewMode();
+    void startLoaderTimer();
+    void stopLoaderTimer();
+    void armLoaderTick(uint64_t generation);
+    struct TipSteps {
+        platform::dispatch::DelayedPerform show, startAnimation, stopAnimation;
+        int32_t rowOfLastTip = -1;     // the mode row whose first-time tip was last decided
+        uint64_t loaderGeneration = 0;  // the running loading timer's number
+        platform::ui::Observation tipsMenu;
+        bool observesTipsMenu = false;
+    };
+    TipSteps tipSteps_;
+
+public:
+
     // ---- Mask production and preview render (MainScreenRender.cpp)
 
     // The mask road: the current mode's mask, made in the background, then a render request.

@@ -183,6 +183,7 @@ void MainScreenViewController::disbaleView() {
         o.disableHeaderVw->setFrame(Rect(PointZero, o.vwTopContainer->frame().size));
         o.vwTopContainer->addSubview(o.disableHeaderVw);
     }
+    if (Window* w = view() ? view()->window() : nullptr) w->setStyleMask(w->styleMask() & ~ResizableWindowMask);
     for (Button* b : {o.btnAddPhoto, o.btnExport, o.btnShareService})
         if (b) b->setEnabled(false);
 }
@@ -193,13 +194,15 @@ void MainScreenViewController::enableView() {
     appState().setIsUiDisabled(false);
     for (View* cover : {o.disableMainContainerVw, o.disableHeaderVw})
         if (cover) cover->removeFromSuperview();
+    if (Window* w = view() ? view()->window() : nullptr) w->setStyleMask(w->styleMask() | ResizableWindowMask);
     if (o.btnAddPhoto) o.btnAddPhoto->setEnabled(true);
     bool open = appState().selectedImageFile() != nullptr;
     for (Button* b : {o.btnExport, o.btnShareService})
         if (b) b->setEnabled(open);
 }
 
-// The loader's frame animation comes with its artwork.
+// The overlay animates its frames while it shows; a show while the frames
+// run takes it down (the frame loop stops its timer before it shows again).
 void MainScreenViewController::showLoading(bool show, const std::string& text) {
     MainScreenOutlets& o = outlets_;
     if (View* root = view(); root && o.vwLoading) {
@@ -209,15 +212,17 @@ void MainScreenViewController::showLoading(bool show, const std::string& text) {
     }
     if (o.bgForAnimator) o.bgForAnimator->setHidden(false);
     if (o.txtLoading) o.txtLoading->setStringValue(text);
-    if (show && !appState().isSubWindowOpened()) {
+    if (show && !state_.loadertimer) {
         disbaleView();
         appState().setIsSubWindowOpened(true);
         if (o.vwLoading) o.vwLoading->setHidden(false);
         state_.loaderCounter = 1;
+        startLoaderTimer();
         return;
     }
     enableView();
     appState().setIsSubWindowOpened(false);
+    stopLoaderTimer();
     if (o.vwLoading) o.vwLoading->setHidden(true);
 }
 

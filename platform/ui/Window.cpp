@@ -151,6 +151,29 @@ void Window::endSheet(Window* sheet, int returnCode) {
     if (auto completion = std::move(sheetCompletion_)) completion(returnCode);
 }
 
+void Window::addChildWindow(Window* child) {
+    if (!child || child == this) return;
+    const QRect at = child->geometry();
+    child->setParent(this, child->windowFlags() | Qt::Tool);
+    child->setGeometry(at);
+    child->show();
+    child->raise();
+}
+
+void Window::removeChildWindow(Window* child) {
+    if (!child || child->parentWidget() != this) return;
+    const QRect at = child->geometry();
+    child->setParent(nullptr, child->windowFlags());
+    child->setGeometry(at);
+}
+
+std::vector<Window*> Window::childWindows() const {
+    std::vector<Window*> children;
+    for (QObject* o : QObject::children())
+        if (auto* w = dynamic_cast<Window*>(o); w && w->isWindow()) children.push_back(w);
+    return children;
+}
+
 void Window::beginLiveResize() { liveResizing_ = true; }
 
 void Window::endLiveResize() {

@@ -407,11 +407,14 @@ void buildPopupsAndCovers(Builder& b) {
     TableView* list = b.table(popup, nullptr, "tblPopupOptions", Rect(0, 0, 197, 210), ViewWidthSizable | ViewHeightSizable);
     list->registerPrototype("TableColumn", cellPrototype("TableCellView", Rect(4, 4, 22, 22), Rect(10, 10, 180, 20)));
 
-    View* tips = b.topLevel("vwTips", new View(Rect(0, 0, 300, 230)));
-    b.label(tips, "effectName", Rect(16, 196, 220, 22), "", ViewNotSizable, 15);
-    b.button(tips, nullptr, Rect(264, 196, 24, 22), "×", "btnCloseOnTipsTapped:");
-    b.add(tips, "effectGif", new ImageView(Rect(16, 86, 268, 104)));
-    b.label(tips, "effectMsg", Rect(16, 40, 268, 44), "", ViewNotSizable, 11);
+    // The longest tip takes three lines. A label centres its text as one
+    // line, so its box reaches up under the picture for the text's lower
+    // half to hold them (the label draws no background).
+    View* tips = b.topLevel("vwTips", new View(Rect(0, 0, 300, 244)));
+    b.label(tips, "effectName", Rect(16, 210, 220, 22), "", ViewNotSizable, 15);
+    b.button(tips, nullptr, Rect(264, 210, 24, 22), "×", "btnCloseOnTipsTapped:");
+    b.add(tips, "effectGif", new ImageView(Rect(16, 100, 268, 104)));
+    b.label(tips, "effectMsg", Rect(16, 40, 268, 98), "", ViewNotSizable, 11);
     Button* never = b.button(tips, "checkDontShowTips", Rect(16, 10, 160, 22), "Don't show again",
                              "btnDontshowOnTipsTapped:");
     never->setButtonType(ButtonType::Switch);

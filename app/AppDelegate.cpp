@@ -9,6 +9,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/TitleBarWindow.h"
 #include "platform/ui/Workspace.h"
+#include "screen/MainScreenViewController.h"
 
 namespace app {
 
@@ -52,7 +53,17 @@ void AppDelegate::applicationWillResignActive() {
     Cursor::arrowCursor().set();
 }
 
-TerminateReply AppDelegate::applicationShouldTerminate() { return TerminateReply::TerminateNow; }
+TerminateReply AppDelegate::applicationShouldTerminate() {
+    auto* screen = mainWindowController_ ? dynamic_cast<screen::MainScreenViewController*>(
+                                               mainWindowController_->mainScreenViewController())
+                                         : nullptr;
+    if (!screen) return TerminateReply::TerminateNow;
+    std::weak_ptr<int> alive = alive_;
+    const bool now = screen->applicationShouldQuit([this, alive] {
+        if (!alive.expired()) Application::sharedApplication().terminate(this);
+    });
+    return now ? TerminateReply::TerminateNow : TerminateReply::TerminateCancel;
+}
 
 void AppDelegate::applicationWillTerminate() {}
 

@@ -98,6 +98,10 @@ const std::map<std::string_view, Action>& actions() {
         {"segmentPaintEraseTapped:", &C::segmentPaintEraseTapped},
         {"btnBackOnSettingTapped:", &C::btnBackOnSettingTapped},
         {"btnCloseOnTipsTapped:", &C::btnCloseOnTipsTapped},
+        // Saving, export and share
+        {"btnExportDenoisedImageTapped:", &C::btnExportDenoisedImageTapped},
+        {"selectFormat:", &C::selectFormat},
+        {"btnSocialShareImageTapped:", &C::btnSocialShareImageTapped},
     };
     return table;
 }

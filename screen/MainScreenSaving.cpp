@@ -165,7 +165,9 @@ void MainScreenViewController::btnExportDenoisedImageTapped(Object* sender) {
         if (button) button->setState(ControlStateValueOff);
     };
     auto file = appState().selectedImageFile();
-    if (state_.isRunningAlgorithm || exportRunning_ || SavePanel::shownPanel() || !file) {
+    // A second request while the panel is up leaves that panel's save alone.
+    if (SavePanel::shownPanel()) return senderOff();
+    if (state_.isRunningAlgorithm || exportRunning_ || !file) {
         senderOff();
         dropPendingAfterSave();
         return;
@@ -249,9 +251,12 @@ MainScreenViewController::ExportInputs MainScreenViewController::captureExportIn
     in.isCroppApplied = s.isCroppApplied;
     in.croppedRect = s.croppedRect;
     in.rotate = s.rotateObject;
-    in.mask = s.maskImage;
+    // Own copies (the pixels stay shared): scaling an image in place on the
+    // main thread changes its size, which the export reads meanwhile.
+    auto own = [](const ImageRef& image) { return image ? std::make_shared<Image>(*image) : nullptr; };
+    in.mask = own(s.maskImage);
     in.snapshot = createPresetObjectFromSettingWithTitle("");
-    if (s.toolType == ToolTypeOverlay) in.overlay = s.overlayImage;
+    if (s.toolType == ToolTypeOverlay) in.overlay = own(s.overlayImage);
     in.watermarks = s.arrWatermarkObjects;
     in.editMark = currentEditMark();
     return in;
@@ -486,15 +491,22 @@ void MainScreenViewController::showSharingServicePickerWithImage(const ImageRef&
     const std::string stem = stemOf(state_.imageUrl);
     shown->showRelativeToView(outlets_.btnExport, [this, alive, image, stem](const SharingServicePicker::Offer* offer) {
         if (alive.expired() || !offer) return;
-        std::string file;
-        if (SharingServicePicker::needsFile(offer->service)) {
-            file = platform::temporaryFilePath((stem.empty() ? std::string("image") : stem) + ".png");
-            if (file.empty() ||
-                !utils().saveImageInSelectedFormat(engine::Utils::SaveFormatPNG, file, utils().getCgiImageRef(image)))
-                return showAlertWithTitle(kCantShare, kShareFailed);
+        const SharingServicePicker::Service service = offer->service;
+        if (!SharingServicePicker::needsFile(service)) {
+            if (!SharingServicePicker::perform(service, image->bitmap(), {})) showAlertWithTitle(kCantShare, kShareFailed);
+            return;
         }
-        if (!SharingServicePicker::perform(offer->service, image->bitmap(), file))
-            showAlertWithTitle(kCantShare, kShareFailed);
+        // The file is written in the background; a full-size picture takes a while.
+        const std::string file = platform::temporaryFilePath((stem.empty() ? std::string("image") : stem) + ".png");
+        dispatch::globalQueue().async([this, alive, image, file, service] {
+            const bool written = !file.empty() && utils().saveImageInSelectedFormat(engine::Utils::SaveFormatPNG, file,
+                                                                                     utils().getCgiImageRef(image));
+            dispatch::mainQueue().async([this, alive, image, file, service, written] {
+                if (alive.expired()) return;
+                if (!written || !SharingServicePicker::perform(service, image->bitmap(), file))
+                    showAlertWithTitle(kCantShare, kShareFailed);
+            });
+        });
     });
 }
 

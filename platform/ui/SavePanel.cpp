@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -46,11 +48,14 @@ std::string lower(std::string s) {
 
 // The typed name, set as typing would: the dialog's own selectFile leaves
 // the field alone while it has the focus.
+// A file still selected in the list would be the dialog's answer in place of
+// the typed name, so the selection goes.
 void setTypedName(QFileDialog* d, const QString& name) {
-    if (auto* field = d->findChild<QLineEdit*>("fileNameEdit"))
-        field->setText(name);
-    else
-        d->selectFile(name);
+    auto* field = d->findChild<QLineEdit*>("fileNameEdit");
+    if (!field) return d->selectFile(name);
+    field->setText(name);
+    for (auto* view : d->findChildren<QAbstractItemView*>())
+        if (view->selectionModel()) view->selectionModel()->clearSelection();
 }
 
 }  // namespace
@@ -78,6 +83,16 @@ std::string SavePanel::nameWithType(const std::string& name, const std::string& 
                                               std::any_of(otherTypes.begin(), otherTypes.end(),
                                                           [&](const std::string& t) { return lower(t) == ext; }));
     return (replaceable ? name.substr(0, dot) : name) + "." + type;
+}
+
+void SavePanel::setNameFieldStringValue(const std::string& name) {
+    name_ = name;
+    if (dialog_) setTypedName(dialog_, QString::fromStdString(name));
+}
+
+void SavePanel::setDirectory(const std::string& path) {
+    directory_ = path;
+    if (dialog_ && !path.empty()) dialog_->setDirectory(QString::fromStdString(path));
 }
 
 void SavePanel::setAllowedFileTypes(std::vector<std::string> types) {

@@ -40,11 +40,12 @@ public:
     // default type.
     void setAllowedFileTypes(std::vector<std::string> types);
     const std::vector<std::string>& allowedFileTypes() const { return allowedFileTypes_; }
-    // The name the panel starts with (no folder); its extension is the
-    // default type's.
-    void setNameFieldStringValue(const std::string& name) { name_ = name; }
-    // The folder the panel opens in; empty for the last one used.
-    void setDirectory(const std::string& path) { directory_ = path; }
+    // The name the panel starts with (no folder), given the default type's
+    // extension; while the panel is shown, it replaces what was typed, as is.
+    void setNameFieldStringValue(const std::string& name);
+    // The folder the panel opens in (empty for the last one used); while it
+    // is shown, the folder it shows.
+    void setDirectory(const std::string& path);
     // Non-owning; shown below the panel's controls while the panel is up.
     void setAccessoryView(View* view) { accessory_ = view; }
 

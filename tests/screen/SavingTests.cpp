@@ -100,10 +100,11 @@ protected:
         SavePanel* panel = SavePanel::shownPanel();
         ASSERT_NE(panel, nullptr);
         const QFileInfo info(QString::fromStdString(file));
-        panel->dialog()->setDirectory(info.absolutePath());
+        panel->setDirectory(info.absolutePath().toStdString());
+        panel->setNameFieldStringValue(info.fileName().toStdString());
         auto* field = panel->dialog()->findChild<QLineEdit*>("fileNameEdit");
         ASSERT_NE(field, nullptr);
-        field->setText(info.fileName());
+        EXPECT_EQ(field->text(), info.fileName());
     }
     // Confirms the file in the shown save panel (answering "replace" if
     // asked) and waits for the export it starts.

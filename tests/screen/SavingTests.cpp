@@ -400,6 +400,32 @@ TEST_F(Saving, ClosingDuringAnExportClosesOnceSaved) {
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path("saved.jpg"))));
 }
 
+// The export works from what was set when it was queued: a share flag or
+// an edit that comes meanwhile neither stops the write nor counts as saved.
+TEST_F(Saving, TheExportWorksFromItsSnapshot) {
+    open(writePhoto("photo.jpg", 40, 30));
+    s().isChangesMade = true;
+    std::atomic<bool> release{false};
+    screen().setExportHook([&] {
+        while (!release) QThread::msleep(5);
+    });
+    clickSave();
+    typeInSavePanel(path("saved"));
+    QMetaObject::invokeMethod(SavePanel::shownPanel()->dialog(), "accept");
+    ASSERT_TRUE(waitFor([&] { return screen().isExporting(); }));
+    s().isSocialShareTapped = true;
+    s().rotateObject.angle = 90;
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
+    QTest::qWait(20);
+    ImageRef saved = engine::Utils::sharedUtils().getImageWithFixedOrientionFromUrl(path("saved.jpg"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), Size(40, 30));
+    // The turn came after the snapshot: the edits are not all in the file.
+    EXPECT_FALSE(s().lastExportedImage);
+    EXPECT_EQ(SharingServicePicker::shownPicker(), nullptr);
+}
+
 TEST_F(Saving, ShareCopiesTheRenderToTheClipboard) {
     open(writePhoto("photo.jpg", 40, 30, kCameraTags));
     QGuiApplication::clipboard()->clear();

@@ -25,6 +25,7 @@
 #include "platform/ui/Workspace.h"
 #include "resources/ImageResources.h"
 #include "resources/PromotionList.h"
+#include "screen/MainScreenViewController.h"
 
 namespace app {
 
@@ -104,7 +105,17 @@ void AppDelegate::applicationWillResignActive() {
     Cursor::arrowCursor().set();
 }
 
-TerminateReply AppDelegate::applicationShouldTerminate() { return TerminateReply::TerminateNow; }
+TerminateReply AppDelegate::applicationShouldTerminate() {
+    auto* screen = mainWindowController_ ? dynamic_cast<screen::MainScreenViewController*>(
+                                               mainWindowController_->mainScreenViewController())
+                                         : nullptr;
+    if (!screen) return TerminateReply::TerminateNow;
+    std::weak_ptr<int> alive = alive_;
+    const bool now = screen->applicationShouldQuit([this, alive] {
+        if (!alive.expired()) Application::sharedApplication().terminate(this);
+    });
+    return now ? TerminateReply::TerminateNow : TerminateReply::TerminateCancel;
+}
 
 void AppDelegate::applicationWillTerminate() {}
 

@@ -58,8 +58,10 @@ public:
     void applicationDidFinishLaunching() override;
     void applicationDidBecomeActive() override;
     void applicationWillResignActive() override;
-    // Nothing is kept in a store, so nothing waits to be saved: every request
-    // to quit is answered at once, and nothing is asked about the image.
+    // Nothing is kept in a store; the edited photograph is the editing
+    // screen's to ask about: a quit waits for a running export, and asks the
+    // save-changes question about edits not saved, as closing does. The quit
+    // goes ahead once the answer lets it.
     platform::ui::TerminateReply applicationShouldTerminate() override;
     void applicationWillTerminate() override;
 

@@ -117,6 +117,10 @@ const std::map<std::string_view, Action>& actions() {
         {"btnOkGotItOnTapped:", &C::btnOkGotItOnTapped},
         {"selectCropRatioTapped:", &C::selectCropRatioTapped},
         {"selectFontTapped:", &C::selectFontTapped},
+        // Saving, export and share
+        {"btnExportDenoisedImageTapped:", &C::btnExportDenoisedImageTapped},
+        {"selectFormat:", &C::selectFormat},
+        {"btnSocialShareImageTapped:", &C::btnSocialShareImageTapped},
     };
     return table;
 }

@@ -108,6 +108,11 @@ void MainScreenViewController::btnCloseWindowTapped(Object*) {
     ColorPanel::sharedColorPanel().close();
     Window* window = view() ? view()->window() : nullptr;
     if (!window) return;
+    // A running export finishes first; a finished save then lets the window close.
+    if (exportRunning_) {
+        closeAfterExport_ = true;
+        return;
+    }
     if (hasUnsavedChanges() && windowMain_ && windowMain_->isKeyWindow() && outlets_.windowSaveChanges) {
         beginSaveChangesSheet();
         return;

@@ -65,7 +65,7 @@ constexpr SliderRow kSliders[] = {
      "handleSliderInFocusRegion:"},
     {"vwInfocus", "Warmth", "sliderInFocusWarmth", "txtInFocusWarmth", -100, 100, 0, "handleSliderInFocusRegion:"},
     {"vwRotate", "Angle", "sliderRoateAngle", "txtRoateAngle", -45, 45, 0, "handleSliderRotateAngle:"},
-    {"viewExportQuality", "Quality", "sliderExportQuality", nullptr, 0, 100, 70, nullptr},
+    {"viewExportQuality", "Quality", "sliderExportQuality", nullptr, 0, 1, 0.7, nullptr},
 };
 
 const Color kText = Color::gray(0.85);

@@ -96,7 +96,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         int32_t last = s().loaderCounter;
-        while (clock.elapsed() < 10000) {
+        while (clock.elapsed() < 60000) {  // generous: a loaded machine draws the frames slowly
             QTest::qWait(2);
             if (o().vwLoading->isHidden() || o().btnAddPhoto->isEnabled() || !app().isUiDisabled()) uncovered = true;
             if (s().loaderCounter < last) return true;

@@ -21,28 +21,7 @@ bool isBottom(int tag) { return tag == 1008 || tag == 1010; }
 
 }  // namespace
 
-AutoRectView::AutoRectView(const Rect& frame) : View(frame) {}
-
-void AutoRectView::setFrame(const Rect& rect, const Rect& containerFrame) {
-    if (!isUsableRect(rect) || !isUsableRect(containerFrame)) return;
-    containerFrame_ = containerFrame;
-    setFrame(rect);
-}
-
-void AutoRectView::setFrame(const Rect& rect) {
-    if (!isUsableRect(rect)) return;
-    rectFrame_ = rect;
-    setNeedsDisplay();
-    addbuttonsOnOval(rectFrame_);
-}
-
-void AutoRectView::setRectFrame(const Rect& rect) {
-    if (isUsableRect(rect)) rectFrame_ = rect;
-}
-
-void AutoRectView::setContainerFrame(const Rect& rect) {
-    if (isUsableRect(rect)) containerFrame_ = rect;
-}
+AutoRectView::AutoRectView(const Rect& frame) : RectOverlayView(frame) {}
 
 Rect AutoRectView::smallOvalFrame() const { return smallOvalFrameFor(rectFrame_); }
 

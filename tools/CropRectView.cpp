@@ -44,28 +44,7 @@ std::array<Rect, 2> cornerMark(const Rect& r, int tag) {
 
 }  // namespace
 
-CropRectView::CropRectView(const Rect& frame) : View(frame) {}
-
-void CropRectView::setFrame(const Rect& rect, const Rect& containerFrame) {
-    if (!isUsableRect(rect) || !isUsableRect(containerFrame)) return;
-    containerFrame_ = containerFrame;
-    setFrame(rect);
-}
-
-void CropRectView::setFrame(const Rect& rect) {
-    if (!isUsableRect(rect)) return;
-    rectFrame_ = rect;
-    setNeedsDisplay();
-    addbuttonsOnOval(rectFrame_);
-}
-
-void CropRectView::setRectFrame(const Rect& rect) {
-    if (isUsableRect(rect)) rectFrame_ = rect;
-}
-
-void CropRectView::setContainerFrame(const Rect& rect) {
-    if (isUsableRect(rect)) containerFrame_ = rect;
-}
+CropRectView::CropRectView(const Rect& frame) : RectOverlayView(frame) {}
 
 void CropRectView::addbuttonsOnOval(const Rect&) {
     if (handles_.empty()) {

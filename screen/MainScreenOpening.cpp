@@ -21,6 +21,7 @@
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/OpenPanel.h"
 #include "platform/ui/Workspace.h"
+#include "platform/TextCase.h"
 #include "screen/MainScreenViewController.h"
 
 namespace screen {
@@ -29,6 +30,8 @@ using namespace platform;
 using namespace platform::ui;
 
 namespace {
+
+using platform::lowercase;
 
 constexpr const char* kCantOpen = "Can't open image file";
 constexpr const char* kDamagedWithSpace = " Selected file is either damaged or not supported by application.";
@@ -44,11 +47,6 @@ constexpr double kLargeImagePixels = 4e6;
 
 engine::ApplicationState& appState() { return engine::ApplicationState::shared(); }
 engine::Utils& utils() { return engine::Utils::sharedUtils(); }
-
-std::string lowercase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
 
 std::string extensionOf(const std::string& path) { return QFileInfo(QString::fromStdString(path)).suffix().toStdString(); }
 

@@ -35,6 +35,7 @@
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/SharingServicePicker.h"
 #include "platform/ui/Workspace.h"
+#include "platform/TextCase.h"
 #include "screen/MainScreenViewController.h"
 
 namespace screen {
@@ -43,6 +44,8 @@ using namespace platform;
 using namespace platform::ui;
 
 namespace {
+
+using platform::lowercase;
 
 constexpr const char* kCantSave = "Can't save image file";
 constexpr const char* kCantShare = "Can't share image file";
@@ -62,11 +65,6 @@ constexpr double kOpenOutputDelay = 0.5;
 
 engine::ApplicationState& appState() { return engine::ApplicationState::shared(); }
 engine::Utils& utils() { return engine::Utils::sharedUtils(); }
-
-std::string lowercase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
 
 struct FormatEntry {
     const char* name;

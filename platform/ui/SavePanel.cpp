@@ -1,4 +1,6 @@
 #include "platform/ui/SavePanel.h"
+#include "platform/TextCase.h"
+#include "platform/ui/PanelCompletion.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -41,11 +43,6 @@ QString nameFilter(const std::vector<std::string>& types) {
     return patterns.isEmpty() ? QString() : "Images (" + patterns.join(' ') + ")";
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
-
 // The typed name, set as typing would: the dialog's own selectFile leaves
 // the field alone while it has the focus.
 // A file still selected in the list would be the dialog's answer in place of
@@ -76,12 +73,12 @@ std::string SavePanel::nameWithType(const std::string& name, const std::string& 
                                     const std::vector<std::string>& otherTypes) {
     if (type.empty() || name.empty()) return name;
     const size_t dot = name.rfind('.');
-    const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : lower(name.substr(dot + 1));
-    if (ext == lower(type)) return name;
+    const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : lowercase(name.substr(dot + 1));
+    if (ext == lowercase(type)) return name;
     const auto& images = Workspace::imageFileTypes();
     const bool replaceable = !ext.empty() && (std::find(images.begin(), images.end(), ext) != images.end() ||
                                               std::any_of(otherTypes.begin(), otherTypes.end(),
-                                                          [&](const std::string& t) { return lower(t) == ext; }));
+                                                          [&](const std::string& t) { return lowercase(t) == ext; }));
     return (replaceable ? name.substr(0, dot) : name) + "." + type;
 }
 
@@ -153,15 +150,7 @@ void SavePanel::beginSheetModalForWindow(Window* window, std::function<void(int)
         const int code = result == QDialog::Accepted && !url_.empty() ? OKButton : CancelButton;
         giveBackAccessory();
         d->deleteLater();
-        // Not from inside the closing dialog: a completion that runs a modal
-        // alert would let the dialog be deleted under its own feet.
-        std::weak_ptr<int> alive = alive_;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [alive, completion, code] {
-                if (!alive.expired() && completion) completion(code);
-            },
-            Qt::QueuedConnection);
+        completePanelLater(alive_, completion, code);
     });
     shown = this;
     d->open();

@@ -394,6 +394,9 @@ private:
     void cancelModeSteps();
     void clearToolMasks();
     platform::Size previewViewSize() const;
+    void layPaintCanvas(platform::ImageRef& highlight, platform::ImageRef& mask, const Slider* width, float hardness,
+                        bool eraser);
+    void replayStrokes(const PaintSteps& steps);
     void rescaleCropToPreview();
     // The current effect's reset without its one-second lock.
     void resetCurrentEffect();

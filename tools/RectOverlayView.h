@@ -9,6 +9,11 @@
 
 namespace tools {
 
+// The four corner handles of the rectangle tools, tags 1008 to 1011:
+// 1008 bottom left, 1009 top left, 1010 bottom right, 1011 top right.
+inline bool isLeftCornerTag(int tag) { return tag == 1008 || tag == 1009; }
+inline bool isBottomCornerTag(int tag) { return tag == 1008 || tag == 1010; }
+
 class RectOverlayView : public platform::ui::View {
 public:
     explicit RectOverlayView(const platform::Rect& frame = {}) : View(frame) {}

@@ -31,6 +31,7 @@ struct AddWatermarkObject {
 
     // The identifier and box, everything else at the defaults above.
     static AddWatermarkObject initWithId(int32_t tagId, const platform::Rect& boundedRect);
+    friend bool operator==(const AddWatermarkObject&, const AddWatermarkObject&) = default;
 };
 
 }  // namespace engine

@@ -48,17 +48,18 @@ float withinTurn(float angle) {
 
 // ---- Entering the panels
 
-void MainScreenViewController::enterGeometryPanel(int mode) {
+bool MainScreenViewController::enterToolPanel(int mode) {
     MainScreenState& s = state_;
-    if (!s.inputImage || s.isRunningAlgorithm || s.toolType == mode) return;
+    if (!s.inputImage || s.isRunningAlgorithm || s.toolType == mode) return false;
     toolColumnOpen_ = true;
     if (outlets_.tblMenuItems) outlets_.tblMenuItems->reloadData();
     setupRightSettingOptionWithSelectionIndex(mode);
     showHideRightMenu();
+    return true;
 }
 
-void MainScreenViewController::btnCropToolTapped(Object*) { enterGeometryPanel(ToolTypeCrop); }
-void MainScreenViewController::btnRotateToolTapped(Object*) { enterGeometryPanel(ToolTypeRotate); }
+void MainScreenViewController::btnCropToolTapped(Object*) { enterToolPanel(ToolTypeCrop); }
+void MainScreenViewController::btnRotateToolTapped(Object*) { enterToolPanel(ToolTypeRotate); }
 
 // ---- Crop
 

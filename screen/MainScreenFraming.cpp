@@ -225,10 +225,12 @@ void MainScreenViewController::drawEgdeAlfterDelay() {
 }
 
 void MainScreenViewController::adjustOverlayview() {
-    if (View* overlay = outlets_.imageWatermarkView; overlay && outlets_.imgvwAfterBokesh) {
-        overlay->setFrame(outlets_.imgvwAfterBokesh->frame());
-        overlay->setHidden(false);
-    }
+    tools::ImageWatermarkView* overlay = outlets_.imageWatermarkView;
+    if (!overlay || !outlets_.imgvwAfterBokesh) return;
+    overlay->setFrame(outlets_.imgvwAfterBokesh->frame());
+    overlay->setHidden(false);
+    overlay->setDelegate(this);
+    if (state_.overlayObj) overlay->initSetupWithObject(*state_.overlayObj);
 }
 
 void MainScreenViewController::adjustTextWatermarksView() {
@@ -298,6 +300,7 @@ void MainScreenViewController::windowEndResizing() {
             }
             break;
         case ToolTypeTextEditor: adjustTextWatermarksView(); break;
+        case ToolTypeTopBottomBlend: applyTopBottomFilter(); break;
         default: break;
     }
 }
@@ -318,8 +321,12 @@ void MainScreenViewController::selectedImageChanged() {
         s.toolType = ToolTypeBorder;
         s.isAutofindFilterApplied = false;
         resetCurrentEffect();
+    } else if (previous == ToolTypeTopBottomBlend) {
+        s.toolType = ToolTypeNone;
+        btnBlendToolTapped(nullptr);
     } else if (previous != ToolTypeNone) {
         setupRightSettingOptionWithSelectionIndex(previous);
+        if (previous == ToolTypeOverlay) overlayImageSelectionChange(chosenOverlayDesign());
     }
     if (outlets_.btnExport) outlets_.btnExport->setEnabled(true);
     if (outlets_.btnShareService) outlets_.btnShareService->setEnabled(true);

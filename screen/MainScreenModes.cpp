@@ -59,6 +59,7 @@ ModeLayout layoutOf(int32_t tool) {
         case ToolTypeRotate: return {"ROTATE", nullptr, false};
         case ToolTypeFace: return {"", nullptr, true};
         case ToolTypeTextEditor: return {"TEXT EDITOR", nullptr, false};
+        case ToolTypeTopBottomBlend: return {"TOP/BOTTOM BLEND", nullptr, false};
         default: return {"", nullptr, false};
     }
 }
@@ -267,6 +268,7 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
         case ToolTypeCustomErase:
             for (Button* b : {o.btnLinear, o.btnRadial, o.btnPlaceCenter}) show(b, true);
             break;
+        case ToolTypeOverlay: adjustOverlayview(); break;
         case ToolTypeCrop: {
             show(o.touchDrawView, true);
             placeAlone(o.vwCrop);

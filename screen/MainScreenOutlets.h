@@ -24,6 +24,8 @@
 #include "platform/ui/Window.h"
 #include "tools/AKPaintControl.h"
 #include "tools/AKPaintView.h"
+#include "tools/ImageWatermarkView.h"
+#include "tools/TopBottomBlendView.h"
 #include "tools/TouchDrawView.h"
 #include "tools/VMBrushImageView.h"
 
@@ -63,7 +65,7 @@ struct MainScreenOutlets {
     tools::AKPaintView* paintView = nullptr;        // the painting canvas
     tools::AKPaintControl* paintControl = nullptr;  // the painting brush settings
     QPointer<tools::VMBrushImageView> brushImageView;  // the mask brush view
-    View* imageWatermarkView = nullptr;  // the overlay-shape tool
+    QPointer<tools::ImageWatermarkView> imageWatermarkView;  // the overlay-shape tool
     View* textWatermarkView = nullptr;   // the text watermark editor
     controls::AYProgressIndicator* progressBar = nullptr;
 
@@ -83,7 +85,8 @@ struct MainScreenOutlets {
     // Settings panels
     View *vwAutoFind = nullptr, *vwMasking = nullptr, *vwBlur = nullptr, *vwMotion = nullptr, *vwInfocus = nullptr;
     View *vwOverlaySetting = nullptr, *vwCrop = nullptr, *vwRotate = nullptr, *vwWatermarkSetting = nullptr;
-    View* vwTopBottomBlend = nullptr;
+    QPointer<tools::TopBottomBlendView> vwTopBottomBlend;
+    PopUpButton* popupOverlayShapes = nullptr;  // the overlay designs
 
     // Masking panel
     Slider *sliderBrushDiameter = nullptr, *sliderBrushHardness = nullptr;

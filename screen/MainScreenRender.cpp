@@ -225,6 +225,9 @@ void MainScreenViewController::applyCustomEnhanceFilterOnPreviewImage() {
             // A render of a preview since rebuilt (another mode, a new size or image) would cover it.
             if (state_.resizedInputImage != preview) return;
             if (outlets_.imgvwAfterBokesh) outlets_.imgvwAfterBokesh->setImage(out);
+            // The overlay tool's live picture stood in for the render until now.
+            if (tools::ImageWatermarkView* overlay = outlets_.imageWatermarkView; overlay && overlay->bgimageView())
+                overlay->bgimageView()->setHidden(true);
             if (previewShown_) previewShown_(number, out);
         };
     });

@@ -255,15 +255,26 @@ MainScreenViewController::ExportInputs MainScreenViewController::captureExportIn
     in.mask = own(s.maskImage);
     in.snapshot = createPresetObjectFromSettingWithTitle("");
     if (s.toolType == ToolTypeOverlay) in.overlay = own(s.overlayImage);
-    in.watermarks = s.arrWatermarkObjects;
+    if (s.toolType == ToolTypeTopBottomBlend) in.blend = currentBlendSettings();
+    // Values, not the shared records: the text tool may edit them meanwhile.
+    in.watermarks = watermarkValues();
     in.editMark = currentEditMark();
     return in;
+}
+
+std::vector<engine::AddWatermarkObject> MainScreenViewController::watermarkValues() const {
+    std::vector<engine::AddWatermarkObject> values;
+    for (const auto& record : state_.arrWatermarkObjects)
+        if (record) values.push_back(*record);
+    return values;
 }
 
 MainScreenViewController::EditMark MainScreenViewController::currentEditMark() const {
     const MainScreenState& s = state_;
     return EditMark{renderRequests_.lastRequested(), s.resizedInputImage, s.maskImage, s.overlayImage,
-                    s.arrWatermarkObjects.size(), s.isCroppApplied, s.croppedRect, s.rotateObject};
+                    watermarkValues(),
+                    s.toolType == ToolTypeTopBottomBlend ? std::optional(currentBlendSettings()) : std::nullopt,
+                    s.isCroppApplied, s.croppedRect, s.rotateObject};
 }
 
 void MainScreenViewController::saveOutPutImage(const std::optional<std::string>& path) {
@@ -307,7 +318,10 @@ MainScreenViewController::ExportResult MainScreenViewController::runExport(const
     const engine::RotateObject& t = in.rotate;
     if (t.angle > 0 || t.variationAngle != 0 || t.isFlipH || t.isFlipV)
         x = utils().applyRotateAndFlipFilterOnimageWithoutChangingSize(x, t);
-    ImageRef out = x ? engine::composeFullSizeImage(x, in.mask, in.snapshot, in.overlay) : nullptr;
+    // The preview of the blend mode shows the blend alone, so the file does too.
+    ImageRef out = !x          ? nullptr
+                   : in.blend ? tools::TopBottomBlendView::renderBlend(x, in.mask, *in.blend)
+                              : engine::composeFullSizeImage(x, in.mask, in.snapshot, in.overlay);
     for (const engine::AddWatermarkObject& w : in.watermarks) {
         if (!out) break;
         out = utils().addWaterMarkToImage(out, "", w);

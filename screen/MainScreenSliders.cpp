@@ -278,6 +278,9 @@ void MainScreenViewController::resetCurrentEffect() {
                 initialBoundedRectForVline();
             setupRightSettingOptionWithSelectionIndex(s.toolType);
             break;
+        case ToolTypeOverlay:
+            if (s.overlayObj) overlayImageSelectionChange(s.overlayObj->imgName.value_or(std::string()));
+            break;
         case ToolTypeRotate: resetRotateSettings(); break;
         default: break;
     }

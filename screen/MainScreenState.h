@@ -105,7 +105,8 @@ struct MainScreenState {
     std::vector<engine::CoreFilterObject> arrSavedSlidersSettingsObjects;
     engine::RotateObject rotateObject;
     std::optional<engine::AddOverlayObject> overlayObj;
-    std::vector<engine::AddWatermarkObject> arrWatermarkObjects;
+    // The very records the text tool edits, so edits to a committed one count at once.
+    std::vector<std::shared_ptr<engine::AddWatermarkObject>> arrWatermarkObjects;
     // Shared with the background tasks that use them.
     std::shared_ptr<algorithms::GrabCutManager> grabcut;
     std::shared_ptr<algorithms::FaceBlurManager> faceBlurMgr;

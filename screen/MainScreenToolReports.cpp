@@ -61,6 +61,5 @@ void MainScreenViewController::cropRectUpdated() {
     if (auto crop = engine::ApplicationState::shared().cropObject()) crop->cropRect = r;
 }
 
-void MainScreenViewController::blendRectPositionUpdated() {}
 
 }  // namespace screen

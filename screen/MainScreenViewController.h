@@ -32,7 +32,9 @@
 #include "screen/MainScreenState.h"
 #include "screen/MenuTableCell.h"
 #include "screen/PreviewRequestQueue.h"
+#include "tools/ImageWatermarkView.h"
 #include "tools/ToolGeometry.h"
+#include "tools/TopBottomBlendView.h"
 
 namespace screen {
 
@@ -76,6 +78,8 @@ class MainScreenViewController : public platform::ui::ViewController,
                                  public platform::ui::TextFieldDelegate,
                                  public controls::FileDraggingViewDelegate,
                                  public tools::TouchViewDelegate,
+                                 public tools::topBottomBlendDelegate,
+                                 public tools::ImageWatermarkViewDelegate,
                                  public MenuTableCellDelegate,
                                  public platform::ui::WindowDelegate {
 public:
@@ -280,6 +284,28 @@ public:
     static float quarterTurnLeft(float angle);
     static float quarterTurnRight(float angle);
 
+    // ---- The blend, overlay-shape and text tools (MainScreenToolGlue.cpp)
+
+    // The overlay and text tools open from the title bar, as crop and rotate do.
+    void btnOverlayToolTapped(Object* sender);
+    void btnTextToolTapped(Object* sender);
+    // Mode 9: the blend band on the canvas and the blend panel in the column.
+    void btnBlendToolTapped(Object* sender);
+    void blendSettingChanged(const std::optional<engine::BlendObject>& settings) override;
+    // The top and bottom pictures blended through the band's mask, in the background.
+    void applyTopBottomFilter() override;
+    // The blend panel's values; all 0 without the panel.
+    engine::BlendObject currentBlendSettings() const;
+    const PreviewRequestQueue& blendRequests() const { return blendRequests_; }
+    // The overlay design by name, at its first size, turn and tint.
+    void overlayImageSelectionChange(const std::string& imageName);
+    // The shape picker's action.
+    void overlayShapeSelected(Object* sender);
+    void overlayViewUpdated(const engine::AddOverlayObject& record, const platform::ImageRef& mask,
+                            const platform::ImageRef& overlay) override;
+    void startDragging() override;
+    void endDragging() override;
+
     // ---- Auto Focus (MainScreenAutoFocus.cpp)
 
     // With edge strokes painted, the matte of the subject becomes the mask.
@@ -407,7 +433,10 @@ private:
     // The Apply button is hidden while a crop is applied.
     bool cropIsApplied() const;
     void applyQuarterTurn(float angle);
-    void enterGeometryPanel(int mode);
+    // Opens the tool's panel from the title bar: false when refused (no
+    // photo, a render running, the tool already open).
+    bool enterToolPanel(int mode);
+    std::string chosenOverlayDesign() const;
     void autoFocusAnswered(const platform::ImageRef& preview, const platform::ImageRef& focusMask, int failure);
 
     void startProgressTimer(double interval);
@@ -416,7 +445,7 @@ private:
 
     MainScreenState state_;
     MainScreenOutlets outlets_;
-    PreviewRequestQueue maskRequests_, renderRequests_, autoFocusRequests_;
+    PreviewRequestQueue maskRequests_, renderRequests_, autoFocusRequests_, blendRequests_;
     std::shared_ptr<PreviewRenderer> previewRenderer_;
     std::function<void(uint64_t, const platform::ImageRef&)> previewShown_;
     std::map<const platform::ui::TextField*, std::unique_ptr<platform::dispatch::DelayedPerform>> typedValueApplies_;
@@ -477,7 +506,8 @@ public:
     struct EditMark {
         uint64_t renderRequest = 0;
         platform::ImageRef preview, mask, overlay;
-        size_t watermarks = 0;
+        std::vector<engine::AddWatermarkObject> watermarks;
+        std::optional<engine::BlendObject> blend;
         bool isCroppApplied = false;
         platform::Rect croppedRect;
         engine::RotateObject rotate;
@@ -496,6 +526,8 @@ public:
         platform::ImageRef mask, overlay;
         engine::CoreFilterObject snapshot;
         std::vector<engine::AddWatermarkObject> watermarks;
+        // The top/bottom blend in place of the focus chains, in its mode.
+        std::optional<engine::BlendObject> blend;
         bool isShare = false;
         EditMark editMark;
     };
@@ -533,6 +565,7 @@ public:
 
 private:
     ExportInputs captureExportInputs(const std::string& path) const;
+    std::vector<engine::AddWatermarkObject> watermarkValues() const;
     EditMark currentEditMark() const;
     void exportFinished(const ExportInputs& inputs, const ExportResult& result);
     void setSaveControlsEnabled(bool enabled);

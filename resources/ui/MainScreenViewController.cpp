@@ -84,13 +84,14 @@ void buildTopBar(Builder& b) {
                                      std::tuple{"btnMinimizeWindow", 34.0, "btnMinimizeWindowTapped:"},
                                      std::tuple{"btnZoomWindow", 58.0, "btnZoomWindowTapped:"}})
         b.button(bar, name, Rect(x, 10, 20, 20), "", selector, ViewNotSizable, "IMGButton")->setBordered(false);
-    TextField* zoom = b.label(bar, "txtZoomLevel", Rect(kWidth / 2 - 40, 11, 80, 18), "", ViewMinXMargin | ViewMaxXMargin);
-    zoom->setAlignment(TextAlignment::Center);
+    b.label(bar, "txtZoomLevel", Rect(90, 11, 80, 18), "", ViewMaxXMargin);
     const unsigned right = ViewMinXMargin;
-    // The geometry panels have no row in the mode menu; they open from here.
-    b.button(bar, nullptr, Rect(kWidth - 540, 7, 60, 26), "Crop", "btnCropToolTapped:", right, "CustomButton");
-    b.button(bar, nullptr, Rect(kWidth - 470, 7, 64, 26), "Rotate", "btnRotateToolTapped:", right, "CustomButton");
-    b.button(bar, nullptr, Rect(kWidth - 400, 7, 60, 26), "Blend", "btnBlendToolTapped:", right);
+    // The tools without a row in the mode menu open from here.
+    for (auto [title, x, width, selector] :
+         {std::tuple{"Crop", 680.0, 50.0, "btnCropToolTapped:"}, std::tuple{"Rotate", 626.0, 58.0, "btnRotateToolTapped:"},
+          std::tuple{"Shape", 564.0, 56.0, "btnOverlayToolTapped:"}, std::tuple{"Text", 504.0, 46.0, "btnTextToolTapped:"},
+          std::tuple{"Blend", 454.0, 56.0, "btnBlendToolTapped:"}})
+        b.button(bar, nullptr, Rect(kWidth - x, 7, width, 26), title, selector, right, "CustomButton");
     b.button(bar, nullptr, Rect(kWidth - 330, 7, 50, 26), "Help", "btnHelpTapped:", right, "CustomButton");
     b.button(bar, nullptr, Rect(kWidth - 270, 7, 50, 26), "Rate", "btnRateMeTapped:", right, "CustomButton");
     b.button(bar, "btnAddPhoto", Rect(kWidth - 210, 7, 60, 26), "Open", "btnAddPhotoTapped:", right, "IMGButton")

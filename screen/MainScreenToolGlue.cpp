@@ -1,0 +1,145 @@
+// The screen's side of the three tools that keep their own panels: the
+// top/bottom blend, the overlay shape and the text watermarks.
+
+#include "engine/Utils.h"
+#include "resources/OverlayShapes.h"
+#include "screen/MainScreenViewController.h"
+
+namespace screen {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+void show(View* view, bool shown) {
+    if (view) view->setHidden(!shown);
+}
+
+}  // namespace
+
+// ---- Entering the tools from the title bar
+
+void MainScreenViewController::btnOverlayToolTapped(Object*) {
+    if (enterToolPanel(ToolTypeOverlay)) overlayImageSelectionChange(chosenOverlayDesign());
+}
+
+// The picker's design, else the first one offered.
+std::string MainScreenViewController::chosenOverlayDesign() const {
+    const std::vector<resources::OverlayShape> shapes = resources::overlayShapes();
+    const PopUpButton* picker = outlets_.popupOverlayShapes;
+    const int index = picker ? picker->indexOfSelectedItem() : -1;
+    if (index >= 0 && size_t(index) < shapes.size()) return shapes[size_t(index)].imgName;
+    return shapes.empty() ? std::string() : shapes.front().imgName;
+}
+
+void MainScreenViewController::btnTextToolTapped(Object*) { enterToolPanel(ToolTypeTextEditor); }
+
+// ---- The top/bottom blend
+
+// The old mode is left as the menu leaves it, so its tool, canvas and panels
+// do not stay over the blend.
+void MainScreenViewController::btnBlendToolTapped(Object*) {
+    if (!enterToolPanel(ToolTypeTopBottomBlend)) return;
+    MainScreenOutlets& o = outlets_;
+    auto prepareHost = [&] {
+        show(o.touchDrawView, true);
+        if (tools::VMBrushImageView* brush = o.brushImageView) {
+            brush->setHidden(true);
+            brush->hideCustomCursor();
+            brush->resetAll();
+        }
+        if (o.touchDrawView) o.touchDrawView->clear();
+    };
+    prepareHost();
+    if (o.vwCrop) o.vwCrop->removeFromSuperview();
+    if (tools::TopBottomBlendView* panel = o.vwTopBottomBlend; panel && o.vwSettingOptions) {
+        const Rect f = panel->frame();
+        panel->setFrame(Rect(f.x(), o.vwSettingOptions->frame().height() - f.height() - 50, f.width(), f.height()));
+        o.vwSettingOptions->addSubview(panel);
+        show(o.scrollvwSettings, false);
+        panel->setHidden(false);
+        panel->setDelegate(this);
+    }
+    state_.toolType = ToolTypeTopBottomBlend;
+    prepareHost();
+    if (tools::TouchDrawView* host = o.touchDrawView) {
+        const Size canvas = host->frame().size;
+        host->drawBlendRect(Rect(-10, canvas.height / 3, canvas.width + 20, canvas.height / 3), ToolTypeTopBottomBlend);
+    }
+    applyTopBottomFilter();
+}
+
+void MainScreenViewController::blendSettingChanged(const std::optional<engine::BlendObject>&) {
+    applyTopBottomFilter();
+}
+
+void MainScreenViewController::blendRectPositionUpdated() {
+    if (state_.toolType == ToolTypeTopBottomBlend) applyTopBottomFilter();
+}
+
+engine::BlendObject MainScreenViewController::currentBlendSettings() const {
+    if (const tools::TopBottomBlendView* panel = outlets_.vwTopBottomBlend)
+        return panel->createBlendObjectFromSetting();
+    return {};
+}
+
+// The panel's values go with the task: the sliders may move meanwhile.
+void MainScreenViewController::applyTopBottomFilter() {
+    MainScreenState& s = state_;
+    s.maskImage = outlets_.touchDrawView ? outlets_.touchDrawView->maskImageWithBlendRect() : nullptr;
+    if (!s.resizedInputImage) return;
+    s.lastExportedImage = nullptr;
+    const ImageRef preview = s.resizedInputImage, mask = s.maskImage;
+    const engine::BlendObject settings = currentBlendSettings();
+    blendRequests_.submit([this, preview, mask, settings]() -> std::function<void()> {
+        ImageRef out = tools::TopBottomBlendView::renderBlend(preview, mask, settings);
+        if (!out) return {};
+        return [this, preview, out] {
+            if (state_.resizedInputImage != preview || state_.toolType != ToolTypeTopBottomBlend) return;
+            if (outlets_.imgvwAfterBokesh) outlets_.imgvwAfterBokesh->setImage(out);
+        };
+    });
+}
+
+// ---- The overlay shape
+
+void MainScreenViewController::overlayImageSelectionChange(const std::string& imageName) {
+    MainScreenState& s = state_;
+    if (!s.overlayObj) return;
+    engine::AddOverlayObject& overlay = *s.overlayObj;
+    overlay.imgName = imageName;
+    overlay.alpha = 100;
+    overlay.angle = 0;
+    overlay.percentSize = 100;
+    overlay.bgcolor = Color(1, 1, 1, 1);
+    overlay.boundedRect = initialBoundedRectForOverlay();
+    setSettingUIwithTool(s.toolType);
+}
+
+void MainScreenViewController::overlayShapeSelected(Object*) {
+    PopUpButton* picker = outlets_.popupOverlayShapes;
+    const std::vector<resources::OverlayShape> shapes = resources::overlayShapes();
+    const int index = picker ? picker->indexOfSelectedItem() : -1;
+    if (state_.toolType != ToolTypeOverlay || index < 0 || size_t(index) >= shapes.size()) return;
+    overlayImageSelectionChange(shapes[size_t(index)].imgName);
+}
+
+void MainScreenViewController::overlayViewUpdated(const engine::AddOverlayObject& record, const ImageRef& mask,
+                                                  const ImageRef& overlay) {
+    MainScreenState& s = state_;
+    if (s.toolType != ToolTypeOverlay) return;
+    s.maskImage = mask;
+    s.overlayImage = overlay;
+    s.overlayObj = record;
+    btnProcessTapped(nullptr);
+}
+
+// The tool shows its own live picture over the plain preview meanwhile.
+void MainScreenViewController::startDragging() {
+    if (outlets_.imgvwAfterBokesh) outlets_.imgvwAfterBokesh->setImage(state_.resizedInputImage);
+}
+
+void MainScreenViewController::endDragging() {}
+
+}  // namespace screen

@@ -4,8 +4,10 @@
 #include "tools/AKPaintControl.h"
 #include "tools/AKPaintView.h"
 #include "tools/AutoRectView.h"
+#include "tools/BlendRectView.h"
 #include "tools/CIMicroPaintView.h"
 #include "tools/CropRectView.h"
+#include "tools/TopBottomBlendView.h"
 #include "tools/TouchDrawView.h"
 #include "tools/VMBrushImageView.h"
 
@@ -20,6 +22,8 @@ void registerToolClasses() {
     ClassRegistry::registerClass("CIMicroPaintView", [] { return std::make_unique<CIMicroPaintView>(); });
     ClassRegistry::registerClass("CropRectView", [] { return std::make_unique<CropRectView>(); });
     ClassRegistry::registerClass("AutoRectView", [] { return std::make_unique<AutoRectView>(); });
+    ClassRegistry::registerClass("BlendRectView", [] { return std::make_unique<BlendRectView>(); });
+    ClassRegistry::registerClass("TopBottomBlendView", [] { return std::make_unique<TopBottomBlendView>(); });
 }
 
 }  // namespace tools

@@ -1,6 +1,7 @@
 #pragma once
 // Makes the canvas tools known by name to the interface files that create
-// them ("TouchDrawView", "AKPaintView", "VMBrushImageView", "CropRectView", ...).
+// them ("TouchDrawView", "AKPaintView", "VMBrushImageView", "CropRectView",
+// "TopBottomBlendView", ...).
 
 namespace tools {
 

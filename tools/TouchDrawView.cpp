@@ -67,6 +67,7 @@ void TouchDrawView::removeOverlay(View* overlay) {
     if (auto* b = dynamic_cast<LineRectView*>(overlay)) b->setDelegate(nullptr);
     if (auto* c = dynamic_cast<CropRectView*>(overlay)) c->setDelegate(nullptr);
     if (auto* a = dynamic_cast<AutoRectView*>(overlay)) a->setDelegate(nullptr);
+    if (auto* b = dynamic_cast<BlendRectView*>(overlay)) b->setDelegate(nullptr);
     overlay->setHidden(true);
     overlay->removeFromSuperview();
     overlay->deleteLater();
@@ -183,6 +184,24 @@ void TouchDrawView::setFrameAfterDelayForAutoRect() {
     autoRectvw_->setFrame(rectangle_, bounds());
 }
 
+void TouchDrawView::drawBlendRect(const Rect& rect, int32_t type) {
+    if (!isUsableRect(rect) || bounds().isEmpty()) return;
+    currentState_ = type;
+    rectangle_ = rect;
+    addBlendRectInView(rect, type);
+}
+
+void TouchDrawView::addBlendRectInView(const Rect& rect, int32_t type) {
+    if (blendRectvw_) return;
+    auto* band = new BlendRectView(Rect(0, 0, frame().width(), frame().height()));
+    band->setCountainerFrame(frame());
+    band->setType(type);
+    band->setFrame(rect);
+    band->setDelegate(this);
+    addSubview(band);
+    blendRectvw_ = band;
+}
+
 void TouchDrawView::drawRectangle(const Rect& rect) {
     if (!isUsableRect(rect)) return;
     currentState_ = kStateAutoRect;
@@ -196,15 +215,17 @@ void TouchDrawView::clear() {
     minusPath_ = BezierPath();
     setNeedsDisplay();
     // Every kind of overlay goes, in this order: oval, band, crop frame,
-    // auto rectangle (the blend band joins here as it arrives).
+    // auto rectangle, blend band.
     removeOverlay(oval_);
     removeOverlay(lineRectvw_);
     removeOverlay(cropRectvw_);
     removeOverlay(autoRectvw_);
+    removeOverlay(blendRectvw_);
     oval_ = nullptr;
     lineRectvw_ = nullptr;
     cropRectvw_ = nullptr;
     autoRectvw_ = nullptr;
+    blendRectvw_ = nullptr;
 }
 
 Rect TouchDrawView::getOvalRect() const { return oval_ ? oval_->rectFrame() : RectZero; }
@@ -247,6 +268,7 @@ ToolGeometry TouchDrawView::geometrySnapshot() const {
     g.lineOuter = getLineRectOuterRect();
     g.lineInner = getLineRectInnerRect();
     g.autoRect = getAutoRect();
+    g.blendOuter = blendRectvw_ ? blendRectvw_->outerRectFrame() : RectZero;
     g.plusPath = plusPath_;
     g.minusPath = minusPath_;
     return g;
@@ -347,6 +369,10 @@ void TouchDrawView::lineRectPositionChanged() {
 
 void TouchDrawView::cropRectPositionChanged() {
     if (delegate_) delegate_->cropRectUpdated();
+}
+
+void TouchDrawView::blendRectPositionChanged() {
+    if (delegate_) delegate_->blendRectPositionUpdated();
 }
 
 void TouchDrawView::autoRectPositionChanged() {

@@ -1,7 +1,8 @@
 #pragma once
 // The canvas tool host: a transparent view laid exactly over the preview
 // that carries at most one shape overlay of each kind (the oval, the band,
-// the crop frame, the auto rectangle; each covering the whole host), forwards their reports to its delegate,
+// the crop frame, the auto rectangle, the blend band; each covering the
+// whole host), forwards their reports to its delegate,
 // the editing screen, and hands out their geometry in host points (y up).
 // It also posts "notificationMouseIn" / "notificationMouseout" as the
 // pointer enters and leaves its frame, watched from its superview so that
@@ -21,6 +22,7 @@
 #include "platform/graphics/BezierPath.h"
 #include "platform/ui/View.h"
 #include "tools/AutoRectView.h"
+#include "tools/BlendRectView.h"
 #include "tools/CropRectView.h"
 #include "tools/LineRectView.h"
 #include "tools/OvelView.h"
@@ -46,12 +48,14 @@ class TouchDrawView : public platform::ui::View,
                       public OvalViewDelegate,
                       public LineRectViewDelegate,
                       public CropRectViewDelegate,
+                      public BlendRectViewDelegate,
                       public autoRectViewDelegate {
 public:
     static constexpr int kStateNone = 14;
     static constexpr int kStateOval = 2;
     static constexpr int kStateHorizontalBand = 3;
     static constexpr int kStateCrop = 6;
+    static constexpr int kStateBlend = 9;  // the only state with a blend mask
     static constexpr int kStateForeground = 0;  // edge strokes kept in plusPath
     static constexpr int kStateBackground = 8;  // edge strokes kept in minusPath
     static constexpr int kStateAutoRect = 12;
@@ -75,7 +79,7 @@ public:
     int32_t brushSize() const { return brushSize_; }
     void setbrushSize(int32_t size);
     // The last rect given to drawOval(), drawCropRect(), drawAutoRect(),
-    // setCropRectFrame() or drawRectangle().
+    // drawBlendRect(), setCropRectFrame() or drawRectangle().
     platform::Rect rectangle() const { return rectangle_; }
     platform::Point startPoint() const { return startPoint_; }
     platform::Point endPoint() const { return endPoint_; }
@@ -85,6 +89,7 @@ public:
     LineRectView* lineRectvw() const { return lineRectvw_; }
     CropRectView* cropRectvw() const { return cropRectvw_; }
     AutoRectView* autoRectvw() const { return autoRectvw_; }
+    BlendRectView* blendRectvw() const { return blendRectvw_; }
 
     // ---- Builders
 
@@ -107,6 +112,10 @@ public:
     // Replaces the auto rectangle with a new one on the rect (state 12);
     // 0.05 s later it is shown and set to the stored rectangle again.
     void drawAutoRect(const platform::Rect& rect);
+    // State = type and the rectangle; puts up a blend band on the rect only
+    // when there is none (an existing band stays as it is). The blend tool
+    // gives type 9.
+    void drawBlendRect(const platform::Rect& rect, int32_t type);
     // State 12 and the rectangle, no overlay.
     void drawRectangle(const platform::Rect& rect);
     // State 14, no strokes, no overlays (removed oval, band, crop, auto, blend).
@@ -128,7 +137,7 @@ public:
                                          double heightScale = 1);
     // startPoint to endPoint scaled from the host's size to the image size.
     platform::Rect getTouchedRectWithImageSize(platform::Size size) const;
-    // One consistent copy for work on other threads (no blend band yet).
+    // One consistent copy for work on other threads.
     ToolGeometry geometrySnapshot() const;
 
     // ---- Masks of the current geometry (tools/FocusMasks.h); each draws
@@ -164,6 +173,7 @@ public:
     void ovalPositionChanged() override;
     void lineRectPositionChanged() override;
     void cropRectPositionChanged() override;
+    void blendRectPositionChanged() override;
     // Each report is handed on on its own, 0.2 s later; none replaces another.
     void autoRectPositionChanged() override;
 
@@ -182,6 +192,7 @@ private:
     void addLineRectInView(const platform::Rect& outer, int32_t type);
     void addCropRectInView();
     void addAutoRectInView();
+    void addBlendRectInView(const platform::Rect& rect, int32_t type);
     void setFrameAfterDelay();
     void setFrameAfterDelayForAutoRect();
     void callAutorectDelegateAfterDelay();
@@ -197,6 +208,7 @@ private:
     QPointer<LineRectView> lineRectvw_;
     QPointer<CropRectView> cropRectvw_;
     QPointer<AutoRectView> autoRectvw_;
+    QPointer<BlendRectView> blendRectvw_;
     platform::BezierPath plusPath_, minusPath_;
     platform::Point pts[5];
     unsigned ctr = 0;

@@ -6,6 +6,8 @@
 #include "tools/AutoRectView.h"
 #include "tools/CIMicroPaintView.h"
 #include "tools/CropRectView.h"
+#include "tools/ImageWatermarkView.h"
+#include "tools/ImageWatermarkViewLivePicture.h"
 #include "tools/TouchDrawView.h"
 #include "tools/VMBrushImageView.h"
 
@@ -20,6 +22,9 @@ void registerToolClasses() {
     ClassRegistry::registerClass("CIMicroPaintView", [] { return std::make_unique<CIMicroPaintView>(); });
     ClassRegistry::registerClass("CropRectView", [] { return std::make_unique<CropRectView>(); });
     ClassRegistry::registerClass("AutoRectView", [] { return std::make_unique<AutoRectView>(); });
+    ClassRegistry::registerClass("ImageWatermarkView", [] { return std::make_unique<ImageWatermarkView>(); });
+    ClassRegistry::registerClass("ImageWatermarkLivePicture",
+                                 [] { return std::make_unique<ImageWatermarkLivePicture>(); });
 }
 
 }  // namespace tools

@@ -45,6 +45,9 @@ void buildShapeBox(Builder& b, View* tool) {
     auto* shape = b.add(box, "imageView", new ImageView(Rect(inset, inset, s - 2 * inset, s - 2 * inset)),
                         ViewWidthSizable | ViewHeightSizable);
     shape->setImageScaling(ImageScaling::ProportionallyUpOrDown);
+    // The designs are black, for the mask; on screen the render beneath
+    // shows the shape, and this only hints at it.
+    shape->setAlphaValue(0.25);
     // Its origin is the box's centre, wherever the box is sized to.
     b.add(box, "btnCenter", new View(Rect(s / 2, s / 2, 0, 0)),
           ViewMinXMargin | ViewMaxXMargin | ViewMinYMargin | ViewMaxYMargin);

@@ -8,6 +8,8 @@
 #include "tools/CIMicroPaintView.h"
 #include "tools/CropRectView.h"
 #include "tools/TopBottomBlendView.h"
+#include "tools/ImageWatermarkView.h"
+#include "tools/ImageWatermarkViewLivePicture.h"
 #include "tools/TouchDrawView.h"
 #include "tools/VMBrushImageView.h"
 
@@ -24,6 +26,9 @@ void registerToolClasses() {
     ClassRegistry::registerClass("AutoRectView", [] { return std::make_unique<AutoRectView>(); });
     ClassRegistry::registerClass("BlendRectView", [] { return std::make_unique<BlendRectView>(); });
     ClassRegistry::registerClass("TopBottomBlendView", [] { return std::make_unique<TopBottomBlendView>(); });
+    ClassRegistry::registerClass("ImageWatermarkView", [] { return std::make_unique<ImageWatermarkView>(); });
+    ClassRegistry::registerClass("ImageWatermarkLivePicture",
+                                 [] { return std::make_unique<ImageWatermarkLivePicture>(); });
 }
 
 }  // namespace tools

@@ -199,7 +199,7 @@ void MainScreenViewController::clearAllOverlayViews() {
         brush->resetAll();
     }
     if (o.touchDrawView) o.touchDrawView->clear();
-    for (View* v : {o.vwTopBottomBlend, o.vwCrop})
+    for (View* v : std::initializer_list<View*>{o.vwTopBottomBlend.data(), o.vwCrop})
         if (v) v->removeFromSuperview();
     show(o.vwCrop, false);
     show(o.scrollvwSettings, true);

@@ -42,7 +42,7 @@ bool samePixels(const ImageRef& a, const ImageRef& b) {
 
 // Mean absolute channel difference of two same-sized pictures over a box
 // (bitmap pixels, row 0 at the top).
-double meanDifference(const Image& a, const Image& b, int x0, int y0, int w, int h) {
+double boxDifference(const Image& a, const Image& b, int x0, int y0, int w, int h) {
     double sum = 0;
     for (int y = y0; y < y0 + h; ++y)
         for (int x = x0; x < x0 + w; ++x) {
@@ -128,8 +128,8 @@ TEST_F(RenderLoop, ShapeModesRenderTheirMaskAndSettings) {
             const Image& preview = *s().resizedInputImage;
             const int W = preview.pixelsWide(), H = preview.pixelsHigh(), box = std::max(8, W / 10);
             const double sharp =
-                meanDifference(*out, preview, int(m.sharpX * W), int(m.sharpY * H), box, box);
-            const double blurred = meanDifference(*out, preview, int(m.blurX * W), int(m.blurY * H), box, box);
+                boxDifference(*out, preview, int(m.sharpX * W), int(m.sharpY * H), box, box);
+            const double blurred = boxDifference(*out, preview, int(m.blurX * W), int(m.blurY * H), box, box);
             EXPECT_LT(sharp, 3.0);
             EXPECT_GT(blurred, 3 * sharp + 2.0);
         }

@@ -53,18 +53,6 @@ bool setImmutable(const std::string& path, bool on) {
     return ok;
 }
 
-// Mean difference per channel of two pictures of one size; large when the sizes differ.
-double meanDifference(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return 1e9;
-    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
-    double sum = 0;
-    for (int r = 0; r < x.height(); ++r) {
-        const uchar *p = x.constScanLine(r), *q = y.constScanLine(r);
-        for (int i = 0; i < 3 * x.width(); ++i) sum += std::abs(int(p[i]) - int(q[i]));
-    }
-    return sum / (3.0 * x.width() * x.height());
-}
-
 class Saving : public EditingScreen {
 protected:
     void SetUp() override {
@@ -81,11 +69,6 @@ protected:
         drop(photo);
         ASSERT_EQ(s().imageUrl, photo);
     }
-    void clickSave() {
-        ASSERT_TRUE(o().btnExport->isEnabled());
-        QTest::mouseClick(o().btnExport, Qt::LeftButton, {}, QPoint(5, 5));
-        QApplication::processEvents();
-    }
     // Picks the popup's entry of the title, as the user does.
     void pickFormat(const std::string& title) {
         PopUpButton* popup = o().btnPopupFileFormat;
@@ -94,31 +77,6 @@ protected:
         ASSERT_NE(it, titles.end()) << title;
         popup->selectItemAtIndex(int(it - titles.begin()));
         screen().tryToPerform("selectFormat:", popup);
-    }
-    // Types the file's folder and name into the shown save panel.
-    static void typeInSavePanel(const std::string& file) {
-        SavePanel* panel = SavePanel::shownPanel();
-        ASSERT_NE(panel, nullptr);
-        const QFileInfo info(QString::fromStdString(file));
-        panel->setDirectory(info.absolutePath().toStdString());
-        panel->setNameFieldStringValue(info.fileName().toStdString());
-        auto* field = panel->dialog()->findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field->text(), info.fileName());
-    }
-    // Confirms the file in the shown save panel (answering "replace" if
-    // asked) and waits for the export it starts.
-    void confirmSavePanel(const std::string& file) {
-        typeInSavePanel(file);
-        QTimer::singleShot(100, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
-        });
-        QMetaObject::invokeMethod(SavePanel::shownPanel()->dialog(), "accept");
-        ASSERT_TRUE(waitFor([&] { return !SavePanel::shownPanel(); }));
-        QTest::qWait(50);  // the panel's answer arrives from the event loop
-        ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
-        QTest::qWait(20);
     }
     void cancelSavePanel() {
         SavePanel* panel = SavePanel::shownPanel();

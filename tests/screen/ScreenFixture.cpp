@@ -4,8 +4,12 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "controls/ControlClasses.h"
@@ -13,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/OpenPanel.h"
+#include "platform/ui/SavePanel.h"
 #include "platform/ui/UserDefaults.h"
 #include "resources/ui/InterfaceFiles.h"
 #include "screen/ScreenClasses.h"
@@ -145,6 +150,47 @@ void EditingScreen::dismissAlerts() {
 bool EditingScreen::waitFor(const std::function<bool()>& condition) {
     for (int i = 0; i < 500 && !condition(); ++i) QTest::qWait(10);
     return condition();
+}
+
+void EditingScreen::clickSave() {
+    ASSERT_TRUE(o().btnExport->isEnabled());
+    QTest::mouseClick(o().btnExport, Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+}
+
+void EditingScreen::typeInSavePanel(const std::string& file) {
+    SavePanel* panel = SavePanel::shownPanel();
+    ASSERT_NE(panel, nullptr);
+    const QFileInfo info(QString::fromStdString(file));
+    panel->setDirectory(info.absolutePath().toStdString());
+    panel->setNameFieldStringValue(info.fileName().toStdString());
+    auto* field = panel->dialog()->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), info.fileName());
+}
+
+void EditingScreen::confirmSavePanel(const std::string& file) {
+    typeInSavePanel(file);
+    QTimer::singleShot(100, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+    });
+    QMetaObject::invokeMethod(SavePanel::shownPanel()->dialog(), "accept");
+    ASSERT_TRUE(waitFor([&] { return !SavePanel::shownPanel(); }));
+    QTest::qWait(50);  // the panel's answer arrives from the event loop
+    ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
+    QTest::qWait(20);
+}
+
+double EditingScreen::meanDifference(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 1e9;
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    double sum = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const uchar *p = x.constScanLine(r), *q = y.constScanLine(r);
+        for (int i = 0; i < 3 * x.width(); ++i) sum += std::abs(int(p[i]) - int(q[i]));
+    }
+    return sum / (3.0 * x.width() * x.height());
 }
 
 }  // namespace screen_tests

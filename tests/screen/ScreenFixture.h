@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -45,6 +46,16 @@ protected:
     void dismissAlerts();
     // Runs the event loop until the condition holds (or a generous limit).
     static bool waitFor(const std::function<bool()>& condition);
+
+    // The save button, clicked as the user does; it shows the save panel.
+    void clickSave();
+    // Types the file's folder and name into the shown save panel.
+    static void typeInSavePanel(const std::string& file);
+    // Confirms the file in the shown save panel (answering "replace" if
+    // asked) and waits for the export it starts.
+    void confirmSavePanel(const std::string& file);
+    // Mean difference per channel of two pictures of one size; large when the sizes differ.
+    static double meanDifference(const QImage& a, const QImage& b);
 
     QTemporaryDir dir;
     std::unique_ptr<platform::ui::TitleBarWindow> window;

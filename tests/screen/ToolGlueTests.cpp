@@ -1,0 +1,201 @@
+// The blend and overlay-shape tools on the editing screen: entered from the
+// title bar, rendered in the background, and saved as the preview shows them.
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+#include "engine/Utils.h"
+#include "platform/ui/ColorWell.h"
+#include "tests/screen/ScreenFixture.h"
+
+namespace screen_tests {
+namespace {
+
+using namespace platform;
+using namespace platform::ui;
+
+// Mean of the three channels at a point given y up in a picture's own frame.
+double levelAt(const Image& picture, double x, double yUp) {
+    const QImage bits = picture.bitmap().convertToFormat(QImage::Format_RGBA8888);
+    const int px = std::clamp(int(x * bits.width() / picture.size().width), 0, bits.width() - 1);
+    const int py = std::clamp(int((picture.size().height - yUp) * bits.height() / picture.size().height), 0,
+                              bits.height() - 1);
+    const QColor c = bits.pixelColor(px, py);
+    return (c.red() + c.green() + c.blue()) / 3.0;
+}
+
+QColor colourAt(const Image& picture, double x, double yUp) {
+    const QImage bits = picture.bitmap().convertToFormat(QImage::Format_RGBA8888);
+    const int px = std::clamp(int(x * bits.width() / picture.size().width), 0, bits.width() - 1);
+    const int py = std::clamp(int((picture.size().height - yUp) * bits.height() / picture.size().height), 0,
+                              bits.height() - 1);
+    return bits.pixelColor(px, py);
+}
+
+class ToolGlue : public EditingScreen {
+protected:
+    void SetUp() override {
+        EditingScreen::SetUp();
+        screen().setOutputOpener([](const std::string&) {});
+    }
+    void open(const std::string& photo) {
+        drop(photo);
+        ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
+    }
+    // A mid-grey photo, where a brighter and a darker part both show.
+    std::string greyPhoto() {
+        QImage grey(600, 400, QImage::Format_RGB32);
+        grey.fill(QColor(120, 120, 120));
+        return writeBytes("grey.jpg", testing_support::imageFileBytes(grey, "JPEG", {}, false));
+    }
+    // The title bar's button of that title, clicked as the user does.
+    void clickTitleBarButton(const std::string& title) {
+        Button* found = nullptr;
+        for (Button* b : o().vwTopContainer->findChildren<Button*>())
+            if (b->title() == title) found = b;
+        ASSERT_NE(found, nullptr) << title;
+        QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(found->width() / 2, found->height() / 2));
+        QApplication::processEvents();
+    }
+    // The preview picture on screen now.
+    ImageRef shown() const { return o().imgvwAfterBokesh->image(); }
+    // Saves through the save panel and reads the file back upright.
+    ImageRef saveAndReload(const std::string& name) {
+        clickSave();
+        confirmSavePanel(path(name));
+        return engine::Utils::sharedUtils().getImageWithFixedOrientionFromUrl(path(name + ".jpg"));
+    }
+    // The saved picture brought to the preview's size, against the preview.
+    double savedAgainstShown(const ImageRef& saved) {
+        const QImage small = saved->bitmap().scaled(shown()->bitmap().size(), Qt::IgnoreAspectRatio,
+                                                    Qt::SmoothTransformation);
+        return meanDifference(small, shown()->bitmap());
+    }
+    // A point of a y-up view, in the window, for the mouse.
+    QPoint inWindow(const View* view, Point p) const {
+        return view->mapTo(window.get(), QPoint(int(std::lround(p.x)), int(std::lround(view->height() - p.y))));
+    }
+};
+
+TEST_F(ToolGlue, TheBlendBandsMaskAndItsRenderReachTheSavedFile) {
+    open(greyPhoto());
+    clickTitleBarButton("Blend");
+    ASSERT_EQ(s().toolType, screen::ToolTypeTopBottomBlend);
+    tools::TouchDrawView* host = o().touchDrawView;
+    tools::TopBottomBlendView* panel = o().vwTopBottomBlend;
+    ASSERT_TRUE(host && panel);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(o().scrollvwSettings->isHidden());
+    const Size canvas = host->frame().size;
+    const double W = canvas.width, H = canvas.height;
+    ASSERT_NE(host->blendRectvw(), nullptr);
+    EXPECT_EQ(host->blendRectvw()->outerRectFrame(), Rect(-10, H / 3, W + 20, H / 3));
+
+    // Black below the band, a ramp over its lower two thirds, white above.
+    ASSERT_TRUE(s().maskImage);
+    const Image& mask = *s().maskImage;
+    EXPECT_LT(levelAt(mask, W / 2, H / 6), 10);
+    EXPECT_LT(levelAt(mask, W / 2, H / 3 + 2), 30);
+    const double middle = levelAt(mask, W / 2, H / 3 + H / 9);
+    EXPECT_GT(middle, 90);
+    EXPECT_LT(middle, 165);
+    EXPECT_GT(levelAt(mask, W / 2, 5 * H / 9 + 4), 245);
+    EXPECT_GT(levelAt(mask, W / 2, 0.9 * H), 245);
+
+    // Brighter top, darker bottom: the render in the background shows it.
+    const ImageRef plain = s().resizedInputImage;
+    panel->slider(0)->setDoubleValue(100);  // top exposure
+    panel->slider(4)->setDoubleValue(-100);  // bottom exposure
+    panel->tryToPerform("handleSliderSettongRegion:", panel->slider(4));
+    ASSERT_TRUE(waitFor([&] { return shown() && shown() != plain && !screen().blendRequests().isBusy(); }));
+    EXPECT_GT(levelAt(*shown(), W / 2, 0.85 * H), levelAt(*plain, W / 2, 0.85 * H) + 20);
+    EXPECT_LT(levelAt(*shown(), W / 2, 0.1 * H), levelAt(*plain, W / 2, 0.1 * H) - 20);
+
+    const ImageRef saved = saveAndReload("blended");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), Size(600, 400));
+    EXPECT_LT(savedAgainstShown(saved), 6) << "the file shows the blend the preview shows";
+}
+
+TEST_F(ToolGlue, BandMovesOutsideTheBlendModeRenderNothing) {
+    open(writePhoto("photo.jpg", 600, 400));
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    const uint64_t before = screen().blendRequests().lastRequested();
+    screen().blendRectPositionUpdated();
+    EXPECT_EQ(screen().blendRequests().lastRequested(), before);
+    // A panel reset renders like any other change.
+    clickTitleBarButton("Blend");
+    const uint64_t entered = screen().blendRequests().lastRequested();
+    EXPECT_GT(entered, before);
+    o().vwTopBottomBlend->btnResetTopTapped(nullptr);
+    EXPECT_EQ(screen().blendRequests().lastRequested(), entered + 1);
+}
+
+TEST_F(ToolGlue, TheOverlayShapeDraggedTurnedSizedAndTintedIsWhatTheFileShows) {
+    open(writePhoto("photo.jpg", 600, 400));
+    clickTitleBarButton("Shape");
+    ASSERT_EQ(s().toolType, screen::ToolTypeOverlay);
+    tools::ImageWatermarkView* tool = o().imageWatermarkView;
+    ASSERT_NE(tool, nullptr);
+    EXPECT_FALSE(tool->isHidden());
+    ASSERT_TRUE(waitFor([&] { return s().maskImage && s().overlayImage; }));
+    const Size size = tool->frame().size;
+
+    // Dragged 60 points left and 40 down by its body.
+    const Point start = tool->containerRect().center();
+    const Point end(start.x - 60, start.y - 40);
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, inWindow(tool, start));
+    for (int i = 1; i <= 6; ++i)
+        QTest::mouseMove(window->windowHandle(),
+                         inWindow(tool, Point(start.x - 10 * i, start.y - 40.0 * i / 6)));
+    EXPECT_EQ(shown(), s().resizedInputImage) << "the plain preview shows while the shape is dragged";
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, inWindow(tool, end));
+    const Point centre = tool->containerRect().center();
+    EXPECT_NEAR(centre.x, end.x, 1.5);
+    EXPECT_NEAR(centre.y, end.y, 1.5);
+
+    // Turned 30°, sized to half the smaller side, tinted red at 200 of 255.
+    tool->sliderRotateAngle()->setDoubleValue(30);
+    tool->tryToPerform("handleSliderRotationAngle:", tool->sliderRotateAngle());
+    tool->sliderSizeImage()->setDoubleValue(50);
+    tool->tryToPerform("handleSliderSize:", tool->sliderSizeImage());
+    tool->sliderAlpha()->setDoubleValue(200);
+    tool->tryToPerform("handleSliderAlpha:", tool->sliderAlpha());
+    tool->bgColorWell()->setColor(Color(1, 0, 0, 1));
+    tool->tryToPerform("colorPickerColorWellChanged:", tool->bgColorWell());
+    ASSERT_TRUE(waitFor([&] {
+        return s().overlayObj && s().overlayObj->angle == 30 && s().overlayObj->percentSize == 50 &&
+               s().overlayObj->alpha == 200 && !screen().maskRequests().isBusy() &&
+               !screen().renderRequests().isBusy();
+    }));
+    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([&] { return !screen().renderRequests().isBusy(); }));
+    const Point c = tool->containerRect().center();
+    const double side = tool->containerRect().width();
+    EXPECT_NEAR(side, 0.5 * std::min(size.width, size.height), 1.5);
+
+    // The mask: black at the shape's centre, white far from it; the overlay
+    // clear there and the tint far from it.
+    const Image& mask = *s().maskImage;
+    EXPECT_LT(levelAt(mask, c.x, c.y), 20);
+    const Point far(c.x < size.width / 2 ? size.width - 10 : 10, c.y < size.height / 2 ? size.height - 10 : 10);
+    EXPECT_GT(levelAt(mask, far.x, far.y), 240);
+    EXPECT_LT(colourAt(*s().overlayImage, c.x, c.y).alpha(), 10);
+    const QColor tint = colourAt(*s().overlayImage, far.x, far.y);
+    EXPECT_NEAR(tint.alpha(), 200, 6);
+    EXPECT_GT(tint.red(), 200);
+    EXPECT_LT(tint.green(), 40);
+
+    // On screen and in the file: red veil outside, the photo inside.
+    const QColor outside = colourAt(*shown(), far.x, far.y), inside = colourAt(*shown(), c.x, c.y);
+    EXPECT_GT(outside.red() - outside.green(), 80);
+    EXPECT_LT(std::abs(inside.red() - inside.green()), 40);
+    const ImageRef saved = saveAndReload("shaped");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->size(), Size(600, 400));
+    EXPECT_LT(savedAgainstShown(saved), 8) << "the file shows the shape where the preview does";
+}
+
+}  // namespace
+}  // namespace screen_tests

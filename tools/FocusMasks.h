@@ -21,8 +21,9 @@ platform::ImageRef invertedMaskImage(const ToolGeometry& g);
 platform::ImageRef maskImageWithLineRect(const ToolGeometry& g);
 // Clear, the band's sharp area green.
 platform::ImageRef greenMaskImageWithLineRect(const ToolGeometry& g);
-// Black below the blend band, a ramp to white over its lower two thirds;
-// none unless the host is in the blend state (9).
+// Black below the blend band (and over its lowest 5 points), a ramp from
+// black to white over its lower two thirds, white above; none unless the
+// host is in the blend state (9).
 platform::ImageRef maskImageWithBlendRect(const ToolGeometry& g);
 // Black, the foreground strokes green.
 platform::ImageRef maskImageWithPainting(const ToolGeometry& g);

@@ -8,6 +8,7 @@
 #include "engine/Utils.h"
 #include "platform/ui/ColorWell.h"
 #include "tests/screen/ScreenFixture.h"
+#include "tests/support/Fixtures.h"
 
 namespace screen_tests {
 namespace {
@@ -112,6 +113,7 @@ TEST_F(ToolGlue, TheBlendBandsMaskAndItsRenderReachTheSavedFile) {
     EXPECT_GT(levelAt(*shown(), W / 2, 0.85 * H), levelAt(*plain, W / 2, 0.85 * H) + 20);
     EXPECT_LT(levelAt(*shown(), W / 2, 0.1 * H), levelAt(*plain, W / 2, 0.1 * H) - 20);
 
+    window->grab().toImage().save(QString::fromStdString(testing_support::artifactPath("blend-mode.png")));
     const ImageRef saved = saveAndReload("blended");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->size(), Size(600, 400));
@@ -191,6 +193,7 @@ TEST_F(ToolGlue, TheOverlayShapeDraggedTurnedSizedAndTintedIsWhatTheFileShows) {
     const QColor outside = colourAt(*shown(), far.x, far.y), inside = colourAt(*shown(), c.x, c.y);
     EXPECT_GT(outside.red() - outside.green(), 80);
     EXPECT_LT(std::abs(inside.red() - inside.green()), 40);
+    window->grab().toImage().save(QString::fromStdString(testing_support::artifactPath("overlay-mode.png")));
     const ImageRef saved = saveAndReload("shaped");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->size(), Size(600, 400));

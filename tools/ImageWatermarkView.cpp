@@ -1,5 +1,6 @@
 #include "tools/ImageWatermarkView.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -140,7 +141,8 @@ void ImageWatermarkView::showLivePicture(const Rect& rect) {
         live->showPiece(nullptr, Rect(), tint);
         return;
     }
-    const PieceKey key{shape.get(), shape ? shape->size() : Size(), rect.width(), rotateAngle_, tint};
+    const PieceKey key{shape.get(), shape ? shape->size() : Size(), std::min(rect.width(), rect.height()),
+                       rotateAngle_, tint};
     if (!pieceKey_ || !(*pieceKey_ == key) || !piece_) {
         // The piece is the overlay of the shape's square alone: drawn as the
         // whole picture is, at the square's origin.

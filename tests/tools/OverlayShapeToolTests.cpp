@@ -458,6 +458,15 @@ TEST_F(OverlayTool, PictureOverAPhoto) {
         const QColor original = plain.pixelColor(5, 5);
         EXPECT_LT(corner.r + corner.g, original.red() + original.green() + 1);
     }
+    // Mid-drag the live picture lays the veil with the shape's piece.
+    const Point from = boxCentre() + Point(40, 40);
+    press(from);
+    moveTo(from + Point(-60, -20));
+    testing_support::runEventsFor(100);
+    EXPECT_TRUE(window.grab().toImage().save(
+        QString::fromStdString(testing_support::artifactPath("tools-overlay-drag.png"))));
+    release(from + Point(-60, -20));
+    ASSERT_TRUE(waitForReports(1));
 }
 
 // Nothing posts it and the tool has nothing to do for it: it is not heard.

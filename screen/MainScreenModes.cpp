@@ -59,7 +59,7 @@ ModeLayout layoutOf(int32_t tool) {
         case ToolTypeRotate: return {"ROTATE", nullptr, false};
         case ToolTypeFace: return {"", nullptr, true};
         case ToolTypeTextEditor: return {"TEXT EDITOR", nullptr, false};
-        case ToolTypeTopBottomBlend: return {"TOP/BOTTOM BLEND", nullptr, false};
+        case ToolTypeTopBottomBlend: return {"BLEND", nullptr, false};
         default: return {"", nullptr, false};
     }
 }

@@ -4,18 +4,30 @@
 // and answers for the application-wide state (kept in
 // engine::ApplicationState, where the layers below reach it).
 
+#include <QPointer>
+#include <QTimer>
+
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "app/PageControl.h"
 
 #include "engine/ApplicationState.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Object.h"
+#include "platform/ui/Window.h"
 #include "screen/ShellNotifications.h"
 
 namespace platform::ui {
+class Button;
+class ImageView;
 class MenuItem;
+class TextField;
+class Window;
 }
 
 namespace app {
@@ -28,7 +40,14 @@ inline constexpr const char* kNotificationShowTips = "notificationShowTips";
 
 class MainWindowController;
 
-class AppDelegate : public platform::ui::Object, public platform::ui::ApplicationDelegate {
+// A product the promotion window offers: "appName", "imageName", "Desc", "url".
+using PromotionEntry = std::map<std::string, std::string>;
+
+inline constexpr const char* kNotShowPromotionWindow = "notShowPromotionWindow";
+
+class AppDelegate : public platform::ui::Object,
+                    public platform::ui::ApplicationDelegate,
+                    public PageControlDelegate {
 public:
     AppDelegate();
     ~AppDelegate() override;
@@ -39,8 +58,10 @@ public:
     void applicationDidFinishLaunching() override;
     void applicationDidBecomeActive() override;
     void applicationWillResignActive() override;
-    // Nothing is kept in a store, so nothing waits to be saved: every request
-    // to quit is answered at once, and nothing is asked about the image.
+    // Nothing is kept in a store; the edited photograph is the editing
+    // screen's to ask about: a quit waits for a running export, and asks the
+    // save-changes question about edits not saved, as closing does. The quit
+    // goes ahead once the answer lets it.
     platform::ui::TerminateReply applicationShouldTerminate() override;
     void applicationWillTerminate() override;
 
@@ -93,13 +114,40 @@ public:
     int32_t selectedCropRatio() const { return selectedCropRatio_; }
     void setSelectedCropRatio(int32_t ratio) { selectedCropRatio_ = ratio; }
 
+    // ---- The promotion window shown on quit
+
+    // The products not installed, from the product list, and the page
+    // control for them (made once, then given the new count).
+    void promotionWindowSetup();
+    // True when the desktop knows an application of that name: a
+    // "<name>.desktop" entry (any case) in $XDG_DATA_HOME/applications or
+    // in the applications folder of any of $XDG_DATA_DIRS.
+    static bool isApplicationInstalledWithName(const std::string& name);
+    void setupPageControl();
+    // One rotation step: the next entry, after the last the first.
+    void changeAppDetail();
+    // A dot picked: that entry, and no more rotation.
+    void pageControl(PageControl& control, long index) override;
+    void btnOpenSuggestedAppTapped(platform::ui::Object* sender);
+    void btnQuitApp(platform::ui::Object* sender);
+
+    const std::vector<PromotionEntry>& arrOurApps() const { return arrOurApps_; }
+    int32_t selectedRecommendedAppIndex() const { return selectedRecommendedAppIndex_; }
+    PageControl* promotionPageControl() const { return pageControl_; }
+    platform::ui::Window* windowPromotion() const { return windowPromotion_; }
+    platform::ui::Button* btnCheckDontShow() const { return btnCheckDontShow_; }
+    platform::ui::TextField* lblAppName() const { return lblAppName_; }
+    bool isRotatingApps() const { return timerOfApps_ && timerOfApps_->isActive(); }
+
     void setOutlet(std::string_view name, platform::ui::Object* value) override;
     bool tryToPerform(std::string_view action, platform::ui::Object* sender) override;
 
 private:
     static engine::ApplicationState& state() { return engine::ApplicationState::shared(); }
     void handleWindowClose(const platform::ui::Notification& notification);
-    void handleWindowClose_Main(bool isMainWindow);
+    enum class ClosingWindow { Main, Promotion, Other };
+    void handleWindowClose_Main(ClosingWindow closing, const std::string& className);
+    void showAppAtIndex(size_t index);
 
     std::unique_ptr<MainWindowController> mainWindowController_;
     platform::ui::MenuItem* menuFile_ = nullptr;
@@ -107,6 +155,16 @@ private:
     std::optional<std::vector<std::shared_ptr<const engine::PhotoFile>>> arraySelectedImagesToProcess_;
     int32_t selectedCropRatio_ = 0;
     platform::ui::Observation windowCloseObservation_;
+    std::vector<PromotionEntry> arrOurApps_;
+    int32_t selectedRecommendedAppIndex_ = 0;
+    std::unique_ptr<QTimer> timerOfApps_;
+    platform::ui::TopLevelObjects promotionObjects_;  // the promotion window's interface file
+    QPointer<platform::ui::Window> windowPromotion_;
+    platform::ui::TextField* lblAppName_ = nullptr;
+    platform::ui::TextField* lblAppDesc_ = nullptr;
+    platform::ui::ImageView* imgViewAppLogo_ = nullptr;
+    platform::ui::Button* btnCheckDontShow_ = nullptr;
+    PageControl* pageControl_ = nullptr;  // owned by the promotion window's content view
     std::shared_ptr<int> alive_ = std::make_shared<int>();  // for work queued on the main queue
 };
 

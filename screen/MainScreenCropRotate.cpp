@@ -46,6 +46,20 @@ float withinTurn(float angle) {
 
 }  // namespace
 
+// ---- Entering the panels
+
+void MainScreenViewController::enterGeometryPanel(int mode) {
+    MainScreenState& s = state_;
+    if (!s.inputImage || s.isRunningAlgorithm || s.toolType == mode) return;
+    toolColumnOpen_ = true;
+    if (outlets_.tblMenuItems) outlets_.tblMenuItems->reloadData();
+    setupRightSettingOptionWithSelectionIndex(mode);
+    showHideRightMenu();
+}
+
+void MainScreenViewController::btnCropToolTapped(Object*) { enterGeometryPanel(ToolTypeCrop); }
+void MainScreenViewController::btnRotateToolTapped(Object*) { enterGeometryPanel(ToolTypeRotate); }
+
 // ---- Crop
 
 void MainScreenViewController::showCropOrientation(bool portrait) {

@@ -153,76 +153,69 @@ void MainScreenViewController::adjustLineRectViews() {
     });
 }
 
-void MainScreenViewController::adjustPaintEraseview() {
-    MainScreenState& s = state_;
+// Both painting modes lay the canvas alike: the preview rebuilt, the mode's
+// masks at its size, the mask brush view hidden, the canvas shown with the
+// brush set up (the hardness on brush and canvas around the other settings).
+void MainScreenViewController::layPaintCanvas(ImageRef& highlight, ImageRef& mask, const Slider* width, float hardness,
+                                              bool eraser) {
     MainScreenOutlets& o = outlets_;
     resizeImageToApsectFit();
     const Size size = previewViewSize();
-    for (ImageRef* mask : {&s.maskGreenImageWithCustomPaint, &s.maskImageWithCustomPaint})
-        if (*mask && !size.isEmpty()) *mask = utils().scaleImage(*mask, size);
+    for (ImageRef* m : {&highlight, &mask})
+        if (*m && !size.isEmpty()) *m = utils().scaleImage(*m, size);
     if (o.brushImageView) o.brushImageView->setHidden(true);
     tools::AKPaintView* canvas = o.paintView;
     if (canvas) {
         canvas->setHidden(false);
-        canvas->setToolType(s.toolType);
+        canvas->setToolType(state_.toolType);
     }
-    const float hardness =
-        o.sliderBrushHardness ? float(std::round(o.sliderBrushHardness->doubleValue()) / 100.0) : 0.0f;
     auto setHardness = [&] {
         if (o.paintControl) o.paintControl->setHardness(hardness);
         if (canvas) canvas->setHardness(hardness);
     };
     setHardness();
     if (o.paintControl) {
-        if (o.sliderBrushDiameter) o.paintControl->setLineWidth(o.sliderBrushDiameter->floatValue());
-        o.paintControl->setEraser(s.toolType != ToolTypeCustom);
+        if (width) o.paintControl->setLineWidth(width->floatValue());
+        o.paintControl->setEraser(eraser);
     }
     setHardness();
+}
+
+// The kept strokes drawn again on a cleared canvas.
+void MainScreenViewController::replayStrokes(const PaintSteps& steps) {
+    if (tools::AKPaintView* canvas = outlets_.paintView) {
+        canvas->clearDrawing();
+        canvas->restoreDrawedPoints(steps);
+    }
+}
+
+void MainScreenViewController::adjustPaintEraseview() {
+    MainScreenState& s = state_;
+    const MainScreenOutlets& o = outlets_;
+    const float hardness =
+        o.sliderBrushHardness ? float(std::round(o.sliderBrushHardness->doubleValue()) / 100.0) : 0.0f;
+    layPaintCanvas(s.maskGreenImageWithCustomPaint, s.maskImageWithCustomPaint, o.sliderBrushDiameter, hardness,
+                   s.toolType != ToolTypeCustom);
     modeSteps_.canvasReplay.schedule(kStrokeReplay, [this] { drawPaintCustomAlfterDelay(); });
 }
 
 void MainScreenViewController::drawPaintCustomAlfterDelay() {
-    if (tools::AKPaintView* canvas = outlets_.paintView) {
-        canvas->clearDrawing();
-        canvas->restoreDrawedPoints(state_.arrDrawedPointsForCustomBrushOption);
-    }
+    replayStrokes(state_.arrDrawedPointsForCustomBrushOption);
     btnProcessTapped(nullptr);
     modeSteps_.brushReapply.schedule(kBrushReapply, [this] { hadleSliderBrushDiameter(nullptr); });
 }
 
 void MainScreenViewController::adjustEdgeOptionview() {
     MainScreenState& s = state_;
-    MainScreenOutlets& o = outlets_;
     s.isAutoFindEgesDrawed = false;
-    resizeImageToApsectFit();
-    const Size size = previewViewSize();
-    for (ImageRef* mask : {&s.maskGreenImageWithEdgeOption, &s.maskImageWithEdgeOption})
-        if (*mask && !size.isEmpty()) *mask = utils().scaleImage(*mask, size);
-    if (o.brushImageView) o.brushImageView->setHidden(true);
-    tools::AKPaintView* canvas = o.paintView;
-    if (canvas) {
-        canvas->setHidden(false);
-        canvas->setToolType(s.toolType);
-    }
-    auto setHardness = [&] {
-        if (o.paintControl) o.paintControl->setHardness(1.0f);
-        if (canvas) canvas->setHardness(1.0f);
-    };
-    if (o.paintControl) {
-        if (o.sliderBrushSizeAuto) o.paintControl->setLineWidth(o.sliderBrushSizeAuto->floatValue());
-        setHardness();
-        o.paintControl->setEraser(false);
-    }
-    setHardness();
+    layPaintCanvas(s.maskGreenImageWithEdgeOption, s.maskImageWithEdgeOption, outlets_.sliderBrushSizeAuto, 1.0f,
+                   false);
     if (!s.arrDrawedPointsForAutoEdgeOption.empty()) s.isAutoFindEgesDrawed = true;
     modeSteps_.canvasReplay.schedule(kStrokeReplay, [this] { drawEgdeAlfterDelay(); });
 }
 
 void MainScreenViewController::drawEgdeAlfterDelay() {
-    if (tools::AKPaintView* canvas = outlets_.paintView) {
-        canvas->clearDrawing();
-        canvas->restoreDrawedPoints(state_.arrDrawedPointsForAutoEdgeOption);
-    }
+    replayStrokes(state_.arrDrawedPointsForAutoEdgeOption);
     modeSteps_.brushReapply.schedule(kBrushReapply, [this] { handleSliderBrushSizeAutoMode(nullptr); });
     // An applied Auto Focus is made again for the strokes at their new size.
     if (state_.isAutofindFilterApplied) {

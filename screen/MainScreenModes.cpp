@@ -3,6 +3,7 @@
 // its tool over the preview, lays out its panels and restores its sliders.
 // Also the popup list's choices, the paint/erase segment and the font list.
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "Algorithms/GrabCut/CvGrabCutController.h"
@@ -115,24 +116,6 @@ void MainScreenViewController::disbaleTblvwClick() {
 }
 
 void MainScreenViewController::enableTblvwClick() { state_.isEffectApplying = false; }
-
-// ---- Tips: the part a mode change needs
-
-void MainScreenViewController::removeAttachedPopupWindow() {
-    QPointer<Window>& shown = state_.attachedPopUpWindow;
-    if (!shown) return;
-    shown->orderOut();
-    shown = nullptr;
-}
-
-void MainScreenViewController::btnCloseOnTipsTapped(Object*) {
-    removeAttachedPopupWindow();
-    enableView();
-    if (outlets_.checkDontShowTips && outlets_.checkDontShowTips->state() == ControlStateValueOn) {
-        UserDefaults::standardUserDefaults().setBool(true, "dontShowTips");
-        UserDefaults::standardUserDefaults().synchronize();
-    }
-}
 
 // ---- The mode switch
 
@@ -255,13 +238,16 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
     clearAllRightSettingViews();
     View* content = o.scrollContentView;
     const double contentWidth = sizeOf(content).width;
+    // The content is at least as tall as the column, so panels hang from its top.
+    const double visible = o.scrollvwSettings ? o.scrollvwSettings->contentSize().height : 0;
     double startHeight = 0;
     // A panel shown alone at the top of the content.
     auto placeAlone = [&](View* panel) {
         if (!panel || !content) return;
         startHeight = sizeOf(panel).height;
-        content->setFrameSize({contentWidth, startHeight});
-        panel->setFrame(Rect(panel->frame().x(), startHeight - sizeOf(panel).height, sizeOf(panel).width,
+        const double height = std::max(startHeight, visible);
+        content->setFrameSize({contentWidth, height});
+        panel->setFrame(Rect(panel->frame().x(), height - sizeOf(panel).height, sizeOf(panel).width,
                              sizeOf(panel).height));
         panel->setHidden(false);
         content->addSubview(panel);
@@ -359,9 +345,10 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
     if (layout.stacked && content) {
         View* top = layout.topPanel ? o.*layout.topPanel : nullptr;
         // Single precision, as the column has always summed them.
-        float height = float(startHeight);
+        float sum = float(startHeight);
         for (View* v : {top, o.vwBlur, o.vwInfocus})
-            if (v) height += float(sizeOf(v).height);
+            if (v) sum += float(sizeOf(v).height);
+        const double height = std::max(double(sum), visible);
         content->setFrame(Rect(0, 0, contentWidth, height));
         double y = height;
         for (View* v : {top, o.vwBlur, o.vwInfocus}) {

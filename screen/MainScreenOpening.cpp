@@ -21,6 +21,7 @@
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/OpenPanel.h"
 #include "platform/ui/Workspace.h"
+#include "platform/TextCase.h"
 #include "screen/MainScreenViewController.h"
 
 namespace screen {
@@ -29,6 +30,8 @@ using namespace platform;
 using namespace platform::ui;
 
 namespace {
+
+using platform::lowercase;
 
 constexpr const char* kCantOpen = "Can't open image file";
 constexpr const char* kDamagedWithSpace = " Selected file is either damaged or not supported by application.";
@@ -44,11 +47,6 @@ constexpr double kLargeImagePixels = 4e6;
 
 engine::ApplicationState& appState() { return engine::ApplicationState::shared(); }
 engine::Utils& utils() { return engine::Utils::sharedUtils(); }
-
-std::string lowercase(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return s;
-}
 
 std::string extensionOf(const std::string& path) { return QFileInfo(QString::fromStdString(path)).suffix().toStdString(); }
 
@@ -147,8 +145,10 @@ void MainScreenViewController::btncloseFileFromMenuTapped() {
     btnCloseWindowTapped(nullptr);
 }
 
-// Saving the edited image comes with the export.
-void MainScreenViewController::btnSaveFileFromMenuTapped() { ColorPanel::sharedColorPanel().close(); }
+void MainScreenViewController::btnSaveFileFromMenuTapped() {
+    ColorPanel::sharedColorPanel().close();
+    btnExportDenoisedImageTapped(outlets_.btnExport);
+}
 
 void MainScreenViewController::updateSelectedImageToBeFilteredWithPath(const std::string& path) {
     auto read = [path] {
@@ -351,9 +351,10 @@ void MainScreenViewController::btnOkOnAlertWindowTapped(Object*) { Application::
 
 namespace {
 
-// Closes the save-changes sheet; no file waits behind it any more.
-void endSaveChangesSheet(MainScreenViewController& screen) {
-    screen.state().isExportingWithAddingNewImage = false;
+// Closes the save-changes sheet; unless it is kept for the save, no file
+// waits behind it any more.
+void endSaveChangesSheet(MainScreenViewController& screen, bool keepWaitingFile = false) {
+    if (!keepWaitingFile) screen.state().isExportingWithAddingNewImage = false;
     Application::sharedApplication().stopModal();
     const MainScreenOutlets& o = screen.outlets();
     if (Window* sheet = o.windowSaveChanges) {
@@ -367,6 +368,9 @@ void endSaveChangesSheet(MainScreenViewController& screen) {
 
 void MainScreenViewController::btnDontSaveChangesTapped(Object*) {
     if (!state_.isExportingWithAddingNewImage) {
+        // The edits are let go: quitting asks no more.
+        quitConfirmed_ = true;
+        quitAfterSave_ = nullptr;
         if (Window* window = view() ? view()->window() : nullptr) window->close();
         return;
     }
@@ -374,12 +378,19 @@ void MainScreenViewController::btnDontSaveChangesTapped(Object*) {
     updateSelectedImageToBeFilteredWithPath(state_.imgPathToImportAfterExportWorkingImg);
 }
 
-// The waiting file is to open once the export that the save panel starts has
-// finished. Saving is not built yet, so nothing would ever open it: it is
-// let go as by Cancel, and the image with its changes stays.
-void MainScreenViewController::btnSaveChangesTapped(Object*) { endSaveChangesSheet(*this); }
+// The waiting file opens, or the window closes, once the save the panel
+// starts has finished; a cancelled panel or a failed save lets them go.
+void MainScreenViewController::btnSaveChangesTapped(Object*) {
+    // On the closing road the window closes after the save, unless quitting does it.
+    if (!state_.isExportingWithAddingNewImage && !quitAfterSave_) closeAfterExport_ = true;
+    endSaveChangesSheet(*this, true);
+    btnExportDenoisedImageTapped(nullptr);
+}
 
-void MainScreenViewController::btnCancelChangesTapped(Object*) { endSaveChangesSheet(*this); }
+void MainScreenViewController::btnCancelChangesTapped(Object*) {
+    dropPendingAfterSave();
+    endSaveChangesSheet(*this);
+}
 
 void MainScreenViewController::btnHelpTapped(Object*) { Workspace::openURL(kMakersPage); }
 

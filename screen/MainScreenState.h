@@ -21,6 +21,7 @@
 #include "platform/Geometry.h"
 #include "platform/Image.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/graphics/BitmapImage.h"
 #include "screen/ToolType.h"
 
 namespace algorithms {
@@ -36,8 +37,14 @@ class AKPaintStep;
 namespace platform::ui {
 class Object;
 class OpenPanel;
+class SavePanel;
+class SharingServicePicker;
 class Window;
 }  // namespace platform::ui
+
+namespace platform::imageio {
+class PropertyDictionary;
+}
 
 namespace screen {
 
@@ -115,8 +122,8 @@ struct MainScreenState {
     std::shared_ptr<platform::dispatch::PerformToken> loadertimer;
     int32_t loaderCounter = 0;
     std::unique_ptr<platform::ui::OpenPanel> openPanel;  // while one is shown
-    // The save panel of the current save; none until saving is built.
-    QPointer<platform::ui::Window> savePanel;
+    // The save panel of the current save, kept until the next one.
+    std::shared_ptr<platform::ui::SavePanel> savePanel;
     // The callout shown next to a control, if any, and the monitor that
     // closes it on an outside click; neither is made yet.
     QPointer<platform::ui::Window> attachedPopUpWindow;

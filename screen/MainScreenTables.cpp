@@ -44,7 +44,7 @@ View* MainScreenViewController::viewForTableColumn(TableView& tableView, const s
         bool selected = row == state_.menuSelectedIndex;
         if (TextField* title = cell->textField()) {
             title->setStringValue(name);
-            title->setHidden(state_.menuSelectedIndex >= 0);
+            title->setHidden(state_.menuSelectedIndex >= 0 || toolColumnOpen_);
         }
         if (ImageView* image = cell->imageView()) {
             image->setImage(resources::imageNamed(name + (selected ? "_hover.png" : "_normal.png")));

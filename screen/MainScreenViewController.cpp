@@ -102,6 +102,8 @@ const std::map<std::string_view, Action>& actions() {
         {"btnResetAutoFindTapped:", &C::btnResetAutoFindTapped},
         {"segmentForgroundBackgroundTapped:", &C::segmentForgroundBackgroundTapped},
         {"btnPortraitTapped:", &C::btnPortraitTapped},
+        {"btnCropToolTapped:", &C::btnCropToolTapped},
+        {"btnRotateToolTapped:", &C::btnRotateToolTapped},
         {"btnLandscapeTapped:", &C::btnLandscapeTapped},
         {"stepperCropTapped:", &C::stepperCropTapped},
         {"btnApplyCropImageTapped:", &C::btnApplyCropImageTapped},
@@ -110,6 +112,15 @@ const std::map<std::string_view, Action>& actions() {
         {"btnRotateRightTapped:", &C::btnRotateRightTapped},
         {"btnFlipHorizontallyTapped:", &C::btnFlipHorizontallyTapped},
         {"btnFlipVerticallyTapped:", &C::btnFlipVerticallyTapped},
+        {"btnDontshowOnTipsTapped:", &C::btnDontshowOnTipsTapped},
+        {"btnReplayTipsTapped:", &C::btnReplayTipsTapped},
+        {"btnOkGotItOnTapped:", &C::btnOkGotItOnTapped},
+        {"selectCropRatioTapped:", &C::selectCropRatioTapped},
+        {"selectFontTapped:", &C::selectFontTapped},
+        // Saving, export and share
+        {"btnExportDenoisedImageTapped:", &C::btnExportDenoisedImageTapped},
+        {"selectFormat:", &C::selectFormat},
+        {"btnSocialShareImageTapped:", &C::btnSocialShareImageTapped},
     };
     return table;
 }

@@ -273,6 +273,9 @@ public:
     void btnFlipHorizontallyTapped(Object* sender);
     void btnFlipVerticallyTapped(Object* sender);
     void resetRotateSettings();
+    // The crop and rotate panels open from the top bar, once a photo is open.
+    void btnCropToolTapped(Object* sender);
+    void btnRotateToolTapped(Object* sender);
     // The angle a quarter turn gives from the current one.
     static float quarterTurnLeft(float angle);
     static float quarterTurnRight(float angle);
@@ -288,6 +291,48 @@ public:
     void grabCutDone();
     void setImageLater();
     const PreviewRequestQueue& autoFocusRequests() const { return autoFocusRequests_; }
+
+    // ---- Tips, help callouts, popup lists and the loading frames (MainScreenTips.cpp)
+
+    // Shows the popup list (tag 0 fonts, 5 crop ratios) in a callout below
+    // its field, in place of any callout shown; the caller has sized and
+    // reloaded it. A click outside any callout then closes it.
+    void addAttachedPopupWindowWithTag(long tag);
+    void addMouseEventMonitoring();
+    void dismissPanel();
+    // The tip of the chosen mode row, with its animation; the screen is
+    // covered until it is closed. A row outside the menu shows nothing.
+    void showTipsScreen();
+    void startAnimates();
+    void stopAnimates();
+    void btnDontshowOnTipsTapped(Object* sender);
+    void btnReplayTipsTapped(Object* sender);
+    // The note pointing at Auto Focus, once ever.
+    void showHelpTipForAutoFindOption();
+    void btnOkGotItOnTapped(Object* sender);
+    // One frame of the loading overlay; past the last it starts again.
+    void performLaoderAnimationWithCounter();
+    void selectCropRatioTapped(Object* sender);
+    void selectFontTapped(Object* sender);
+    // The tip of a mode entered for the first time shows on its own unless
+    // "dontShowTips" is set; one shows 0.05 s after the mode switch.
+    bool tipPending() const { return tipSteps_.show.isPending(); }
+
+private:
+    void showTipOfNewMode();
+    void startLoaderTimer();
+    void stopLoaderTimer();
+    void armLoaderTick(uint64_t generation);
+    struct TipSteps {
+        platform::dispatch::DelayedPerform show, startAnimation, stopAnimation;
+        int32_t rowOfLastTip = -1;     // the mode row whose first-time tip was last decided
+        uint64_t loaderGeneration = 0;  // the running loading timer's number
+        platform::ui::Observation tipsMenu;
+        bool observesTipsMenu = false;
+    };
+    TipSteps tipSteps_;
+
+public:
 
     // ---- Mask production and preview render (MainScreenRender.cpp)
 
@@ -349,6 +394,9 @@ private:
     void cancelModeSteps();
     void clearToolMasks();
     platform::Size previewViewSize() const;
+    void layPaintCanvas(platform::ImageRef& highlight, platform::ImageRef& mask, const Slider* width, float hardness,
+                        bool eraser);
+    void replayStrokes(const PaintSteps& steps);
     void rescaleCropToPreview();
     // The current effect's reset without its one-second lock.
     void resetCurrentEffect();
@@ -359,6 +407,7 @@ private:
     // The Apply button is hidden while a crop is applied.
     bool cropIsApplied() const;
     void applyQuarterTurn(float angle);
+    void enterGeometryPanel(int mode);
     void autoFocusAnswered(const platform::ImageRef& preview, const platform::ImageRef& focusMask, int failure);
 
     void startProgressTimer(double interval);
@@ -393,8 +442,112 @@ private:
     platform::dispatch::DelayedPerform cropFieldsApply_;
     std::vector<platform::ui::Observation> observations_;
     uint64_t openGeneration_ = 0;  // the open whose decoded file may still come in
-    bool isOpeningCoverShown_ = false;  // the loading overlay is up for a file being read
+    bool isOpeningCoverShown_ = false;
+    // A panel opened from the top bar widens the column as a mode choice does.
+    bool toolColumnOpen_ = false;  // the loading overlay is up for a file being read
     std::shared_ptr<int> alive_ = std::make_shared<int>();  // for work queued on the main queue
+
+    // ---- Saving, export and share (MainScreenSaving.cpp)
+public:
+    // The save panel, with the format popup as its accessory. Also sent by
+    // File > Save and by the save-changes sheet's Save.
+    void btnExportDenoisedImageTapped(Object* sender);
+    // The popup's action: the quality shows for JPEG only; the name's type follows.
+    void selectFormat(Object* sender);
+    // Starts the full-size render from the source; a path saves it, none shares it.
+    void saveOutPutImage(const std::optional<std::string>& path);
+    void btnSocialShareImageTapped(Object* sender);
+    void showSharingServicePickerWithImage(const platform::ImageRef& image);
+    void showDestinationError(const std::string& path);
+    // Opens the saved file in its default application.
+    void openOutputFolder(const std::string& path);
+    static bool checkForFileAvailabilityAtFilePath(const std::string& path);
+    // The file's immutable attribute.
+    static bool checkForLockedFile(const std::string& path);
+    static bool checkForReadOnlyFilePath(const std::string& path);
+    static bool isWritableFolder(const std::string& path);
+
+    // The format names and their popup titles, the source's format first.
+    struct ExportFormats {
+        std::vector<std::string> names, titles;
+    };
+    static ExportFormats formatsForSourceExtension(const std::string& ext);
+
+    // What the edits were when an export was queued, to tell whether any came after.
+    struct EditMark {
+        uint64_t renderRequest = 0;
+        platform::ImageRef preview, mask, overlay;
+        size_t watermarks = 0;
+        bool isCroppApplied = false;
+        platform::Rect croppedRect;
+        engine::RotateObject rotate;
+        bool operator==(const EditMark&) const = default;
+    };
+    // Everything an export works from, captured on the main thread when it is queued.
+    struct ExportInputs {
+        std::string sourcePath, destinationPath;  // no destination for a share
+        platform::Size sourceSize;                // the opened file's upright size
+        std::string format;                       // a name of arrformatsSupportedByIM
+        double quality = 0.7;                     // JPEG, 0..1
+        std::shared_ptr<const platform::imageio::PropertyDictionary> metadata;
+        bool isCroppApplied = false;
+        platform::Rect croppedRect;
+        engine::RotateObject rotate;
+        platform::ImageRef mask, overlay;
+        engine::CoreFilterObject snapshot;
+        std::vector<engine::AddWatermarkObject> watermarks;
+        bool isShare = false;
+        EditMark editMark;
+    };
+    enum class ExportStatus {
+        Rendered,  // a share's render, not written
+        Written,
+        WrittenWithoutMetadata,
+        SourceUnavailable,       // missing, unreadable or no longer the opened picture
+        RenderFailed,
+        DestinationUnavailable,  // no file could be made at the destination
+        NotWritten,              // the file could not be finished; the old one is untouched
+    };
+    struct ExportResult {
+        ExportStatus status = ExportStatus::RenderFailed;
+        platform::ImageRef image;
+    };
+    // The export of the inputs alone; any thread.
+    static ExportResult runExport(const ExportInputs& inputs);
+    static ExportStatus saveFilteredImageInDirectoryPath(const ExportInputs& inputs,
+                                                         const platform::ImageRef& filteredImage);
+    // The screen's writer: the format's option together with the metadata.
+    static ExportStatus saveImageInSelectedFormat(const std::string& format, const std::string& filePath,
+                                                  platform::BitmapImageRef imageRef,
+                                                  const platform::imageio::PropertyDictionary* metadata,
+                                                  double quality);
+    bool isExporting() const { return exportRunning_; }
+    // Quitting: true when the program may end now; otherwise it waits for the
+    // running export or asks the save-changes question, and calls proceed
+    // once the user's answer lets it end.
+    bool applicationShouldQuit(std::function<void()> proceed);
+    // For tests: what opens the saved file (the desktop by default), and a
+    // step the export task runs before it starts.
+    void setOutputOpener(std::function<void(const std::string&)> opener);
+    void setExportHook(std::function<void()> hook);
+
+private:
+    ExportInputs captureExportInputs(const std::string& path) const;
+    EditMark currentEditMark() const;
+    void exportFinished(const ExportInputs& inputs, const ExportResult& result);
+    void setSaveControlsEnabled(bool enabled);
+    void closeAfterExportIfAsked();
+    // What waited on a save that did not happen is let go.
+    void dropPendingAfterSave();
+
+    bool exportRunning_ = false;
+    bool exportUsesLoading_ = false;
+    bool closeAfterExport_ = false;  // the window closes once the export has saved
+    bool quitConfirmed_ = false;     // the user let the edits go
+    std::function<void()> quitAfterSave_;
+    std::function<void(const std::string&)> outputOpener_;
+    std::shared_ptr<std::function<void()>> exportHook_;
+    std::shared_ptr<platform::ui::SharingServicePicker> sharingPicker_;
 };
 
 }  // namespace screen

@@ -92,7 +92,7 @@ void MainScreenViewController::showHideRightMenu() {
         if (o.vwBottomContainer) o.vwBottomContainer->setHidden(true);
         return;
     }
-    const bool modeChosen = state_.menuSelectedIndex >= 0;
+    const bool modeChosen = state_.menuSelectedIndex >= 0 || toolColumnOpen_;
     const double column = modeChosen ? kColumnWithMode : kColumnWithoutMode;
     if (View* right = o.vwRightContainer) {
         right->setHidden(false);
@@ -108,6 +108,11 @@ void MainScreenViewController::btnCloseWindowTapped(Object*) {
     ColorPanel::sharedColorPanel().close();
     Window* window = view() ? view()->window() : nullptr;
     if (!window) return;
+    // A running export finishes first; a finished save then lets the window close.
+    if (exportRunning_) {
+        closeAfterExport_ = true;
+        return;
+    }
     if (hasUnsavedChanges() && windowMain_ && windowMain_->isKeyWindow() && outlets_.windowSaveChanges) {
         beginSaveChangesSheet();
         return;
@@ -183,6 +188,7 @@ void MainScreenViewController::disbaleView() {
         o.disableHeaderVw->setFrame(Rect(PointZero, o.vwTopContainer->frame().size));
         o.vwTopContainer->addSubview(o.disableHeaderVw);
     }
+    if (Window* w = view() ? view()->window() : nullptr) w->setStyleMask(w->styleMask() & ~ResizableWindowMask);
     for (Button* b : {o.btnAddPhoto, o.btnExport, o.btnShareService})
         if (b) b->setEnabled(false);
 }
@@ -193,13 +199,15 @@ void MainScreenViewController::enableView() {
     appState().setIsUiDisabled(false);
     for (View* cover : {o.disableMainContainerVw, o.disableHeaderVw})
         if (cover) cover->removeFromSuperview();
+    if (Window* w = view() ? view()->window() : nullptr) w->setStyleMask(w->styleMask() | ResizableWindowMask);
     if (o.btnAddPhoto) o.btnAddPhoto->setEnabled(true);
     bool open = appState().selectedImageFile() != nullptr;
     for (Button* b : {o.btnExport, o.btnShareService})
         if (b) b->setEnabled(open);
 }
 
-// The loader's frame animation comes with its artwork.
+// The overlay animates its frames while it shows; a show while the frames
+// run takes it down (the frame loop stops its timer before it shows again).
 void MainScreenViewController::showLoading(bool show, const std::string& text) {
     MainScreenOutlets& o = outlets_;
     if (View* root = view(); root && o.vwLoading) {
@@ -209,15 +217,17 @@ void MainScreenViewController::showLoading(bool show, const std::string& text) {
     }
     if (o.bgForAnimator) o.bgForAnimator->setHidden(false);
     if (o.txtLoading) o.txtLoading->setStringValue(text);
-    if (show && !appState().isSubWindowOpened()) {
+    if (show && !state_.loadertimer) {
         disbaleView();
         appState().setIsSubWindowOpened(true);
         if (o.vwLoading) o.vwLoading->setHidden(false);
         state_.loaderCounter = 1;
+        startLoaderTimer();
         return;
     }
     enableView();
     appState().setIsSubWindowOpened(false);
+    stopLoaderTimer();
     if (o.vwLoading) o.vwLoading->setHidden(true);
 }
 

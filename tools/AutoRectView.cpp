@@ -16,33 +16,9 @@ namespace {
 constexpr Color kOuterLine = Color(0, 0, 1.0 / 255);
 constexpr Color kInnerLine = Color::fromRGBA8(93, 107, 255).withAlpha(0.8);
 
-bool isLeft(int tag) { return tag == 1008 || tag == 1009; }
-bool isBottom(int tag) { return tag == 1008 || tag == 1010; }
-
 }  // namespace
 
-AutoRectView::AutoRectView(const Rect& frame) : View(frame) {}
-
-void AutoRectView::setFrame(const Rect& rect, const Rect& containerFrame) {
-    if (!isUsableRect(rect) || !isUsableRect(containerFrame)) return;
-    containerFrame_ = containerFrame;
-    setFrame(rect);
-}
-
-void AutoRectView::setFrame(const Rect& rect) {
-    if (!isUsableRect(rect)) return;
-    rectFrame_ = rect;
-    setNeedsDisplay();
-    addbuttonsOnOval(rectFrame_);
-}
-
-void AutoRectView::setRectFrame(const Rect& rect) {
-    if (isUsableRect(rect)) rectFrame_ = rect;
-}
-
-void AutoRectView::setContainerFrame(const Rect& rect) {
-    if (isUsableRect(rect)) containerFrame_ = rect;
-}
+AutoRectView::AutoRectView(const Rect& frame) : RectOverlayView(frame) {}
 
 Rect AutoRectView::smallOvalFrame() const { return smallOvalFrameFor(rectFrame_); }
 
@@ -67,7 +43,7 @@ void AutoRectView::addbuttonsOnOval(const Rect&) {
     const double h = kHandleSide / 2;
     for (PointButton* handle : arrOvalPoints_) {
         const int tag = handle->tag();
-        const double x = isLeft(tag) ? r.x() : r.x() + r.width(), y = isBottom(tag) ? r.y() : r.y() + r.height();
+        const double x = isLeftCornerTag(tag) ? r.x() : r.x() + r.width(), y = isBottomCornerTag(tag) ? r.y() : r.y() + r.height();
         handle->setFrame(Rect(x - h, y - h, kHandleSide, kHandleSide));
     }
 }
@@ -100,9 +76,9 @@ void AutoRectView::mouseDragOnPointWithEvent(const Event& event, PointButton* bu
     const float dx = float(p.x - l.x), dy = float(p.y - l.y);
     const Rect& r = rectFrame_;
     // The dragged corner follows the pointer; the opposite one stays.
-    const Rect candidate(isLeft(tag) ? r.x() + dx : r.x(), isBottom(tag) ? r.y() + dy : r.y(),
-                         isLeft(tag) ? r.width() - dx : r.width() + dx,
-                         isBottom(tag) ? r.height() - dy : r.height() + dy);
+    const Rect candidate(isLeftCornerTag(tag) ? r.x() + dx : r.x(), isBottomCornerTag(tag) ? r.y() + dy : r.y(),
+                         isLeftCornerTag(tag) ? r.width() - dx : r.width() + dx,
+                         isBottomCornerTag(tag) ? r.height() - dy : r.height() + dy);
     if (!takesEffect(candidate)) return;  // the next step counts from the last point taken
     setFrame(candidate);
     lastDragPointOnBtn = p;

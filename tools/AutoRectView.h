@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/dispatch/DelayedPerform.h"
-#include "platform/ui/View.h"
+#include "tools/RectOverlayView.h"
 #include "tools/PointButton.h"
 
 namespace tools {
@@ -30,7 +30,7 @@ public:
     virtual void autoRectPositionChanged() = 0;
 };
 
-class AutoRectView : public platform::ui::View, public PointBtnDelegate {
+class AutoRectView : public RectOverlayView, public PointBtnDelegate {
 public:
     static constexpr int kFirstHandleTag = 1008;  // 1008 to 1011
     static constexpr double kHandleSide = 15;
@@ -42,16 +42,6 @@ public:
 
     explicit AutoRectView(const platform::Rect& frame = {});
 
-    // Sets the rectangle and keeps the container. Unusable rects (empty,
-    // negative, non-finite) are ignored.
-    void setFrame(const platform::Rect& rect, const platform::Rect& containerFrame);
-    // The rectangle, not the view's frame.
-    void setFrame(const platform::Rect& rect) override;
-
-    platform::Rect rectFrame() const { return rectFrame_; }
-    void setRectFrame(const platform::Rect& rect);
-    platform::Rect containerFrame() const { return containerFrame_; }
-    void setContainerFrame(const platform::Rect& rect);
     // Two thirds of the rectangle per axis (at least 5 points), centred; nothing reads it.
     platform::Rect smallOvalFrame() const;
     autoRectViewDelegate* delegate() const { return delegate_; }
@@ -82,10 +72,10 @@ public:
     void drawRect(platform::GraphicsContext& context, const platform::Rect& dirtyRect) override;
 
 private:
+    void layOutHandles() override { addbuttonsOnOval(rectFrame_); }
     bool takesEffect(const platform::Rect& candidate) const;
     void report();
 
-    platform::Rect rectFrame_, containerFrame_;
     platform::Rect theExtentRect_, pointContanerFrame_;
     std::string theKey_;
     autoRectViewDelegate* delegate_ = nullptr;

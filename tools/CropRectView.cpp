@@ -20,12 +20,9 @@ namespace {
 constexpr double kDimAlpha = 0.6;
 constexpr double kGridAlpha = 0.8;
 
-bool isLeft(int tag) { return tag == 1008 || tag == 1009; }
-bool isBottom(int tag) { return tag == 1008 || tag == 1010; }
-
 // The corner a handle sits on.
 Point cornerOf(const Rect& r, int tag) {
-    return {isLeft(tag) ? r.x() : r.x() + r.width(), isBottom(tag) ? r.y() : r.y() + r.height()};
+    return {isLeftCornerTag(tag) ? r.x() : r.x() + r.width(), isBottomCornerTag(tag) ? r.y() : r.y() + r.height()};
 }
 
 Rect spanning(double x0, double y0, double x1, double y1) {
@@ -37,35 +34,14 @@ Rect spanning(double x0, double y0, double x1, double y1) {
 // point inside it, both covering the edge from 1 point outside to 3 inside.
 std::array<Rect, 2> cornerMark(const Rect& r, int tag) {
     const Point c = cornerOf(r, tag);
-    const double sx = isLeft(tag) ? 1 : -1, sy = isBottom(tag) ? 1 : -1;  // towards the rect's inside
+    const double sx = isLeftCornerTag(tag) ? 1 : -1, sy = isBottomCornerTag(tag) ? 1 : -1;  // towards the rect's inside
     return {spanning(c.x - sx, c.y - sy, c.x + 16 * sx, c.y + 3 * sy),
             spanning(c.x - sx, c.y + sy, c.x + 3 * sx, c.y + 16 * sy)};
 }
 
 }  // namespace
 
-CropRectView::CropRectView(const Rect& frame) : View(frame) {}
-
-void CropRectView::setFrame(const Rect& rect, const Rect& containerFrame) {
-    if (!isUsableRect(rect) || !isUsableRect(containerFrame)) return;
-    containerFrame_ = containerFrame;
-    setFrame(rect);
-}
-
-void CropRectView::setFrame(const Rect& rect) {
-    if (!isUsableRect(rect)) return;
-    rectFrame_ = rect;
-    setNeedsDisplay();
-    addbuttonsOnOval(rectFrame_);
-}
-
-void CropRectView::setRectFrame(const Rect& rect) {
-    if (isUsableRect(rect)) rectFrame_ = rect;
-}
-
-void CropRectView::setContainerFrame(const Rect& rect) {
-    if (isUsableRect(rect)) containerFrame_ = rect;
-}
+CropRectView::CropRectView(const Rect& frame) : RectOverlayView(frame) {}
 
 void CropRectView::addbuttonsOnOval(const Rect&) {
     if (handles_.empty()) {
@@ -133,10 +109,10 @@ void CropRectView::mouseDragOnPointWithEvent(const Event& event, PointButton* bu
     const float m = engine::FilterCustomization::sharedInstance().getHeightMultiplierRatioForCropRatio(
         s.cropRatioIndex, s.cropOrinetationIndex, s.cropRect.size);
     const Point p = locationIn(*this, event), l = lastHandlePoint_;
-    const float dw = float(isLeft(tag) ? l.x - p.x : p.x - l.x);
-    const float dh = s.cropRatioIndex > 0 ? m * dw : float(isBottom(tag) ? l.y - p.y : p.y - l.y);
+    const float dw = float(isLeftCornerTag(tag) ? l.x - p.x : p.x - l.x);
+    const float dh = s.cropRatioIndex > 0 ? m * dw : float(isBottomCornerTag(tag) ? l.y - p.y : p.y - l.y);
     const Rect& r = rectFrame_;
-    const Rect candidate(isLeft(tag) ? r.x() - dw : r.x(), isBottom(tag) ? r.y() - dh : r.y(), r.width() + dw,
+    const Rect candidate(isLeftCornerTag(tag) ? r.x() - dw : r.x(), isBottomCornerTag(tag) ? r.y() - dh : r.y(), r.width() + dw,
                          r.height() + dh);
     if (!takesEffect(candidate, s.cropContanerSize)) return;  // the next step counts from the last point taken
     setFrame(candidate);

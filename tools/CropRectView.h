@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/dispatch/DelayedPerform.h"
-#include "platform/ui/View.h"
+#include "tools/RectOverlayView.h"
 #include "tools/PointButton.h"
 
 namespace engine {
@@ -34,7 +34,7 @@ public:
     virtual void cropRectPositionChanged() = 0;
 };
 
-class CropRectView : public platform::ui::View, public PointBtnDelegate {
+class CropRectView : public RectOverlayView, public PointBtnDelegate {
 public:
     static constexpr int kFirstHandleTag = 1008;  // 1008 to 1011
     static constexpr double kHandleSide = 30;
@@ -46,16 +46,6 @@ public:
 
     explicit CropRectView(const platform::Rect& frame = {});
 
-    // Sets the crop rect and the container whose size bounds the dimming.
-    // Unusable rects (empty, negative, non-finite) are ignored.
-    void setFrame(const platform::Rect& rect, const platform::Rect& containerFrame);
-    // The crop rect, not the view's frame.
-    void setFrame(const platform::Rect& rect) override;
-
-    platform::Rect rectFrame() const { return rectFrame_; }
-    void setRectFrame(const platform::Rect& rect);
-    platform::Rect containerFrame() const { return containerFrame_; }
-    void setContainerFrame(const platform::Rect& rect);
     CropRectViewDelegate* delegate() const { return delegate_; }
     // Non-owning.
     void setDelegate(CropRectViewDelegate* delegate) { delegate_ = delegate; }
@@ -77,12 +67,12 @@ public:
     void drawRect(platform::GraphicsContext& context, const platform::Rect& dirtyRect) override;
 
 private:
+    void layOutHandles() override { addbuttonsOnOval(rectFrame_); }
     // The crop settings a drag step works with, defaults filled in.
     engine::CropObject dragSettings() const;
     bool takesEffect(const platform::Rect& candidate, platform::Size container) const;
     void report();
 
-    platform::Rect rectFrame_, containerFrame_;
     CropRectViewDelegate* delegate_ = nullptr;
     std::vector<PointButton*> handles_;
     platform::Point lastHandlePoint_, lastBodyPoint_;

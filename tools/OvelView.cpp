@@ -35,28 +35,7 @@ void strokeThreeOvals(GraphicsContext& c, const Rect& r) {
 
 }  // namespace
 
-OvelView::OvelView(const Rect& frame) : View(frame) {}
-
-void OvelView::setFrame(const Rect& rect, const Rect& containerFrame) {
-    if (!isUsableRect(rect) || !isUsableRect(containerFrame)) return;
-    containerFrame_ = containerFrame;
-    setFrame(rect);
-}
-
-void OvelView::setFrame(const Rect& rect) {
-    if (!isUsableRect(rect)) return;
-    rectFrame_ = rect;
-    setNeedsDisplay();
-    layOutHandles();
-}
-
-void OvelView::setRectFrame(const Rect& rect) {
-    if (isUsableRect(rect)) rectFrame_ = rect;
-}
-
-void OvelView::setContainerFrame(const Rect& rect) {
-    if (isUsableRect(rect)) containerFrame_ = rect;
-}
+OvelView::OvelView(const Rect& frame) : RectOverlayView(frame) {}
 
 Rect OvelView::smallOvalFrame() const { return smallOvalFrameFor(rectFrame_); }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/dispatch/DelayedPerform.h"
-#include "platform/ui/View.h"
+#include "tools/RectOverlayView.h"
 #include "tools/PointButton.h"
 
 namespace tools {
@@ -25,7 +25,7 @@ public:
     virtual void ovalPositionChanged() = 0;
 };
 
-class OvelView : public platform::ui::View, public PointBtnDelegate {
+class OvelView : public RectOverlayView, public PointBtnDelegate {
 public:
     static constexpr int kFirstHandleTag = 1000;
     static constexpr double kHandleSide = 15;
@@ -36,20 +36,10 @@ public:
 
     explicit OvelView(const platform::Rect& frame = {});
 
-    // Sets the oval and the container its centre must stay in. Unusable
-    // rects (empty, negative, non-finite) are ignored.
-    void setFrame(const platform::Rect& rect, const platform::Rect& containerFrame);
-    // The oval's rect, not the view's frame.
-    void setFrame(const platform::Rect& rect) override;
-
-    platform::Rect rectFrame() const { return rectFrame_; }
-    void setRectFrame(const platform::Rect& rect);
     // The focus oval the mask is drawn from, worked out from the oval's rect.
     platform::Rect smallOvalFrame() const;
     // The inner oval shown on screen: half the oval per axis, at least 5 points.
     platform::Rect innerOvalFrame() const;
-    platform::Rect containerFrame() const { return containerFrame_; }
-    void setContainerFrame(const platform::Rect& rect);
     OvalViewDelegate* delegate() const { return delegate_; }
     // Non-owning.
     void setDelegate(OvalViewDelegate* delegate) { delegate_ = delegate; }
@@ -75,9 +65,8 @@ public:
 
 private:
     void settled();
-    void layOutHandles();
+    void layOutHandles() override;
 
-    platform::Rect rectFrame_, containerFrame_;
     OvalViewDelegate* delegate_ = nullptr;
     std::vector<PointButton*> arrOvalPoints_;
     platform::Point lastDragPointOnBtn, lastDragPointOnOval;

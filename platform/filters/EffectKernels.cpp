@@ -453,7 +453,7 @@ private:
 
 // ---- Blend and compositing modes
 
-// The separable blend modes of the W3C compositing specification on
+// The standard separable blend modes (the compositing-and-blending formulas) on
 // straight colour, backdrop b and source s:
 float softLightD(float b) { return b <= 0.25f ? ((16 * b - 12) * b + 4) * b : std::sqrt(b); }
 

@@ -25,6 +25,7 @@ enum class EventType {
     ScrollWheel,
     KeyDown,
     KeyUp,
+    OtherMouseDown,  // a button other than the left and right
 };
 
 enum ModifierFlags : uint32_t {

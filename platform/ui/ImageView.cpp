@@ -6,11 +6,43 @@
 
 namespace platform::ui {
 
-ImageView::ImageView(const Rect& frame) : Control(frame) {}
+ImageView::ImageView(const Rect& frame) : Control(frame) {
+    animationTimer_.setSingleShot(true);
+    QObject::connect(&animationTimer_, &QTimer::timeout, this, [this] {
+        if (!frames_.empty()) showFrame((frameIndex_ + 1) % frames_.size());
+    });
+}
 
 void ImageView::setImage(ImageRef image) {
+    animationTimer_.stop();
+    frames_.clear();
+    delays_.clear();
+    frameIndex_ = 0;
     image_ = std::move(image);
     setNeedsDisplay();
+}
+
+void ImageView::setAnimationFrames(std::vector<ImageRef> frames, std::vector<double> delays) {
+    animationTimer_.stop();
+    frames_ = std::move(frames);
+    delays_ = std::move(delays);
+    frameIndex_ = 0;
+    image_ = frames_.empty() ? nullptr : frames_.front();
+    setNeedsDisplay();
+}
+
+void ImageView::setAnimates(bool animates) {
+    if (!animates || frames_.size() < 2) return animationTimer_.stop();
+    showFrame(0);
+}
+
+void ImageView::showFrame(size_t index) {
+    frameIndex_ = index;
+    image_ = frames_[index];
+    setNeedsDisplay();
+    // A frame with no time of its own stays a tenth of a second, as GIF players do.
+    const double delay = index < delays_.size() && delays_[index] > 0.01 ? delays_[index] : 0.1;
+    animationTimer_.start(int(delay * 1000));
 }
 
 void ImageView::setImageScaling(ImageScaling scaling) {

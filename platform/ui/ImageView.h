@@ -2,6 +2,10 @@
 // Shows an image in its bounds: fitted (down only, or up and down),
 // stretched to fill, or at its own size, always centred.
 
+#include <QTimer>
+
+#include <vector>
+
 #include "platform/Image.h"
 #include "platform/ui/Control.h"
 
@@ -29,10 +33,26 @@ public:
     // Where the image is drawn in the bounds; empty without an image.
     Rect imageRect() const;
 
+    // An animation: frames with how long each stays, in seconds. Setting
+    // one stops a running one and shows its first frame; setImage() drops it.
+    void setAnimationFrames(std::vector<ImageRef> frames, std::vector<double> delays);
+    size_t animationFrameCount() const { return frames_.size(); }
+    // Starts from the first frame and loops until stopped; stopping keeps
+    // the frame on show.
+    void setAnimates(bool animates);
+    bool animates() const { return animationTimer_.isActive(); }
+    size_t currentFrameIndex() const { return frameIndex_; }
+
     void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
 
 private:
+    void showFrame(size_t index);
+
     ImageRef image_;
+    std::vector<ImageRef> frames_;
+    std::vector<double> delays_;
+    size_t frameIndex_ = 0;
+    QTimer animationTimer_;
     ImageScaling scaling_ = ImageScaling::ProportionallyDown;
 };
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 
+#include "platform/ui/PanelCompletion.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/Workspace.h"
 
@@ -57,15 +58,7 @@ void OpenPanel::beginSheetModalForWindow(Window* window, std::function<void(int)
             for (const QString& f : d->selectedFiles()) urls_.push_back(f.toStdString());
         int code = result == QDialog::Accepted && !urls_.empty() ? OKButton : CancelButton;
         d->deleteLater();
-        // Not from inside the closing dialog: a completion that runs a modal
-        // alert would let the dialog be deleted under its own feet.
-        std::weak_ptr<int> alive = alive_;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [alive, completion, code] {
-                if (!alive.expired() && completion) completion(code);
-            },
-            Qt::QueuedConnection);
+        completePanelLater(alive_, completion, code);
     });
     shown = this;
     d->open();

@@ -78,7 +78,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override {
-        if (e->button() != Qt::LeftButton) return e->ignore();
+        if (e->button() != Qt::LeftButton || !(window_->styleMask() & ResizableWindowMask)) return e->ignore();
         window_->beginLiveResize();
         if (window_->windowHandle() && window_->windowHandle()->startSystemResize(edges_)) return;
         pressGlobal_ = e->globalPosition().toPoint();

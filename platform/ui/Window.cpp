@@ -53,8 +53,11 @@ void Window::layoutChrome() {
 
 Rect Window::frame() const { return Screen::fromQtGlobal(QRectF(geometry())); }
 
+// A hidden window hears of its new size only when it is shown; its chrome
+// and content follow at once, so views sized from it meanwhile agree.
 void Window::setFrame(const Rect& frame, bool display) {
     setGeometry(roundedToPixels(Screen::toQtGlobal(frame)));
+    if (!isVisible()) layoutChrome();
     if (display) update();
 }
 
@@ -146,6 +149,29 @@ void Window::endSheet(Window* sheet, int returnCode) {
     sheet->orderOut();
     sheet->setWindowModality(Qt::NonModal);
     if (auto completion = std::move(sheetCompletion_)) completion(returnCode);
+}
+
+void Window::addChildWindow(Window* child) {
+    if (!child || child == this) return;
+    const QRect at = child->geometry();
+    child->setParent(this, child->windowFlags() | Qt::Tool);
+    child->setGeometry(at);
+    child->show();
+    child->raise();
+}
+
+void Window::removeChildWindow(Window* child) {
+    if (!child || child->parentWidget() != this) return;
+    const QRect at = child->geometry();
+    child->setParent(nullptr, child->windowFlags());
+    child->setGeometry(at);
+}
+
+std::vector<Window*> Window::childWindows() const {
+    std::vector<Window*> children;
+    for (QObject* o : QObject::children())
+        if (auto* w = dynamic_cast<Window*>(o); w && w->isWindow()) children.push_back(w);
+    return children;
 }
 
 void Window::beginLiveResize() { liveResizing_ = true; }

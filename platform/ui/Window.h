@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Color.h"
 #include "platform/Geometry.h"
@@ -59,6 +60,9 @@ public:
     ~Window() override;
 
     unsigned styleMask() const { return styleMask_; }
+    // Without ResizableWindowMask the user cannot resize the window by its
+    // edges; the program still can.
+    void setStyleMask(unsigned mask) { styleMask_ = mask; }
     View* contentView() const { return contentView_; }
     // The window owns its content view.
     void setContentView(View* view);
@@ -112,6 +116,13 @@ public:
     // not this one's sheet is left alone.
     void endSheet(Window* sheet, int returnCode = 0);
     Window* attachedSheet() const { return sheet_; }
+
+    // A child window moves with this one and stays in front of it; the
+    // child is shown. Removing it makes it a window of its own again
+    // (hidden as it is parted).
+    void addChildWindow(Window* child);
+    void removeChildWindow(Window* child);
+    std::vector<Window*> childWindows() const;
 
     // Live resizing by the user: each step reports a resize; the resize ends
     // when the user lets go or, under a window manager, when steps stop.

@@ -4,6 +4,7 @@
 #include "resources/ui/MainMenu.h"
 #include "resources/ui/MainScreenViewController.h"
 #include "resources/ui/MainWindow.h"
+#include "resources/ui/PromotionWindow.h"
 
 namespace resources {
 
@@ -11,6 +12,7 @@ void registerInterfaceFiles() {
     platform::ui::InterfaceFile::registerBuilder("MainMenu", buildMainMenu);
     platform::ui::InterfaceFile::registerBuilder("MainWindow", buildMainWindow);
     platform::ui::InterfaceFile::registerBuilder("MainScreenViewController", buildMainScreenViewController);
+    platform::ui::InterfaceFile::registerBuilder("PromotionWindow", buildPromotionWindow);
 }
 
 }  // namespace resources

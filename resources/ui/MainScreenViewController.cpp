@@ -1,5 +1,8 @@
 #include "resources/ui/MainScreenViewController.h"
 
+#include "resources/ui/InterfaceBuilder.h"
+#include "resources/ui/ToolPanels.h"
+
 #include <string>
 #include <tuple>
 
@@ -20,27 +23,16 @@ namespace resources {
 
 using namespace platform;
 using namespace platform::ui;
+using namespace resources::interface;
 
 namespace {
 
 // The screen as first laid out; the window's size takes over at once.
 constexpr double kWidth = 1220, kHeight = 640;
 constexpr double kTopBar = 40, kBottomBar = 30, kRightColumn = 358, kMenuColumn = 160;
-constexpr double kPanelWidth = 288, kRowHeight = 30, kPanelTitle = 30;
-
-// Every slider: its panel, label, outlets, range and first value, and the
-// action it sends. Each range spans its filter's useful effect (warmth
+// Every slider. Each range spans its filter's useful effect (warmth
 // −100..100 is 4000 K..9000 K; saturation and vividness are neutral at 50,
 // highlights at 100).
-struct SliderRow {
-    const char* panel;
-    const char* label;
-    const char* slider;
-    const char* field;  // null: no text field
-    double minValue, maxValue, value;
-    const char* action;
-};
-
 constexpr SliderRow kSliders[] = {
     {"vwMasking", "Size", "sliderBrushDiameter", "txtBrushDiameter", 5, 100, 40, "hadleSliderBrushDiameter:"},
     {"vwMasking", "Hardness", "sliderBrushHardness", "txtBrushHardness", 0, 100, 0, "hadleSliderBrushHardness:"},
@@ -65,118 +57,7 @@ constexpr SliderRow kSliders[] = {
      "handleSliderInFocusRegion:"},
     {"vwInfocus", "Warmth", "sliderInFocusWarmth", "txtInFocusWarmth", -100, 100, 0, "handleSliderInFocusRegion:"},
     {"vwRotate", "Angle", "sliderRoateAngle", "txtRoateAngle", -45, 45, 0, "handleSliderRotateAngle:"},
-    {"viewExportQuality", "Quality", "sliderExportQuality", nullptr, 0, 100, 70, nullptr},
-};
-
-const Color kText = Color::gray(0.85);
-const Color kDimText = Color::gray(147 / 255.0);
-
-// An object of a class named by the file, or its base where no layer has
-// registered the class (or none is named).
-template <class Base>
-Base* instance(const char* className, const Rect& frame) {
-    std::unique_ptr<Base> made = className ? ClassRegistry::makeAs<Base>(className) : nullptr;
-    Base* view = made ? made.release() : new Base();
-    view->setFrame(frame);
-    return view;
-}
-
-// A styled button takes its look from its tag when loaded; the tag is set
-// after it is made, so it is loaded again.
-void restyle(Button* button) { button->tryToPerform("awakeFromNib", nullptr); }
-
-class Builder {
-public:
-    explicit Builder(Object* owner) : owner_(owner) {}
-
-    template <class T>
-    T* outlet(const char* name, T* object) {
-        if (owner_ && name) owner_->setOutlet(name, object);
-        return object;
-    }
-    Object* owner() const { return owner_; }
-    template <class T>
-    T* topLevel(const char* name, T* object) {
-        objects_.emplace_back(object);
-        return outlet(name, object);
-    }
-    template <class T>
-    T* add(View* parent, const char* name, T* view, unsigned autoresizing = ViewNotSizable) {
-        view->setAutoresizingMask(autoresizing);
-        parent->addSubview(view);
-        return outlet(name, view);
-    }
-    template <class T>
-    T* action(T* control, const char* selector) {
-        control->setTarget(owner_);
-        control->setAction(selector);
-        return control;
-    }
-    Button* button(View* parent, const char* name, const Rect& frame, const char* title, const char* selector,
-                   unsigned autoresizing = ViewNotSizable, const char* className = nullptr) {
-        Button* b = instance<Button>(className, frame);
-        b->setTitle(title);
-        if (selector) action(b, selector);
-        return add(parent, name, b, autoresizing);
-    }
-    TextField* label(View* parent, const char* name, const Rect& frame, const std::string& text,
-                     unsigned autoresizing = ViewNotSizable, double size = 12) {
-        TextField* l = TextField::labelWithString(text, frame);
-        l->setTextColor(kText);
-        l->setFont(Control::systemFontOfSize(size));
-        return add(parent, name, l, autoresizing);
-    }
-    // An editable field whose edits the screen hears.
-    TextField* field(View* parent, const char* name, const Rect& frame) {
-        auto* f = new TextField(frame);
-        f->setAlignment(TextAlignment::Center);
-        f->setFont(Control::systemFontOfSize(11));
-        f->setDelegate(dynamic_cast<TextFieldDelegate*>(owner_));
-        return add(parent, name, f);
-    }
-    View* panel(const char* name, double height, const char* title, int resetTag = -1) {
-        View* p = topLevel(name, new View(Rect(0, 0, kPanelWidth, height)));
-        label(p, nullptr, Rect(10, height - kPanelTitle + 6, 180, 18), title, ViewNotSizable, 11)
-            ->setTextColor(kDimText);
-        if (resetTag >= 0)
-            button(p, nullptr, Rect(kPanelWidth - 60, height - kPanelTitle + 3, 50, 24), "Reset",
-                   "btnResetSliderSettingsTapped:", ViewNotSizable, "IMGButton")
-                ->setTag(resetTag);
-        return p;
-    }
-    // The panel's slider rows from the table, top down below its title.
-    double sliderRows(View* p, const char* name, double top) {
-        double y = top;
-        for (const SliderRow& row : kSliders) {
-            if (std::string(row.panel) != name) continue;
-            y -= kRowHeight;
-            label(p, nullptr, Rect(10, y + 6, 88, 18), row.label);
-            auto* s = instance<Slider>("GradientSliderCell", Rect(98, y + 5, row.field ? 136 : 180, 20));
-            s->setMinValue(row.minValue);
-            s->setMaxValue(row.maxValue);
-            s->setDoubleValue(row.value);
-            if (row.action) action(s, row.action);
-            add(p, row.slider, s);
-            if (row.field) field(p, row.field, Rect(240, y + 5, 40, 20));
-        }
-        return y;
-    }
-    TableView* table(View* parent, const char* scrollName, const char* tableName, const Rect& frame,
-                     unsigned autoresizing) {
-        auto* scroll = add(parent, scrollName, new ScrollView(frame), autoresizing);
-        auto* t = new TableView(Rect(0, 0, frame.width(), frame.height()));
-        t->setAutoresizingMask(ViewWidthSizable);
-        t->setDataSource(dynamic_cast<TableViewDataSource*>(owner_));
-        t->setDelegate(dynamic_cast<TableViewDelegate*>(owner_));
-        scroll->setDocumentView(t);
-        return outlet(tableName, t);
-    }
-
-    TopLevelObjects take() { return std::move(objects_); }
-
-private:
-    Object* owner_;
-    TopLevelObjects objects_;
+    {"viewExportQuality", "Quality", "sliderExportQuality", nullptr, 0, 1, 0.7, nullptr},
 };
 
 // A row view of an image and a title; the owner's own cell class where it has one.
@@ -206,6 +87,9 @@ void buildTopBar(Builder& b) {
     TextField* zoom = b.label(bar, "txtZoomLevel", Rect(kWidth / 2 - 40, 11, 80, 18), "", ViewMinXMargin | ViewMaxXMargin);
     zoom->setAlignment(TextAlignment::Center);
     const unsigned right = ViewMinXMargin;
+    // The geometry panels have no row in the mode menu; they open from here.
+    b.button(bar, nullptr, Rect(kWidth - 540, 7, 60, 26), "Crop", "btnCropToolTapped:", right, "CustomButton");
+    b.button(bar, nullptr, Rect(kWidth - 470, 7, 64, 26), "Rotate", "btnRotateToolTapped:", right, "CustomButton");
     b.button(bar, nullptr, Rect(kWidth - 400, 7, 60, 26), "Blend", "btnBlendToolTapped:", right);
     b.button(bar, nullptr, Rect(kWidth - 330, 7, 50, 26), "Help", "btnHelpTapped:", right, "CustomButton");
     b.button(bar, nullptr, Rect(kWidth - 270, 7, 50, 26), "Rate", "btnRateMeTapped:", right, "CustomButton");
@@ -218,7 +102,12 @@ void buildTopBar(Builder& b) {
              "IMGButton");
 }
 
-void buildPreviewArea(Builder& b, View* root) {
+struct ToolViews {
+    View* overlay;
+    View* text;
+};
+
+ToolViews buildPreviewArea(Builder& b, View* root) {
     const double w = kWidth - kRightColumn, h = kHeight - kBottomBar;
     // Both drop areas hand their files to the screen: the empty-state box, and
     // the image area once a photo is open.
@@ -248,11 +137,12 @@ void buildPreviewArea(Builder& b, View* root) {
     }
     b.add(preview, "brushImageView", instance<View>("VMBrushImageView", all));
     b.add(preview, "touchDrawView", instance<View>("TouchDrawView", all));
-    b.add(preview, "imageWatermarkView", instance<View>("ImageWatermarkView", all));
-    b.add(preview, "textWatermarkView", instance<View>("TextWatermarkView", all));
+    View* overlay = b.add(preview, "imageWatermarkView", instance<View>("ImageWatermarkView", all));
+    View* text = b.add(preview, "textWatermarkView", instance<View>("TextWatermarkView", all));
     b.add(preview, "imgDualModeDivider", new View(Rect(all.width() / 2, 0, 2, all.height())));
     b.add(main, "progressBar", instance<ProgressIndicator>("AYProgressIndicator", Rect(0, h - 3, w, 3)),
           ViewWidthSizable | ViewMinYMargin);
+    return {overlay, text};
 }
 
 void buildBottomBar(Builder& b, View* root) {
@@ -311,10 +201,10 @@ void buildRightColumn(Builder& b, View* root) {
     });
 }
 
-void buildSettingsPanels(Builder& b) {
+void buildSettingsPanels(Builder& b, const ToolViews& tools) {
     const double blurHeight = 336;
     View* autoFind = b.panel("vwAutoFind", 130, "BORDER");
-    double y = b.sliderRows(autoFind, "vwAutoFind", 130 - kPanelTitle) - 34;
+    double y = b.sliderRows(autoFind, kSliders, "vwAutoFind", 130 - kPanelTitle) - 34;
     // The segments carry an icon before their titles.
     for (auto [name, title, x] : {std::tuple{"btnForground", "Foreground", 10.0},
                                   std::tuple{"btnBackground", "Background", 115.0}}) {
@@ -331,12 +221,12 @@ void buildSettingsPanels(Builder& b) {
     restyle(autoFocus);
 
     View* masking = b.panel("vwMasking", 130, "BRUSH", 0);
-    y = b.sliderRows(masking, "vwMasking", 130 - kPanelTitle) - 34;
+    y = b.sliderRows(masking, kSliders, "vwMasking", 130 - kPanelTitle) - 34;
     b.button(masking, "btnPaint", Rect(10, y, 90, 26), "Paint", "segmentPaintEraseTapped:")->setBordered(false);
     b.button(masking, "btnEraser", Rect(100, y, 90, 26), "Erase", "segmentPaintEraseTapped:")->setBordered(false);
 
     View* blur = b.panel("vwBlur", blurHeight, "BACKGROUND", 1);
-    y = b.sliderRows(blur, "vwBlur", blurHeight - kPanelTitle);
+    y = b.sliderRows(blur, kSliders, "vwBlur", blurHeight - kPanelTitle);
     // The vignette's colour sits after its label, on the third row.
     b.add(blur, "colorPickerVignette",
           b.action(new ColorWell(Rect(70, blurHeight - kPanelTitle - 3 * kRowHeight + 7, 24, 16)),
@@ -349,12 +239,12 @@ void buildSettingsPanels(Builder& b) {
     }
 
     View* motion = b.panel("vwMotion", 70, "MOTION", 2);
-    b.sliderRows(motion, "vwMotion", 70 - kPanelTitle);
+    b.sliderRows(motion, kSliders, "vwMotion", 70 - kPanelTitle);
 
     View* inFocus = b.panel("vwInfocus", 190, "IN FOCUS", 3);
-    b.sliderRows(inFocus, "vwInfocus", 190 - kPanelTitle);
+    b.sliderRows(inFocus, kSliders, "vwInfocus", 190 - kPanelTitle);
 
-    b.panel("vwOverlaySetting", 120, "OVERLAY");
+    buildOverlayTool(b, tools.overlay);
 
     View* crop = b.panel("vwCrop", 240, "CROP");
     b.label(crop, nullptr, Rect(10, 186, 60, 18), "Ratio");
@@ -383,7 +273,7 @@ void buildSettingsPanels(Builder& b) {
         ->setHidden(true);
 
     View* rotate = b.panel("vwRotate", 130, "ROTATE");
-    y = b.sliderRows(rotate, "vwRotate", 130 - kPanelTitle) - 34;
+    y = b.sliderRows(rotate, kSliders, "vwRotate", 130 - kPanelTitle) - 34;
     b.button(rotate, "btnRotateL", Rect(10, y, 62, 26), "⟲", "btnRotateLeftTapped:");
     b.button(rotate, "btnRotateR", Rect(76, y, 62, 26), "⟳", "btnRotateRightTapped:");
     for (auto [name, title, x, selector] :
@@ -391,12 +281,8 @@ void buildSettingsPanels(Builder& b) {
           std::tuple{"btnFlipV", "Flip ↕", 214.0, "btnFlipVerticallyTapped:"}})
         b.button(rotate, name, Rect(x, y, 62, 26), title, selector)->setButtonType(ButtonType::PushOnPushOff);
 
-    View* text = b.panel("vwWatermarkSetting", 100, "TEXT");
-    b.label(text, nullptr, Rect(10, 40, 50, 18), "Font");
-    b.label(text, "lblSelectedFontName", Rect(60, 40, 150, 18), "");
-    b.button(text, nullptr, Rect(216, 36, 62, 24), "Choose", "selectFontTapped:");
-
-    b.topLevel("vwTopBottomBlend", instance<View>("TopBottomBlendView", Rect(0, 0, kPanelWidth, 300)));
+    buildTextTool(b, tools.text);
+    buildBlendPanel(b);
 }
 
 void buildPopupsAndCovers(Builder& b) {
@@ -404,11 +290,14 @@ void buildPopupsAndCovers(Builder& b) {
     TableView* list = b.table(popup, nullptr, "tblPopupOptions", Rect(0, 0, 197, 210), ViewWidthSizable | ViewHeightSizable);
     list->registerPrototype("TableColumn", cellPrototype("TableCellView", Rect(4, 4, 22, 22), Rect(10, 10, 180, 20)));
 
-    View* tips = b.topLevel("vwTips", new View(Rect(0, 0, 300, 230)));
-    b.label(tips, "effectName", Rect(16, 196, 220, 22), "", ViewNotSizable, 15);
-    b.button(tips, nullptr, Rect(264, 196, 24, 22), "×", "btnCloseOnTipsTapped:");
-    b.add(tips, "effectGif", new ImageView(Rect(16, 86, 268, 104)));
-    b.label(tips, "effectMsg", Rect(16, 40, 268, 44), "", ViewNotSizable, 11);
+    // The longest tip takes three lines. A label centres its text as one
+    // line, so its box reaches up under the picture for the text's lower
+    // half to hold them (the label draws no background).
+    View* tips = b.topLevel("vwTips", new View(Rect(0, 0, 300, 244)));
+    b.label(tips, "effectName", Rect(16, 210, 220, 22), "", ViewNotSizable, 15);
+    b.button(tips, nullptr, Rect(264, 210, 24, 22), "×", "btnCloseOnTipsTapped:");
+    b.add(tips, "effectGif", new ImageView(Rect(16, 100, 268, 104)));
+    b.label(tips, "effectMsg", Rect(16, 40, 268, 98), "", ViewNotSizable, 11);
     Button* never = b.button(tips, "checkDontShowTips", Rect(16, 10, 160, 22), "Don't show again",
                              "btnDontshowOnTipsTapped:");
     never->setButtonType(ButtonType::Switch);
@@ -442,7 +331,7 @@ void buildPopupsAndCovers(Builder& b) {
     b.label(exportOptions, nullptr, Rect(10, 40, 80, 18), "Format");
     b.add(exportOptions, "btnPopupFileFormat", b.action(new PopUpButton(Rect(90, 36, 200, 26)), "selectFormat:"));
     View* quality = b.add(exportOptions, "viewExportQuality", new View(Rect(0, 0, 420, 32)));
-    b.sliderRows(quality, "viewExportQuality", 32);
+    b.sliderRows(quality, kSliders, "viewExportQuality", 32);
 }
 
 void buildSaveChangesPanel(Builder& b) {
@@ -470,10 +359,10 @@ TopLevelObjects buildMainScreenViewController(Object* owner) {
                            ViewWidthSizable | ViewHeightSizable);
     backdrop->setImageScaling(ImageScaling::AxesIndependently);
     buildBottomBar(b, root);
-    buildPreviewArea(b, root);
+    const ToolViews tools = buildPreviewArea(b, root);
     buildRightColumn(b, root);
     buildTopBar(b);
-    buildSettingsPanels(b);
+    buildSettingsPanels(b, tools);
     buildPopupsAndCovers(b);
     buildSaveChangesPanel(b);
     return b.take();

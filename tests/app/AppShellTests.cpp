@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "app/AppDelegate.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TitleBarWindow.h"
+#include "platform/ui/UserDefaults.h"
 #include "resources/ui/InterfaceFiles.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
@@ -57,6 +59,11 @@ struct Spy {
 class AppShell : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Closing the main window quits at once unless the promotion window
+        // is wanted; its own tests show it.
+        ASSERT_TRUE(defaultsDir.isValid());
+        UserDefaults::standardUserDefaults().useFileForTesting(defaultsDir.filePath("defaults.ini").toStdString());
+        UserDefaults::standardUserDefaults().setBool(true, "notShowPromotionWindow");
         resources::registerInterfaceFiles();
         app::registerApplicationClasses();
         ScreenStub::made = 0, ScreenStub::viewLoaded = false;
@@ -70,6 +77,7 @@ protected:
         objects.clear();
         ClassRegistry::unregisterClass("MainScreenViewController");
         QCoreApplication::processEvents();
+        UserDefaults::standardUserDefaults().useFileForTesting("");
     }
     void withScreen() {
         ClassRegistry::registerClass("MainScreenViewController", [] { return std::make_unique<ScreenStub>(); });
@@ -89,6 +97,7 @@ protected:
         return submenu ? submenu->itemWithTitle(title) : nullptr;
     }
 
+    QTemporaryDir defaultsDir;
     TopLevelObjects objects;
     AppDelegate* delegate = nullptr;
 };

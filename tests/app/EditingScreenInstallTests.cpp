@@ -74,6 +74,22 @@ TEST(StartUp, TheMainWindowCarriesTheEditingScreenWhichOpensFromTheFileMenu) {
     QImage shot = window->grab().toImage();
     EXPECT_TRUE(shot.save(QString::fromStdString(testing_support::artifactPath("main-window-photo-open.png"))));
 
+    // Quit asks about an edited photo first, as closing does; Cancel keeps it.
+    editing->state().isChangesMade = true;
+    window->activateWindow();
+    MenuItem* quit = file->submenu()->itemWithTitle("Quit Vistrane");
+    ASSERT_NE(quit, nullptr);
+    quit->qtAction()->trigger();
+    QApplication::processEvents();
+    ASSERT_NE(editing->outlets().windowSaveChanges, nullptr);
+    EXPECT_TRUE(editing->outlets().windowSaveChanges->isVisible());
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::TerminateCancel);
+    editing->tryToPerform("btnCancelChangesTapped:", nullptr);
+    EXPECT_FALSE(editing->outlets().windowSaveChanges->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    editing->state().isChangesMade = false;
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::TerminateNow);
+
     Application::sharedApplication().setMainMenu(nullptr);
     Application::sharedApplication().setDelegate(nullptr);
     objects.clear();

@@ -204,3 +204,34 @@ TEST_F(CropRotate, TheAutoRectangleAndFaceRoadsMakeTheirMasks) {
 }
 
 }  // namespace screen_tests
+
+namespace screen_tests {
+
+// The top bar's Crop and Rotate open their panels in the wide column.
+TEST_F(CropRotate, TheTopBarOpensTheCropAndRotatePanels) {
+    auto barButton = [&](const std::string& title) -> Button* {
+        for (QObject* child : o().vwTopContainer->children())
+            if (auto* b = dynamic_cast<Button*>(child); b && b->title() == title) return b;
+        return nullptr;
+    };
+    Button* cropButton = barButton("Crop");
+    Button* rotateButton = barButton("Rotate");
+    ASSERT_NE(cropButton, nullptr);
+    ASSERT_NE(rotateButton, nullptr);
+    QTest::mouseClick(cropButton, Qt::LeftButton);
+    EXPECT_EQ(s().toolType, screen::ToolTypeCrop);
+    EXPECT_EQ(o().lblSettingTitle->stringValue(), "CROP");
+    EXPECT_EQ(o().vwCrop->superview(), o().scrollContentView);
+    EXPECT_DOUBLE_EQ(o().vwRightContainer->frame().width(), 358);
+    ASSERT_TRUE(waitFor([&] { return !screen().modeStepsPending(); }));
+    EXPECT_FALSE(o().touchDrawView->isHidden());
+    EXPECT_GT(o().touchDrawView->getCropRect().width(), 50);
+    window->grab().toImage().save(QString::fromStdString(testing_support::artifactPath("crop-panel.png")));
+    QTest::mouseClick(rotateButton, Qt::LeftButton);
+    EXPECT_EQ(s().toolType, screen::ToolTypeRotate);
+    EXPECT_EQ(o().lblSettingTitle->stringValue(), "ROTATE");
+    EXPECT_EQ(o().vwRotate->superview(), o().scrollContentView);
+    EXPECT_NE(o().vwCrop->superview(), o().scrollContentView);
+}
+
+}  // namespace screen_tests

@@ -154,7 +154,11 @@ TEST_F(ModeSwitch, EachMenuRowShowsItsPanelsAndTool) {
         }
         EXPECT_DOUBLE_EQ(c.vwBlur->frame().maxY(), contentHeight - topHeight);
         EXPECT_DOUBLE_EQ(c.vwInfocus->frame().maxY(), c.vwBlur->frame().y());
-        EXPECT_DOUBLE_EQ(c.vwInfocus->frame().y(), 0);
+        EXPECT_GE(c.vwInfocus->frame().y(), 0);
+        // As tall as the stack, or as the column when the stack is shorter.
+        EXPECT_DOUBLE_EQ(contentHeight, std::max(c.vwInfocus->frame().maxY() - c.vwInfocus->frame().y() +
+                                                     c.vwBlur->frame().height() + topHeight,
+                                                 c.scrollvwSettings->contentSize().height));
         EXPECT_EQ(c.btnLinear->isHidden(), m.row != 1);
         ASSERT_TRUE(waitUntilSettled());
         EXPECT_EQ(c.touchDrawView->isHidden(), !m.shapeTool);

@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/OpenPanel.h"
+#include "platform/ui/SavePanel.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
@@ -436,7 +437,7 @@ TEST_F(EditingScreen, ClosingAnUnchangedImageClosesAtOnce) {
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(EditingScreen, SaveKeepsTheEditedImageAndLetsTheWaitingFileGo) {
+TEST_F(EditingScreen, SaveWithTheSavePanelCancelledKeepsTheEditedImageAndLetsTheWaitingFileGo) {
     const std::string one = writePhoto("one.jpg", 80, 60);
     drop(one);
     s().isChangesMade = true;
@@ -444,6 +445,10 @@ TEST_F(EditingScreen, SaveKeepsTheEditedImageAndLetsTheWaitingFileGo) {
     ASSERT_TRUE(o().windowSaveChanges->isVisible());
     screen().tryToPerform("btnSaveChangesTapped:", nullptr);
     EXPECT_FALSE(o().windowSaveChanges->isVisible());
+    ASSERT_NE(SavePanel::shownPanel(), nullptr);
+    QMetaObject::invokeMethod(SavePanel::shownPanel()->dialog(), "reject");
+    ASSERT_TRUE(waitFor([] { return !SavePanel::shownPanel(); }));
+    QTest::qWait(20);
     EXPECT_EQ(s().imageUrl, one);
     // Closing afterwards asks about closing, not about the file that waited.
     window->activateWindow();

@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/OpenPanel.h"
+#include "platform/ui/UserDefaults.h"
 #include "resources/ui/InterfaceFiles.h"
 #include "screen/ScreenClasses.h"
 #include "tools/ToolClasses.h"
@@ -30,6 +31,10 @@ void EditingScreen::SetUp() {
     screen::registerScreenClasses();
     engine::ApplicationState::shared().setSelectedImageFile(nullptr);
     engine::ApplicationState::shared().setCropObject(nullptr);
+    // Defaults of the test's own; the tips a first mode entry offers would
+    // cover the screen, so they are turned off unless a test wants them.
+    UserDefaults::standardUserDefaults().useFileForTesting(path("defaults.ini"));
+    UserDefaults::standardUserDefaults().setBool(true, "dontShowTips");
     window = std::make_unique<TitleBarWindow>(Rect(50, 50, 1220, 700));
     screen_ = std::make_unique<screen::MainScreenViewController>();
     View* container = window->contentView();
@@ -69,6 +74,7 @@ void EditingScreen::TearDown() {
     screen_.reset();
     window.reset();
     QApplication::processEvents();
+    UserDefaults::standardUserDefaults().useFileForTesting("");
 }
 
 std::string EditingScreen::path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }

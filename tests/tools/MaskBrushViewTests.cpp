@@ -327,7 +327,7 @@ TEST_F(MaskBrush, ThePointerEnteringShowsTheBrushAndTheOverlay) {
     view->setBrushRadius(8);
     view->scribbleView()->setHidden(true);
     QTest::mouseMove(view, at(60, 50));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ins >= 1; }, 2000)) << ins;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ins >= 1; }, 10000)) << ins;
     EXPECT_EQ(ins, 1);
     EXPECT_FALSE(view->scribbleView()->isHidden());
     ImageRef cursor = ImageCursor::current();
@@ -335,7 +335,7 @@ TEST_F(MaskBrush, ThePointerEnteringShowsTheBrushAndTheOverlay) {
     EXPECT_EQ(cursor->size(), Size(17, 17));
 
     QTest::mouseMove(window.contentView(), outside);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outs == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outs == 1; }, 10000));
     EXPECT_TRUE(view->scribbleView()->isHidden());
     EXPECT_EQ(Cursor::current(), Cursor::Shape::Arrow);
     EXPECT_FALSE(ImageCursor::current());

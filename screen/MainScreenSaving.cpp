@@ -1,0 +1,528 @@
+// Saving, export and share: the save panel with its format popup, the
+// full-size render from the source file, the writer with the source's
+// metadata, the saved file opened in its default application, and sharing
+// through the desktop's services.
+//
+// The export works from a snapshot of every edit, captured on the main
+// thread when it is queued; one export runs at a time, and while it runs
+// the save and share controls are off. A save is finished only when the
+// file is in place: only then does a waiting file open, the window close or
+// the program quit.
+
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/ApplicationState.h"
+#include "engine/FocusComposition.h"
+#include "engine/NSImageFixOrientation.h"
+#include "engine/PhotoFile.h"
+#include "engine/Utils.h"
+#include "platform/TemporaryDirectory.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/PropertyDictionary.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ColorPanel.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/NotificationCenter.h"
+#include "platform/ui/SavePanel.h"
+#include "platform/ui/SharingServicePicker.h"
+#include "platform/ui/Workspace.h"
+#include "platform/TextCase.h"
+#include "screen/MainScreenViewController.h"
+
+namespace screen {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+using platform::lowercase;
+
+constexpr const char* kCantSave = "Can't save image file";
+constexpr const char* kCantShare = "Can't share image file";
+constexpr const char* kNotAtSource = "\n This photo is not available at source location";
+constexpr const char* kSourceLocked = "\n Access denied to source file";
+constexpr const char* kDestinationDenied = "\n Access denied to destination folder";
+constexpr const char* kDestinationMissing = "\n Destination folder doen't exist";
+constexpr const char* kNotWritten = "\n The image file could not be written";
+constexpr const char* kNotRendered = "\n The image could not be rendered";
+constexpr const char* kSavedWithoutMetadata = "Image saved without its metadata";
+constexpr const char* kMetadataLeftOut = "\n The source file's metadata could not be written in this format";
+constexpr const char* kShareFailed = "\n The image could not be handed to the service";
+constexpr const char* kProcessing = "Processing...";
+constexpr const char* kSaveImageTitle = "Save Image";
+constexpr double kLargeSide = 10000;
+constexpr double kOpenOutputDelay = 0.5;
+
+engine::ApplicationState& appState() { return engine::ApplicationState::shared(); }
+engine::Utils& utils() { return engine::Utils::sharedUtils(); }
+
+struct FormatEntry {
+    const char* name;
+    const char* title;
+};
+constexpr FormatEntry kFormats[] = {{"jpeg", "JPEG (*.jpg)"}, {"tiff", "Tiff (*.tiff)"}, {"bmp", "BMP (*.bmp)"},
+                                    {"gif", "GIF (*.gif)"},   {"png", "PNG (*.png)"}};
+
+bool isUpperOrLower(const std::string& s) {
+    const bool lower = std::none_of(s.begin(), s.end(), [](unsigned char c) { return std::isupper(c); });
+    const bool upper = std::none_of(s.begin(), s.end(), [](unsigned char c) { return std::islower(c); });
+    return lower || upper;
+}
+
+// The image destination type of a format name, in lower or upper case;
+// empty for a name outside the list.
+std::string typeForFormat(const std::string& name) {
+    if (!isUpperOrLower(name)) return {};
+    const std::string n = lowercase(name);
+    if (n == "jpeg" || n == "jpg") return "public.jpeg";
+    if (n == "tiff") return "public.tiff";
+    if (n == "bmp") return "com.microsoft.bmp";
+    if (n == "gif") return "com.compuserve.gif";
+    if (n == "png") return "public.png";
+    return {};
+}
+
+std::string folderOf(const std::string& path) { return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString(); }
+
+std::string stemOf(const std::string& path) { return QFileInfo(QString::fromStdString(path)).completeBaseName().toStdString(); }
+
+// The File menu's Save items follow the save button.
+void setSaveMenuItemsEnabled(bool enabled) {
+    Menu* bar = Application::sharedApplication().mainMenu();
+    if (!bar) return;
+    for (const auto& top : bar->items())
+        if (Menu* menu = top->submenu())
+            for (const auto& item : menu->items())
+                if (item->action() == "saveTapped:" || item->action() == "saveAsTapped:") item->setEnabled(enabled);
+}
+
+}  // namespace
+
+// ---- Checks
+
+bool MainScreenViewController::checkForFileAvailabilityAtFilePath(const std::string& path) {
+    return !path.empty() && QFileInfo(QString::fromStdString(path)).isFile();
+}
+
+bool MainScreenViewController::checkForLockedFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL);
+    ::close(fd);
+    return immutable;
+}
+
+bool MainScreenViewController::checkForReadOnlyFilePath(const std::string& path) {
+    return ::access(path.c_str(), W_OK) != 0;
+}
+
+bool MainScreenViewController::isWritableFolder(const std::string& path) {
+    std::string p = path;
+    if (p.empty() || p.back() != '/') p += '/';
+    return ::access(lowercase(p).c_str(), W_OK) == 0;
+}
+
+// ---- Formats
+
+MainScreenViewController::ExportFormats MainScreenViewController::formatsForSourceExtension(const std::string& ext) {
+    ExportFormats f;
+    for (const FormatEntry& e : kFormats) {
+        f.names.push_back(e.name);
+        f.titles.push_back(e.title);
+    }
+    // Only the source's own spelling in one case moves it to the front.
+    const std::string n = lowercase(ext);
+    if (!isUpperOrLower(ext)) return f;
+    const std::string front = n == "jpg" ? "jpeg" : n;
+    const auto it = std::find(f.names.begin(), f.names.end(), front);
+    if (it == f.names.end()) return f;
+    const size_t i = size_t(it - f.names.begin());
+    std::rotate(f.names.begin(), f.names.begin() + long(i), f.names.begin() + long(i) + 1);
+    std::rotate(f.titles.begin(), f.titles.begin() + long(i), f.titles.begin() + long(i) + 1);
+    if (n == "jpg") f.names.front() = "jpg";
+    return f;
+}
+
+// ---- The save panel
+
+void MainScreenViewController::btnExportDenoisedImageTapped(Object* sender) {
+    ColorPanel::sharedColorPanel().close();
+    auto* button = dynamic_cast<Button*>(sender);
+    auto senderOff = [button] {
+        if (button) button->setState(ControlStateValueOff);
+    };
+    auto file = appState().selectedImageFile();
+    // A second request while the panel is up leaves that panel's save alone.
+    if (SavePanel::shownPanel()) return senderOff();
+    if (state_.isRunningAlgorithm || exportRunning_ || !file) {
+        senderOff();
+        dropPendingAfterSave();
+        return;
+    }
+    const ExportFormats formats = formatsForSourceExtension(file->fileExtension);
+    state_.arrformatsSupportedByIM = formats.names;
+
+    auto panel = std::make_shared<SavePanel>();
+    panel->setTitle(kSaveImageTitle);
+    panel->setAllowedFileTypes(formats.names);
+    panel->setCanCreateDirectories(true);
+    panel->setNameFieldStringValue(stemOf(file->filePath));
+    panel->setDirectory(folderOf(file->filePath));
+    MainScreenOutlets& o = outlets_;
+    if (PopUpButton* popup = o.btnPopupFileFormat) {
+        popup->removeAllItems();
+        popup->addItemsWithTitles(formats.titles);
+        popup->selectItemAtIndex(0);
+    }
+    if (o.viewExportQuality) o.viewExportQuality->setHidden(formats.titles.front() != "JPEG (*.jpg)");
+    panel->setAccessoryView(o.viewExportOptions);
+    SavePanel* shown = panel.get();
+    state_.savePanel = std::move(panel);
+    QPointer<Button> guarded = button;
+    std::weak_ptr<int> alive = alive_;
+    shown->beginSheetModalForWindow(view() ? view()->window() : nullptr, [=, this](int result) {
+        if (alive.expired()) return;
+        if (guarded) guarded->setState(ControlStateValueOff);
+        const std::string path = shown->URL();
+        shown->close();
+        if (result != SavePanel::OKButton || path.empty()) {
+            // Nothing changes: the file waiting behind the question stays closed.
+            dropPendingAfterSave();
+            return;
+        }
+        state_.fileTypeToExportImage = QFileInfo(QString::fromStdString(path)).suffix().toStdString();
+        state_.pathToExportImage = path;
+        const auto source = appState().selectedImageFile();
+        const std::string sourcePath = source ? source->filePath : std::string();
+        if (!checkForFileAvailabilityAtFilePath(sourcePath) || checkForLockedFile(sourcePath)) {
+            dropPendingAfterSave();
+            showAlertWithTitle(kCantSave, checkForFileAvailabilityAtFilePath(sourcePath) ? kSourceLocked : kNotAtSource);
+            return;
+        }
+        state_.isExportingPhoto = true;
+        NotificationCenter::defaultCenter().postNotificationName(kNotificationSaveChnagesUnsaved);
+        saveOutPutImage(path);
+        state_.isExportingPhoto = false;
+    });
+}
+
+void MainScreenViewController::selectFormat(Object*) {
+    PopUpButton* popup = outlets_.btnPopupFileFormat;
+    if (!popup) return;
+    const int index = popup->indexOfSelectedItem();
+    const auto& names = state_.arrformatsSupportedByIM;
+    if (index < 0 || size_t(index) >= names.size()) return;
+    const std::string& name = names[size_t(index)];
+    if (outlets_.viewExportQuality) outlets_.viewExportQuality->setHidden(name != "jpg" && name != "jpeg");
+    if (state_.savePanel) state_.savePanel->setAllowedFileTypes({name});
+}
+
+// ---- The export
+
+MainScreenViewController::ExportInputs MainScreenViewController::captureExportInputs(const std::string& path) const {
+    const MainScreenState& s = state_;
+    ExportInputs in;
+    in.sourcePath = s.imageUrl;
+    if (s.inputImage) in.sourceSize = s.inputImage->size();
+    in.destinationPath = path;
+    in.isShare = s.isSocialShareTapped;
+    // The popup names the format; without a shown popup the extension does.
+    const PopUpButton* popup = outlets_.btnPopupFileFormat;
+    const int index = popup ? popup->indexOfSelectedItem() : -1;
+    if (index >= 0 && size_t(index) < s.arrformatsSupportedByIM.size())
+        in.format = s.arrformatsSupportedByIM[size_t(index)];
+    else
+        in.format = lowercase(s.fileTypeToExportImage);
+    in.quality = outlets_.sliderExportQuality ? std::clamp(outlets_.sliderExportQuality->doubleValue(), 0.0, 1.0) : 0.7;
+    if (auto file = appState().selectedImageFile()) in.metadata = file->metaInfoDict;
+    in.isCroppApplied = s.isCroppApplied;
+    in.croppedRect = s.croppedRect;
+    in.rotate = s.rotateObject;
+    // Own copies (the pixels stay shared): scaling an image in place on the
+    // main thread changes its size, which the export reads meanwhile.
+    auto own = [](const ImageRef& image) { return image ? std::make_shared<Image>(*image) : nullptr; };
+    in.mask = own(s.maskImage);
+    in.snapshot = createPresetObjectFromSettingWithTitle("");
+    if (s.toolType == ToolTypeOverlay) in.overlay = own(s.overlayImage);
+    in.watermarks = s.arrWatermarkObjects;
+    in.editMark = currentEditMark();
+    return in;
+}
+
+MainScreenViewController::EditMark MainScreenViewController::currentEditMark() const {
+    const MainScreenState& s = state_;
+    return EditMark{renderRequests_.lastRequested(), s.resizedInputImage, s.maskImage, s.overlayImage,
+                    s.arrWatermarkObjects.size(), s.isCroppApplied, s.croppedRect, s.rotateObject};
+}
+
+void MainScreenViewController::saveOutPutImage(const std::optional<std::string>& path) {
+    MainScreenState& s = state_;
+    const Size pixels = utils().getImageOriginalSizeAtFilePathUrl(s.imageUrl);
+    ExportInputs in = captureExportInputs(path.value_or(std::string()));
+    exportRunning_ = true;
+    setSaveControlsEnabled(false);
+    exportUsesLoading_ = pixels.width > kLargeSide || pixels.height > kLargeSide;
+    if (exportUsesLoading_)
+        showLoading(true, kProcessing);
+    else
+        setupAndShowProgressBarViewForCurrentImage();
+    // The loading overlay's sources run as long: save and share stay refused.
+    s.isRunningAlgorithm = true;
+    // showLoading's cover gives the buttons back; they stay off until the end.
+    setSaveControlsEnabled(false);
+    std::weak_ptr<int> alive = alive_;
+    std::shared_ptr<std::function<void()>> hook = exportHook_;
+    dispatch::globalQueue().async([=, this] {
+        if (hook && *hook) (*hook)();
+        auto result = std::make_shared<ExportResult>(runExport(in));
+        dispatch::mainQueue().async([=, this] {
+            if (!alive.expired()) exportFinished(in, *result);
+        });
+    });
+}
+
+MainScreenViewController::ExportResult MainScreenViewController::runExport(const ExportInputs& in) {
+    ExportResult r;
+    ImageRef x = utils().getImageWithFixedOrientionFromUrl(in.sourcePath);
+    // The file is not the one that was opened: its edits would not fit it.
+    if (!x || x->size().isEmpty() || (!in.sourceSize.isEmpty() && x->size() != in.sourceSize)) {
+        r.status = ExportStatus::SourceUnavailable;
+        return r;
+    }
+    if (in.isCroppApplied) {
+        const Rect rect = utils().convertedRectToFrameBase(in.croppedRect, x->size());
+        if (ImageRef c = utils().cropImage_toRect(x, rect)) x = c;
+    }
+    const engine::RotateObject& t = in.rotate;
+    if (t.angle > 0 || t.variationAngle != 0 || t.isFlipH || t.isFlipV)
+        x = utils().applyRotateAndFlipFilterOnimageWithoutChangingSize(x, t);
+    ImageRef out = x ? engine::composeFullSizeImage(x, in.mask, in.snapshot, in.overlay) : nullptr;
+    for (const engine::AddWatermarkObject& w : in.watermarks) {
+        if (!out) break;
+        out = utils().addWaterMarkToImage(out, "", w);
+    }
+    if (!out) {
+        r.status = ExportStatus::RenderFailed;
+        return r;
+    }
+    r.image = out;
+    r.status = in.isShare ? ExportStatus::Rendered : saveFilteredImageInDirectoryPath(in, out);
+    return r;
+}
+
+MainScreenViewController::ExportStatus MainScreenViewController::saveFilteredImageInDirectoryPath(
+    const ExportInputs& in, const ImageRef& filteredImage) {
+    const std::string type = typeForFormat(in.format);
+    BitmapImageRef cg = utils().getCgiImageRef(filteredImage);
+    if (type.empty() || !cg) return ExportStatus::NotWritten;
+    std::optional<imageio::PropertyDictionary> metadata;
+    if (in.metadata) {
+        metadata = *in.metadata;
+        const int orientation = int(metadata->number("Orientation").value_or(1));
+        if (imageio::ImageDestination::recordsOrientation(type)) {
+            // The file keeps the source's orientation tag, so its pixels go back to the stored orientation.
+            cg = engine::NSImageFixOrientation::RotateWithEXIF(filteredImage, cg, orientation);
+        } else {
+            // A format without a tag gets the upright picture as it is.
+            metadata->set("Orientation", 1);
+            if (metadata->dictionary("{TIFF}")) metadata->dictionaryForWriting("{TIFF}").set("Orientation", 1);
+        }
+    }
+    return saveImageInSelectedFormat(in.format, in.destinationPath, std::move(cg),
+                                     metadata ? &*metadata : nullptr, in.quality);
+}
+
+MainScreenViewController::ExportStatus MainScreenViewController::saveImageInSelectedFormat(
+    const std::string& format, const std::string& filePath, BitmapImageRef imageRef,
+    const imageio::PropertyDictionary* metadata, double quality) {
+    const std::string type = typeForFormat(format);
+    if (type.empty() || !imageRef) return ExportStatus::NotWritten;
+    imageio::PropertyDictionary properties = metadata ? *metadata : imageio::PropertyDictionary();
+    if (type == "public.jpeg") properties.set(imageio::kLossyCompressionQuality, quality);
+    if (type == "public.tiff") properties.dictionaryForWriting("{TIFF}").set("Compression", 5);
+    if (type == "com.microsoft.bmp" || type == "com.compuserve.gif")
+        properties.set(imageio::kLossyCompressionQuality, 1.0);
+    auto destination = imageio::ImageDestination::createWithFile(filePath, type);
+    if (!destination) return ExportStatus::DestinationUnavailable;
+    destination->addImage(std::move(imageRef), &properties);
+    switch (destination->finalize()) {
+        case imageio::ImageDestination::Result::Written: return ExportStatus::Written;
+        case imageio::ImageDestination::Result::WrittenWithoutMetadata: return ExportStatus::WrittenWithoutMetadata;
+        case imageio::ImageDestination::Result::Failed: break;
+    }
+    return ExportStatus::NotWritten;
+}
+
+void MainScreenViewController::exportFinished(const ExportInputs& in, const ExportResult& result) {
+    MainScreenState& s = state_;
+    exportRunning_ = false;
+    if (!renderRequests_.isBusy()) s.isRunningAlgorithm = false;
+    showProgressBarCompleted();
+    if (exportUsesLoading_) showLoading(false, kProcessing);
+    exportUsesLoading_ = false;
+    if (outlets_.progressBar) outlets_.progressBar->setDoubleValue(0);
+    setSaveControlsEnabled(appState().selectedImageFile() != nullptr);
+
+    const bool written =
+        result.status == ExportStatus::Written || result.status == ExportStatus::WrittenWithoutMetadata;
+    const bool rendered = written || result.status == ExportStatus::Rendered;
+    // The render counts as the export of the edits only if none came after its snapshot.
+    if (rendered && currentEditMark() == in.editMark) s.lastExportedImage = result.image;
+
+    if (in.isShare) {
+        s.isSocialShareTapped = false;
+        if (result.status == ExportStatus::SourceUnavailable) return showAlertWithTitle(kCantShare, kNotAtSource);
+        if (!rendered) return showAlertWithTitle(kCantShare, kNotRendered);
+        if (quitAfterSave_) {
+            auto proceed = std::move(quitAfterSave_);
+            quitAfterSave_ = nullptr;
+            return proceed();
+        }
+        if (closeAfterExport_) return closeAfterExportIfAsked();
+        return showSharingServicePickerWithImage(result.image);
+    }
+    switch (result.status) {
+        case ExportStatus::SourceUnavailable: showAlertWithTitle(kCantSave, kNotAtSource); break;
+        case ExportStatus::RenderFailed: showAlertWithTitle(kCantSave, kNotRendered); break;
+        case ExportStatus::DestinationUnavailable: showDestinationError(in.destinationPath); break;
+        case ExportStatus::NotWritten: showAlertWithTitle(kCantSave, kNotWritten); break;
+        case ExportStatus::WrittenWithoutMetadata: showAlertWithTitle(kSavedWithoutMetadata, kMetadataLeftOut); break;
+        case ExportStatus::Written:
+        case ExportStatus::Rendered: break;
+    }
+    if (!written) {
+        // Nothing of what waited on the save may go ahead: the edits are not in a file.
+        dropPendingAfterSave();
+        return;
+    }
+    const std::string saved = in.destinationPath;
+    std::weak_ptr<int> alive = alive_;
+    dispatch::performAfterDelay(kOpenOutputDelay, [this, alive, saved] {
+        if (!alive.expired()) openOutputFolder(saved);
+    });
+    if (s.isExportingWithAddingNewImage) {
+        s.isExportingWithAddingNewImage = false;
+        updateSelectedImageToBeFilteredWithPath(s.imgPathToImportAfterExportWorkingImg);
+    }
+    if (quitAfterSave_) {
+        auto proceed = std::move(quitAfterSave_);
+        quitAfterSave_ = nullptr;
+        closeAfterExport_ = false;
+        proceed();
+        return;
+    }
+    closeAfterExportIfAsked();
+}
+
+void MainScreenViewController::closeAfterExportIfAsked() {
+    if (!closeAfterExport_) return;
+    closeAfterExport_ = false;
+    btnCloseWindowTapped(nullptr);
+}
+
+void MainScreenViewController::dropPendingAfterSave() {
+    state_.isExportingWithAddingNewImage = false;
+    quitAfterSave_ = nullptr;
+    closeAfterExport_ = false;
+}
+
+void MainScreenViewController::setSaveControlsEnabled(bool enabled) {
+    for (Button* b : {outlets_.btnExport, outlets_.btnShareService})
+        if (b) b->setEnabled(enabled);
+    setSaveMenuItemsEnabled(enabled);
+}
+
+void MainScreenViewController::showDestinationError(const std::string& path) {
+    const bool folderExists = QFileInfo(QString::fromStdString(folderOf(path))).isDir();
+    showAlertWithTitle(kCantSave, folderExists ? kDestinationDenied : kDestinationMissing);
+}
+
+void MainScreenViewController::openOutputFolder(const std::string& path) {
+    if (!checkForFileAvailabilityAtFilePath(path)) return;
+    if (outputOpener_)
+        outputOpener_(path);
+    else
+        Workspace::openFile(path);
+}
+
+void MainScreenViewController::setOutputOpener(std::function<void(const std::string&)> opener) {
+    outputOpener_ = std::move(opener);
+}
+
+void MainScreenViewController::setExportHook(std::function<void()> hook) {
+    exportHook_ = hook ? std::make_shared<std::function<void()>>(std::move(hook)) : nullptr;
+}
+
+// ---- Share
+
+void MainScreenViewController::btnSocialShareImageTapped(Object*) {
+    ColorPanel::sharedColorPanel().close();
+    if (state_.isRunningAlgorithm || exportRunning_ || !appState().selectedImageFile()) return;
+    const std::string& source = state_.imageUrl;
+    if (!checkForFileAvailabilityAtFilePath(source)) return showAlertWithTitle(kCantShare, kNotAtSource);
+    if (checkForLockedFile(source)) return showAlertWithTitle(kCantShare, kSourceLocked);
+    NotificationCenter::defaultCenter().postNotificationName(kNotificationSaveChnagesUnsaved);
+    if (state_.lastExportedImage) return showSharingServicePickerWithImage(state_.lastExportedImage);
+    state_.isExportingPhoto = true;
+    state_.isSocialShareTapped = true;
+    saveOutPutImage(std::nullopt);
+    state_.isExportingPhoto = false;
+}
+
+void MainScreenViewController::showSharingServicePickerWithImage(const ImageRef& image) {
+    if (!image) return;
+    auto picker = std::make_shared<SharingServicePicker>();
+    SharingServicePicker* shown = picker.get();
+    sharingPicker_ = std::move(picker);
+    std::weak_ptr<int> alive = alive_;
+    const std::string stem = stemOf(state_.imageUrl);
+    shown->showRelativeToView(outlets_.btnExport, [this, alive, image, stem](const SharingServicePicker::Offer* offer) {
+        if (alive.expired() || !offer) return;
+        const SharingServicePicker::Service service = offer->service;
+        if (!SharingServicePicker::needsFile(service)) {
+            if (!SharingServicePicker::perform(service, image->bitmap(), {})) showAlertWithTitle(kCantShare, kShareFailed);
+            return;
+        }
+        // The file is written in the background; a full-size picture takes a while.
+        const std::string file = platform::temporaryFilePath((stem.empty() ? std::string("image") : stem) + ".png");
+        dispatch::globalQueue().async([this, alive, image, file, service] {
+            const bool written = !file.empty() && utils().saveImageInSelectedFormat(engine::Utils::SaveFormatPNG, file,
+                                                                                     utils().getCgiImageRef(image));
+            dispatch::mainQueue().async([this, alive, image, file, service, written] {
+                if (alive.expired()) return;
+                if (!written || !SharingServicePicker::perform(service, image->bitmap(), file))
+                    showAlertWithTitle(kCantShare, kShareFailed);
+            });
+        });
+    });
+}
+
+// ---- Quit
+
+bool MainScreenViewController::applicationShouldQuit(std::function<void()> proceed) {
+    if (quitConfirmed_) return true;
+    Window* window = view() ? view()->window() : nullptr;
+    if (exportRunning_) {
+        // The export ends first; a finished save then lets the quit through.
+        quitAfterSave_ = std::move(proceed);
+        return false;
+    }
+    if (!hasUnsavedChanges() || !window || !window->isVisible() || !outlets_.windowSaveChanges) return true;
+    if (window->attachedSheet() || SavePanel::shownPanel()) return false;
+    quitAfterSave_ = std::move(proceed);
+    beginSaveChangesSheet();
+    return false;
+}
+
+}  // namespace screen

@@ -1,0 +1,38 @@
+#pragma once
+// The base of the overlays that lay one rectangle over the tool host (the
+// oval, the crop frame, the auto rectangle). The view covers the whole host
+// and keeps that frame; setFrame() sets the overlay's rectangle, kept with
+// the container that bounds it. Unusable rects (empty, negative,
+// non-finite) are ignored.
+
+#include "platform/ui/View.h"
+
+namespace tools {
+
+// The four corner handles of the rectangle tools, tags 1008 to 1011:
+// 1008 bottom left, 1009 top left, 1010 bottom right, 1011 top right.
+inline bool isLeftCornerTag(int tag) { return tag == 1008 || tag == 1009; }
+inline bool isBottomCornerTag(int tag) { return tag == 1008 || tag == 1010; }
+
+class RectOverlayView : public platform::ui::View {
+public:
+    explicit RectOverlayView(const platform::Rect& frame = {}) : View(frame) {}
+
+    void setFrame(const platform::Rect& rect, const platform::Rect& containerFrame);
+    // The overlay's rectangle, not the view's frame; the handles follow it.
+    void setFrame(const platform::Rect& rect) override;
+
+    platform::Rect rectFrame() const { return rectFrame_; }
+    // The rectangle alone: no redraw, no handles.
+    void setRectFrame(const platform::Rect& rect);
+    platform::Rect containerFrame() const { return containerFrame_; }
+    void setContainerFrame(const platform::Rect& rect);
+
+protected:
+    // Puts the handles on the rectangle just set.
+    virtual void layOutHandles() = 0;
+
+    platform::Rect rectFrame_, containerFrame_;
+};
+
+}  // namespace tools

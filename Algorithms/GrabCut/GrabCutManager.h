@@ -62,6 +62,9 @@ private:
     // Runs GrabCut on this call's own labels and models, then keeps them.
     platform::ImageRef segment(const platform::ImageRef& image, const cv::Mat& rgb, cv::Mat labels, cv::Mat bg,
                                cv::Mat fg, const cv::Rect& rect, int32_t iterationCount, int mode);
+    // Keeps a finished segmentation's labels and models; its FocusMask picture.
+    platform::ImageRef keep(const platform::ImageRef& image, const cv::Mat& labels, const cv::Mat& bg,
+                            const cv::Mat& fg);
 
     std::mutex mutex_;  // guards the three matrices
     cv::Mat mask;       // GrabCutLabels of the last segmentation

@@ -1,0 +1,26 @@
+#pragma once
+// GrabCut from a rectangle, computed as cv::grabCut computes it (the same
+// colour models, seeded from the thread's generator in the same order, and
+// the same edge weights), but with the graph cut confined to the rectangle.
+//
+// Outside the rectangle every pixel is sure background. A sure pixel's tie to
+// its terminal (nine times the smoothness weight) outweighs all eight of its
+// neighbour links together, so no minimum cut ever moves it: the pixels
+// beyond a one-pixel ring round the rectangle change nothing and are left
+// out of the graph. The colour models and the contrast scale still see the
+// whole picture. The per-pixel work is spread over the cores; the sums are
+// taken in fixed stripes, so a run repeats exactly.
+
+#include <opencv2/core.hpp>
+
+namespace algorithms::grabcut {
+
+// `rgb` is CV_8UC3. On success `labels` is the picture's CV_8U label matrix
+// (sure background outside `rect`, probable background or foreground inside)
+// and the models are 1×65 CV_64F in cv::grabCut's layout. False, with the
+// outputs untouched, when there are too few pixels inside or outside the
+// rectangle to model or a colour model degenerates.
+bool grabCutRect(const cv::Mat& rgb, const cv::Rect& rect, int iterationCount, cv::Mat& labels, cv::Mat& bgModel,
+                 cv::Mat& fgModel);
+
+}  // namespace algorithms::grabcut

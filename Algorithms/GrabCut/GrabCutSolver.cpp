@@ -268,7 +268,8 @@ bool relearnModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
 }
 
 // One graph cut of the area's pixels; the probable labels take its answer.
-void cutArea(const cv::Mat& rgb, cv::Mat& labels, const cv::Rect& area, const Links& links, const Gmm& bg,
+// How many labels it changed.
+int cutArea(const cv::Mat& rgb, cv::Mat& labels, const cv::Rect& area, const Links& links, const Gmm& bg,
              const Gmm& fg) {
     // Terminal weights per pixel: to the source (foreground) and to the sink.
     cv::Mat toSource(area.size(), CV_64F), toSink(area.size(), CV_64F);
@@ -305,18 +306,23 @@ void cutArea(const cv::Mat& rgb, cv::Mat& labels, const cv::Rect& area, const Li
         }
     }
     graph.maxFlow();
+    int changed = 0;
     for (int ly = 0; ly < h; ++ly) {
         uchar* label = labels.ptr<uchar>(area.y + ly) + area.x;
-        for (int lx = 0; lx < w; ++lx)
-            if (label[lx] == cv::GC_PR_BGD || label[lx] == cv::GC_PR_FGD)
-                label[lx] = graph.inSourceSegment(ly * w + lx) ? cv::GC_PR_FGD : cv::GC_PR_BGD;
+        for (int lx = 0; lx < w; ++lx) {
+            if (label[lx] != cv::GC_PR_BGD && label[lx] != cv::GC_PR_FGD) continue;
+            const uchar now = graph.inSourceSegment(ly * w + lx) ? cv::GC_PR_FGD : cv::GC_PR_BGD;
+            changed += now != label[lx];
+            label[lx] = now;
+        }
     }
+    return changed;
 }
 
 }  // namespace
 
 bool grabCutRect(const cv::Mat& rgb, const cv::Rect& rect, int iterationCount, cv::Mat& labels, cv::Mat& bgModel,
-                 cv::Mat& fgModel) {
+                 cv::Mat& fgModel, bool stopWhenSettled) {
     if (rgb.empty() || rgb.type() != CV_8UC3) return false;
     const cv::Rect r = rect & cv::Rect(cv::Point(0, 0), rgb.size());
     if (r.empty()) return false;
@@ -329,7 +335,7 @@ bool grabCutRect(const cv::Mat& rgb, const cv::Rect& rect, int iterationCount, c
         const Links links = neighbourLinks(rgb, area, contrastScale(rgb));
         for (int i = 0; i < iterationCount; ++i) {
             if (!relearnModels(rgb, mask, bg, fg)) return false;
-            cutArea(rgb, mask, area, links, bg, fg);
+            if (cutArea(rgb, mask, area, links, bg, fg) == 0 && stopWhenSettled) break;
         }
     }
     labels = mask;

@@ -17,10 +17,15 @@ namespace algorithms::grabcut {
 
 // `rgb` is CV_8UC3. On success `labels` is the picture's CV_8U label matrix
 // (sure background outside `rect`, probable background or foreground inside)
-// and the models are 1×65 CV_64F in cv::grabCut's layout. False, with the
-// outputs untouched, when there are too few pixels inside or outside the
-// rectangle to model or a colour model degenerates.
+// and the models are 1×65 CV_64F in cv::grabCut's layout, as learnt for the
+// last pass made. False, with the outputs untouched, when no pixel is left
+// inside or outside the rectangle or a colour model degenerates.
+//
+// With `stopWhenSettled` the passes end early once one leaves every label as
+// it was. Later passes then mostly polish the models, though now and then
+// they still move a few pixels: the answer is close to cv::grabCut's
+// rather than the same.
 bool grabCutRect(const cv::Mat& rgb, const cv::Rect& rect, int iterationCount, cv::Mat& labels, cv::Mat& bgModel,
-                 cv::Mat& fgModel);
+                 cv::Mat& fgModel, bool stopWhenSettled = true);
 
 }  // namespace algorithms::grabcut

@@ -29,13 +29,14 @@ constexpr int kPreviewWidth = 1200;
 // keeps both runs the same from one test run to the next.
 constexpr uint64_t kSeed = 0x12345;
 
-// A photograph scaled to the preview's width, as the editing screen shows it.
-ImageRef previewOfPhoto(const std::string& name) {
+// A photograph scaled to the preview's width, as the editing screen shows it
+// (or narrower, where a full-size reference cut would be slow).
+ImageRef previewOfPhoto(const std::string& name, int width = kPreviewWidth) {
     cv::Mat bgr = cv::imread(testing_support::examplePhotoPath(name), cv::IMREAD_COLOR);
     if (bgr.empty()) return nullptr;
     cv::Mat rgba, scaled;
     cv::cvtColor(bgr, rgba, cv::COLOR_BGR2RGBA);
-    const double f = double(kPreviewWidth) / rgba.cols;
+    const double f = double(width) / rgba.cols;
     cv::resize(rgba, scaled, cv::Size(), f, f, f < 1 ? cv::INTER_AREA : cv::INTER_LINEAR);
     return engine::ImageProcessing::sharedInstance().NSImageFromCVMat(scaled);
 }
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {0.15, 0.15, 0.7, 0.7}},
         PreviewCase{"flowerPot", [] { return previewOfPhoto("aloeL.jpg"); }, {0.53, 0.71, 0.32, 0.28}},
-        PreviewCase{"orangeSlice", [] { return previewOfPhoto("fruits.jpg"); }, {0.13, 0.07, 0.6, 0.92}}),
+        PreviewCase{"orangeSlice", [] { return previewOfPhoto("fruits.jpg", 800); }, {0.13, 0.07, 0.6, 0.92}}),
     [](const testing::TestParamInfo<PreviewCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -157,7 +158,8 @@ cv::Vec3d colourAt(const cv::Mat& rgb, int y, int x) {
 template <class Body>
 void forStripes(int rows, int stripes, const Body& body) {
     cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& r) {
-        for (int s = r.start; s < r.end; ++s) body(s, int(int64_t(rows) * s / stripes), int(int64_t(rows) * (s + 1) / stripes));
+        for (int s = r.start; s < r.end; ++s)
+            body(s, int(int64_t(rows) * s / stripes), int(int64_t(rows) * (s + 1) / stripes));
     });
 }
 
@@ -239,7 +241,8 @@ bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
         cv::kmeans(m, std::min(kComponents, m.rows), clusters,
                    cv::TermCriteria(cv::TermCriteria::MAX_ITER, kMeansIterations, 0.0), 0, cv::KMEANS_PP_CENTERS);
         Sums s;
-        for (int i = 0; i < m.rows; ++i) s.add(clusters.at<int>(i), cv::Vec3d(samples[i][0], samples[i][1], samples[i][2]));
+        for (int i = 0; i < m.rows; ++i)
+            s.add(clusters.at<int>(i), cv::Vec3d(samples[i][0], samples[i][1], samples[i][2]));
         return gmm.learn(s);
     };
     return seed(bgSamples, bg) && seed(fgSamples, fg);
@@ -325,13 +328,16 @@ bool grabCutRect(const cv::Mat& rgb, const cv::Rect& rect, int iterationCount, c
                  cv::Mat& fgModel, bool stopWhenSettled) {
     if (rgb.empty() || rgb.type() != CV_8UC3) return false;
     const cv::Rect r = rect & cv::Rect(cv::Point(0, 0), rgb.size());
-    if (r.empty()) return false;
+    // Edge indices are ints: eight per pixel of the cut area must fit.
+    if (r.empty() || (int64_t(r.width) + 2) * (int64_t(r.height) + 2) * 8 > std::numeric_limits<int>::max())
+        return false;
     cv::Mat mask(rgb.size(), CV_8U, cv::Scalar(cv::GC_BGD));
     mask(r).setTo(cv::GC_PR_FGD);
     Gmm bg, fg;
     if (!initialModels(rgb, mask, bg, fg)) return false;
     if (iterationCount > 0) {
-        const cv::Rect area = cv::Rect(r.x - 1, r.y - 1, r.width + 2, r.height + 2) & cv::Rect(cv::Point(0, 0), rgb.size());
+        const cv::Rect area =
+            cv::Rect(r.x - 1, r.y - 1, r.width + 2, r.height + 2) & cv::Rect(cv::Point(0, 0), rgb.size());
         const Links links = neighbourLinks(rgb, area, contrastScale(rgb));
         for (int i = 0; i < iterationCount; ++i) {
             if (!relearnModels(rgb, mask, bg, fg)) return false;

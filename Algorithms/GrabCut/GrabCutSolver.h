@@ -19,7 +19,8 @@ namespace algorithms::grabcut {
 // (sure background outside `rect`, probable background or foreground inside)
 // and the models are 1×65 CV_64F in cv::grabCut's layout, as learnt for the
 // last pass made. False, with the outputs untouched, when no pixel is left
-// inside or outside the rectangle or a colour model degenerates.
+// inside or outside the rectangle, the rectangle is too large to cut, or a
+// colour model degenerates.
 //
 // With `stopWhenSettled` the passes end early once one leaves every label as
 // it was. Later passes then mostly polish the models, though now and then

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include "Algorithms/GrabCut/GrabCutManager.h"
@@ -28,5 +29,28 @@ void BM_GrabCutRect(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GrabCutRect)->Unit(benchmark::kMillisecond);
+
+// A photograph's preview (opencv-doc's flower pot, 1200 columns) with the
+// rectangle round the pot: texture keeps moving a few labels each pass, so
+// every pass is made.
+void BM_GrabCutRectPhoto(benchmark::State& state) {
+    const cv::Mat bgr = cv::imread("/usr/share/doc/opencv-doc/examples/data/aloeL.jpg", cv::IMREAD_COLOR);
+    if (bgr.empty()) {
+        state.SkipWithError("opencv-doc's aloeL.jpg is missing");
+        return;
+    }
+    cv::Mat rgb, scaled;
+    cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
+    const double f = 1200.0 / rgb.cols;
+    cv::resize(rgb, scaled, cv::Size(), f, f, cv::INTER_AREA);
+    const platform::ImageRef image = engine::ImageProcessing::sharedInstance().NSImageFromCVMat(scaled);
+    const platform::Rect rect(0.53 * scaled.cols, 0.71 * scaled.rows, 0.32 * scaled.cols, 0.28 * scaled.rows);
+    algorithms::GrabCutManager manager;
+    for (auto _ : state) {
+        platform::ImageRef mask = manager.doGrabCut(image, rect, 5);
+        benchmark::DoNotOptimize(mask);
+    }
+}
+BENCHMARK(BM_GrabCutRectPhoto)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "Algorithms/GrabCut/GrabCutLabels.h"
+#include "Algorithms/GrabCut/GrabCutSolver.h"
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -44,6 +45,10 @@ void writeSureLabels(const ImageRef& picture, cv::Mat& labels) {
 ImageRef GrabCutManager::segment(const ImageRef& image, const cv::Mat& rgb, cv::Mat labels, cv::Mat bg, cv::Mat fg,
                                  const cv::Rect& rect, int32_t iterationCount, int mode) {
     if (!grabcut::runGrabCut(rgb, labels, rect, bg, fg, iterationCount, mode)) return nullptr;
+    return keep(image, labels, bg, fg);
+}
+
+ImageRef GrabCutManager::keep(const ImageRef& image, const cv::Mat& labels, const cv::Mat& bg, const cv::Mat& fg) {
     // The picture comes from this run's labels before they are shared.
     ImageRef result = grabcut::focusMask(image->size(), labels);
     std::lock_guard lock(mutex_);
@@ -58,7 +63,9 @@ ImageRef GrabCutManager::doGrabCut(const ImageRef& image, const Rect& foreground
     if (m.empty()) return nullptr;
     const cv::Rect r = grabcut::usableRect(grabcut::truncatedRect(foregroundBound), m.size(), 1);
     if (r.empty()) return nullptr;
-    return segment(image, m, {}, {}, {}, r, iterationCount, cv::GC_INIT_WITH_RECT);
+    cv::Mat labels, bg, fg;
+    if (!grabcut::grabCutRect(m, r, iterationCount, labels, bg, fg)) return nullptr;
+    return keep(image, labels, bg, fg);
 }
 
 ImageRef GrabCutManager::doGrabCutWithMask(const ImageRef& image, const ImageRef& maskImage, int32_t iterationCount) {

@@ -25,8 +25,9 @@ public:
     // sides are truncated, it is clamped to the image, and one covering the
     // whole image keeps a one-pixel border. None (and the kept state
     // unchanged) for an image without pixels, a rectangle empty after
-    // clamping, or a segmentation OpenCV refuses (too few pixels inside or
-    // outside to model).
+    // clamping, or a segmentation that cannot be made (no pixels inside or
+    // outside to model). The answer is cv::grabCut's, its passes ending
+    // early once one keeps every label.
     platform::ImageRef doGrabCut(const platform::ImageRef& image, const platform::Rect& foregroundBound,
                                  int32_t iterationCount);
     // Refines the last segmentation with the label picture's pure opaque
@@ -62,6 +63,9 @@ private:
     // Runs GrabCut on this call's own labels and models, then keeps them.
     platform::ImageRef segment(const platform::ImageRef& image, const cv::Mat& rgb, cv::Mat labels, cv::Mat bg,
                                cv::Mat fg, const cv::Rect& rect, int32_t iterationCount, int mode);
+    // Keeps a finished segmentation's labels and models; its FocusMask picture.
+    platform::ImageRef keep(const platform::ImageRef& image, const cv::Mat& labels, const cv::Mat& bg,
+                            const cv::Mat& fg);
 
     std::mutex mutex_;  // guards the three matrices
     cv::Mat mask;       // GrabCutLabels of the last segmentation

@@ -1,0 +1,353 @@
+#include "Algorithms/GrabCut/GrabCutSolver.h"
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/imgproc/detail/gcgraph.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace algorithms::grabcut {
+
+namespace {
+
+constexpr int kComponents = 5;
+constexpr int kModelSize = kComponents * 13;  // weight, mean (3), covariance (9)
+constexpr double kGamma = 50;
+constexpr double kLambda = 9 * kGamma;
+constexpr int kMeansIterations = 10;
+// Rows are summed in this many fixed stripes, whatever the pool's size.
+constexpr int kStripes = 64;
+
+bool isBackground(uchar label) { return label == cv::GC_BGD || label == cv::GC_PR_BGD; }
+
+// Sums of one model's samples, per component.
+struct Sums {
+    double sum[kComponents][3] = {};
+    double prod[kComponents][3][3] = {};
+    int count[kComponents] = {};
+
+    void add(int ci, const cv::Vec3d& c) {
+        for (int i = 0; i < 3; ++i) {
+            sum[ci][i] += c[i];
+            for (int j = 0; j < 3; ++j) prod[ci][i][j] += c[i] * c[j];
+        }
+        ++count[ci];
+    }
+    void add(const Sums& o) {
+        for (int ci = 0; ci < kComponents; ++ci) {
+            for (int i = 0; i < 3; ++i) {
+                sum[ci][i] += o.sum[ci][i];
+                for (int j = 0; j < 3; ++j) prod[ci][i][j] += o.prod[ci][i][j];
+            }
+            count[ci] += o.count[ci];
+        }
+    }
+};
+
+// A Gaussian mixture of colours with cv::grabCut's learning rules.
+class Gmm {
+public:
+    // False when a component's covariance stays singular.
+    bool learn(const Sums& s) {
+        int total = 0;
+        for (int ci = 0; ci < kComponents; ++ci) total += s.count[ci];
+        for (int ci = 0; ci < kComponents; ++ci) {
+            const int n = s.count[ci];
+            if (n == 0) {
+                coef_[ci] = 0;
+                continue;
+            }
+            const double invN = 1.0 / n;
+            coef_[ci] = double(n) / total;
+            double* m = mean_[ci];
+            for (int i = 0; i < 3; ++i) m[i] = s.sum[ci][i] * invN;
+            double* c = cov_[ci];
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) c[3 * i + j] = s.prod[ci][i][j] * invN - m[i] * m[j];
+            // A flat component gets a little white noise, so it can be inverted.
+            if (determinant(c) <= std::numeric_limits<double>::epsilon()) {
+                constexpr double kVariance = 0.01;
+                c[0] += kVariance;
+                c[4] += kVariance;
+                c[8] += kVariance;
+            }
+            const double d = determinant(c);
+            if (!(d > std::numeric_limits<double>::epsilon())) return false;
+            det_[ci] = d;
+            scale_[ci] = 1.0 / std::sqrt(d);
+            double* v = inv_[ci];
+            v[0] = (c[4] * c[8] - c[5] * c[7]) / d;
+            v[3] = -(c[3] * c[8] - c[5] * c[6]) / d;
+            v[6] = (c[3] * c[7] - c[4] * c[6]) / d;
+            v[1] = -(c[1] * c[8] - c[2] * c[7]) / d;
+            v[4] = (c[0] * c[8] - c[2] * c[6]) / d;
+            v[7] = -(c[0] * c[7] - c[1] * c[6]) / d;
+            v[2] = (c[1] * c[5] - c[2] * c[4]) / d;
+            v[5] = -(c[0] * c[5] - c[2] * c[3]) / d;
+            v[8] = (c[0] * c[4] - c[1] * c[3]) / d;
+        }
+        return true;
+    }
+
+    double component(int ci, const cv::Vec3d& colour) const {
+        if (coef_[ci] <= 0) return 0;
+        const double* m = mean_[ci];
+        const double* v = inv_[ci];
+        const double d0 = colour[0] - m[0], d1 = colour[1] - m[1], d2 = colour[2] - m[2];
+        const double mult = d0 * (d0 * v[0] + d1 * v[3] + d2 * v[6]) + d1 * (d0 * v[1] + d1 * v[4] + d2 * v[7]) +
+                            d2 * (d0 * v[2] + d1 * v[5] + d2 * v[8]);
+        return scale_[ci] * std::exp(-0.5 * mult);
+    }
+    double probability(const cv::Vec3d& colour) const {
+        double p = 0;
+        for (int ci = 0; ci < kComponents; ++ci) p += coef_[ci] * component(ci, colour);
+        return p;
+    }
+    int whichComponent(const cv::Vec3d& colour) const {
+        int k = 0;
+        double best = 0;
+        for (int ci = 0; ci < kComponents; ++ci) {
+            const double p = component(ci, colour);
+            if (p > best) {
+                k = ci;
+                best = p;
+            }
+        }
+        return k;
+    }
+    // -log of the colour's likelihood; a colour no component explains
+    // costs a finite, overwhelming amount instead of infinity.
+    double cost(const cv::Vec3d& colour) const {
+        return -std::log(std::max(probability(colour), std::numeric_limits<double>::min()));
+    }
+
+    cv::Mat model() const {
+        cv::Mat m(1, kModelSize, CV_64F);
+        double* p = m.ptr<double>();
+        for (int ci = 0; ci < kComponents; ++ci) {
+            p[ci] = coef_[ci];
+            for (int i = 0; i < 3; ++i) p[kComponents + 3 * ci + i] = mean_[ci][i];
+            for (int i = 0; i < 9; ++i) p[4 * kComponents + 9 * ci + i] = cov_[ci][i];
+        }
+        return m;
+    }
+
+private:
+    static double determinant(const double* c) {
+        return c[0] * (c[4] * c[8] - c[5] * c[7]) - c[1] * (c[3] * c[8] - c[5] * c[6]) +
+               c[2] * (c[3] * c[7] - c[4] * c[6]);
+    }
+
+    double coef_[kComponents] = {};
+    double mean_[kComponents][3] = {};
+    double cov_[kComponents][9] = {};
+    double inv_[kComponents][9] = {};
+    double det_[kComponents] = {};
+    double scale_[kComponents] = {};
+};
+
+cv::Vec3d colourAt(const cv::Mat& rgb, int y, int x) {
+    const cv::Vec3b& p = rgb.at<cv::Vec3b>(y, x);
+    return {double(p[0]), double(p[1]), double(p[2])};
+}
+
+// Runs body(stripe, firstRow, endRow) over fixed stripes of `rows` in parallel.
+template <class Body>
+void forStripes(int rows, int stripes, const Body& body) {
+    cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& r) {
+        for (int s = r.start; s < r.end; ++s)
+            body(s, int(int64_t(rows) * s / stripes), int(int64_t(rows) * (s + 1) / stripes));
+    });
+}
+
+// The contrast scale of the whole picture: the inverse of twice the mean
+// squared colour step between neighbours.
+double contrastScale(const cv::Mat& rgb) {
+    std::vector<double> part(kStripes, 0.0);
+    forStripes(rgb.rows, kStripes, [&](int s, int y0, int y1) {
+        double b = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < rgb.cols; ++x) {
+                const cv::Vec3d c = colourAt(rgb, y, x);
+                auto step = [&](int yy, int xx) {
+                    const cv::Vec3d d = c - colourAt(rgb, yy, xx);
+                    b += d.dot(d);
+                };
+                if (x > 0) step(y, x - 1);
+                if (y > 0 && x > 0) step(y - 1, x - 1);
+                if (y > 0) step(y - 1, x);
+                if (y > 0 && x < rgb.cols - 1) step(y - 1, x + 1);
+            }
+        part[s] = b;
+    });
+    double beta = 0;
+    for (double b : part) beta += b;
+    if (beta <= std::numeric_limits<double>::epsilon()) return 0;
+    const double links = 4.0 * rgb.cols * rgb.rows - 3.0 * rgb.cols - 3.0 * rgb.rows + 2.0;
+    return 1.0 / (2 * beta / links);
+}
+
+// Neighbour links inside `area`, four per pixel (left, up-left, up,
+// up-right); links leaving the area are zero.
+struct Links {
+    cv::Mat left, upLeft, up, upRight;  // CV_64F of the area's size
+};
+
+Links neighbourLinks(const cv::Mat& rgb, const cv::Rect& area, double beta) {
+    Links l;
+    l.left.create(area.size(), CV_64F);
+    l.upLeft.create(area.size(), CV_64F);
+    l.up.create(area.size(), CV_64F);
+    l.upRight.create(area.size(), CV_64F);
+    const double diagonal = kGamma / std::sqrt(2.0);
+    cv::parallel_for_(cv::Range(0, area.height), [&](const cv::Range& r) {
+        for (int ly = r.start; ly < r.end; ++ly) {
+            const int y = area.y + ly;
+            double *left = l.left.ptr<double>(ly), *upLeft = l.upLeft.ptr<double>(ly);
+            double *up = l.up.ptr<double>(ly), *upRight = l.upRight.ptr<double>(ly);
+            for (int lx = 0; lx < area.width; ++lx) {
+                const int x = area.x + lx;
+                const cv::Vec3d c = colourAt(rgb, y, x);
+                auto weight = [&](int yy, int xx, double g) {
+                    const cv::Vec3d d = c - colourAt(rgb, yy, xx);
+                    return g * std::exp(-beta * d.dot(d));
+                };
+                left[lx] = lx > 0 ? weight(y, x - 1, kGamma) : 0;
+                upLeft[lx] = lx > 0 && ly > 0 ? weight(y - 1, x - 1, diagonal) : 0;
+                up[lx] = ly > 0 ? weight(y - 1, x, kGamma) : 0;
+                upRight[lx] = ly > 0 && lx < area.width - 1 ? weight(y - 1, x + 1, diagonal) : 0;
+            }
+        }
+    });
+    return l;
+}
+
+// Seeds both models from k-means clusters of their samples, as cv::grabCut
+// does (background first, from the thread's generator).
+bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) {
+    std::vector<cv::Vec3f> bgSamples, fgSamples;
+    for (int y = 0; y < rgb.rows; ++y)
+        for (int x = 0; x < rgb.cols; ++x) {
+            const cv::Vec3b& p = rgb.at<cv::Vec3b>(y, x);
+            (isBackground(labels.at<uchar>(y, x)) ? bgSamples : fgSamples).emplace_back(p[0], p[1], p[2]);
+        }
+    if (bgSamples.empty() || fgSamples.empty()) return false;
+    auto seed = [](std::vector<cv::Vec3f>& samples, Gmm& gmm) {
+        const cv::Mat m(int(samples.size()), 3, CV_32F, &samples[0][0]);
+        cv::Mat clusters;
+        cv::kmeans(m, std::min(kComponents, m.rows), clusters,
+                   cv::TermCriteria(cv::TermCriteria::MAX_ITER, kMeansIterations, 0.0), 0, cv::KMEANS_PP_CENTERS);
+        Sums s;
+        for (int i = 0; i < m.rows; ++i)
+            s.add(clusters.at<int>(i), cv::Vec3d(samples[i][0], samples[i][1], samples[i][2]));
+        return gmm.learn(s);
+    };
+    return seed(bgSamples, bg) && seed(fgSamples, fg);
+}
+
+// Gives each pixel the nearest component of its model and relearns both
+// models from those assignments.
+bool relearnModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) {
+    std::vector<Sums> bgSums(kStripes), fgSums(kStripes);
+    forStripes(rgb.rows, kStripes, [&](int s, int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uchar* label = labels.ptr<uchar>(y);
+            for (int x = 0; x < rgb.cols; ++x) {
+                const cv::Vec3d c = colourAt(rgb, y, x);
+                if (isBackground(label[x])) bgSums[s].add(bg.whichComponent(c), c);
+                else fgSums[s].add(fg.whichComponent(c), c);
+            }
+        }
+    });
+    Sums bgTotal, fgTotal;
+    for (int s = 0; s < kStripes; ++s) {
+        bgTotal.add(bgSums[s]);
+        fgTotal.add(fgSums[s]);
+    }
+    return bg.learn(bgTotal) && fg.learn(fgTotal);
+}
+
+// One graph cut of the area's pixels; the probable labels take its answer.
+// How many labels it changed.
+int cutArea(const cv::Mat& rgb, cv::Mat& labels, const cv::Rect& area, const Links& links, const Gmm& bg,
+             const Gmm& fg) {
+    // Terminal weights per pixel: to the source (foreground) and to the sink.
+    cv::Mat toSource(area.size(), CV_64F), toSink(area.size(), CV_64F);
+    cv::parallel_for_(cv::Range(0, area.height), [&](const cv::Range& r) {
+        for (int ly = r.start; ly < r.end; ++ly) {
+            const uchar* label = labels.ptr<uchar>(area.y + ly) + area.x;
+            double *source = toSource.ptr<double>(ly), *sink = toSink.ptr<double>(ly);
+            for (int lx = 0; lx < area.width; ++lx) {
+                switch (label[lx]) {
+                    case cv::GC_BGD: source[lx] = 0, sink[lx] = kLambda; break;
+                    case cv::GC_FGD: source[lx] = kLambda, sink[lx] = 0; break;
+                    default: {
+                        const cv::Vec3d c = colourAt(rgb, area.y + ly, area.x + lx);
+                        source[lx] = bg.cost(c);
+                        sink[lx] = fg.cost(c);
+                    }
+                }
+            }
+        }
+    });
+    const int w = area.width, h = area.height;
+    cv::detail::GCGraph<double> graph(unsigned(w * h), unsigned(2 * (4 * w * h - 3 * (w + h) + 2)));
+    for (int ly = 0; ly < h; ++ly) {
+        const double *source = toSource.ptr<double>(ly), *sink = toSink.ptr<double>(ly);
+        const double *left = links.left.ptr<double>(ly), *upLeft = links.upLeft.ptr<double>(ly);
+        const double *up = links.up.ptr<double>(ly), *upRight = links.upRight.ptr<double>(ly);
+        for (int lx = 0; lx < w; ++lx) {
+            const int v = graph.addVtx();
+            graph.addTermWeights(v, source[lx], sink[lx]);
+            if (lx > 0) graph.addEdges(v, v - 1, left[lx], left[lx]);
+            if (lx > 0 && ly > 0) graph.addEdges(v, v - w - 1, upLeft[lx], upLeft[lx]);
+            if (ly > 0) graph.addEdges(v, v - w, up[lx], up[lx]);
+            if (lx < w - 1 && ly > 0) graph.addEdges(v, v - w + 1, upRight[lx], upRight[lx]);
+        }
+    }
+    graph.maxFlow();
+    int changed = 0;
+    for (int ly = 0; ly < h; ++ly) {
+        uchar* label = labels.ptr<uchar>(area.y + ly) + area.x;
+        for (int lx = 0; lx < w; ++lx) {
+            if (label[lx] != cv::GC_PR_BGD && label[lx] != cv::GC_PR_FGD) continue;
+            const uchar now = graph.inSourceSegment(ly * w + lx) ? cv::GC_PR_FGD : cv::GC_PR_BGD;
+            changed += now != label[lx];
+            label[lx] = now;
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool grabCutRect(const cv::Mat& rgb, const cv::Rect& rect, int iterationCount, cv::Mat& labels, cv::Mat& bgModel,
+                 cv::Mat& fgModel, bool stopWhenSettled) {
+    if (rgb.empty() || rgb.type() != CV_8UC3) return false;
+    const cv::Rect r = rect & cv::Rect(cv::Point(0, 0), rgb.size());
+    // Edge indices are ints: eight per pixel of the cut area must fit.
+    if (r.empty() || (int64_t(r.width) + 2) * (int64_t(r.height) + 2) * 8 > std::numeric_limits<int>::max())
+        return false;
+    cv::Mat mask(rgb.size(), CV_8U, cv::Scalar(cv::GC_BGD));
+    mask(r).setTo(cv::GC_PR_FGD);
+    Gmm bg, fg;
+    if (!initialModels(rgb, mask, bg, fg)) return false;
+    if (iterationCount > 0) {
+        const cv::Rect area =
+            cv::Rect(r.x - 1, r.y - 1, r.width + 2, r.height + 2) & cv::Rect(cv::Point(0, 0), rgb.size());
+        const Links links = neighbourLinks(rgb, area, contrastScale(rgb));
+        for (int i = 0; i < iterationCount; ++i) {
+            if (!relearnModels(rgb, mask, bg, fg)) return false;
+            if (cutArea(rgb, mask, area, links, bg, fg) == 0 && stopWhenSettled) break;
+        }
+    }
+    labels = mask;
+    bgModel = bg.model();
+    fgModel = fg.model();
+    return true;
+}
+
+}  // namespace algorithms::grabcut

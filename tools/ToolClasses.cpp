@@ -6,6 +6,7 @@
 #include "tools/AutoRectView.h"
 #include "tools/CIMicroPaintView.h"
 #include "tools/CropRectView.h"
+#include "tools/TextWatermarkView.h"
 #include "tools/TouchDrawView.h"
 #include "tools/VMBrushImageView.h"
 
@@ -20,6 +21,7 @@ void registerToolClasses() {
     ClassRegistry::registerClass("CIMicroPaintView", [] { return std::make_unique<CIMicroPaintView>(); });
     ClassRegistry::registerClass("CropRectView", [] { return std::make_unique<CropRectView>(); });
     ClassRegistry::registerClass("AutoRectView", [] { return std::make_unique<AutoRectView>(); });
+    ClassRegistry::registerClass("TextWatermarkView", [] { return std::make_unique<TextWatermarkView>(); });
 }
 
 }  // namespace tools

@@ -130,10 +130,11 @@ void TextBox::becomeFirstResponder() {
 }
 
 void TextBox::resignFirstResponder() {
-    if (editor_ && editor_->hasFocus()) editor_->clearFocus();
+    if (hasKeyboardFocus()) editor_->clearFocus();
 }
 
-bool TextBox::hasKeyboardFocus() const { return editor_ && editor_->hasFocus(); }
+// The window's focus, whether or not the window is the active one now.
+bool TextBox::hasKeyboardFocus() const { return editor_ && editor_->window()->focusWidget() == editor_.data(); }
 
 void TextBox::selectText() {
     if (editor_) editor_->selectAll();

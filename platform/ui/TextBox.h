@@ -53,7 +53,7 @@ public:
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool selectable) { selectable_ = selectable; }
 
-    // Keyboard focus (only an editable box takes it).
+    // Keyboard focus within its window (only an editable box takes it).
     void becomeFirstResponder();
     void resignFirstResponder();
     bool hasKeyboardFocus() const;

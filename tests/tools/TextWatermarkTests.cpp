@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QWindow>
 
@@ -69,8 +70,9 @@ protected:
         tool->setDelegate(&delegate);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Keys go to the box's editor itself, so the window need not win
+        // the activation from tests running beside this one.
         window.makeKeyAndOrderFront();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.windowHandle()));
         // As the screen opens the tool.
         tool->setIsSetTextFieldEditable(true);
         tool->enableTextEvents();
@@ -106,9 +108,9 @@ protected:
         size_t start = 0;
         while (true) {
             const size_t end = all.find('\n', start);
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(all.substr(start, end - start)));
+            QTest::keyClicks(editor(), QString::fromStdString(all.substr(start, end - start)));
             if (end == std::string::npos) break;
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(editor(), Qt::Key_Return);
             start = end + 1;
         }
     }
@@ -121,6 +123,7 @@ protected:
         tool->btnApplyTextWatermarkTapped();
         return record;
     }
+    QPlainTextEdit* editor() const { return tool->textField()->findChild<QPlainTextEdit*>(); }
     static QLineEdit* editorOf(TextField* field) { return field->findChild<QLineEdit*>(); }
     void setHeight(double h) {
         tool->setFrame(Rect(0, 0, kW, h));
@@ -192,7 +195,7 @@ TEST_F(TextTool, DoubleClickOnTheLockedTextMakesItEditable) {
     const Point grip = centreOf(tool->vwTransparent());
     QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, at(grip));
     ASSERT_TRUE(waitUntil([&] { return tool->textField()->isEditable() && tool->textField()->hasKeyboardFocus(); }));
-    QTest::keyClicks(QApplication::focusWidget(), "!");
+    QTest::keyClicks(editor(), "!");
     tool->btnApplyTextWatermarkTapped();
     EXPECT_EQ(record->txtStr, "Hi!");
 }

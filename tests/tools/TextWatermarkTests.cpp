@@ -438,3 +438,29 @@ TEST_F(TextTool, PictureOfTurnedAndRenderedBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box's delete button works on the live box and on its turned picture,
+// where the press is found in the box's own frame.
+TEST_F(TextTool, TheBoxsDeleteButtonRemovesTheRecord) {
+    for (double angle : {0.0, 90.0}) {
+        SCOPED_TRACE(angle);
+        WatermarkRef record = addCommitted("Delete me");
+        spin(QApplication::doubleClickInterval() + 100);
+        click(tool->convertedRectToFrameBase(record->boundedRect).center());
+        ASSERT_EQ(tool->waterMarkObj(), record);
+        tool->sliderRotateAngle()->setDoubleValue(angle);
+        tool->handleSliderRotationAngle();
+        const Rect box = tool->vwTextContainer()->frame();
+        const Point centre = box.center(), cross = centreOf(tool->btnCross());
+        const double a = angle * M_PI / 180, x = cross.x - centre.x, y = cross.y - centre.y;
+        spin(QApplication::doubleClickInterval() + 100);
+        click(Point(centre.x + x * std::cos(a) - y * std::sin(a), centre.y + x * std::sin(a) + y * std::cos(a)));
+        EXPECT_EQ(tool->waterMarkObj(), nullptr);
+        EXPECT_TRUE(tool->arrWatermarkObjects().empty());
+        EXPECT_FALSE(tool->isEditorBoxShown());
+    }
+}
+
+}  // namespace

@@ -70,9 +70,8 @@ protected:
         tool->setDelegate(&delegate);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        // Keys go to the box's editor itself, so the window need not win
-        // the activation from tests running beside this one.
-        window.makeKeyAndOrderFront();
+        // Keys go to the box's editor itself: the window need not be the
+        // active one, and takes the activation from no test beside it.
         // As the screen opens the tool.
         tool->setIsSetTextFieldEditable(true);
         tool->enableTextEvents();

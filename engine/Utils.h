@@ -201,6 +201,13 @@ public:
     // itself when it is none or has a side of 0 or less. The URL is not read.
     platform::ImageRef addWaterMarkToImage(const platform::ImageRef& image, const std::string& imageURL,
                                            const AddWatermarkObject& filterParam);
+    // Adds to the view a plain label of the watermark (not turned, no
+    // outline, no background): its box on the view moved 8 points left and
+    // made 16 narrower, the record's font at its size fraction of the view's
+    // height, colour at the record's opacity, alignment, and the whole label
+    // at that opacity again. Nothing for no view or a view with a side of 0
+    // or less. Main thread.
+    void addWatermarksLabelOnView(platform::ui::View* view, const AddWatermarkObject& filterParam);
     // The font's face at the size that makes the text fill the area in one
     // direction and fit in the other; the font itself for an empty text.
     platform::Font fontSizedForAreaSize(platform::Size areaSize, const std::string& withString,

@@ -97,7 +97,7 @@ void MainScreenViewController::tableViewSelectionDidChange(TableView& tableView)
     if (s.flagCurrentAttachPopupType == kFontList && row < long(s.arrFontList.size())) {
         removeAttachedPopupWindow();
         if (o.lblSelectedFontName) o.lblSelectedFontName->setStringValue(s.arrFontList[size_t(row)]);
-        // The text tool takes "Helvetica" for row 0 and the label's text for any other.
+        if (o.textWatermarkView) o.textWatermarkView->setFontFamilyName(row == 0 ? "Helvetica" : s.arrFontList[size_t(row)]);
     } else if (s.flagCurrentAttachPopupType == kCropRatioList && row < kCropRatioCount) {
         if (o.btnApplyCropEffect && o.btnApplyCropEffect->isHidden()) btnResetCurrentEffectTapped(nullptr);
         if (o.txtCropRatio) o.txtCropRatio->setStringValue(cropRatioName(int(row)));
@@ -328,9 +328,16 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
         case ToolTypeTextEditor:
             placeAlone(o.vwWatermarkSetting);
             loadFonts();
-            if (View* text = o.textWatermarkView; text && o.imgvwAfterBokesh) {
+            if (tools::TextWatermarkView* text = o.textWatermarkView; text && o.imgvwAfterBokesh) {
                 text->setFrame(o.imgvwAfterBokesh->frame());
+                text->setDelegate(this);
+                text->sizeTextContainerFieldToFit();
                 text->setHidden(false);
+                if (platform::ui::TextBox* field = text->textField()) field->selectText();
+                text->setIsSetTextFieldEditable(true);
+                text->enableTextEvents();
+                if (View* box = text->vwTextContainer()) box->setHidden(true);
+                text->btnAddTextWatermarkTapped(nullptr);
             }
             break;
         default: break;

@@ -4,9 +4,6 @@
 // top-level objects own them. An outlet the file does not connect stays
 // null, and the screen leaves it alone. The preview views and the tool host
 // are followed weakly: they read null once deleted.
-//
-// The canvas tools, the styled buttons and the blend panel arrive here as
-// their plain bases until their own classes exist.
 
 #include <QPointer>
 
@@ -25,6 +22,7 @@
 #include "tools/AKPaintControl.h"
 #include "tools/AKPaintView.h"
 #include "tools/ImageWatermarkView.h"
+#include "tools/TextWatermarkView.h"
 #include "tools/TopBottomBlendView.h"
 #include "tools/TouchDrawView.h"
 #include "tools/VMBrushImageView.h"
@@ -66,7 +64,7 @@ struct MainScreenOutlets {
     tools::AKPaintControl* paintControl = nullptr;  // the painting brush settings
     QPointer<tools::VMBrushImageView> brushImageView;  // the mask brush view
     QPointer<tools::ImageWatermarkView> imageWatermarkView;  // the overlay-shape tool
-    View* textWatermarkView = nullptr;   // the text watermark editor
+    QPointer<tools::TextWatermarkView> textWatermarkView;    // the text watermark editor
     controls::AYProgressIndicator* progressBar = nullptr;
 
     // Bottom bar

@@ -117,7 +117,7 @@ void MainScreenViewController::initialSetupView() {
         }
     }
 
-    for (View* v : std::initializer_list<View*>{o.imageWatermarkView.data(), o.textWatermarkView, o.brushImageView.data()})
+    for (View* v : std::initializer_list<View*>{o.imageWatermarkView.data(), o.textWatermarkView.data(), o.brushImageView.data()})
         if (v) v->setHidden(true);
     s.arrWatermarkObjects.clear();
 

@@ -282,6 +282,9 @@ void MainScreenViewController::resetCurrentEffect() {
             if (s.overlayObj) overlayImageSelectionChange(s.overlayObj->imgName.value_or(std::string()));
             break;
         case ToolTypeRotate: resetRotateSettings(); break;
+        case ToolTypeTextEditor:
+            if (outlets_.textWatermarkView) outlets_.textWatermarkView->resetWatermarkSettings();
+            break;
         default: break;
     }
 }

@@ -142,4 +142,17 @@ void MainScreenViewController::startDragging() {
 
 void MainScreenViewController::endDragging() {}
 
+// ---- The text watermarks
+
+void MainScreenViewController::transformUpdatedOnTextWatermarkViewWithRotationSettingObj(
+    const tools::WatermarkRef&, const std::vector<tools::WatermarkRef>& records) {
+    state_.lastExportedImage = nullptr;
+    state_.arrWatermarkObjects = records;
+}
+
+void MainScreenViewController::updateFontFamily(const std::string& family) {
+    if (outlets_.lblSelectedFontName)
+        outlets_.lblSelectedFontName->setStringValue(family == "Helvetica" ? "System Default" : family);
+}
+
 }  // namespace screen

@@ -80,6 +80,7 @@ class MainScreenViewController : public platform::ui::ViewController,
                                  public tools::TouchViewDelegate,
                                  public tools::topBottomBlendDelegate,
                                  public tools::ImageWatermarkViewDelegate,
+                                 public tools::TextWatermarkViewDelegate,
                                  public MenuTableCellDelegate,
                                  public platform::ui::WindowDelegate {
 public:
@@ -305,6 +306,12 @@ public:
                             const platform::ImageRef& overlay) override;
     void startDragging() override;
     void endDragging() override;
+    // The text tool's records after every commit, delete and reset: the
+    // export burns in these very records, in this order.
+    void transformUpdatedOnTextWatermarkViewWithRotationSettingObj(
+        const tools::WatermarkRef& open, const std::vector<tools::WatermarkRef>& records) override;
+    // The font label of the record being opened ("Helvetica" reads "System Default").
+    void updateFontFamily(const std::string& family) override;
 
     // ---- Auto Focus (MainScreenAutoFocus.cpp)
 

@@ -28,6 +28,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "tools/TransformMode.h"
 
 namespace tools {
 
@@ -50,13 +51,6 @@ public:
                                     const platform::ImageRef& overlay) {
         (void)record, (void)mask, (void)overlay;
     }
-};
-
-enum TransformMode : int64_t {
-    TransformModeNone = 0,
-    TransformModeScale = 1,
-    TransformModeRotate = 2,
-    TransformModeMove = 3,
 };
 
 float RadiansToDegrees(float radians);

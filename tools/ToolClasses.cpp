@@ -7,9 +7,10 @@
 #include "tools/BlendRectView.h"
 #include "tools/CIMicroPaintView.h"
 #include "tools/CropRectView.h"
-#include "tools/TopBottomBlendView.h"
 #include "tools/ImageWatermarkView.h"
 #include "tools/ImageWatermarkViewLivePicture.h"
+#include "tools/TextWatermarkView.h"
+#include "tools/TopBottomBlendView.h"
 #include "tools/TouchDrawView.h"
 #include "tools/VMBrushImageView.h"
 
@@ -29,6 +30,7 @@ void registerToolClasses() {
     ClassRegistry::registerClass("ImageWatermarkView", [] { return std::make_unique<ImageWatermarkView>(); });
     ClassRegistry::registerClass("ImageWatermarkLivePicture",
                                  [] { return std::make_unique<ImageWatermarkLivePicture>(); });
+    ClassRegistry::registerClass("TextWatermarkView", [] { return std::make_unique<TextWatermarkView>(); });
 }
 
 }  // namespace tools

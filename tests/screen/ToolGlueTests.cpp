@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QTest>
 
 #include "engine/Utils.h"
@@ -72,6 +73,15 @@ protected:
         const QImage small = saved->bitmap().scaled(shown()->bitmap().size(), Qt::IgnoreAspectRatio,
                                                     Qt::SmoothTransformation);
         return meanDifference(small, shown()->bitmap());
+    }
+    // The panel's button of that title, clicked as the user does.
+    void clickPanelButton(View* panel, const std::string& title) {
+        Button* found = nullptr;
+        for (Button* b : panel->findChildren<Button*>())
+            if (b->title() == title) found = b;
+        ASSERT_NE(found, nullptr) << title;
+        QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(found->width() / 2, found->height() / 2));
+        QApplication::processEvents();
     }
     // A point of a y-up view, in the window, for the mouse.
     QPoint inWindow(const View* view, Point p) const {
@@ -198,6 +208,71 @@ TEST_F(ToolGlue, TheOverlayShapeDraggedTurnedSizedAndTintedIsWhatTheFileShows) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->size(), Size(600, 400));
     EXPECT_LT(savedAgainstShown(saved), 8) << "the file shows the shape where the preview does";
+}
+
+// Two watermarks typed in the text tool reach the file in order, where the
+// preview showed them, and stay there once the tool is left.
+TEST_F(ToolGlue, TextWatermarksAreSavedWhereThePreviewShowedThem) {
+    QImage white(600, 400, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    open(writeBytes("white.jpg", testing_support::imageFileBytes(white, "JPEG", {}, false)));
+    clickTitleBarButton("Text");
+    ASSERT_EQ(s().toolType, screen::ToolTypeTextEditor);
+    tools::TextWatermarkView* tool = o().textWatermarkView;
+    ASSERT_NE(tool, nullptr);
+    EXPECT_FALSE(tool->isHidden());
+    const Size size = tool->frame().size;
+    auto typeInto = [&](const char* text) {
+        ASSERT_TRUE(tool->waterMarkObj());
+        tool->enableTextEvents();
+        auto* editor = tool->textField()->findChild<QPlainTextEdit*>();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(waitFor([&] { return tool->textField()->hasKeyboardFocus(); }));
+        QTest::keyClicks(editor, text);
+    };
+    typeInto("FIRST");
+    clickPanelButton(o().vwWatermarkSetting, "Add text");
+    typeInto("SECOND");
+    clickPanelButton(o().vwWatermarkSetting, "Apply");
+    ASSERT_EQ(s().arrWatermarkObjects.size(), 2u);
+    EXPECT_EQ(s().arrWatermarkObjects[0]->txtStr, "FIRST");
+    EXPECT_EQ(s().arrWatermarkObjects[1]->txtStr, "SECOND");
+    EXPECT_EQ(s().arrWatermarkObjects, tool->arrWatermarkObjects()) << "the very records the tool edits";
+
+    // The second sits where its rendered box shows it on the preview.
+    View* shownText = tool->renderedTextAt(1);
+    ASSERT_NE(shownText, nullptr);
+    const Rect onPreview = shownText->frame();
+    const Rect fraction = s().arrWatermarkObjects[1]->boundedRect;
+    EXPECT_NEAR(fraction.x() * size.width, onPreview.x(), 1);
+    EXPECT_NEAR(fraction.y() * size.height, onPreview.y(), 1);
+
+    window->grab().toImage().save(QString::fromStdString(testing_support::artifactPath("text-mode.png")));
+    // An edit of a committed record counts at once: the screen holds the very record.
+    const Rect first = s().arrWatermarkObjects[0]->boundedRect;
+    tool->arrWatermarkObjects()[0]->boundedRect = Rect(first.x(), first.y() + 0.3, first.width(), first.height());
+    // Leaving the tool keeps the records for the file.
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitFor([&] { return !screen().modeStepsPending() && !screen().renderRequests().isBusy(); }));
+    s().maskImage = nullptr;  // the file then shows the photo and the text alone
+    const ImageRef saved = saveAndReload("texts");
+    ASSERT_TRUE(saved);
+    const QImage bits = saved->bitmap().convertToFormat(QImage::Format_RGB32);
+    // Red ink inside each box, none well away from both.
+    auto redInside = [&](const Rect& f) {
+        int red = 0;
+        const int x0 = int(f.x() * 600), x1 = int(f.maxX() * 600);
+        const int y0 = int((1 - f.maxY()) * 400), y1 = int((1 - f.y()) * 400);
+        for (int y = std::max(0, y0); y < std::min(400, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(600, x1); ++x) {
+                const QColor c = bits.pixelColor(x, y);
+                if (c.red() > 150 && c.green() < 100 && c.blue() < 100) ++red;
+            }
+        return red;
+    };
+    EXPECT_GT(redInside(s().arrWatermarkObjects[0]->boundedRect), 40);
+    EXPECT_GT(redInside(fraction), 40);
+    EXPECT_EQ(redInside(Rect(0, 0, 0.08, 0.08)), 0);
 }
 
 }  // namespace

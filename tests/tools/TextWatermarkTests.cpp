@@ -1,0 +1,465 @@
+// The text tool in a shown window with its panel's controls, driven by real
+// clicks, drags and keys: boxes added, typed, moved, turned, selected and
+// deleted; styling reaching the record; records kept as fractions.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QWindow>
+
+#include <cmath>
+
+#include "controls/ControlClasses.h"
+#include "controls/IMGButton.h"
+#include "platform/ui/ColorWell.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Window.h"
+#include "resources/ui/ToolPanels.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/Fixtures.h"
+#include "tools/TextWatermarkView.h"
+#include "tools/TextWatermarkViewParts.h"
+#include "tools/ToolClasses.h"
+
+using namespace platform;
+using namespace platform::ui;
+using tools::TextWatermarkView;
+using tools::WatermarkRef;
+
+namespace {
+
+struct RecordingDelegate : tools::TextWatermarkViewDelegate {
+    int updates = 0;
+    WatermarkRef lastOpen;
+    std::vector<WatermarkRef> lastList;
+    std::vector<std::string> families;
+    void transformUpdatedOnTextWatermarkViewWithRotationSettingObj(const WatermarkRef& open,
+                                                                   const std::vector<WatermarkRef>& list) override {
+        ++updates;
+        lastOpen = open;
+        lastList = list;
+    }
+    void updateFontFamily(const std::string& family) override { families.push_back(family); }
+};
+
+class TextTool : public ::testing::Test {
+protected:
+    static constexpr double kW = 800, kH = 500;
+
+    static void SetUpTestSuite() {
+        controls::registerControlClasses();
+        tools::registerToolClasses();
+    }
+
+    void SetUp() override {
+        photo = new ImageView(Rect(0, 0, kW, kH));
+        photo->setImageScaling(ImageScaling::AxesIndependently);
+        QImage picture(QString::fromStdString(testing_support::examplePhotoPath("messi5.jpg")));
+        if (!picture.isNull()) photo->setImage(Image::fromQImage(picture));
+        window.contentView()->addSubview(photo);
+        tool = new TextWatermarkView(Rect(0, 0, kW, kH));
+        window.contentView()->addSubview(tool);
+        resources::interface::Builder screen(nullptr);
+        resources::interface::buildTextTool(screen, tool);
+        panelObjects = screen.take();
+        tool->setDelegate(&delegate);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // Keys go to the box's editor itself: the window need not be the
+        // active one, and takes the activation from no test beside it.
+        // As the screen opens the tool.
+        tool->setIsSetTextFieldEditable(true);
+        tool->enableTextEvents();
+    }
+    void TearDown() override { spin(1); }
+
+    // Tool points (y up) as the window's Qt points.
+    QPoint at(Point p) const { return QPoint(int(std::lround(p.x)), int(std::lround(kH - p.y))); }
+    void press(Point p) { QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at(p)); }
+    void moveTo(Point p) { QTest::mouseMove(window.windowHandle(), at(p)); }
+    void release(Point p) { QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at(p)); }
+    void click(Point p) { QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at(p)); }
+    void drag(Point from, Point to) {
+        press(from);
+        moveTo(Point((from.x + to.x) / 2, (from.y + to.y) / 2));
+        moveTo(to);
+        release(to);
+    }
+    static void spin(int ms) { testing_support::runEventsFor(ms); }
+    static bool waitUntil(const std::function<bool()>& condition) {
+        return testing_support::runEventsUntil(condition, 10000);
+    }
+
+    // Centre of a part of the unturned editor box, in tool points.
+    Point centreOf(const View* part) const {
+        const Rect box = tool->vwTextContainer()->frame();
+        return Point(box.x() + part->frame().midX(), box.y() + part->frame().midY());
+    }
+    void typeText(const char* text) {
+        ASSERT_TRUE(waitUntil([&] { return tool->textField()->hasKeyboardFocus(); }));
+        // Lines one by one: Return starts the next.
+        const std::string all(text);
+        size_t start = 0;
+        while (true) {
+            const size_t end = all.find('\n', start);
+            QTest::keyClicks(editor(), QString::fromStdString(all.substr(start, end - start)));
+            if (end == std::string::npos) break;
+            QTest::keyClick(editor(), Qt::Key_Return);
+            start = end + 1;
+        }
+    }
+    // A new box with the text, committed, its box closed.
+    WatermarkRef addCommitted(const char* text) {
+        tool->btnAddTextWatermarkTapped();
+        tool->enableTextEvents();
+        typeText(text);
+        WatermarkRef record = tool->waterMarkObj();
+        tool->btnApplyTextWatermarkTapped();
+        return record;
+    }
+    QPlainTextEdit* editor() const { return tool->textField()->findChild<QPlainTextEdit*>(); }
+    static QLineEdit* editorOf(TextField* field) { return field->findChild<QLineEdit*>(); }
+    void setHeight(double h) {
+        tool->setFrame(Rect(0, 0, kW, h));
+        NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationWindowEndResizing);
+    }
+
+    Window window{Rect(60, 60, kW, kH), BorderlessWindowMask};
+    ImageView* photo = nullptr;
+    TextWatermarkView* tool = nullptr;
+    TopLevelObjects panelObjects;
+    RecordingDelegate delegate;
+};
+
+TEST_F(TextTool, AddTypeMoveDeleteABox) {
+    tool->btnAddTextWatermarkTapped();
+    ASSERT_TRUE(tool->isEditorBoxShown());
+    ASSERT_NE(tool->waterMarkObj(), nullptr);
+    // The empty text area lies 200 points left of the centre line, 387 × 50,
+    // in a 451 × 150 box.
+    const Rect box = tool->vwTextContainer()->frame();
+    EXPECT_EQ(box.size, Size(451, 150));
+    EXPECT_EQ(Point(box.x() + 32, box.y() + 50), Point(kW / 2 - 200, kH / 2 - 20));
+
+    typeText("Hello\nthere");
+    EXPECT_EQ(tool->textField()->stringValue(), "Hello\nthere");
+    // Two lines: the box grows to their measured height.
+    EXPECT_GT(tool->textField()->frame().height(), 10);
+    EXPECT_TRUE(delegate.lastList.empty());
+
+    tool->btnApplyTextWatermarkTapped();
+    ASSERT_EQ(delegate.lastList.size(), 1u);
+    WatermarkRef record = delegate.lastList[0];
+    EXPECT_EQ(record->txtStr, "Hello\nthere");
+    EXPECT_FALSE(tool->isEditorBoxShown());
+    const Rect placed = tool->convertedRectToFrameBase(record->boundedRect);
+    EXPECT_EQ(tool->renderedTextAt(0)->frame(), placed);
+
+    // A click on the rendered text opens it; a drag on its text moves it.
+    click(placed.center());
+    ASSERT_EQ(tool->waterMarkObj(), record);
+    EXPECT_TRUE(tool->renderedTextAt(0)->isHidden());
+    const Point grip = centreOf(tool->vwTransparent());
+    drag(grip, Point(grip.x + 40, grip.y - 30));
+    tool->btnApplyTextWatermarkTapped();
+    const Rect moved = tool->convertedRectToFrameBase(record->boundedRect);
+    EXPECT_NEAR(moved.x(), placed.x() + 40, 1e-6);
+    EXPECT_NEAR(moved.y(), placed.y() - 30, 1e-6);
+    ASSERT_EQ(delegate.lastList.size(), 1u);
+
+    // A drag that would take the box's centre off the view is refused.
+    click(moved.center());
+    const Point grip2 = centreOf(tool->vwTransparent());
+    const Rect before = tool->vwTextContainer()->frame();
+    drag(grip2, Point(grip2.x, -2000 + grip2.y));
+    EXPECT_EQ(tool->vwTextContainer()->frame(), before);
+
+    // The Delete menu's notification removes the open record.
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationDeleteKeyFromMenuTapped);
+    EXPECT_TRUE(delegate.lastList.empty());
+    EXPECT_EQ(delegate.lastOpen, nullptr);
+    EXPECT_EQ(tool->renderedTextAt(0), nullptr);
+    EXPECT_FALSE(tool->isEditorBoxShown());
+}
+
+TEST_F(TextTool, DoubleClickOnTheLockedTextMakesItEditable) {
+    WatermarkRef record = addCommitted("Hi");
+    click(tool->convertedRectToFrameBase(record->boundedRect).center());
+    ASSERT_FALSE(tool->textField()->isEditable());
+    const Point grip = centreOf(tool->vwTransparent());
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, at(grip));
+    ASSERT_TRUE(waitUntil([&] { return tool->textField()->isEditable() && tool->textField()->hasKeyboardFocus(); }));
+    QTest::keyClicks(editor(), "!");
+    tool->btnApplyTextWatermarkTapped();
+    EXPECT_EQ(record->txtStr, "Hi!");
+}
+
+// The handle follows the pointer: above, left of, below and right of the
+// box's centre give 0, 90, 180 and 270 degrees, whether the press lands on
+// the live handle or on the turned picture of the box.
+TEST_F(TextTool, TurningByTheHandle) {
+    WatermarkRef record = addCommitted("Turn me");
+    click(tool->convertedRectToFrameBase(record->boundedRect).center());
+    struct Case {
+        double dx, dy, angle;
+    };
+    const Case cases[] = {{0, 150, 0}, {-150, 0, 90}, {0, -150, 180}, {150, 0, 270}, {0, 150, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        const Point centre = tool->vwTextContainer()->frame().center();
+        // Where the handle shows now: turned with the box about its centre.
+        const Point handle = centreOf(tool->vwRotate());
+        const double a = tool->rotateAngle() * M_PI / 180, hx = handle.x - centre.x, hy = handle.y - centre.y;
+        const Point shown(centre.x + hx * std::cos(a) - hy * std::sin(a), centre.y + hx * std::sin(a) + hy * std::cos(a));
+        // Far enough from the last press not to make a double-click of it.
+        spin(QApplication::doubleClickInterval() + 100);
+        press(shown);
+        moveTo(Point(centre.x + c.dx / 2, centre.y + c.dy / 2));
+        moveTo(Point(centre.x + c.dx, centre.y + c.dy));
+        release(Point(centre.x + c.dx, centre.y + c.dy));
+        const double got = std::fmod(tool->rotateAngle() + 360, 360);
+        EXPECT_LT(std::fabs(std::remainder(got - c.angle, 360.0)), 1.0) << got;
+        EXPECT_FLOAT_EQ(record->angle, tool->rotateAngle());
+        EXPECT_NEAR(tool->sliderRotateAngle()->doubleValue(), tool->rotateAngle(), 1e-3);
+        EXPECT_NEAR(std::fmod(tool->shownBoxTurn() + 360, 360), std::fmod(tool->rotateAngle() + 360, 360), 1e-3);
+    }
+    tool->btnApplyTextWatermarkTapped();
+    EXPECT_NEAR(tool->renderedTextAt(0)->frameCenterRotation(), record->angle, 1e-6);
+}
+
+TEST_F(TextTool, StylingReachesTheOpenRecord) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("Style");
+    WatermarkRef record = tool->waterMarkObj();
+    View* panel = dynamic_cast<View*>(panelObjects.at(0).get());
+    ASSERT_NE(panel, nullptr);
+    std::vector<ColorWell*> wells;
+    for (View* v : panel->subviews())
+        if (auto* w = dynamic_cast<ColorWell*>(v)) wells.push_back(w);
+    ASSERT_EQ(wells.size(), 3u);
+    const Color colours[] = {Color(0, 0, 1), Color(0, 1, 0), Color(1, 1, 0, 0.5)};
+    for (ColorWell* w : wells) {
+        w->setColor(colours[w->tag()]);
+        w->sendAction();
+    }
+    EXPECT_EQ(record->color, colours[0]);
+    EXPECT_EQ(record->strokeColor, colours[1]);
+    EXPECT_EQ(record->bgColor, colours[2]);
+
+    struct Align {
+        const char* action;
+        int alignment;
+    };
+    for (Align a : {Align{"btnCenterAlignTextWatermarkTapped:", 2}, Align{"btnRightAlignTextWatermarkTapped:", 1},
+                    Align{"btnLeftAlignTextWatermarkTapped:", 0}}) {
+        ASSERT_TRUE(tool->tryToPerform(a.action, nullptr));
+        EXPECT_EQ(record->alignment, a.alignment);
+        EXPECT_EQ(tool->textField()->stringValue(), "Style");
+    }
+
+    tool->sliderAlpha()->setDoubleValue(0.4);
+    tool->sliderAlpha()->sendAction();
+    EXPECT_FLOAT_EQ(record->alpha, 0.4f);
+    EXPECT_EQ(tool->txtAlpha()->stringValue(), "0.4");
+
+    tool->setFontFamilyName("DejaVu Serif");
+    EXPECT_EQ(record->fontName, "DejaVu Serif");
+    EXPECT_EQ(tool->txtFontSize()->intValue(), 40);
+
+    // A typed rotation outside the slider's range becomes its limit.
+    QLineEdit* rotation = editorOf(tool->txtRotateAngle());
+    rotation->selectAll();
+    QTest::keyClicks(rotation, "500");
+    ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
+    EXPECT_EQ(tool->txtRotateAngle()->stringValue(), "360");
+    EXPECT_FLOAT_EQ(record->angle, 360);
+
+    tool->btnApplyTextWatermarkTapped();
+    const auto* label = static_cast<tools::TextWatermarkLabel*>(tool->renderedTextAt(0));
+    EXPECT_EQ(label->attributes().foregroundColor, colours[0]);
+    EXPECT_EQ(label->attributes().strokeColor, colours[1]);
+    EXPECT_EQ(tool->renderedBackgroundAt(0)->backgroundColor(), colours[2]);
+    EXPECT_NEAR(label->textAlpha(), 0.4, 1e-6);
+}
+
+// Each keystroke re-arms the one pending apply: nothing is applied before
+// the delay has passed since the last key, and then the whole number is.
+TEST_F(TextTool, TypedSizeAppliedOnceAfterTheLastKey) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("Size");
+    WatermarkRef record = tool->waterMarkObj();
+    QLineEdit* size = editorOf(tool->txtFontSize());
+    size->selectAll();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClicks(size, "1");
+    spin(500);
+    QTest::keyClicks(size, "2");
+    spin(500);
+    QTest::keyClicks(size, "0");
+    const qint64 lastKey = clock.elapsed();
+    ASSERT_TRUE(waitUntil([&] { return record->fontSize != float(40 / kH); }));
+    EXPECT_GE(clock.elapsed() - lastKey, qint64(TextWatermarkView::kTypedSizeDelay * 1000) - 20);
+    EXPECT_FLOAT_EQ(record->fontSize, 120);
+    EXPECT_FALSE(tool->isTypedValuePending());
+
+    // Out of range: 0 becomes 1, 500 becomes 300.
+    for (auto [typed, shown] : {std::pair{"0", 1}, std::pair{"500", 300}}) {
+        size->selectAll();
+        QTest::keyClicks(size, typed);
+        ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
+        EXPECT_EQ(tool->txtFontSize()->intValue(), shown);
+        EXPECT_FLOAT_EQ(record->fontSize, float(shown));
+    }
+    tool->btnApplyTextWatermarkTapped();
+    EXPECT_FLOAT_EQ(record->fontSize, float(300 / kH));
+}
+
+TEST_F(TextTool, RecordsKeepTheirFractionsThroughAResize) {
+    WatermarkRef record = addCommitted("Resize");
+    const Rect fractions = record->boundedRect;
+    const float size = record->fontSize;
+    setHeight(300);
+    EXPECT_EQ(record->boundedRect, fractions);
+    EXPECT_EQ(record->fontSize, size);
+    EXPECT_EQ(tool->renderedTextAt(0)->frame(), tool->convertedRectToFrameBase(fractions));
+    const auto* label = static_cast<tools::TextWatermarkLabel*>(tool->renderedTextAt(0));
+    EXPECT_EQ(label->attributes().font.pointSize(), std::round(size * 300) - 1);
+    EXPECT_EQ(tool->waterMarkObj(), nullptr);
+}
+
+// Later records are drawn over earlier ones; a click where they overlap
+// opens the one on top.
+TEST_F(TextTool, TheTopmostBoxWinsTheClick) {
+    WatermarkRef first = addCommitted("First");
+    WatermarkRef second = addCommitted("Second");
+    // The new box starts where the first did: they overlap.
+    const Rect a = tool->convertedRectToFrameBase(first->boundedRect);
+    const Rect b = tool->convertedRectToFrameBase(second->boundedRect);
+    ASSERT_TRUE(a.intersects(b));
+    click(a.intersection(b).center());
+    EXPECT_EQ(tool->waterMarkObj(), second);
+}
+
+// Opening and committing a record a hundred times changes nothing of it,
+// at view heights where its size fraction times the height comes back a
+// hair under the whole point size.
+TEST_F(TextTool, HundredRoundTripsLeaveARecordUnchanged) {
+    int tried = 0;
+    for (double h = 300; h < 500 && tried < 2; ++h) {
+        if (double(float(40 / h)) * h >= 40) continue;
+        ++tried;
+        SCOPED_TRACE(h);
+        setHeight(h);
+        WatermarkRef record = addCommitted("Round trip");
+        const engine::AddWatermarkObject start = *record;
+        for (int i = 0; i < 100; ++i) {
+            tool->setWaterMarkObjectAsEditable(record);
+            tool->applyWatermarksOnImage();
+        }
+        EXPECT_EQ(record->fontSize, start.fontSize);
+        EXPECT_EQ(record->boundedRect, start.boundedRect);
+        EXPECT_EQ(tool->txtFontSize()->intValue(), 40);
+    }
+    EXPECT_EQ(tried, 2);
+}
+
+// Visiting the tool without typing keeps no record; a listed record whose
+// text was emptied goes.
+TEST_F(TextTool, BoxesWithoutTextAreNotKept) {
+    tool->btnAddTextWatermarkTapped();
+    tool->btnAddTextWatermarkTapped();
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
+    EXPECT_TRUE(tool->arrWatermarkObjects().empty());
+    EXPECT_TRUE(tool->vwWaterMarksContaner()->subviews().empty());
+
+    WatermarkRef record = addCommitted("Gone");
+    ASSERT_EQ(tool->arrWatermarkObjects().size(), 1u);
+    tool->setWaterMarkObjectAsEditable(record);
+    tool->textField()->setStringValue("");
+    tool->applyWatermarksOnImage();
+    EXPECT_TRUE(tool->arrWatermarkObjects().empty());
+    EXPECT_TRUE(delegate.lastList.empty());
+    // 0.2 s after the save notice an empty box is turned back to 0.
+    tool->sliderRotateAngle()->setDoubleValue(45);
+    tool->handleSliderRotationAngle();
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
+    ASSERT_TRUE(waitUntil([&] { return tool->rotateAngle() == 0; }));
+}
+
+TEST_F(TextTool, AViewWithoutSizeHasNoBoxes) {
+    tool->setFrame(Rect(0, 0, 0, 0));
+    tool->btnAddTextWatermarkTapped();
+    EXPECT_EQ(tool->waterMarkObj(), nullptr);
+    EXPECT_FALSE(tool->isEditorBoxShown());
+    tool->applyWatermarksOnImage();
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationWindowResized);
+    EXPECT_TRUE(tool->arrWatermarkObjects().empty());
+
+    // A committed record hides while the view has no size and comes back.
+    tool->setFrame(Rect(0, 0, kW, kH));
+    WatermarkRef record = addCommitted("Back");
+    setHeight(0);
+    EXPECT_TRUE(tool->renderedTextAt(0)->isHidden());
+    EXPECT_EQ(record->boundedRect.width() > 0, true);
+    setHeight(kH);
+    EXPECT_FALSE(tool->renderedTextAt(0)->isHidden());
+    EXPECT_EQ(tool->renderedTextAt(0)->frame(), tool->convertedRectToFrameBase(record->boundedRect));
+}
+
+// For a person to look at: a turned open box and two rendered boxes over
+// a photograph (text-tool.png among the test artefacts).
+TEST_F(TextTool, PictureOfTurnedAndRenderedBoxes) {
+    WatermarkRef first = addCommitted("Rendered one");
+    WatermarkRef second = addCommitted("Rendered two");
+    first->bgColor = Color(0, 0, 0, 0.4);
+    tool->setWaterMarkObjectAsEditable(first);
+    tool->sliderRotateAngle()->setDoubleValue(20);
+    tool->handleSliderRotationAngle();
+    tool->applyWatermarksOnImage();
+    (void)second;
+    tool->btnAddTextWatermarkTapped();
+    typeText("Turned box");
+    tool->vwTextContainer()->setFrameOrigin(Point(200, 40));
+    tool->sliderRotateAngle()->setDoubleValue(30);
+    tool->disableTextEvents();
+    tool->textBoxSelected(true);
+    spin(200);
+    QImage shot = window.grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QString::fromStdString(testing_support::artifactPath("text-tool.png"))));
+    EXPECT_NEAR(tool->shownBoxTurn(), 30, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// The box's delete button works on the live box and on its turned picture,
+// where the press is found in the box's own frame.
+TEST_F(TextTool, TheBoxsDeleteButtonRemovesTheRecord) {
+    for (double angle : {0.0, 90.0}) {
+        SCOPED_TRACE(angle);
+        WatermarkRef record = addCommitted("Delete me");
+        spin(QApplication::doubleClickInterval() + 100);
+        click(tool->convertedRectToFrameBase(record->boundedRect).center());
+        ASSERT_EQ(tool->waterMarkObj(), record);
+        tool->sliderRotateAngle()->setDoubleValue(angle);
+        tool->handleSliderRotationAngle();
+        const Rect box = tool->vwTextContainer()->frame();
+        const Point centre = box.center(), cross = centreOf(tool->btnCross());
+        const double a = angle * M_PI / 180, x = cross.x - centre.x, y = cross.y - centre.y;
+        spin(QApplication::doubleClickInterval() + 100);
+        click(Point(centre.x + x * std::cos(a) - y * std::sin(a), centre.y + x * std::sin(a) + y * std::cos(a)));
+        EXPECT_EQ(tool->waterMarkObj(), nullptr);
+        EXPECT_TRUE(tool->arrWatermarkObjects().empty());
+        EXPECT_FALSE(tool->isEditorBoxShown());
+    }
+}
+
+}  // namespace

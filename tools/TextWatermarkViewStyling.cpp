@@ -1,0 +1,204 @@
+// The styling side of the text tool: typing in the box, the size, rotation
+// and opacity fields with their sliders, the font family, the three colour
+// wells and the three alignment buttons. Each acts on the open record and on
+// the editor box at once.
+
+#include <algorithm>
+#include <cstdio>
+
+#include "controls/IMGButton.h"
+#include "platform/ui/ColorWell.h"
+#include "platform/ui/Slider.h"
+#include "resources/ImageResources.h"
+#include "tools/TextWatermarkView.h"
+
+namespace tools {
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+std::string formatted(const char* format, double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// A typed value outside the slider's range becomes the nearest limit.
+void clampToSlider(TextField* field, const Slider* slider) {
+    const double v = field->doubleValue();
+    if (v <= slider->minValue())
+        field->setDoubleValue(slider->minValue());
+    else if (v > slider->maxValue())
+        field->setDoubleValue(slider->maxValue());
+}
+
+}  // namespace
+
+void TextWatermarkView::textBoxDidBeginEditing(TextBox& box) {
+    if (&box != textField_) return;
+    turnBox(0);
+    textBoxEditable(true);
+}
+
+void TextWatermarkView::textBoxDidChange(TextBox& box) {
+    if (&box != textField_) return;
+    turnBox(0);
+    sizeTextContainerFieldToFit();
+    textBoxEditable(true);
+}
+
+void TextWatermarkView::controlTextDidChange(const Notification& notification) {
+    TextField* const* field = std::any_cast<TextField*>(&notification.object);
+    if (field && *field) changeSliderValuesAfterTextEdit(*field);
+}
+
+bool TextWatermarkView::isTypedValuePending() const {
+    return pendingSize_.isPending() || pendingRotation_.isPending() || pendingAlpha_.isPending();
+}
+
+// One pending apply per field, re-armed by each keystroke: a burst of
+// typing is applied once, after the last key.
+void TextWatermarkView::changeSliderValuesAfterTextEdit(TextField* field) {
+    if (!field) return;
+    if (field == txtFontSize_) {
+        pendingSize_.schedule(kTypedSizeDelay, [this] { updateTextFonSizeAfterDelay(); });
+    } else if (field == txtRotateAngle_ && sliderRotateAngle_) {
+        pendingRotation_.schedule(kTypedValueDelay, [this] {
+            clampToSlider(txtRotateAngle_, sliderRotateAngle_);
+            sliderRotateAngle_->setDoubleValue(txtRotateAngle_->doubleValue());
+            txtRotateAngle_->setStringValue(formatted("%.0f", sliderRotateAngle_->doubleValue()));
+            handleSliderRotationAngle(sliderRotateAngle_);
+        });
+    } else if (field == txtAlpha_ && sliderAlpha_) {
+        pendingAlpha_.schedule(kTypedValueDelay, [this] {
+            clampToSlider(txtAlpha_, sliderAlpha_);
+            sliderAlpha_->setDoubleValue(txtAlpha_->doubleValue());
+            txtAlpha_->setStringValue(formatted("%.01f", sliderAlpha_->doubleValue()));
+            handleSliderAlpha(sliderAlpha_);
+        });
+    }
+}
+
+void TextWatermarkView::updateTextFonSizeAfterDelay() {
+    if (!txtFontSize_) return;
+    const int v = txtFontSize_->intValue();
+    const int size = std::clamp(v, 1, kMaximumFontSize);
+    if (size != v) txtFontSize_->setStringValue(std::to_string(size));
+    // Points while the record is open; the next commit makes it a fraction.
+    if (waterMarkObj_) waterMarkObj_->fontSize = float(size);
+    setFontSize(float(txtFontSize_->intValue()));
+}
+
+void TextWatermarkView::setFontSize(float points) {
+    if (!textField_) return;
+    turnBox(0);
+    TextAttributes a = textField_->textAttributes();
+    a.font = a.font.withSize(points);
+    textField_->setTextAttributes(a);
+    sizeTextContainerFieldToFit();
+    turnBox(rotateAngle_);
+    disableTextEvents();
+}
+
+void TextWatermarkView::setFontFamilyName(const std::string& family) {
+    if (!textField_) return;
+    turnBox(0);
+    TextAttributes a = textField_->textAttributes();
+    a.font = Font::named(family, typedFontSize());
+    textField_->setTextAttributes(a);
+    if (waterMarkObj_) waterMarkObj_->fontName = family;
+    sizeTextContainerFieldToFit();
+    turnBox(rotateAngle_);
+}
+
+void TextWatermarkView::btnLeftAlignTextWatermarkTapped(Object*) {
+    setTextAlginMentButtons(0);
+    setLeftTextAlignment();
+}
+
+void TextWatermarkView::btnCenterAlignTextWatermarkTapped(Object*) {
+    setTextAlginMentButtons(2);
+    setCenterTextAlignment();
+}
+
+void TextWatermarkView::btnRightAlignTextWatermarkTapped(Object*) {
+    setTextAlginMentButtons(1);
+    setRightTextAlignment();
+}
+
+void TextWatermarkView::setLeftTextAlignment() { applyAlignment(0); }
+void TextWatermarkView::setCenterTextAlignment() { applyAlignment(2); }
+void TextWatermarkView::setRightTextAlignment() { applyAlignment(1); }
+
+void TextWatermarkView::applyAlignment(int alignment) {
+    if (!textField_) return;
+    turnBox(0);
+    if (waterMarkObj_) waterMarkObj_->alignment = alignment;
+    rebuildTextField();
+    sizeTextContainerFieldToFit();
+    turnBox(rotateAngle_);
+}
+
+// The field keeps its frame and text; only its looks follow the record.
+void TextWatermarkView::rebuildTextField() {
+    const int alignment = waterMarkObj_ ? waterMarkObj_->alignment : 0;
+    TextAttributes a = textField_->textAttributes();
+    a.font = Font::named(waterMarkObj_ ? waterMarkObj_->fontName : a.font.name(), typedFontSize());
+    a.alignment = textAlignmentFromCode(alignment);
+    if (waterMarkObj_) a.foregroundColor = waterMarkObj_->color;
+    textField_->setTextAttributes(a);
+    textField_->setPlaceholderAttributes(editorAttributes());
+    textField_->setDelegate(this);
+}
+
+void TextWatermarkView::setTextAlginMentButtons(unsigned alignment) {
+    const char* left;
+    const char* center;
+    const char* right;
+    switch (alignment) {
+        case 0: left = "text_left_active.png", center = "text_center.png", right = "text_right.png"; break;
+        case 1: left = "text_left.png", center = "text_center.png", right = "text_right_active.png"; break;
+        case 2: left = "text_left.png", center = "text_center_active.png", right = "text_right.png"; break;
+        default: return;
+    }
+    for (auto [button, name] : {std::pair{btnLeftAlign_, left}, std::pair{btnCenterAlign_, center},
+                                std::pair{btnRightAlgin_, right}})
+        if (button) {
+            button->setImage(resources::imageNamed(name));
+            button->setButtonsImages("", name, "", "", name, "", "", name, "");
+        }
+}
+
+void TextWatermarkView::colorPickerColorWellChanged(Object* sender) {
+    auto* well = dynamic_cast<ColorWell*>(sender);
+    if (!well) return;
+    const Color color = well->color();
+    switch (well->tag()) {
+        case 0:
+            if (waterMarkObj_) waterMarkObj_->color = color;
+            break;
+        case 1:
+            if (waterMarkObj_) waterMarkObj_->strokeColor = color;
+            break;
+        case 2:
+            if (waterMarkObj_) waterMarkObj_->bgColor = color;
+            if (bgTextField_) bgTextField_->setBackgroundColor(color);
+            break;
+        default: return;
+    }
+    // The fit takes the wells' colours into the box's text.
+    sizeTextContainerFieldToFit();
+}
+
+void TextWatermarkView::handleSliderAlpha(Object*) {
+    if (!sliderAlpha_) return;
+    const double alpha = sliderAlpha_->doubleValue();
+    if (txtAlpha_) txtAlpha_->setStringValue(formatted("%.01f", alpha));
+    if (waterMarkObj_) waterMarkObj_->alpha = float(alpha);
+    if (textField_) textField_->setTextAlpha(alpha);
+    refreshTurnedBox();
+}
+
+}  // namespace tools

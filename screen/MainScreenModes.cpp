@@ -64,10 +64,6 @@ ModeLayout layoutOf(int32_t tool) {
     }
 }
 
-void show(View* view, bool shown) {
-    if (view) view->setHidden(!shown);
-}
-
 Size sizeOf(const View* view) { return view ? view->frame().size : SizeZero; }
 
 }  // namespace

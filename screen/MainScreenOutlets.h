@@ -42,6 +42,11 @@ using platform::ui::TextField;
 using platform::ui::View;
 using platform::ui::Window;
 
+// A view that is connected is shown or hidden; a missing one is left alone.
+inline void show(View* view, bool shown) {
+    if (view) view->setHidden(!shown);
+}
+
 struct MainScreenOutlets {
     // Title strip and window buttons
     View* vwTopContainer = nullptr;

@@ -12,10 +12,6 @@ using namespace platform::ui;
 
 namespace {
 
-void show(View* view, bool shown) {
-    if (view) view->setHidden(!shown);
-}
-
 // The layer colour that tells Auto Focus may run.
 const Color kAutoFocusReady(250 / 255.0, 186 / 255.0, 26 / 255.0);
 

@@ -10,14 +10,6 @@ namespace screen {
 using namespace platform;
 using namespace platform::ui;
 
-namespace {
-
-void show(View* view, bool shown) {
-    if (view) view->setHidden(!shown);
-}
-
-}  // namespace
-
 // ---- Entering the tools from the title bar
 
 void MainScreenViewController::btnOverlayToolTapped(Object*) {

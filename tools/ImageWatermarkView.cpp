@@ -8,6 +8,7 @@
 
 #include "engine/NSImageFilters.h"
 #include "engine/Utils.h"
+#include "platform/NumberText.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/ColorPanel.h"
 #include "resources/ImageResources.h"
@@ -21,11 +22,7 @@ using namespace platform::ui;
 
 namespace {
 
-std::string wholeNumber(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.0f", value);
-    return text;
-}
+std::string wholeNumber(double value) { return formattedNumber("%.0f", value); }
 
 Rect insetShapeRect(const Rect& k) {
     const double m = ImageWatermarkView::kShapeInset;

@@ -7,6 +7,7 @@
 #include "controls/IMGButton.h"
 #include "controls/OnlyDecimalNumberFormatter.h"
 #include "engine/ApplicationState.h"
+#include "platform/NumberText.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ColorPanel.h"
@@ -21,12 +22,6 @@ using namespace platform;
 using namespace platform::ui;
 
 namespace {
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 // The rendered background: the rendered text grown 8 points left and
 // right and 2 below and above.
@@ -394,7 +389,7 @@ void TextWatermarkView::setWaterMarkObjectAsEditable(const WatermarkRef& record)
     if (sliderRotateAngle_) sliderRotateAngle_->setDoubleValue(record->angle);
     if (txtRotateAngle_) txtRotateAngle_->setStringValue(std::to_string(int(record->angle)));
     if (sliderAlpha_) sliderAlpha_->setDoubleValue(record->alpha);
-    if (txtAlpha_) txtAlpha_->setStringValue(formatted("%.01f", record->alpha));
+    if (txtAlpha_) txtAlpha_->setStringValue(formattedNumber("%.01f", record->alpha));
     if (colorPickerForText_) colorPickerForText_->setColor(record->color);
     if (colorPickerForTextStoke_) colorPickerForTextStoke_->setColor(record->strokeColor.value_or(Color::black()));
     if (colorPickerForTextBackground_) colorPickerForTextBackground_->setColor(record->bgColor);
@@ -606,7 +601,7 @@ void TextWatermarkView::handleSliderRotationAngle(Object*) {
     if (textField_) textField_->resignFirstResponder();
     if (sliderRotateAngle_) rotateAngle_ = sliderRotateAngle_->floatValue();
     turnBox(rotateAngle_);
-    if (txtRotateAngle_) txtRotateAngle_->setStringValue(formatted("%.0f", rotateAngle_));
+    if (txtRotateAngle_) txtRotateAngle_->setStringValue(formattedNumber("%.0f", rotateAngle_));
     if (waterMarkObj_) waterMarkObj_->angle = rotateAngle_;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "platform/NumberText.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "tools/TextWatermarkView.h"
@@ -103,11 +104,7 @@ void TextWatermarkView::mouseDragged(const Event& event, controls::MouseDownView
         turnBox(rotateAngle_);
         if (sliderRotateAngle_) sliderRotateAngle_->setDoubleValue(rotateAngle_);
         if (waterMarkObj_) waterMarkObj_->angle = rotateAngle_;
-        if (txtRotateAngle_) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.0f", rotateAngle_);
-            txtRotateAngle_->setStringValue(text);
-        }
+        if (txtRotateAngle_) txtRotateAngle_->setStringValue(formattedNumber("%.0f", rotateAngle_));
     }
 }
 

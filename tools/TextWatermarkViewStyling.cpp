@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "controls/IMGButton.h"
+#include "platform/NumberText.h"
 #include "platform/ui/ColorWell.h"
 #include "platform/ui/Slider.h"
 #include "resources/ImageResources.h"
@@ -18,12 +19,6 @@ using namespace platform;
 using namespace platform::ui;
 
 namespace {
-
-std::string formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
 
 // A typed value outside the slider's range becomes the nearest limit.
 void clampToSlider(TextField* field, const Slider* slider) {
@@ -68,14 +63,14 @@ void TextWatermarkView::changeSliderValuesAfterTextEdit(TextField* field) {
         pendingRotation_.schedule(kTypedValueDelay, [this] {
             clampToSlider(txtRotateAngle_, sliderRotateAngle_);
             sliderRotateAngle_->setDoubleValue(txtRotateAngle_->doubleValue());
-            txtRotateAngle_->setStringValue(formatted("%.0f", sliderRotateAngle_->doubleValue()));
+            txtRotateAngle_->setStringValue(formattedNumber("%.0f", sliderRotateAngle_->doubleValue()));
             handleSliderRotationAngle(sliderRotateAngle_);
         });
     } else if (field == txtAlpha_ && sliderAlpha_) {
         pendingAlpha_.schedule(kTypedValueDelay, [this] {
             clampToSlider(txtAlpha_, sliderAlpha_);
             sliderAlpha_->setDoubleValue(txtAlpha_->doubleValue());
-            txtAlpha_->setStringValue(formatted("%.01f", sliderAlpha_->doubleValue()));
+            txtAlpha_->setStringValue(formattedNumber("%.01f", sliderAlpha_->doubleValue()));
             handleSliderAlpha(sliderAlpha_);
         });
     }
@@ -195,7 +190,7 @@ void TextWatermarkView::colorPickerColorWellChanged(Object* sender) {
 void TextWatermarkView::handleSliderAlpha(Object*) {
     if (!sliderAlpha_) return;
     const double alpha = sliderAlpha_->doubleValue();
-    if (txtAlpha_) txtAlpha_->setStringValue(formatted("%.01f", alpha));
+    if (txtAlpha_) txtAlpha_->setStringValue(formattedNumber("%.01f", alpha));
     if (waterMarkObj_) waterMarkObj_->alpha = float(alpha);
     if (textField_) textField_->setTextAlpha(alpha);
     refreshTurnedBox();

@@ -8,6 +8,7 @@
 #include "engine/FilterStage.h"
 #include "engine/NSImageFilters.h"
 #include "engine/Utils.h"
+#include "platform/NumberText.h"
 #include "platform/graphics/GraphicsContext.h"
 
 namespace tools {
@@ -91,9 +92,7 @@ ImageRef fittedMask(const ImageRef& mask, Size size) {
 
 void writeValue(TextField* field, const Slider* slider) {
     if (!field || !slider) return;
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f", slider->doubleValue());
-    field->setStringValue(text);
+    field->setStringValue(platform::formattedNumber("%.0f", slider->doubleValue()));
 }
 
 }  // namespace

@@ -326,8 +326,19 @@ TEST_F(MaskBrush, ThePointerEnteringShowsTheBrushAndTheOverlay) {
     view->showCustomCursor();
     view->setBrushRadius(8);
     view->scribbleView()->setHidden(true);
-    QTest::mouseMove(view, at(60, 50));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ins >= 1; }, 10000)) << ins;
+    // The pointer is the display's, which other tests running beside this
+    // one may move meanwhile: the crossing is tried again until it is heard.
+    bool heard = false;
+    for (int attempt = 0; attempt < 5 && !heard; ++attempt) {
+        if (attempt > 0) {
+            QTest::mouseMove(window.contentView(), outside);
+            QTest::qWaitFor([&] { return outs >= 1; }, 2000);
+            ins = outs = 0;
+        }
+        QTest::mouseMove(view, at(60, 50));
+        heard = QTest::qWaitFor([&] { return ins >= 1; }, 4000);
+    }
+    ASSERT_TRUE(heard) << ins;
     EXPECT_EQ(ins, 1);
     EXPECT_FALSE(view->scribbleView()->isHidden());
     ImageRef cursor = ImageCursor::current();

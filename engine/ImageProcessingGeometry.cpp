@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/filters/PixelBuffers.h"
 #include "platform/graphics/GraphicsContext.h"
 
 namespace engine {
@@ -54,7 +55,7 @@ ImageRef ImageProcessing::movedPixels(const ImageRef& image, platform::Size size
     // nothing of the source's but its pixels; the move fills all of it.
     const QSize px = platform::pixelSizeForPoints(size);
     if (px != QSize(int(size.width), int(size.height))) return nullptr;
-    QImage bits(px, platform::Image::kFormat);
+    QImage bits = platform::filters::newBitmap(px.width(), px.height(), platform::Image::kFormat);
     if (bits.isNull()) return nullptr;
     const QImage& in = image->bitmap();
     const cv::Mat from(in.height(), in.width(), CV_8UC4, const_cast<uchar*>(in.constBits()), size_t(in.bytesPerLine()));

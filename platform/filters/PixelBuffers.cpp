@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <limits>
 #include <map>
 #include <mutex>
 #include <new>
@@ -138,6 +139,26 @@ Recycler& recycler() {
 }
 
 }  // namespace
+
+QImage newBitmap(int width, int height, QImage::Format format) {
+    if (width <= 0 || height <= 0 || format == QImage::Format_Invalid) return {};
+    const int depth = QImage(1, 1, format).depth();
+    const qsizetype line = (qsizetype(width) * depth + 31) / 32 * 4;
+    const size_t bytes = size_t(line) * size_t(height);
+    if (bytes < kMappedFrom || line > std::numeric_limits<int>::max()) return QImage(width, height, format);
+    uchar* data;
+    try {
+        data = allocateBlock(bytes);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    QImage image(
+        data, width, height, line, format,
+        [](void* d) { freeBlock(static_cast<uchar*>(d), kMappedFrom); },  // a size from kMappedFrom on: mapped
+        data);
+    if (image.isNull()) freeBlock(data, kMappedFrom);
+    return image;
+}
 
 cv::Mat newPixels(int rows, int cols) {
     cv::Mat m;

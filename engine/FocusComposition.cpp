@@ -7,6 +7,7 @@
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
 #include "platform/filters/FilterNode.h"
+#include "platform/filters/PixelBuffers.h"
 #include "platform/graphics/BitmapImage.h"
 
 namespace engine {
@@ -36,27 +37,34 @@ FilterImageRef softenedMaskImage(const ImageRef& mask, const CoreFilterObject& s
     if (grid.isEmpty()) return nullptr;
     const platform::Size maskSize = mask->size();
     auto whole = [](platform::Size s) { return s.width == std::floor(s.width) && s.height == std::floor(s.height); };
+    const bool scaled = whole(maskSize) && whole(pictureSize);
+    if (scaled && plane.size() == cv::Size(grid.width, grid.height)) {
+        // The bytes stay in the matrix; the picture keeps it alive.
+        auto* owner = new cv::Mat(plane);
+        const QImage grey(owner->data, owner->cols, owner->rows, int(owner->step), QImage::Format_Grayscale8,
+                          [](void* m) { delete static_cast<cv::Mat*>(m); }, owner);
+        return platform::filters::FilterImage::imageWithBitmap(platform::BitmapImage(grey));
+    }
+    // The fitted mask goes straight into the picture's own bitmap (a large
+    // one in huge pages).
+    QImage grey = platform::filters::newBitmap(grid.width, grid.height, QImage::Format_Grayscale8);
+    if (grey.isNull()) return nullptr;
+    cv::Mat fitted(grey.height(), grey.width(), CV_8UC1, grey.bits(), size_t(grey.bytesPerLine()));
     try {
-        cv::Mat fitted;
-        if (whole(maskSize) && whole(pictureSize)) {
-            if (plane.size() != cv::Size(grid.width, grid.height))
-                cv::resize(plane, fitted, cv::Size(grid.width, grid.height), 0, 0, cv::INTER_LINEAR);
+        if (scaled) {
+            cv::resize(plane, fitted, fitted.size(), 0, 0, cv::INTER_LINEAR);
         } else {
             // Grid pixel (column, row) to mask pixel, both counted from the
             // top left, through the points both share from the lower left.
             const double sx = maskSize.width / pictureSize.width, sy = maskSize.height / pictureSize.height;
             const cv::Matx23d toMask(sx, 0, 0.5 * sx - 0.5, 0, sy, plane.rows - 0.5 - (grid.height - 0.5) * sy);
-            cv::warpAffine(plane, fitted, toMask, cv::Size(grid.width, grid.height),
-                           cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+            cv::warpAffine(plane, fitted, toMask, fitted.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                           cv::BORDER_REPLICATE);
         }
-        if (!fitted.empty()) plane = fitted;
     } catch (const std::exception&) {
         return nullptr;
     }
-    // The bytes stay in the matrix; the picture keeps it alive.
-    auto* owner = new cv::Mat(plane);
-    const QImage grey(owner->data, owner->cols, owner->rows, int(owner->step), QImage::Format_Grayscale8,
-                      [](void* m) { delete static_cast<cv::Mat*>(m); }, owner);
+    if (fitted.data != grey.constBits()) return nullptr;  // OpenCV made a matrix of its own
     return platform::filters::FilterImage::imageWithBitmap(platform::BitmapImage(grey));
 }
 

@@ -2,10 +2,12 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
+#include "platform/filters/FilterContext.h"
 #include "platform/filters/FilterNode.h"
 #include "platform/filters/PixelBuffers.h"
 #include "platform/graphics/BitmapImage.h"
@@ -13,6 +15,7 @@
 namespace engine {
 
 using platform::ImageRef;
+using platform::filters::FilterContext;
 using platform::filters::FilterImageRef;
 
 namespace {
@@ -76,6 +79,11 @@ FilterImageRef displayable(const FilterImageRef& image) {
     return Utils::filterImageThroughStages(image, {{"CIColorClamp", true, {}}});
 }
 
+// Pixels a band of the save road's render holds at most (64 MiB of floats),
+// and the fewest rows a band has, so the kernels' margins stay a small part.
+constexpr double kBandPixels = 4 << 20;
+constexpr int kMinBandRows = 256;
+
 // Both chains on the picture, the darkening of the background and the blend
 // through the softened mask, as one filter graph rendered once: the picture
 // that the box blur, chain, darkening and blend operations give in turn,
@@ -97,8 +105,14 @@ ImageRef blendChains(const ImageRef& picture, const FilterImageRef& maskImage, c
     blend->setValue(background, kCIInputImageKey);
     blend->setValue(inFocus, kCIInputBackgroundImageKey);
     blend->setValue(maskImage, kCIInputMaskImageKey);
-    return Utils::sharedUtils().getDrawedImage(blend->outputImage(), size, platform::PointZero,
-                                               platform::Rect(platform::PointZero, size));
+    // A full-size picture renders in bands: the whole graph at once would
+    // hold several float copies of the picture, and fresh memory is slow.
+    const FilterImageRef output = blend->outputImage();
+    if (!output || output->extent().isEmpty()) return nullptr;
+    const int bandRows = std::max(kMinBandRows, int(kBandPixels / std::max(1.0, std::ceil(size.width))));
+    ImageRef out = FilterContext(bandRows).render(output, platform::Rect(platform::PointZero, size));
+    if (out) out->setSize(size);
+    return out;
 }
 
 // The overlay is scaled, which changes the size of the image it is given:

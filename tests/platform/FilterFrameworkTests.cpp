@@ -217,6 +217,36 @@ TEST(FilterContext, RecyclesItsBuffersWithinABound) {
     EXPECT_LE(keptPixelBytes(), kKeptBytes);
 }
 
+// A graph of neighbourhood kernels rendered in bands of rows gives the
+// picture it gives whole, up to a level of rounding: each band renders its
+// inputs over its own rows and the kernels' margins.
+TEST(FilterContext, BandsRenderTheWholePicture) {
+    constexpr int W = 90, H = 120;
+    FilterImageRef image = FilterImage::imageWithImage(*noiseImage(W, H, true))->imageByClampingToExtent();
+    auto stage = [&](const char* name, std::initializer_list<std::pair<const char*, FilterValue>> values) {
+        FilterRef f = Filter::filterWithName(name);
+        f->setValue(image, kCIInputImageKey);
+        for (const auto& [key, value] : values) f->setValue(value, key);
+        image = f->outputImage();
+    };
+    stage("CIGaussianBlur", {{"inputRadius", 4.0}});
+    stage("CIZoomBlur", {{"inputCenter", Vector{45, 60}}, {"inputAmount", 12.0}});
+    stage("CIVortexDistortion", {{"inputCenter", Vector{40, 70}}, {"inputRadius", 25.0}, {"inputAngle", 2.0}});
+    stage("CIUnsharpMask", {{"inputRadius", 3.0}, {"inputIntensity", 0.8}});
+    const Rect all(0, 0, W, H);
+    const QImage whole = FilterContext().renderToQImage(image, all);
+    ASSERT_FALSE(whole.isNull());
+    for (int band : {7, 32, H, 1000}) {
+        SCOPED_TRACE(testing::Message() << "bands of " << band);
+        const QImage banded = FilterContext(band).renderToQImage(image, all);
+        ASSERT_EQ(banded.size(), whole.size());
+        int worst = 0;
+        for (int y = 0; y < H; ++y)
+            for (int i = 0; i < 4 * W; ++i) worst = std::max(worst, std::abs(banded.constScanLine(y)[i] - whole.constScanLine(y)[i]));
+        EXPECT_LE(worst, 1);
+    }
+}
+
 // Bitmaps of every size hold what is written to them for as long as an
 // image shares them, large ones (in pages of their own) included.
 TEST(PixelBuffers, NewBitmapsOfEverySize) {

@@ -2,16 +2,20 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
+#include "platform/filters/FilterContext.h"
 #include "platform/filters/FilterNode.h"
+#include "platform/filters/PixelBuffers.h"
 #include "platform/graphics/BitmapImage.h"
 
 namespace engine {
 
 using platform::ImageRef;
+using platform::filters::FilterContext;
 using platform::filters::FilterImageRef;
 
 namespace {
@@ -36,27 +40,34 @@ FilterImageRef softenedMaskImage(const ImageRef& mask, const CoreFilterObject& s
     if (grid.isEmpty()) return nullptr;
     const platform::Size maskSize = mask->size();
     auto whole = [](platform::Size s) { return s.width == std::floor(s.width) && s.height == std::floor(s.height); };
+    const bool scaled = whole(maskSize) && whole(pictureSize);
+    if (scaled && plane.size() == cv::Size(grid.width, grid.height)) {
+        // The bytes stay in the matrix; the picture keeps it alive.
+        auto* owner = new cv::Mat(plane);
+        const QImage grey(owner->data, owner->cols, owner->rows, int(owner->step), QImage::Format_Grayscale8,
+                          [](void* m) { delete static_cast<cv::Mat*>(m); }, owner);
+        return platform::filters::FilterImage::imageWithBitmap(platform::BitmapImage(grey));
+    }
+    // The fitted mask goes straight into the picture's own bitmap (a large
+    // one in huge pages).
+    QImage grey = platform::filters::newBitmap(grid.width, grid.height, QImage::Format_Grayscale8);
+    if (grey.isNull()) return nullptr;
+    cv::Mat fitted(grey.height(), grey.width(), CV_8UC1, grey.bits(), size_t(grey.bytesPerLine()));
     try {
-        cv::Mat fitted;
-        if (whole(maskSize) && whole(pictureSize)) {
-            if (plane.size() != cv::Size(grid.width, grid.height))
-                cv::resize(plane, fitted, cv::Size(grid.width, grid.height), 0, 0, cv::INTER_LINEAR);
+        if (scaled) {
+            cv::resize(plane, fitted, fitted.size(), 0, 0, cv::INTER_LINEAR);
         } else {
             // Grid pixel (column, row) to mask pixel, both counted from the
             // top left, through the points both share from the lower left.
             const double sx = maskSize.width / pictureSize.width, sy = maskSize.height / pictureSize.height;
             const cv::Matx23d toMask(sx, 0, 0.5 * sx - 0.5, 0, sy, plane.rows - 0.5 - (grid.height - 0.5) * sy);
-            cv::warpAffine(plane, fitted, toMask, cv::Size(grid.width, grid.height),
-                           cv::INTER_LINEAR | cv::WARP_INVERSE_MAP, cv::BORDER_REPLICATE);
+            cv::warpAffine(plane, fitted, toMask, fitted.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                           cv::BORDER_REPLICATE);
         }
-        if (!fitted.empty()) plane = fitted;
     } catch (const std::exception&) {
         return nullptr;
     }
-    // The bytes stay in the matrix; the picture keeps it alive.
-    auto* owner = new cv::Mat(plane);
-    const QImage grey(owner->data, owner->cols, owner->rows, int(owner->step), QImage::Format_Grayscale8,
-                      [](void* m) { delete static_cast<cv::Mat*>(m); }, owner);
+    if (fitted.data != grey.constBits()) return nullptr;  // OpenCV made a matrix of its own
     return platform::filters::FilterImage::imageWithBitmap(platform::BitmapImage(grey));
 }
 
@@ -67,6 +78,11 @@ FilterImageRef softenedMaskImage(const ImageRef& mask, const CoreFilterObject& s
 FilterImageRef displayable(const FilterImageRef& image) {
     return Utils::filterImageThroughStages(image, {{"CIColorClamp", true, {}}});
 }
+
+// Pixels a band of the save road's render holds at most (64 MiB of floats),
+// and the fewest rows a band has, so the kernels' margins stay a small part.
+constexpr double kBandPixels = 4 << 20;
+constexpr int kMinBandRows = 256;
 
 // Both chains on the picture, the darkening of the background and the blend
 // through the softened mask, as one filter graph rendered once: the picture
@@ -89,8 +105,14 @@ ImageRef blendChains(const ImageRef& picture, const FilterImageRef& maskImage, c
     blend->setValue(background, kCIInputImageKey);
     blend->setValue(inFocus, kCIInputBackgroundImageKey);
     blend->setValue(maskImage, kCIInputMaskImageKey);
-    return Utils::sharedUtils().getDrawedImage(blend->outputImage(), size, platform::PointZero,
-                                               platform::Rect(platform::PointZero, size));
+    // A full-size picture renders in bands: the whole graph at once would
+    // hold several float copies of the picture, and fresh memory is slow.
+    const FilterImageRef output = blend->outputImage();
+    if (!output || output->extent().isEmpty()) return nullptr;
+    const int bandRows = std::max(kMinBandRows, int(kBandPixels / std::max(1.0, std::ceil(size.width))));
+    ImageRef out = FilterContext(bandRows).render(output, platform::Rect(platform::PointZero, size));
+    if (out) out->setSize(size);
+    return out;
 }
 
 // The overlay is scaled, which changes the size of the image it is given:

@@ -5,6 +5,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <functional>
+
 #include "platform/Color.h"
 #include "platform/Image.h"
 #include "platform/filters/FilterImage.h"
@@ -34,6 +36,13 @@ public:
 
     static platform::ImageRef flipImageVertically(const platform::ImageRef& image);
     static platform::ImageRef flipImageHorizontally(const platform::ImageRef& image);
+    // A new picture of `size` points (one pixel each) whose pixels `move`
+    // fills from the picture's own (CV_8UC4, top row first, both), for moves
+    // that take whole pixels as they are: flips, quarter turns, whole crops.
+    // None when the picture does not hold one pixel per whole point, or the
+    // new one cannot be made: the caller draws then.
+    static platform::ImageRef movedPixels(const platform::ImageRef& image, platform::Size size,
+                                          const std::function<void(const cv::Mat& from, cv::Mat& to)>& move);
 
     // ---- Filter chains and mask composition
 

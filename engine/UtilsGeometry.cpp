@@ -1,3 +1,7 @@
+#include <opencv2/core.hpp>
+
+#include <cmath>
+
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -27,6 +31,18 @@ ImageRef Utils::cropImage_toRect(const ImageRef& image, const Rect& rect) {
     if (!image || !image->isValid()) return image;
     const Size size = rect.size;
     if (!(size.width > 0 && size.height > 0)) return image;
+    // Whole pixels inside the picture are copied as they are (y up: the
+    // rectangle's top is the bitmap's row H − maxY).
+    const Size own = image->size();
+    const auto whole = [](double v) { return v == std::floor(v); };
+    if (whole(rect.x()) && whole(rect.y()) && whole(size.width) && whole(size.height) && rect.x() >= 0 &&
+        rect.y() >= 0 && rect.maxX() <= own.width && rect.maxY() <= own.height) {
+        const cv::Rect part(int(rect.x()), int(own.height - rect.maxY()), int(size.width), int(size.height));
+        if (ImageRef out = ImageProcessing::movedPixels(image, size, [&](const cv::Mat& from, cv::Mat& to) {
+                from(part).copyTo(to);
+            }))
+            return out;
+    }
     // A rectangle whose picture cannot be made gives none: the uncropped
     // picture would pass for the crop.
     ImageRef out = Image::make(size);
@@ -103,6 +119,17 @@ ImageRef Utils::rotateImagedByDegreesWithoutChangingSize(double degrees, const I
     if (!image) return image;
     const double w = image->size().width, h = image->size().height;
     if (w <= 0 || h <= 0 || degrees == 0) return image;
+    // A quarter turn of whole pixels moves them as they are; the painter
+    // would resample them (a level off, neighbours bleeding in).
+    const double turn = std::fmod(std::fmod(degrees, 360) + 360, 360);
+    if (turn == 90 || turn == 180 || turn == 270) {
+        const int code = turn == 90 ? cv::ROTATE_90_CLOCKWISE : turn == 180 ? cv::ROTATE_180 : cv::ROTATE_90_COUNTERCLOCKWISE;
+        const Size turned = turn == 180 ? Size(w, h) : Size(h, w);
+        if (ImageRef out = ImageProcessing::movedPixels(image, turned, [&](const cv::Mat& from, cv::Mat& to) {
+                cv::rotate(from, to, code);
+            }))
+            return out;
+    }
     const double radians = platform::degreesToRadians(-degrees);
     Rect bounds = platform::AffineTransform::makeRotation(radians).apply(Rect(0, 0, w, h));
     const double bw = snap(bounds.width()), bh = snap(bounds.height());

@@ -25,10 +25,10 @@ QImage FilterContext::renderToQImage(const FilterImageRef& image, const Rect& re
     if (r.isEmpty() || r.width > Image::kMaxSide || r.height > Image::kMaxSide ||
         (long long)r.width * r.height > Image::kMaxPixels)
         return {};
-    QImage out(r.width, r.height, Image::kFormat);
+    QImage out = newBitmap(r.width, r.height, Image::kFormat);
     if (out.isNull()) return {};
     const Node& node = *image->node();
-    const int band = node.rendersInBands() ? kBandRows : r.height;
+    const int band = node.rendersInBands() ? kBandRows : bandRows_ > 0 ? std::min(bandRows_, r.height) : r.height;
     const RenderScope scope;
     try {
         for (int top = 0; top < r.height; top += band) {

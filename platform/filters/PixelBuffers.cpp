@@ -1,7 +1,11 @@
 #include "platform/filters/PixelBuffers.h"
 
+#include <sys/mman.h>
+
+#include <limits>
 #include <map>
 #include <mutex>
+#include <new>
 
 namespace platform::filters {
 namespace {
@@ -9,6 +13,38 @@ namespace {
 // Each block starts with its capacity, so a buffer handed out in a larger
 // block than it asked for goes back whole.
 constexpr size_t kHeader = 64;
+
+// Blocks from this size on are mapped on their own, in huge pages where the
+// system gives them: a full-size picture's float buffer is hundreds of
+// megabytes, and faulting it in 4 KiB at a time costs more than the kernels
+// that fill it.
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kMappedFrom = 4 * kHugePage;
+
+struct MappedBlock {
+    void* base;
+    size_t length;
+};
+
+uchar* allocateBlock(size_t bytes) {
+    if (bytes < kMappedFrom) return static_cast<uchar*>(cv::fastMalloc(bytes + kHeader)) + kHeader;
+    // One huge page more than needed, so the pixels can start on a boundary
+    // with the header just before it.
+    const size_t length = (bytes + kHeader + 2 * kHugePage - 1) / kHugePage * kHugePage;
+    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<uintptr_t>(base);
+    auto* data = reinterpret_cast<uchar*>((start + kHeader + kHugePage - 1) / kHugePage * kHugePage);
+    madvise(base, length, MADV_HUGEPAGE);
+    *reinterpret_cast<MappedBlock*>(data - kHeader + sizeof(size_t)) = {base, length};
+    return data;
+}
+
+void freeBlock(uchar* data, size_t capacity) {
+    if (capacity < kMappedFrom) return cv::fastFree(data - kHeader);
+    const MappedBlock block = *reinterpret_cast<const MappedBlock*>(data - kHeader + sizeof(size_t));
+    munmap(block.base, block.length);
+}
 
 class Recycler final : public cv::MatAllocator {
 public:
@@ -48,7 +84,7 @@ public:
         while (kept_ > kKeptBytes) {
             const auto largest = std::prev(free_.end());
             kept_ -= largest->first;
-            cv::fastFree(largest->second - kHeader);
+            freeBlock(largest->second, largest->first);
             free_.erase(largest);
         }
     }
@@ -73,7 +109,7 @@ private:
                 return data;
             }
         }
-        uchar* data = static_cast<uchar*>(cv::fastMalloc(bytes + kHeader)) + kHeader;  // throws when out of memory
+        uchar* data = allocateBlock(bytes);  // throws when out of memory
         capacityOf(data) = bytes;
         return data;
     }
@@ -88,7 +124,7 @@ private:
                 return;
             }
         }
-        cv::fastFree(data - kHeader);
+        freeBlock(data, capacity);
     }
 
     mutable std::mutex mutex_;
@@ -103,6 +139,26 @@ Recycler& recycler() {
 }
 
 }  // namespace
+
+QImage newBitmap(int width, int height, QImage::Format format) {
+    if (width <= 0 || height <= 0 || format == QImage::Format_Invalid) return {};
+    const int depth = QImage(1, 1, format).depth();
+    const qsizetype line = (qsizetype(width) * depth + 31) / 32 * 4;
+    const size_t bytes = size_t(line) * size_t(height);
+    if (bytes < kMappedFrom || line > std::numeric_limits<int>::max()) return QImage(width, height, format);
+    uchar* data;
+    try {
+        data = allocateBlock(bytes);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    QImage image(
+        data, width, height, line, format,
+        [](void* d) { freeBlock(static_cast<uchar*>(d), kMappedFrom); },  // a size from kMappedFrom on: mapped
+        data);
+    if (image.isNull()) freeBlock(data, kMappedFrom);
+    return image;
+}
 
 cv::Mat newPixels(int rows, int cols) {
     cv::Mat m;

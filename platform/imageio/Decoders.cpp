@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Image.h"
+#include "platform/filters/PixelBuffers.h"
 
 namespace platform::imageio::decoders {
 
@@ -98,7 +99,9 @@ QImage decodeWithQt(const QByteArray& bytes, ImageType type, size_t index, std::
     }
     const QSize size = r.reader.size();
     if (!sizeAllowed(size.width(), size.height(), reason)) return {};
-    QImage image;
+    // The JPEG reader fills a picture of the size and format it decodes to
+    // when given one, every pixel of it: a large one then lies in huge pages.
+    QImage image = type == ImageType::JPEG ? filters::newBitmap(size.width(), size.height(), r.reader.imageFormat()) : QImage();
     if (!r.reader.read(&image) && reason) *reason = r.reader.errorString().toStdString();
     return image;
 }

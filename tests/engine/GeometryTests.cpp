@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
 #include "platform/graphics/GraphicsContext.h"
@@ -151,6 +153,64 @@ TEST(Utils, RotateAndFlipTable) {
         if (c.angle == 0 && !c.flipH && !c.flipV) {
             EXPECT_EQ(out, in);  // the input itself
         }
+    }
+}
+
+// A w×h picture whose every pixel differs (one translucent), so a whole
+// bitmap shows where each pixel went.
+ImageRef numbered(int w, int h) {
+    QImage bits(w, h, Image::kFormat);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uchar* p = bits.scanLine(y) + 4 * x;
+            const int a = x == 1 && y == 1 ? 128 : 255;
+            p[0] = uchar(std::min(a, 10 * x + 1)), p[1] = uchar(std::min(a, 10 * y + 2)), p[2] = uchar(x * h + y), p[3] = uchar(a);
+        }
+    return Image::fromQImage(bits);
+}
+
+TEST(Utils, WholeCropsAndQuarterTurnsMoveEveryPixelUnchanged) {
+    constexpr int W = 7, H = 5;
+    const ImageRef in = numbered(W, H);
+    auto same = [&](const ImageRef& out, int w, int h, const std::function<QPoint(int, int)>& source) {
+        ASSERT_TRUE(out);
+        ASSERT_EQ(out->size(), Size(w, h));
+        ASSERT_EQ(out->pixelsWide(), w);
+        ASSERT_EQ(out->pixelsHigh(), h);
+        EXPECT_EQ(out->bitmap().format(), Image::kFormat);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QPoint s = source(x, y);
+                ASSERT_EQ(out->bitmap().pixel(x, y), in->bitmap().pixel(s.x(), s.y()))
+                    << "pixel " << x << "," << y << " from " << s.x() << "," << s.y();
+            }
+    };
+    {
+        SCOPED_TRACE("crop 2,1 4×3 (y up)");
+        same(U().cropImage_toRect(in, Rect(2, 1, 4, 3)), 4, 3, [&](int x, int y) { return QPoint(2 + x, H - 1 - 3 + y); });
+    }
+    {
+        SCOPED_TRACE("crop of the whole");
+        same(U().cropImage_toRect(in, Rect(0, 0, W, H)), W, H, [](int x, int y) { return QPoint(x, y); });
+    }
+    struct Turn {
+        float angle;
+        bool flipH, flipV;
+        int w, h;
+        std::function<QPoint(int, int)> source;
+    };
+    const Turn turns[] = {
+        {90, false, false, H, W, [&](int x, int y) { return QPoint(W - 1 - y, x); }},
+        {180, false, false, W, H, [&](int x, int y) { return QPoint(W - 1 - x, H - 1 - y); }},
+        {270, false, false, H, W, [&](int x, int y) { return QPoint(y, H - 1 - x); }},
+        {0, true, false, W, H, [&](int x, int y) { return QPoint(W - 1 - x, y); }},
+        {0, false, true, W, H, [&](int x, int y) { return QPoint(x, H - 1 - y); }},
+        {90, true, false, H, W, [&](int x, int y) { return QPoint(y, x); }},
+        {270, false, true, H, W, [&](int x, int y) { return QPoint(y, x); }},
+    };
+    for (const Turn& t : turns) {
+        SCOPED_TRACE(testing::Message() << "angle " << t.angle << " flips " << t.flipH << t.flipV);
+        same(U().applyRotateAndFlipFilterOnimage(in, RotateObject{t.angle, 0, t.flipH, t.flipV}), t.w, t.h, t.source);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
@@ -213,6 +215,64 @@ TEST(FilterContext, RecyclesItsBuffersWithinABound) {
     // Two live buffers of 3000² pixels pass the bound together.
     ASSERT_TRUE(render(blurred(3000), Rect(0, 0, 3000, 3000)));
     EXPECT_LE(keptPixelBytes(), kKeptBytes);
+}
+
+// A graph of neighbourhood kernels rendered in bands of rows gives the
+// picture it gives whole, up to a level of rounding: each band renders its
+// inputs over its own rows and the kernels' margins.
+TEST(FilterContext, BandsRenderTheWholePicture) {
+    constexpr int W = 90, H = 120;
+    FilterImageRef image = FilterImage::imageWithImage(*noiseImage(W, H, true))->imageByClampingToExtent();
+    auto stage = [&](const char* name, std::initializer_list<std::pair<const char*, FilterValue>> values) {
+        FilterRef f = Filter::filterWithName(name);
+        f->setValue(image, kCIInputImageKey);
+        for (const auto& [key, value] : values) f->setValue(value, key);
+        image = f->outputImage();
+    };
+    stage("CIGaussianBlur", {{"inputRadius", 4.0}});
+    stage("CIZoomBlur", {{"inputCenter", Vector{45, 60}}, {"inputAmount", 12.0}});
+    stage("CIVortexDistortion", {{"inputCenter", Vector{40, 70}}, {"inputRadius", 25.0}, {"inputAngle", 2.0}});
+    stage("CIUnsharpMask", {{"inputRadius", 3.0}, {"inputIntensity", 0.8}});
+    const Rect all(0, 0, W, H);
+    const QImage whole = FilterContext().renderToQImage(image, all);
+    ASSERT_FALSE(whole.isNull());
+    for (int band : {7, 32, H, 1000}) {
+        SCOPED_TRACE(testing::Message() << "bands of " << band);
+        const QImage banded = FilterContext(band).renderToQImage(image, all);
+        ASSERT_EQ(banded.size(), whole.size());
+        int worst = 0;
+        for (int y = 0; y < H; ++y)
+            for (int i = 0; i < 4 * W; ++i) worst = std::max(worst, std::abs(banded.constScanLine(y)[i] - whole.constScanLine(y)[i]));
+        EXPECT_LE(worst, 1);
+    }
+}
+
+// Bitmaps of every size hold what is written to them for as long as an
+// image shares them, large ones (in pages of their own) included.
+TEST(PixelBuffers, NewBitmapsOfEverySize) {
+    for (const auto& [w, h, format] : {std::tuple{3, 2, QImage::Format_RGBA8888_Premultiplied},
+                                       std::tuple{2000, 1500, QImage::Format_RGBA8888_Premultiplied},
+                                       std::tuple{4001, 1001, QImage::Format_Grayscale8},
+                                       std::tuple{3001, 999, QImage::Format_RGB888}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        QImage shared;
+        {
+            QImage made = newBitmap(w, h, format);
+            ASSERT_FALSE(made.isNull());
+            EXPECT_EQ(made.size(), QSize(w, h));
+            EXPECT_EQ(made.format(), format);
+            made.fill(0);
+            made.setPixel(w - 1, h - 1, 0xffffffff);
+            shared = made;
+        }
+        EXPECT_EQ(shared.pixel(w - 1, h - 1), 0xffffffffu);
+        EXPECT_EQ(shared.pixel(0, 0) & 0xffffff, 0u);
+        QImage copy = shared.copy();
+        copy.setPixel(0, 0, 0xffffffff);
+        EXPECT_EQ(shared.pixel(0, 0) & 0xffffff, 0u);  // a copy is a picture of its own
+    }
+    EXPECT_TRUE(newBitmap(0, 5, QImage::Format_RGBA8888).isNull());
+    EXPECT_TRUE(newBitmap(5, 5, QImage::Format_Invalid).isNull());
 }
 
 // A grey bitmap renders as its grey, and as a mask it weighs each pixel by

@@ -332,7 +332,7 @@ TEST_F(MaskBrush, ThePointerEnteringShowsTheBrushAndTheOverlay) {
     for (int attempt = 0; attempt < 5 && !heard; ++attempt) {
         if (attempt > 0) {
             QTest::mouseMove(window.contentView(), outside);
-            QTest::qWaitFor([&] { return outs >= 1; }, 2000);
+            (void)QTest::qWaitFor([&] { return outs >= 1; }, 2000);
             ins = outs = 0;
         }
         QTest::mouseMove(view, at(60, 50));

@@ -179,8 +179,12 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     updateSliderWithCurrentSavedSettingObject();
 }
 
+// The designs are picked in the overlay panel itself, so going back lays
+// the picked design afresh instead of leaving an empty column.
 void MainScreenViewController::btnBackOnSettingTapped(Object*) {
-    if (state_.toolType == ToolTypeOverlay) setupRightSettingOptionWithSelectionIndex(ToolTypeOverlay);
+    if (state_.toolType != ToolTypeOverlay) return;
+    setupRightSettingOptionWithSelectionIndex(ToolTypeOverlay);
+    overlayImageSelectionChange(chosenOverlayDesign());
 }
 
 void MainScreenViewController::clearAllOverlayViews() {

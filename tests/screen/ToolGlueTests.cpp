@@ -154,6 +154,12 @@ TEST_F(ToolGlue, TheOverlayShapeDraggedTurnedSizedAndTintedIsWhatTheFileShows) {
     ASSERT_TRUE(waitFor([&] { return s().maskImage && s().overlayImage; }));
     const Size size = tool->frame().size;
 
+    // The back button lays the picked design again rather than an empty column.
+    screen().btnBackOnSettingTapped(nullptr);
+    EXPECT_FALSE(tool->isHidden());
+    EXPECT_EQ(o().vwOverlaySetting->superview(), o().scrollContentView);
+    ASSERT_TRUE(waitFor([&] { return s().maskImage && s().overlayImage; }));
+
     // Dragged 60 points left and 40 down by its body.
     const Point start = tool->containerRect().center();
     const Point end(start.x - 60, start.y - 40);

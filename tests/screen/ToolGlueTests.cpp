@@ -51,15 +51,18 @@ protected:
         grey.fill(QColor(120, 120, 120));
         return writeBytes("grey.jpg", testing_support::imageFileBytes(grey, "JPEG", {}, false));
     }
-    // The title bar's button of that title, clicked as the user does.
-    void clickTitleBarButton(const std::string& title) {
+    // The button of that title inside the view, clicked as the user does.
+    void clickButton(const View* parent, const std::string& title) {
         Button* found = nullptr;
-        for (Button* b : o().vwTopContainer->findChildren<Button*>())
-            if (b->title() == title) found = b;
+        // Through dynamic_cast: Button has no meta-object of its own, so a
+        // qobject_cast would take any push button for one.
+        for (QWidget* w : parent->findChildren<QWidget*>())
+            if (auto* b = dynamic_cast<Button*>(w); b && b->title() == title) found = b;
         ASSERT_NE(found, nullptr) << title;
         QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(found->width() / 2, found->height() / 2));
         QApplication::processEvents();
     }
+    void clickTitleBarButton(const std::string& title) { clickButton(o().vwTopContainer, title); }
     // The preview picture on screen now.
     ImageRef shown() const { return o().imgvwAfterBokesh->image(); }
     // Saves through the save panel and reads the file back upright.
@@ -73,15 +76,6 @@ protected:
         const QImage small = saved->bitmap().scaled(shown()->bitmap().size(), Qt::IgnoreAspectRatio,
                                                     Qt::SmoothTransformation);
         return meanDifference(small, shown()->bitmap());
-    }
-    // The panel's button of that title, clicked as the user does.
-    void clickPanelButton(View* panel, const std::string& title) {
-        Button* found = nullptr;
-        for (Button* b : panel->findChildren<Button*>())
-            if (b->title() == title) found = b;
-        ASSERT_NE(found, nullptr) << title;
-        QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(found->width() / 2, found->height() / 2));
-        QApplication::processEvents();
     }
     // A point of a y-up view, in the window, for the mouse.
     QPoint inWindow(const View* view, Point p) const {
@@ -237,9 +231,9 @@ TEST_F(ToolGlue, TextWatermarksAreSavedWhereThePreviewShowedThem) {
         QTest::keyClicks(editor, text);
     };
     typeInto("FIRST");
-    clickPanelButton(o().vwWatermarkSetting, "Add text");
+    clickButton(o().vwWatermarkSetting, "Add text");
     typeInto("SECOND");
-    clickPanelButton(o().vwWatermarkSetting, "Apply");
+    clickButton(o().vwWatermarkSetting, "Apply");
     ASSERT_EQ(s().arrWatermarkObjects.size(), 2u);
     EXPECT_EQ(s().arrWatermarkObjects[0]->txtStr, "FIRST");
     EXPECT_EQ(s().arrWatermarkObjects[1]->txtStr, "SECOND");

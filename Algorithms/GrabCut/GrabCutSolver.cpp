@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "platform/dispatch/Dispatch.h"
+
 namespace algorithms::grabcut {
 
 namespace {
@@ -155,12 +157,21 @@ cv::Vec3d colourAt(const cv::Mat& rgb, int y, int x) {
 }
 
 // Runs body(stripe, firstRow, endRow) over fixed stripes of `rows` in parallel.
+// The work goes through our own pool, whose hand-overs the race checker sees.
 template <class Body>
 void forStripes(int rows, int stripes, const Body& body) {
-    cv::parallel_for_(cv::Range(0, stripes), [&](const cv::Range& r) {
-        for (int s = r.start; s < r.end; ++s)
+    platform::dispatch::applyInBands(size_t(stripes), size_t(stripes), [&](size_t first, size_t end) {
+        for (int s = int(first); s < int(end); ++s)
             body(s, int(int64_t(rows) * s / stripes), int(int64_t(rows) * (s + 1) / stripes));
     });
+}
+
+// Runs body(firstRow, endRow) over bands of [0, rows) in parallel.
+template <class Body>
+void forRows(int rows, const Body& body) {
+    const size_t bands = platform::dispatch::concurrency() * 4;
+    platform::dispatch::applyInBands(size_t(std::max(rows, 0)), bands,
+                                     [&](size_t first, size_t end) { body(int(first), int(end)); });
 }
 
 // The contrast scale of the whole picture: the inverse of twice the mean
@@ -203,8 +214,8 @@ Links neighbourLinks(const cv::Mat& rgb, const cv::Rect& area, double beta) {
     l.up.create(area.size(), CV_64F);
     l.upRight.create(area.size(), CV_64F);
     const double diagonal = kGamma / std::sqrt(2.0);
-    cv::parallel_for_(cv::Range(0, area.height), [&](const cv::Range& r) {
-        for (int ly = r.start; ly < r.end; ++ly) {
+    forRows(area.height, [&](int firstRow, int endRow) {
+        for (int ly = firstRow; ly < endRow; ++ly) {
             const int y = area.y + ly;
             double *left = l.left.ptr<double>(ly), *upLeft = l.upLeft.ptr<double>(ly);
             double *up = l.up.ptr<double>(ly), *upRight = l.upRight.ptr<double>(ly);
@@ -276,8 +287,8 @@ int cutArea(const cv::Mat& rgb, cv::Mat& labels, const cv::Rect& area, const Lin
              const Gmm& fg) {
     // Terminal weights per pixel: to the source (foreground) and to the sink.
     cv::Mat toSource(area.size(), CV_64F), toSink(area.size(), CV_64F);
-    cv::parallel_for_(cv::Range(0, area.height), [&](const cv::Range& r) {
-        for (int ly = r.start; ly < r.end; ++ly) {
+    forRows(area.height, [&](int firstRow, int endRow) {
+        for (int ly = firstRow; ly < endRow; ++ly) {
             const uchar* label = labels.ptr<uchar>(area.y + ly) + area.x;
             double *source = toSource.ptr<double>(ly), *sink = toSink.ptr<double>(ly);
             for (int lx = 0; lx < area.width; ++lx) {

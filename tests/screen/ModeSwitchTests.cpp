@@ -79,6 +79,8 @@ protected:
     void chooseMode(long row) {
         clickRow(row);
         QTest::qWait(550);  // past the menu's click lock
+        // Its timer may start late on a slow machine: wait for it to let go.
+        waitFor([&] { return !s().isEffectApplying; });
     }
     bool settled() {
         return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy() &&

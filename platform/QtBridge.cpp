@@ -12,4 +12,12 @@ Color fromQt(const QColor& c) {
     return {rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF()};
 }
 
+QString toCssColor(const Color& c) {
+    return QString("rgba(%1,%2,%3,%4)")
+        .arg(Color::toByte(c.red))
+        .arg(Color::toByte(c.green))
+        .arg(Color::toByte(c.blue))
+        .arg(c.alpha);
+}
+
 }  // namespace platform

@@ -36,6 +36,8 @@ inline QRect roundedToPixels(const QRectF& r) {
 
 QColor toQt(const Color& c);
 Color fromQt(const QColor& c);
+// The colour as a style sheet writes it: "rgba(r,g,b,a)".
+QString toCssColor(const Color& c);
 
 // y-up point in a container of height h <-> Qt's top-left point.
 inline QPointF toQtTopLeft(Point p, double h) { return {p.x, h - p.y}; }

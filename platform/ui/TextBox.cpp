@@ -23,14 +23,6 @@ Qt::Alignment qtAlignment(TextAlignment a) {
     }
 }
 
-QString cssColor(const Color& c) {
-    return QString("rgba(%1,%2,%3,%4)")
-        .arg(Color::toByte(c.red))
-        .arg(Color::toByte(c.green))
-        .arg(Color::toByte(c.blue))
-        .arg(c.alpha);
-}
-
 TextAttributes faded(TextAttributes a, double alpha) {
     a.foregroundColor = a.foregroundColor.withAlpha(a.foregroundColor.alpha * alpha);
     if (a.strokeColor) a.strokeColor = a.strokeColor->withAlpha(a.strokeColor->alpha * alpha);
@@ -153,7 +145,7 @@ void TextBox::styleEditor() {
     editor_->document()->setDefaultTextOption(option);
     const Color c = attributes_.foregroundColor.withAlpha(attributes_.foregroundColor.alpha * textAlpha_);
     editor_->setStyleSheet(QString("QPlainTextEdit { background: transparent; color: %1; border: none; }")
-                               .arg(cssColor(c)));
+                               .arg(toCssColor(c)));
 }
 
 void TextBox::resizeEvent(QResizeEvent* event) {

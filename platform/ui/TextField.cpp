@@ -35,14 +35,6 @@ Qt::Alignment qtAlignment(TextAlignment a) {
     }
 }
 
-QString cssColor(const Color& c) {
-    return QString("rgba(%1,%2,%3,%4)")
-        .arg(Color::toByte(c.red))
-        .arg(Color::toByte(c.green))
-        .arg(Color::toByte(c.blue))
-        .arg(c.alpha);
-}
-
 }  // namespace
 
 TextField::TextField(const Rect& frame, const std::string& text) : Control(frame) {
@@ -146,7 +138,7 @@ void TextField::styleEditor() {
     f.setPixelSize(std::max(1, int(font().pointSize() + 0.5)));
     editor_->setFont(f);
     editor_->setStyleSheet(QString("QLineEdit { background: %1; color: %2; border: %3; padding: 0 2px; }")
-                               .arg(bordered_ ? "rgba(0,0,0,0.35)" : "transparent", cssColor(textColor_),
+                               .arg(bordered_ ? "rgba(0,0,0,0.35)" : "transparent", toCssColor(textColor_),
                                     bordered_ ? "1px solid rgba(120,120,120,0.8)" : "none"));
 }
 

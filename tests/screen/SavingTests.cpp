@@ -60,6 +60,7 @@ protected:
         screen().setOutputOpener([this](const std::string& path) { opened.push_back(path); });
     }
     void TearDown() override {
+        release = true;  // a held export that a failed test left behind finishes
         if (!immutableFolder.empty()) setImmutable(immutableFolder, false);
         EditingScreen::TearDown();
     }
@@ -90,8 +91,23 @@ protected:
         return box ? box->text().toStdString() + "|" + box->informativeText().toStdString() : std::string();
     }
 
+    // An edited photo whose save to "saved" is under way and held until
+    // `release` is set.
+    void startHeldExport() {
+        open(writePhoto("photo.jpg", 40, 30));
+        s().isChangesMade = true;
+        screen().setExportHook([this] {
+            while (!release) QThread::msleep(5);
+        });
+        clickSave();
+        typeInSavePanel(path("saved"));
+        QMetaObject::invokeMethod(SavePanel::shownPanel()->dialog(), "accept");
+        ASSERT_TRUE(waitFor([&] { return screen().isExporting(); }));
+    }
+
     std::vector<std::string> opened;
     std::string immutableFolder;
+    std::atomic<bool> release{false};
 };
 
 struct FormatCase {
@@ -311,16 +327,7 @@ TEST_F(Saving, QuitAfterDontSaveAsksNoMore) {
 // While an export runs a second save or share is refused, and closing and
 // quitting wait for it.
 TEST_F(Saving, ARunningExportHoldsOffSavesAndTheWayOut) {
-    open(writePhoto("photo.jpg", 40, 30));
-    s().isChangesMade = true;
-    std::atomic<bool> release{false};
-    screen().setExportHook([&] {
-        while (!release) QThread::msleep(5);
-    });
-    clickSave();
-    typeInSavePanel(path("saved"));
-    QMetaObject::invokeMethod(SavePanel::shownPanel()->dialog(), "accept");
-    ASSERT_TRUE(waitFor([&] { return screen().isExporting(); }));
+    ASSERT_NO_FATAL_FAILURE(startHeldExport());
     EXPECT_FALSE(o().btnExport->isEnabled());
     EXPECT_FALSE(o().btnShareService->isEnabled());
     screen().tryToPerform("btnExportDenoisedImageTapped:", nullptr);
@@ -341,16 +348,7 @@ TEST_F(Saving, ARunningExportHoldsOffSavesAndTheWayOut) {
 }
 
 TEST_F(Saving, ClosingDuringAnExportClosesOnceSaved) {
-    open(writePhoto("photo.jpg", 40, 30));
-    s().isChangesMade = true;
-    std::atomic<bool> release{false};
-    screen().setExportHook([&] {
-        while (!release) QThread::msleep(5);
-    });
-    clickSave();
-    typeInSavePanel(path("saved"));
-    QMetaObject::invokeMethod(SavePanel::shownPanel()->dialog(), "accept");
-    ASSERT_TRUE(waitFor([&] { return screen().isExporting(); }));
+    ASSERT_NO_FATAL_FAILURE(startHeldExport());
     screen().tryToPerform("btnCloseWindowTapped:", nullptr);
     EXPECT_TRUE(window->isVisible());
     release = true;
@@ -361,16 +359,7 @@ TEST_F(Saving, ClosingDuringAnExportClosesOnceSaved) {
 // The export works from what was set when it was queued: a share flag or
 // an edit that comes meanwhile neither stops the write nor counts as saved.
 TEST_F(Saving, TheExportWorksFromItsSnapshot) {
-    open(writePhoto("photo.jpg", 40, 30));
-    s().isChangesMade = true;
-    std::atomic<bool> release{false};
-    screen().setExportHook([&] {
-        while (!release) QThread::msleep(5);
-    });
-    clickSave();
-    typeInSavePanel(path("saved"));
-    QMetaObject::invokeMethod(SavePanel::shownPanel()->dialog(), "accept");
-    ASSERT_TRUE(waitFor([&] { return screen().isExporting(); }));
+    ASSERT_NO_FATAL_FAILURE(startHeldExport());
     s().isSocialShareTapped = true;
     s().rotateObject.angle = 90;
     release = true;

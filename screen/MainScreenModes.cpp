@@ -141,13 +141,6 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
         s.toolType = ToolTypeCustomErase;
 
     tools::TouchDrawView* host = o.touchDrawView;
-    auto hideMaskBrush = [&] {
-        if (tools::VMBrushImageView* brush = o.brushImageView) {
-            brush->setHidden(true);
-            brush->hideCustomCursor();
-            brush->resetAll();
-        }
-    };
     switch (s.toolType) {
         case ToolTypeCustom:
         case ToolTypeCustomErase:
@@ -187,17 +180,22 @@ void MainScreenViewController::btnBackOnSettingTapped(Object*) {
     overlayImageSelectionChange(chosenOverlayDesign());
 }
 
+// The mask brush view hidden, its cursor hidden and its strokes dropped.
+void MainScreenViewController::hideMaskBrush() {
+    if (tools::VMBrushImageView* brush = outlets_.brushImageView) {
+        brush->setHidden(true);
+        brush->hideCustomCursor();
+        brush->resetAll();
+    }
+}
+
 void MainScreenViewController::clearAllOverlayViews() {
     MainScreenState& s = state_;
     MainScreenOutlets& o = outlets_;
     s.maskImage = nullptr;
     s.maskImageGreen = nullptr;
-    for (View* v : std::initializer_list<View*>{o.touchDrawView.data(), o.brushImageView.data(), o.paintView})
-        show(v, false);
-    if (tools::VMBrushImageView* brush = o.brushImageView) {
-        brush->hideCustomCursor();
-        brush->resetAll();
-    }
+    for (View* v : std::initializer_list<View*>{o.touchDrawView.data(), o.paintView}) show(v, false);
+    hideMaskBrush();
     if (o.touchDrawView) o.touchDrawView->clear();
     for (View* v : std::initializer_list<View*>{o.vwTopBottomBlend.data(), o.vwCrop})
         if (v) v->removeFromSuperview();
@@ -303,11 +301,7 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
             break;
         case ToolTypeBorderStrokes:
             show(o.touchDrawView, true);
-            if (tools::VMBrushImageView* brush = o.brushImageView) {
-                brush->setHidden(true);
-                brush->hideCustomCursor();
-                brush->resetAll();
-            }
+            hideMaskBrush();
             if (tools::TouchDrawView* host = o.touchDrawView) {
                 host->setToolType(tool);
                 if (s.grabCutController && s.resizedInputImage) {

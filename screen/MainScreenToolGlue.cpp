@@ -36,11 +36,7 @@ void MainScreenViewController::btnBlendToolTapped(Object*) {
     MainScreenOutlets& o = outlets_;
     auto prepareHost = [&] {
         show(o.touchDrawView, true);
-        if (tools::VMBrushImageView* brush = o.brushImageView) {
-            brush->setHidden(true);
-            brush->hideCustomCursor();
-            brush->resetAll();
-        }
+        hideMaskBrush();
         if (o.touchDrawView) o.touchDrawView->clear();
     };
     prepareHost();

@@ -425,6 +425,7 @@ private:
     // The steps a mode arms for later belong to that mode and that image:
     // a mode switch, a new image or a full reset cancels them.
     void cancelModeSteps();
+    void hideMaskBrush();
     void clearToolMasks();
     platform::Size previewViewSize() const;
     void layPaintCanvas(platform::ImageRef& highlight, platform::ImageRef& mask, const Slider* width, float hardness,

@@ -47,8 +47,7 @@ check() {
     if [ "$name" = tsan ]; then prefix=(setarch "$(uname -m)" -R); fi
     local log=$dir/sanitizer-tests.log
     local rc=0
-    (cd $dir && "${prefix[@]}" xvfb-run -a -n $((100 + RANDOM % 800)) -s "-screen 0 1920x1080x24 -noreset" \
-        ctest --output-on-failure --parallel "$(nproc)" --timeout 1500 "$@") 2>&1 | tee "$log" || rc=$?
+    (cd $dir && "${prefix[@]}" ctest --output-on-failure --parallel "$(nproc)" --timeout 1500 "$@") 2>&1 | tee "$log" || rc=$?
     summary+=("$name ($flags): $(grep -E 'tests passed|tests failed' "$log" | tail -n 1)")
     return $rc
 }

@@ -11,7 +11,7 @@ packages=(
   libexiv2-dev libgif-dev
   libjpeg-dev zlib1g-dev libopenjp2-7-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core fonts-liberation
+  xvfb fonts-dejavu-core fonts-liberation
   libfontconfig-dev
 )
 

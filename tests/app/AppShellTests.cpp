@@ -306,15 +306,11 @@ TEST_F(AppShell, KeyEquivalentsReachTheMenu) {
     Spy spy{app::kNotificationOpenPhotoFromMenuTapped, app::kNotificationSavePhotoFromMenuTapped};
     const std::vector<std::string> both{app::kNotificationOpenPhotoFromMenuTapped,
                                         app::kNotificationSavePhotoFromMenuTapped};
-    // Shortcuts go to the active window, and a window another test shows on
-    // the same display takes that over: the keys are tried again then.
-    for (int attempt = 0; attempt < 5 && spy.heard != both; ++attempt) {
-        spy.heard.clear();
-        window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window(), 3000)) continue;
-        QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
-        QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-    }
+    // Shortcuts go to the active window.
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window(), 3000));
+    QTest::keyClick(window(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(spy.heard, both);
 }
 

@@ -54,8 +54,8 @@ protected:
         QImage shot = v->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
         return pixelAt(shot, int(x), int(v->frame().height() - yUp));
     }
-    // Pointer moves are given to the window as its own events rather than
-    // by moving the display's pointer, which other tests' windows share.
+    // Pointer moves are given to the window as its own events, which it
+    // handles at once, rather than by moving the display's pointer.
     void movePointer(View* v, QPoint local) { QTest::mouseMove(window.windowHandle(), v->mapTo(&window, local)); }
     void moveAway() {
         movePointer(window.contentView(), QPoint(390, 10));

@@ -1,6 +1,6 @@
-// Test main: every test program runs with a real QApplication, on the X
-// display that xvfb-run gives; with no display at all it falls back to
-// Qt's offscreen platform so non-GUI tests still run from a plain shell.
+// Test main: every test program runs with a real QApplication, on an X
+// server of its own; without Xvfb and with no display at all it falls back
+// to Qt's offscreen platform so non-GUI tests still run from a plain shell.
 
 #include <QApplication>
 #include <QCursor>
@@ -9,14 +9,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/dispatch/Dispatch.h"
+#include "tests/support/OwnDisplay.h"
 
 #include <cstdlib>
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // Listing the tests shows no window; only a run needs the server.
+    if (!GTEST_FLAG_GET(list_tests)) testsupport::useOwnDisplay();
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    // Test programs run side by side on one display and share its pointer;
+    // A new server puts the pointer mid-screen, where test windows open;
     // parked in a corner no test window reaches, it sends no window a
     // crossing that its test did not make.
     if (QScreen* screen = QGuiApplication::primaryScreen()) QCursor::setPos(screen->geometry().bottomRight());

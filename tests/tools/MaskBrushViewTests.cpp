@@ -326,18 +326,8 @@ TEST_F(MaskBrush, ThePointerEnteringShowsTheBrushAndTheOverlay) {
     view->showCustomCursor();
     view->setBrushRadius(8);
     view->scribbleView()->setHidden(true);
-    // The pointer is the display's, which other tests running beside this
-    // one may move meanwhile: the crossing is tried again until it is heard.
-    bool heard = false;
-    for (int attempt = 0; attempt < 5 && !heard; ++attempt) {
-        if (attempt > 0) {
-            QTest::mouseMove(window.contentView(), outside);
-            (void)QTest::qWaitFor([&] { return outs >= 1; }, 2000);
-            ins = outs = 0;
-        }
-        QTest::mouseMove(view, at(60, 50));
-        heard = QTest::qWaitFor([&] { return ins >= 1; }, 4000);
-    }
+    QTest::mouseMove(view, at(60, 50));
+    const bool heard = QTest::qWaitFor([&] { return ins >= 1; }, 4000);
     ASSERT_TRUE(heard) << ins;
     EXPECT_EQ(ins, 1);
     EXPECT_FALSE(view->scribbleView()->isHidden());
@@ -359,7 +349,7 @@ TEST_F(MaskBrush, ThePointerEnteringShowsTheBrushAndTheOverlay) {
     EXPECT_FALSE(ImageCursor::current());
     engine::ApplicationState::shared().setIsUiDisabled(false);
     view->hideCustomCursor();
-    // The pointer is left far from where other tests put their windows.
+    // The pointer is left far from where the next test puts its window.
     QTest::mouseMove(window.contentView(), QPoint(1500, -800));
     QTest::qWait(20);
 }

@@ -1,7 +1,6 @@
 #include "Algorithms/GrabCut/GrabCutSolver.h"
 
 #include <opencv2/imgproc.hpp>
-#include <opencv2/imgproc/detail/gcgraph.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,8 @@
 #include <limits>
 #include <vector>
 
+#include "Algorithms/GrabCut/GridMaxFlow.h"
+#include "platform/HugePages.h"
 #include "platform/dispatch/Dispatch.h"
 
 namespace algorithms::grabcut {
@@ -80,6 +81,7 @@ public:
             if (!(d > std::numeric_limits<double>::epsilon())) return false;
             det_[ci] = d;
             scale_[ci] = 1.0 / std::sqrt(d);
+            logScale_[ci] = std::log(scale_[ci]);
             double* v = inv_[ci];
             v[0] = (c[4] * c[8] - c[5] * c[7]) / d;
             v[3] = -(c[3] * c[8] - c[5] * c[6]) / d;
@@ -96,26 +98,29 @@ public:
 
     double component(int ci, const cv::Vec3d& colour) const {
         if (coef_[ci] <= 0) return 0;
-        const double* m = mean_[ci];
-        const double* v = inv_[ci];
-        const double d0 = colour[0] - m[0], d1 = colour[1] - m[1], d2 = colour[2] - m[2];
-        const double mult = d0 * (d0 * v[0] + d1 * v[3] + d2 * v[6]) + d1 * (d0 * v[1] + d1 * v[4] + d2 * v[7]) +
-                            d2 * (d0 * v[2] + d1 * v[5] + d2 * v[8]);
-        return scale_[ci] * std::exp(-0.5 * mult);
+        return scale_[ci] * std::exp(-0.5 * distance(ci, colour));
     }
     double probability(const cv::Vec3d& colour) const {
         double p = 0;
         for (int ci = 0; ci < kComponents; ++ci) p += coef_[ci] * component(ci, colour);
         return p;
     }
+    // The component most likely to have made the colour. Likelihoods are
+    // compared by their logarithms, which spares the exponentials; one whose
+    // exponential rounds to zero counts as zero, and ties keep the first.
     int whichComponent(const cv::Vec3d& colour) const {
         int k = 0;
+        bool found = false;
         double best = 0;
         for (int ci = 0; ci < kComponents; ++ci) {
-            const double p = component(ci, colour);
-            if (p > best) {
+            if (coef_[ci] <= 0) continue;
+            const double exponent = -0.5 * distance(ci, colour);
+            if (exponent < kExpUnderflow) continue;
+            const double l = logScale_[ci] + exponent;
+            if (!found || l > best) {
                 k = ci;
-                best = p;
+                best = l;
+                found = true;
             }
         }
         return k;
@@ -138,6 +143,17 @@ public:
     }
 
 private:
+    // Below this exp() gives zero.
+    static constexpr double kExpUnderflow = -745.1332191019412;
+
+    // The squared Mahalanobis distance of the colour from the component.
+    double distance(int ci, const cv::Vec3d& colour) const {
+        const double* m = mean_[ci];
+        const double* v = inv_[ci];
+        const double d0 = colour[0] - m[0], d1 = colour[1] - m[1], d2 = colour[2] - m[2];
+        return d0 * (d0 * v[0] + d1 * v[3] + d2 * v[6]) + d1 * (d0 * v[1] + d1 * v[4] + d2 * v[7]) +
+               d2 * (d0 * v[2] + d1 * v[5] + d2 * v[8]);
+    }
     static double determinant(const double* c) {
         return c[0] * (c[4] * c[8] - c[5] * c[7]) - c[1] * (c[3] * c[8] - c[5] * c[6]) +
                c[2] * (c[3] * c[7] - c[4] * c[6]);
@@ -149,6 +165,7 @@ private:
     double inv_[kComponents][9] = {};
     double det_[kComponents] = {};
     double scale_[kComponents] = {};
+    double logScale_[kComponents] = {};
 };
 
 cv::Vec3d colourAt(const cv::Mat& rgb, int y, int x) {
@@ -201,24 +218,13 @@ double contrastScale(const cv::Mat& rgb) {
     return 1.0 / (2 * beta / links);
 }
 
-// Neighbour links inside `area`, four per pixel (left, up-left, up,
-// up-right); links leaving the area are zero.
-struct Links {
-    cv::Mat left, upLeft, up, upRight;  // CV_64F of the area's size
-};
-
-Links neighbourLinks(const cv::Mat& rgb, const cv::Rect& area, double beta) {
-    Links l;
-    l.left.create(area.size(), CV_64F);
-    l.upLeft.create(area.size(), CV_64F);
-    l.up.create(area.size(), CV_64F);
-    l.upRight.create(area.size(), CV_64F);
+// The neighbour links of `area`'s pixels, each pixel's four backward ones
+// (left, up-left, up, up-right); links leaving the area are left out.
+void setNeighbourLinks(const cv::Mat& rgb, const cv::Rect& area, double beta, GridMaxFlow& graph) {
     const double diagonal = kGamma / std::sqrt(2.0);
     forRows(area.height, [&](int firstRow, int endRow) {
         for (int ly = firstRow; ly < endRow; ++ly) {
             const int y = area.y + ly;
-            double *left = l.left.ptr<double>(ly), *upLeft = l.upLeft.ptr<double>(ly);
-            double *up = l.up.ptr<double>(ly), *upRight = l.upRight.ptr<double>(ly);
             for (int lx = 0; lx < area.width; ++lx) {
                 const int x = area.x + lx;
                 const cv::Vec3d c = colourAt(rgb, y, x);
@@ -226,37 +232,65 @@ Links neighbourLinks(const cv::Mat& rgb, const cv::Rect& area, double beta) {
                     const cv::Vec3d d = c - colourAt(rgb, yy, xx);
                     return g * std::exp(-beta * d.dot(d));
                 };
-                left[lx] = lx > 0 ? weight(y, x - 1, kGamma) : 0;
-                upLeft[lx] = lx > 0 && ly > 0 ? weight(y - 1, x - 1, diagonal) : 0;
-                up[lx] = ly > 0 ? weight(y - 1, x, kGamma) : 0;
-                upRight[lx] = ly > 0 && lx < area.width - 1 ? weight(y - 1, x + 1, diagonal) : 0;
+                if (lx > 0) graph.setLink(lx, ly, GridMaxFlow::Left, weight(y, x - 1, kGamma));
+                if (lx > 0 && ly > 0) graph.setLink(lx, ly, GridMaxFlow::UpLeft, weight(y - 1, x - 1, diagonal));
+                if (ly > 0) graph.setLink(lx, ly, GridMaxFlow::Up, weight(y - 1, x, kGamma));
+                if (ly > 0 && lx < area.width - 1)
+                    graph.setLink(lx, ly, GridMaxFlow::UpRight, weight(y - 1, x + 1, diagonal));
             }
         }
     });
-    return l;
 }
 
 // Seeds both models from k-means clusters of their samples, as cv::grabCut
 // does (background first, from the thread's generator).
 bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) {
-    std::vector<cv::Vec3f> bgSamples, fgSamples;
-    for (int y = 0; y < rgb.rows; ++y)
-        for (int x = 0; x < rgb.cols; ++x) {
-            const cv::Vec3b& p = rgb.at<cv::Vec3b>(y, x);
-            (isBackground(labels.at<uchar>(y, x)) ? bgSamples : fgSamples).emplace_back(p[0], p[1], p[2]);
+    // The samples of each model in the picture's order, gathered in stripes
+    // into memory taken once.
+    std::vector<size_t> bgFirst(kStripes + 1, 0), fgFirst(kStripes + 1, 0);
+    forStripes(rgb.rows, kStripes, [&](int s, int y0, int y1) {
+        size_t n = 0;
+        for (int y = y0; y < y1; ++y) {
+            const uchar* label = labels.ptr<uchar>(y);
+            for (int x = 0; x < rgb.cols; ++x) n += isBackground(label[x]);
         }
-    if (bgSamples.empty() || fgSamples.empty()) return false;
-    auto seed = [](std::vector<cv::Vec3f>& samples, Gmm& gmm) {
-        const cv::Mat m(int(samples.size()), 3, CV_32F, &samples[0][0]);
+        bgFirst[s + 1] = n;
+        fgFirst[s + 1] = size_t(y1 - y0) * size_t(rgb.cols) - n;
+    });
+    for (int s = 0; s < kStripes; ++s) {
+        bgFirst[s + 1] += bgFirst[s];
+        fgFirst[s + 1] += fgFirst[s];
+    }
+    const size_t bgCount = bgFirst[kStripes], fgCount = fgFirst[kStripes];
+    if (bgCount == 0 || fgCount == 0) return false;
+    platform::HugeArray<float> bgSamples(3 * bgCount), fgSamples(3 * fgCount);
+    forStripes(rgb.rows, kStripes, [&](int s, int y0, int y1) {
+        float* toBg = bgSamples.data() + 3 * bgFirst[s];
+        float* toFg = fgSamples.data() + 3 * fgFirst[s];
+        for (int y = y0; y < y1; ++y) {
+            const uchar* label = labels.ptr<uchar>(y);
+            const cv::Vec3b* p = rgb.ptr<cv::Vec3b>(y);
+            for (int x = 0; x < rgb.cols; ++x) {
+                float*& to = isBackground(label[x]) ? toBg : toFg;
+                *to++ = p[x][0];
+                *to++ = p[x][1];
+                *to++ = p[x][2];
+            }
+        }
+    });
+    auto seed = [](platform::HugeArray<float>& samples, size_t count, Gmm& gmm) {
+        const cv::Mat m(int(count), 3, CV_32F, samples.data());
         cv::Mat clusters;
         cv::kmeans(m, std::min(kComponents, m.rows), clusters,
                    cv::TermCriteria(cv::TermCriteria::MAX_ITER, kMeansIterations, 0.0), 0, cv::KMEANS_PP_CENTERS);
         Sums s;
-        for (int i = 0; i < m.rows; ++i)
-            s.add(clusters.at<int>(i), cv::Vec3d(samples[i][0], samples[i][1], samples[i][2]));
+        for (int i = 0; i < m.rows; ++i) {
+            const float* c = m.ptr<float>(i);
+            s.add(clusters.at<int>(i), cv::Vec3d(c[0], c[1], c[2]));
+        }
         return gmm.learn(s);
     };
-    return seed(bgSamples, bg) && seed(fgSamples, fg);
+    return seed(bgSamples, bgCount, bg) && seed(fgSamples, fgCount, fg);
 }
 
 // Gives each pixel the nearest component of its model and relearns both
@@ -283,49 +317,31 @@ bool relearnModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
 
 // One graph cut of the area's pixels; the probable labels take its answer.
 // How many labels it changed.
-int cutArea(const cv::Mat& rgb, cv::Mat& labels, const cv::Rect& area, const Links& links, const Gmm& bg,
-             const Gmm& fg) {
-    // Terminal weights per pixel: to the source (foreground) and to the sink.
-    cv::Mat toSource(area.size(), CV_64F), toSink(area.size(), CV_64F);
+int cutArea(const cv::Mat& rgb, cv::Mat& labels, const cv::Rect& area, GridMaxFlow& graph, const Gmm& bg,
+            const Gmm& fg) {
+    // Terminal ties per pixel: to the source (foreground) and to the sink.
     forRows(area.height, [&](int firstRow, int endRow) {
         for (int ly = firstRow; ly < endRow; ++ly) {
             const uchar* label = labels.ptr<uchar>(area.y + ly) + area.x;
-            double *source = toSource.ptr<double>(ly), *sink = toSink.ptr<double>(ly);
             for (int lx = 0; lx < area.width; ++lx) {
                 switch (label[lx]) {
-                    case cv::GC_BGD: source[lx] = 0, sink[lx] = kLambda; break;
-                    case cv::GC_FGD: source[lx] = kLambda, sink[lx] = 0; break;
+                    case cv::GC_BGD: graph.setTerminals(lx, ly, 0, kLambda); break;
+                    case cv::GC_FGD: graph.setTerminals(lx, ly, kLambda, 0); break;
                     default: {
                         const cv::Vec3d c = colourAt(rgb, area.y + ly, area.x + lx);
-                        source[lx] = bg.cost(c);
-                        sink[lx] = fg.cost(c);
+                        graph.setTerminals(lx, ly, bg.cost(c), fg.cost(c));
                     }
                 }
             }
         }
     });
-    const int w = area.width, h = area.height;
-    cv::detail::GCGraph<double> graph(unsigned(w * h), unsigned(2 * (4 * w * h - 3 * (w + h) + 2)));
-    for (int ly = 0; ly < h; ++ly) {
-        const double *source = toSource.ptr<double>(ly), *sink = toSink.ptr<double>(ly);
-        const double *left = links.left.ptr<double>(ly), *upLeft = links.upLeft.ptr<double>(ly);
-        const double *up = links.up.ptr<double>(ly), *upRight = links.upRight.ptr<double>(ly);
-        for (int lx = 0; lx < w; ++lx) {
-            const int v = graph.addVtx();
-            graph.addTermWeights(v, source[lx], sink[lx]);
-            if (lx > 0) graph.addEdges(v, v - 1, left[lx], left[lx]);
-            if (lx > 0 && ly > 0) graph.addEdges(v, v - w - 1, upLeft[lx], upLeft[lx]);
-            if (ly > 0) graph.addEdges(v, v - w, up[lx], up[lx]);
-            if (lx < w - 1 && ly > 0) graph.addEdges(v, v - w + 1, upRight[lx], upRight[lx]);
-        }
-    }
-    graph.maxFlow();
+    graph.cut();
     int changed = 0;
-    for (int ly = 0; ly < h; ++ly) {
+    for (int ly = 0; ly < area.height; ++ly) {
         uchar* label = labels.ptr<uchar>(area.y + ly) + area.x;
-        for (int lx = 0; lx < w; ++lx) {
+        for (int lx = 0; lx < area.width; ++lx) {
             if (label[lx] != cv::GC_PR_BGD && label[lx] != cv::GC_PR_FGD) continue;
-            const uchar now = graph.inSourceSegment(ly * w + lx) ? cv::GC_PR_FGD : cv::GC_PR_BGD;
+            const uchar now = graph.inSourceSegment(lx, ly) ? cv::GC_PR_FGD : cv::GC_PR_BGD;
             changed += now != label[lx];
             label[lx] = now;
         }
@@ -349,10 +365,11 @@ bool grabCutRect(const cv::Mat& rgb, const cv::Rect& rect, int iterationCount, c
     if (iterationCount > 0) {
         const cv::Rect area =
             cv::Rect(r.x - 1, r.y - 1, r.width + 2, r.height + 2) & cv::Rect(cv::Point(0, 0), rgb.size());
-        const Links links = neighbourLinks(rgb, area, contrastScale(rgb));
+        GridMaxFlow graph(area.width, area.height);
+        setNeighbourLinks(rgb, area, contrastScale(rgb), graph);
         for (int i = 0; i < iterationCount; ++i) {
             if (!relearnModels(rgb, mask, bg, fg)) return false;
-            if (cutArea(rgb, mask, area, links, bg, fg) == 0 && stopWhenSettled) break;
+            if (cutArea(rgb, mask, area, graph, bg, fg) == 0 && stopWhenSettled) break;
         }
     }
     labels = mask;

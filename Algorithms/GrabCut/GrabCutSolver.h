@@ -8,8 +8,10 @@
 // neighbour links together, so no minimum cut ever moves it: the pixels
 // beyond a one-pixel ring round the rectangle change nothing and are left
 // out of the graph. The colour models and the contrast scale still see the
-// whole picture. The per-pixel work is spread over the cores; the sums are
-// taken in fixed stripes, so a run repeats exactly.
+// whole picture. Each pass's cut starts from the flow of the pass before, as
+// only the terminal ties change between passes. The per-pixel work is spread
+// over the cores; the sums are taken in fixed stripes, so a run repeats
+// exactly.
 
 #include <opencv2/core.hpp>
 

@@ -1,6 +1,6 @@
 #include "platform/filters/PixelBuffers.h"
 
-#include <sys/mman.h>
+#include "platform/HugePages.h"
 
 #include <limits>
 #include <map>
@@ -18,32 +18,19 @@ constexpr size_t kHeader = 64;
 // system gives them: a full-size picture's float buffer is hundreds of
 // megabytes, and faulting it in 4 KiB at a time costs more than the kernels
 // that fill it.
-constexpr size_t kHugePage = size_t(2) << 20;
-constexpr size_t kMappedFrom = 4 * kHugePage;
-
-struct MappedBlock {
-    void* base;
-    size_t length;
-};
+constexpr size_t kMappedFrom = size_t(8) << 20;
 
 uchar* allocateBlock(size_t bytes) {
     if (bytes < kMappedFrom) return static_cast<uchar*>(cv::fastMalloc(bytes + kHeader)) + kHeader;
-    // One huge page more than needed, so the pixels can start on a boundary
-    // with the header just before it.
-    const size_t length = (bytes + kHeader + 2 * kHugePage - 1) / kHugePage * kHugePage;
-    void* base = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<uintptr_t>(base);
-    auto* data = reinterpret_cast<uchar*>((start + kHeader + kHugePage - 1) / kHugePage * kHugePage);
-    madvise(base, length, MADV_HUGEPAGE);
-    *reinterpret_cast<MappedBlock*>(data - kHeader + sizeof(size_t)) = {base, length};
+    MappedPages pages;
+    uchar* data = mapHugePages(bytes, kHeader, pages);
+    *reinterpret_cast<MappedPages*>(data - kHeader + sizeof(size_t)) = pages;
     return data;
 }
 
 void freeBlock(uchar* data, size_t capacity) {
     if (capacity < kMappedFrom) return cv::fastFree(data - kHeader);
-    const MappedBlock block = *reinterpret_cast<const MappedBlock*>(data - kHeader + sizeof(size_t));
-    munmap(block.base, block.length);
+    unmapPages(*reinterpret_cast<const MappedPages*>(data - kHeader + sizeof(size_t)));
 }
 
 class Recycler final : public cv::MatAllocator {

@@ -4,6 +4,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/ImageProcessing.h"
+#include "platform/dispatch/Dispatch.h"
 
 namespace engine {
 
@@ -31,8 +32,8 @@ cv::Mat CoherenceShockFilter(const cv::Mat& source, int32_t sigma, int32_t block
             cv::erode(result, ero, cv::Mat());
             cv::dilate(result, dil, cv::Mat());
             cv::Mat choice = ero;
-            cv::parallel_for_(cv::Range(0, result.rows), [&](const cv::Range& rows) {
-                for (int j = rows.start; j < rows.end; ++j) {
+            platform::dispatch::parallelRows(result.rows, result.cols, [&](int firstRow, int endRow) {
+                for (int j = firstRow; j < endRow; ++j) {
                     const cv::Vec6f* e = eigen.ptr<cv::Vec6f>(j);
                     const float *xx = gxx.ptr<float>(j), *xy = gxy.ptr<float>(j), *yy = gyy.ptr<float>(j);
                     cv::Vec3b* c = choice.ptr<cv::Vec3b>(j);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "engine/ImageProcessing.h"
+#include "platform/dispatch/Dispatch.h"
 
 namespace engine {
 
@@ -102,8 +103,8 @@ cv::Mat ImageProcessing::pinholeCameraConversion(cv::Mat mat) {
         cv::GaussianBlur(work, work, cv::Size(3, 3), 3, 0, cv::BORDER_DEFAULT);
         const int hx = work.cols / 2, hy = work.rows / 2;
         cv::Mat result(work.size(), work.type());
-        cv::parallel_for_(cv::Range(0, work.rows), [&](const cv::Range& rows) {
-            for (int j = rows.start; j < rows.end; ++j) {
+        platform::dispatch::parallelRows(work.rows, work.cols, [&](int firstRow, int endRow) {
+            for (int j = firstRow; j < endRow; ++j) {
                 // A side under 2 pixels has no half to measure by: no falloff along it.
                 const double dy = hy > 0 ? double(j - hy) / hy : 0.0;
                 const cv::Vec4b* in = work.ptr<cv::Vec4b>(j);

@@ -7,6 +7,7 @@
 
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
+#include "platform/dispatch/Dispatch.h"
 
 namespace engine {
 
@@ -26,8 +27,8 @@ ImageRef ImageProcessing::twirilEffect(const ImageRef& image) {
     if (s.rows < 2 || s.cols < 2) return NSImageFromCVMat(s);
     const float R = float(std::min(s.rows, s.cols) / 2), cx = float(s.cols) * 0.5f, cy = float(s.rows) * 0.5f;
     const float maxX = float(s.cols - 1), maxY = float(s.rows - 1);
-    cv::parallel_for_(cv::Range(0, s.rows), [&](const cv::Range& rows) {
-        for (int i = rows.start; i < rows.end; ++i) {
+    platform::dispatch::parallelRows(s.rows, s.cols, [&](int firstRow, int endRow) {
+        for (int i = firstRow; i < endRow; ++i) {
             cv::Vec3b* out = d.ptr<cv::Vec3b>(i);
             for (int j = 0; j < s.cols; ++j) {
                 const float dx = float(j) - cx, dy = float(i) - cy, d2 = dx * dx + dy * dy;

@@ -183,14 +183,6 @@ void forStripes(int rows, int stripes, const Body& body) {
     });
 }
 
-// Runs body(firstRow, endRow) over bands of [0, rows) in parallel.
-template <class Body>
-void forRows(int rows, const Body& body) {
-    const size_t bands = platform::dispatch::concurrency() * 4;
-    platform::dispatch::applyInBands(size_t(std::max(rows, 0)), bands,
-                                     [&](size_t first, size_t end) { body(int(first), int(end)); });
-}
-
 // The contrast scale of the whole picture: the inverse of twice the mean
 // squared colour step between neighbours.
 double contrastScale(const cv::Mat& rgb) {
@@ -222,7 +214,7 @@ double contrastScale(const cv::Mat& rgb) {
 // (left, up-left, up, up-right); links leaving the area are left out.
 void setNeighbourLinks(const cv::Mat& rgb, const cv::Rect& area, double beta, GridMaxFlow& graph) {
     const double diagonal = kGamma / std::sqrt(2.0);
-    forRows(area.height, [&](int firstRow, int endRow) {
+    platform::dispatch::parallelRows(area.height, area.width, [&](int firstRow, int endRow) {
         for (int ly = firstRow; ly < endRow; ++ly) {
             const int y = area.y + ly;
             for (int lx = 0; lx < area.width; ++lx) {
@@ -320,7 +312,7 @@ bool relearnModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
 int cutArea(const cv::Mat& rgb, cv::Mat& labels, const cv::Rect& area, GridMaxFlow& graph, const Gmm& bg,
             const Gmm& fg) {
     // Terminal ties per pixel: to the source (foreground) and to the sink.
-    forRows(area.height, [&](int firstRow, int endRow) {
+    platform::dispatch::parallelRows(area.height, area.width, [&](int firstRow, int endRow) {
         for (int ly = firstRow; ly < endRow; ++ly) {
             const uchar* label = labels.ptr<uchar>(area.y + ly) + area.x;
             for (int lx = 0; lx < area.width; ++lx) {

@@ -276,6 +276,16 @@ void applyInBands(size_t count, size_t bands, const std::function<void(size_t, s
     apply(bands, [&](size_t b) { body(count * b / bands, count * (b + 1) / bands); });
 }
 
+void parallelRows(int rows, int cols, const std::function<void(int, int)>& body) {
+    if (rows <= 0) return;
+    constexpr long long kPixelsPerChunk = 16384;
+    const long long pixels = (long long)rows * std::max(cols, 1);
+    const long long byWork = std::max(1LL, pixels / kPixelsPerChunk);
+    const long long byPool = (long long)concurrency() * 4;
+    applyInBands(size_t(rows), size_t(std::min(byWork, byPool)),
+                 [&](size_t begin, size_t end) { body(int(begin), int(end)); });
+}
+
 struct PerformToken::Flag {
     std::atomic<bool> cancelled{false};
 };

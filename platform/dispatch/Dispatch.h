@@ -44,6 +44,10 @@ void apply(size_t count, const std::function<void(size_t)>& body);
 // at most count) and calls body(begin, end) for each across the pool.
 void applyInBands(size_t count, size_t bands, const std::function<void(size_t, size_t)>& body);
 
+// Calls body(firstRow, endRow) over [0, rows) in chunks across the pool;
+// `cols` (pixels per row) sets how finely the work is split.
+void parallelRows(int rows, int cols, const std::function<void(int, int)>& body);
+
 // A pending delayed perform; cancel() stops it if it has not fired yet.
 class PerformToken {
 public:

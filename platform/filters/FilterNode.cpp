@@ -35,16 +35,6 @@ PixelRect PixelRect::enclosing(const Rect& r) {
     return {int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
 }
 
-void parallelRows(int rows, int cols, const std::function<void(int, int)>& body) {
-    if (rows <= 0) return;
-    constexpr long long kPixelsPerChunk = 16384;
-    const long long pixels = (long long)rows * std::max(cols, 1);
-    const long long byWork = std::max(1LL, pixels / kPixelsPerChunk);
-    const long long byPool = (long long)dispatch::concurrency() * 4;
-    dispatch::applyInBands(size_t(rows), size_t(std::min(byWork, byPool)),
-                           [&](size_t begin, size_t end) { body(int(begin), int(end)); });
-}
-
 namespace {
 
 using Operations = std::vector<PixelOperation>;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Geometry.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/filters/Float4.h"
 
 namespace platform::filters {
@@ -62,9 +63,7 @@ private:
 
 using NodeRef = std::shared_ptr<const Node>;
 
-// Calls body(firstRow, endRow) over [0, rows) in chunks across the pool;
-// `cols` (pixels per row) sets how finely the work is split.
-void parallelRows(int rows, int cols, const std::function<void(int, int)>& body);
+using dispatch::parallelRows;
 
 // Pixels of the buffer of r outside `keep` become clear.
 void clearOutside(cv::Mat& m, const PixelRect& r, const PixelRect& keep);

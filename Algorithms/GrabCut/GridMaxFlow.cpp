@@ -152,11 +152,15 @@ int GridMaxFlow::rootDistance(size_t n) {
     return d;
 }
 
-void GridMaxFlow::adoptSourceOrphan(size_t n) {
+template <bool Sink>
+void GridMaxFlow::adoptOrphan(size_t n) {
+    // The residual arc that a parent in direction d would carry flow by:
+    // from it to n in the source tree, from n to it in the sink tree.
+    auto open = [&](int d) { return residual_[Sink ? arc(n, d) : sister(n, d)] != 0; };
     int best = kFar, bestDirection = -1;
     for (int d = 0; d < 8; ++d) {
         const size_t j = neighbour(n, d);
-        if (residual_[sister(n, d)] == 0 || sink_[j] || parent_[j] == kFree) continue;
+        if (!open(d) || bool(sink_[j]) != Sink || parent_[j] == kFree) continue;
         const int distance = rootDistance(j);
         if (distance < best) {
             best = distance;
@@ -169,39 +173,14 @@ void GridMaxFlow::adoptSourceOrphan(size_t n) {
         distance_[n] = best + 1;
         return;
     }
+    // No way back to the root: n is free, its neighbours in the tree may
+    // grow into it again, and its children are orphans in turn.
     parent_[n] = kFree;
     for (int d = 0; d < 8; ++d) {
         const size_t j = neighbour(n, d);
         const uint8_t p = parent_[j];
-        if (sink_[j] || p == kFree) continue;
-        if (residual_[sister(n, d)] != 0) setActive(j);
-        if (p < 8 && neighbour(j, p) == n) pushOrphanBack(j);
-    }
-}
-
-void GridMaxFlow::adoptSinkOrphan(size_t n) {
-    int best = kFar, bestDirection = -1;
-    for (int d = 0; d < 8; ++d) {
-        const size_t j = neighbour(n, d);
-        if (residual_[arc(n, d)] == 0 || !sink_[j] || parent_[j] == kFree) continue;
-        const int distance = rootDistance(j);
-        if (distance < best) {
-            best = distance;
-            bestDirection = d;
-        }
-    }
-    if (bestDirection >= 0) {
-        parent_[n] = uint8_t(bestDirection);
-        time_[n] = clock_;
-        distance_[n] = best + 1;
-        return;
-    }
-    parent_[n] = kFree;
-    for (int d = 0; d < 8; ++d) {
-        const size_t j = neighbour(n, d);
-        const uint8_t p = parent_[j];
-        if (!sink_[j] || p == kFree) continue;
-        if (residual_[arc(n, d)] != 0) setActive(j);
+        if (bool(sink_[j]) != Sink || p == kFree) continue;
+        if (open(d)) setActive(j);
         if (p < 8 && neighbour(j, p) == n) pushOrphanBack(j);
     }
 }
@@ -211,9 +190,36 @@ void GridMaxFlow::adoptOrphans() {
         const size_t n = orphans_[orphanHead_];
         orphanHead_ = (orphanHead_ + 1) % count_;
         --orphanCount_;
-        if (sink_[n]) adoptSinkOrphan(n);
-        else adoptSourceOrphan(n);
+        if (sink_[n]) adoptOrphan<true>(n);
+        else adoptOrphan<false>(n);
     }
+}
+
+template <bool Sink>
+int GridMaxFlow::grow(size_t n, size_t& from) {
+    for (int d = 0; d < 8; ++d) {
+        // The source tree grows along arcs leaving n, the sink tree along
+        // arcs coming into it.
+        if (residual_[Sink ? sister(n, d) : arc(n, d)] == 0) continue;
+        const size_t j = neighbour(n, d);
+        if (parent_[j] == kFree) {
+            sink_[j] = Sink;
+            parent_[j] = uint8_t(7 - d);
+            time_[j] = time_[n];
+            distance_[j] = distance_[n] + 1;
+            setActive(j);
+        } else if (bool(sink_[j]) != Sink) {
+            // The path's middle arc runs from the source tree's side.
+            from = Sink ? j : n;
+            return Sink ? 7 - d : d;
+        } else if (time_[j] <= time_[n] && distance_[j] > distance_[n]) {
+            // A shorter way to the root.
+            parent_[j] = uint8_t(7 - d);
+            time_[j] = time_[n];
+            distance_[j] = distance_[n] + 1;
+        }
+    }
+    return -1;
 }
 
 void GridMaxFlow::cut() {
@@ -233,50 +239,8 @@ void GridMaxFlow::cut() {
         if (!have && !nextActive(n)) break;
 
         // Grows n's tree by one layer, until it meets the other tree.
-        int meet = -1;
         size_t from = 0;
-        if (!sink_[n]) {
-            for (int d = 0; d < 8; ++d) {
-                if (residual_[arc(n, d)] == 0) continue;
-                const size_t j = neighbour(n, d);
-                if (parent_[j] == kFree) {
-                    sink_[j] = 0;
-                    parent_[j] = uint8_t(7 - d);
-                    time_[j] = time_[n];
-                    distance_[j] = distance_[n] + 1;
-                    setActive(j);
-                } else if (sink_[j]) {
-                    meet = d;
-                    from = n;
-                    break;
-                } else if (time_[j] <= time_[n] && distance_[j] > distance_[n]) {
-                    // A shorter way to the root.
-                    parent_[j] = uint8_t(7 - d);
-                    time_[j] = time_[n];
-                    distance_[j] = distance_[n] + 1;
-                }
-            }
-        } else {
-            for (int d = 0; d < 8; ++d) {
-                if (residual_[sister(n, d)] == 0) continue;
-                const size_t j = neighbour(n, d);
-                if (parent_[j] == kFree) {
-                    sink_[j] = 1;
-                    parent_[j] = uint8_t(7 - d);
-                    time_[j] = time_[n];
-                    distance_[j] = distance_[n] + 1;
-                    setActive(j);
-                } else if (!sink_[j]) {
-                    meet = 7 - d;
-                    from = j;
-                    break;
-                } else if (time_[j] <= time_[n] && distance_[j] > distance_[n]) {
-                    parent_[j] = uint8_t(7 - d);
-                    time_[j] = time_[n];
-                    distance_[j] = distance_[n] + 1;
-                }
-            }
-        }
+        const int meet = sink_[n] ? grow<true>(n, from) : grow<false>(n, from);
         ++clock_;
         if (meet < 0) {
             haveCurrent = false;

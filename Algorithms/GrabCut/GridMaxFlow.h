@@ -54,9 +54,13 @@ private:
     void pushOrphanFront(size_t n);
     void pushOrphanBack(size_t n);
     void augment(size_t from, int d);
+    // One layer more of n's tree; the direction of the arc where it meets
+    // the other tree (leaving `from`, a source-tree node), or -1.
+    template <bool Sink>
+    int grow(size_t n, size_t& from);
     void adoptOrphans();
-    void adoptSourceOrphan(size_t n);
-    void adoptSinkOrphan(size_t n);
+    template <bool Sink>
+    void adoptOrphan(size_t n);
     // How far n's tree root is, or kFar when its path leads to an orphan;
     // marks the path with this round's time.
     int rootDistance(size_t n);

@@ -1,5 +1,7 @@
 #include "tests/support/OwnDisplay.h"
 
+#include <QStandardPaths>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -24,20 +26,6 @@ void stopServer() {
     serverPid = 0;
 }
 
-std::string findOnPath(const char* name) {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return {};
-}
-
 // Reads the display number the server writes once it accepts connections.
 bool readDisplayNumber(int fd, std::string& number) {
     char buffer[32];
@@ -60,7 +48,7 @@ bool readDisplayNumber(int fd, std::string& number) {
 void useOwnDisplay() {
     const char* choice = std::getenv("VISTRANE_TEST_DISPLAY");
     if (choice && std::strcmp(choice, "inherit") == 0) return;
-    const std::string server = findOnPath("Xvfb");
+    const std::string server = QStandardPaths::findExecutable("Xvfb").toStdString();
     if (server.empty()) return;
 
     int pipeFds[2];

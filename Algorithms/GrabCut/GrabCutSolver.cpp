@@ -79,7 +79,6 @@ public:
             }
             const double d = determinant(c);
             if (!(d > std::numeric_limits<double>::epsilon())) return false;
-            det_[ci] = d;
             scale_[ci] = 1.0 / std::sqrt(d);
             logScale_[ci] = std::log(scale_[ci]);
             double* v = inv_[ci];
@@ -163,7 +162,6 @@ private:
     double mean_[kComponents][3] = {};
     double cov_[kComponents][9] = {};
     double inv_[kComponents][9] = {};
-    double det_[kComponents] = {};
     double scale_[kComponents] = {};
     double logScale_[kComponents] = {};
 };

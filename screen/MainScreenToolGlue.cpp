@@ -16,12 +16,19 @@ void MainScreenViewController::btnOverlayToolTapped(Object*) {
     if (enterToolPanel(ToolTypeOverlay)) overlayImageSelectionChange(chosenOverlayDesign());
 }
 
-// The picker's design, else the first one offered.
-std::string MainScreenViewController::chosenOverlayDesign() const {
+// The design picked in the picker; empty when none is.
+std::string MainScreenViewController::pickedOverlayDesign() const {
     const std::vector<resources::OverlayShape> shapes = resources::overlayShapes();
     const PopUpButton* picker = outlets_.popupOverlayShapes;
     const int index = picker ? picker->indexOfSelectedItem() : -1;
-    if (index >= 0 && size_t(index) < shapes.size()) return shapes[size_t(index)].imgName;
+    return index >= 0 && size_t(index) < shapes.size() ? shapes[size_t(index)].imgName : std::string();
+}
+
+// The picker's design, else the first one offered.
+std::string MainScreenViewController::chosenOverlayDesign() const {
+    std::string picked = pickedOverlayDesign();
+    if (!picked.empty()) return picked;
+    const std::vector<resources::OverlayShape> shapes = resources::overlayShapes();
     return shapes.empty() ? std::string() : shapes.front().imgName;
 }
 
@@ -34,12 +41,6 @@ void MainScreenViewController::btnTextToolTapped(Object*) { enterToolPanel(ToolT
 void MainScreenViewController::btnBlendToolTapped(Object*) {
     if (!enterToolPanel(ToolTypeTopBottomBlend)) return;
     MainScreenOutlets& o = outlets_;
-    auto prepareHost = [&] {
-        show(o.touchDrawView, true);
-        hideMaskBrush();
-        if (o.touchDrawView) o.touchDrawView->clear();
-    };
-    prepareHost();
     if (o.vwCrop) o.vwCrop->removeFromSuperview();
     if (tools::TopBottomBlendView* panel = o.vwTopBottomBlend; panel && o.vwSettingOptions) {
         const Rect f = panel->frame();
@@ -50,8 +51,10 @@ void MainScreenViewController::btnBlendToolTapped(Object*) {
         panel->setDelegate(this);
     }
     state_.toolType = ToolTypeTopBottomBlend;
-    prepareHost();
+    show(o.touchDrawView, true);
+    hideMaskBrush();
     if (tools::TouchDrawView* host = o.touchDrawView) {
+        host->clear();
         const Size canvas = host->frame().size;
         host->drawBlendRect(Rect(-10, canvas.height / 3, canvas.width + 20, canvas.height / 3), ToolTypeTopBottomBlend);
     }
@@ -106,11 +109,9 @@ void MainScreenViewController::overlayImageSelectionChange(const std::string& im
 }
 
 void MainScreenViewController::overlayShapeSelected(Object*) {
-    PopUpButton* picker = outlets_.popupOverlayShapes;
-    const std::vector<resources::OverlayShape> shapes = resources::overlayShapes();
-    const int index = picker ? picker->indexOfSelectedItem() : -1;
-    if (state_.toolType != ToolTypeOverlay || index < 0 || size_t(index) >= shapes.size()) return;
-    overlayImageSelectionChange(shapes[size_t(index)].imgName);
+    if (state_.toolType != ToolTypeOverlay) return;
+    const std::string picked = pickedOverlayDesign();
+    if (!picked.empty()) overlayImageSelectionChange(picked);
 }
 
 void MainScreenViewController::overlayViewUpdated(const engine::AddOverlayObject& record, const ImageRef& mask,

@@ -444,6 +444,7 @@ private:
     // Opens the tool's panel from the title bar: false when refused (no
     // photo, a render running, the tool already open).
     bool enterToolPanel(int mode);
+    std::string pickedOverlayDesign() const;
     std::string chosenOverlayDesign() const;
     void autoFocusAnswered(const platform::ImageRef& preview, const platform::ImageRef& focusMask, int failure);
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libqt6opengl6-dev libqt6svg6-dev qt6-image-formats-plugins libgl1-mesa-dri
+  qt6-base-dev libqt6opengl6-dev qt6-svg-dev qt6-image-formats-plugins libgl1-mesa-dri
   libopencv-dev libopencv-contrib-dev opencv-data
   opencv-doc
   libexiv2-dev libgif-dev

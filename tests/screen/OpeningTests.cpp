@@ -460,9 +460,12 @@ TEST_F(EditingScreen, SaveWithTheSavePanelCancelledKeepsTheEditedImageAndLetsThe
 }
 
 TEST_F(EditingScreen, AfterASaveTheNextImageOpensWithoutAQuestion) {
+    screen().setOutputOpener([](const std::string&) {});
     drop(writePhoto("one.jpg", 80, 60));
     s().isChangesMade = true;
-    s().lastExportedImage = s().resizedInputImage;
+    clickSave();
+    confirmSavePanel(path("saved"));
+    ASSERT_TRUE(s().lastExportedImage);
     const std::string two = writePhoto("two.jpg", 60, 80);
     drop(two);
     EXPECT_FALSE(o().windowSaveChanges->isVisible());

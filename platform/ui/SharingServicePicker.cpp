@@ -100,13 +100,12 @@ void SharingServicePicker::showRelativeToView(View* view, std::function<void(con
 }
 
 void SharingServicePicker::failed(Service service, const std::string& error) {
-    SharingServiceDelegate* told =
-        delegate_ ? delegate_->sharingServicePicker_delegateForSharingService(*this, service) : nullptr;
-    if (told) told->sharingService(service, image_, error);
+    if (serviceDelegate_) serviceDelegate_->sharingService(service, image_, error);
 }
 
 void SharingServicePicker::share(const Offer& offer) {
     const Service service = offer.service;
+    serviceDelegate_ = delegate_ ? delegate_->sharingServicePicker_delegateForSharingService(*this, service) : nullptr;
     if (image_.isNull()) return failed(service, "There is no image to share.");
     if (!needsFile(service)) {
         if (!perform(service, image_, {})) failed(service, "The image could not be copied.");

@@ -29,6 +29,7 @@ namespace platform::ui {
 
 class View;
 class SharingServicePickerDelegate;
+class SharingServiceDelegate;
 
 class SharingServicePicker {
 public:
@@ -72,6 +73,7 @@ private:
     QImage image_;
     std::string fileStem_;
     SharingServicePickerDelegate* delegate_ = nullptr;
+    SharingServiceDelegate* serviceDelegate_ = nullptr;  // the chosen service's, from the delegate
     std::shared_ptr<int> alive_ = std::make_shared<int>();
 };
 

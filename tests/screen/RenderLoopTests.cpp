@@ -465,6 +465,21 @@ TEST_F(RenderLoop, ARequestJoiningARunningRenderRestartsTheBar) {
     engine::ApplicationState::shared().setPixelsProcessRate(0);
 }
 
+// The preview road's first rate is timed on the pool: the bar's start
+// comes back at once and gets its estimate when the timing does.
+TEST_F(RenderLoop, TheFirstRateIsTimedOffTheMainThread) {
+    engine::ApplicationState& app = engine::ApplicationState::shared();
+    app.setPixelsProcessRate(0);
+    screen().setupAndShowProgressBarViewForCurrentImage();
+    EXPECT_EQ(app.pixelsProcessRate(), 0);
+    EXPECT_EQ(s().estimatedProgressCompletionTime, 0);
+    ASSERT_TRUE(waitFor([&] { return app.pixelsProcessRate() > 0; }));
+    EXPECT_GE(s().estimatedProgressCompletionTime, 1);
+    s().isRunningAlgorithm = false;
+    screen().showProgressBarCompleted();
+    app.setPixelsProcessRate(0);
+}
+
 // The rate is measured on a real render, of a generated picture when the
 // program has no "testImage" of its own.
 TEST_F(RenderLoop, TheRateIsMeasuredEvenWithoutTheTestImage) {

@@ -727,6 +727,17 @@ TEST_F(Saving, TheExportsRateIsTimedOffTheMainThread) {
     app.setPixelsProcessRate(0);
 }
 
+// The screen is the delegate of every service of its share menu, and a
+// service that could not share says so.
+TEST_F(Saving, TheShareMenusServicesTellTheScreenOfAFailure) {
+    SharingServicePicker picker;
+    EXPECT_EQ(screen().sharingServicePicker_delegateForSharingService(picker, SharingServicePicker::Service::CopyImage),
+              &screen());
+    screen().sharingService(SharingServicePicker::Service::SendByEmail, QImage(), "no mail program");
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(alertText(), "Can't share image file|\n The image could not be handed to the service");
+}
+
 // ---- The screen's own checks that nothing else calls
 
 TEST_F(Saving, ReadOnlyFolderChecksAndThePhotoChosenForProcessing) {

@@ -30,6 +30,7 @@
 #include "resources/ui/InterfaceFiles.h"
 #include "screen/MainScreenViewController.h"
 #include "screen/ScreenClasses.h"
+#include "tests/app/ShellFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ImageFiles.h"
@@ -50,7 +51,7 @@ bool closeAsTheWindowManagerDoes(QWidget* window) {
     auto atom = [c](const char* name) {
         xcb_intern_atom_reply_t* reply =
             xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t id = reply ? reply->atom : XCB_ATOM_NONE;
+        const xcb_atom_t id = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
         std::free(reply);
         return id;
     };
@@ -66,22 +67,15 @@ bool closeAsTheWindowManagerDoes(QWidget* window) {
     return true;
 }
 
-class StartUp : public ::testing::Test {
+class StartUp : public ShellFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(defaultsDir.isValid());
-        UserDefaults::standardUserDefaults().useFileForTesting(defaultsDir.filePath("defaults.ini").toStdString());
-        UserDefaults::standardUserDefaults().setBool(true, "notShowPromotionWindow");
-        UserDefaults::standardUserDefaults().setBool(true, "dontShowTips");
-        resources::registerInterfaceFiles();
         controls::registerControlClasses();
         tools::registerToolClasses();
         screen::registerScreenClasses();
-        app::registerApplicationClasses();
         engine::ApplicationState::shared().setSelectedImageFile(nullptr);
-        objects = *InterfaceFile::load("MainMenu", &Application::sharedApplication());
-        delegate = app::AppDelegate::shared();
-        ASSERT_NE(delegate, nullptr);
+        ASSERT_NO_FATAL_FAILURE(startShell());
+        UserDefaults::standardUserDefaults().setBool(true, "dontShowTips");
         Application::sharedApplication().finishLaunching();
         ASSERT_NE(delegate->mainWindowController(), nullptr);
         window = delegate->mainWindowController()->windowMain();
@@ -91,23 +85,12 @@ protected:
         ASSERT_NE(editing, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     }
-    void TearDown() override {
-        Application::sharedApplication().setMainMenu(nullptr);
-        Application::sharedApplication().setDelegate(nullptr);
-        objects.clear();
-        ClassRegistry::unregisterClass("MainScreenViewController");
-        QCoreApplication::processEvents();
-        UserDefaults::standardUserDefaults().useFileForTesting("");
-    }
     std::string writePhoto(const std::string& name) {
         const std::string photo = platform::temporaryFilePath(name);
         testing_support::writeFile(photo, testing_support::imageFileBytes(testing_support::markedImage(400, 300), "jpeg"));
         return photo;
     }
 
-    QTemporaryDir defaultsDir;
-    TopLevelObjects objects;
-    app::AppDelegate* delegate = nullptr;
     TitleBarWindow* window = nullptr;
     screen::MainScreenViewController* editing = nullptr;
 };

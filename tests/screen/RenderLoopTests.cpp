@@ -87,6 +87,20 @@ protected:
                                            screen().createPresetObjectFromSettingWithTitle(""));
     }
     Slider* slider(Slider* MainScreenOutlets::*field) const { return o().*field; }
+    // Renders wait until the gate is opened.
+    std::shared_ptr<std::atomic<bool>> holdRenders() {
+        auto gate = std::make_shared<std::atomic<bool>>(false);
+        screen().setPreviewRenderer([gate](const screen::PreviewRenderInputs& in) {
+            while (!gate->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
+        });
+        return gate;
+    }
+    // The rate at which the preview takes that long to render.
+    void setRateForPreviewSeconds(double seconds) {
+        const Size preview = s().resizedInputImage->size();
+        engine::ApplicationState::shared().setPixelsProcessRate(int64_t(preview.width * preview.height / seconds));
+    }
 };
 
 // Each shape mode runs its own mask road and renders the settings: the
@@ -395,14 +409,9 @@ TEST_F(RenderLoop, TheProgressBarShowsOnlyForSlowRendersAndEndsFull) {
         EXPECT_TRUE(bar->isHidden()) << "a quick render shows no bar";
     }
 
-    auto gate = std::make_shared<std::atomic<bool>>(false);
-    screen().setPreviewRenderer([gate](const screen::PreviewRenderInputs& in) {
-        while (!gate->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
-    });
-    const Size preview = s().resizedInputImage->size();
+    auto gate = holdRenders();
     // 2.5 s of work for this preview: an estimate of 2 whole seconds.
-    engine::ApplicationState::shared().setPixelsProcessRate(int64_t(preview.width * preview.height / 2.5));
+    setRateForPreviewSeconds(2.5);
     QElapsedTimer asked;
     asked.start();
     screen().handleSliderBlurRegion(nullptr);
@@ -444,13 +453,8 @@ TEST(ProgressEstimate, WholeSecondsWithTheirFloors) {
 TEST_F(RenderLoop, ARequestJoiningARunningRenderRestartsTheBar) {
     screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
     ASSERT_TRUE(waitUntilSettled());
-    auto gate = std::make_shared<std::atomic<bool>>(false);
-    screen().setPreviewRenderer([gate](const screen::PreviewRenderInputs& in) {
-        while (!gate->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
-    });
-    const Size preview = s().resizedInputImage->size();
-    engine::ApplicationState::shared().setPixelsProcessRate(int64_t(preview.width * preview.height / 3.5));
+    auto gate = holdRenders();
+    setRateForPreviewSeconds(3.5);
     screen().handleSliderBlurRegion(nullptr);
     ASSERT_TRUE(waitFor([&] { return s().progressTimeCounter > 0.3; }));
     screen().handleSliderBlurRegion(nullptr);

@@ -109,13 +109,6 @@ protected:
         ASSERT_TRUE(waitFor([&] { return screen().isExporting(); }));
     }
 
-    // The close button, clicked on the key window as the user does.
-    void clickClose() {
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
-        QApplication::processEvents();
-    }
     // Types the text into the text tool's open box and applies it.
     void commitText(const char* text) {
         tools::TextWatermarkView* tool = o().textWatermarkView;
@@ -576,7 +569,7 @@ TEST_P(LostEdits, CloseAsksAfterTheEdit) {
     ASSERT_FALSE(s().isChangesMade);
     ASSERT_NO_FATAL_FAILURE(GetParam().edit(*this));
     ASSERT_FALSE(o().windowSaveChanges->isVisible());
-    clickClose();
+    ASSERT_NO_FATAL_FAILURE(clickClose());
     ASSERT_TRUE(o().windowSaveChanges->isVisible()) << "closed without a question";
     answerSaveChanges("Cancel");
     EXPECT_TRUE(window->isVisible());
@@ -623,7 +616,7 @@ TEST_F(Saving, AShareIsNoSave) {
     s().isChangesMade = true;
     ASSERT_NO_FATAL_FAILURE(shareAndDismiss());
     ASSERT_TRUE(s().lastExportedImage);
-    clickClose();
+    ASSERT_NO_FATAL_FAILURE(clickClose());
     ASSERT_TRUE(o().windowSaveChanges->isVisible()) << "close";
     answerSaveChanges("Cancel");
     EXPECT_FALSE(screen().applicationShouldQuit([] {}));
@@ -637,7 +630,7 @@ TEST_F(Saving, AShareIsNoSave) {
     ASSERT_NO_FATAL_FAILURE(shareAndDismiss());
     clickSave();
     confirmSavePanel(path("saved"));
-    clickClose();
+    ASSERT_NO_FATAL_FAILURE(clickClose());
     EXPECT_FALSE(o().windowSaveChanges->isVisible());
     EXPECT_FALSE(window->isVisible());
 }
@@ -646,14 +639,14 @@ TEST_F(Saving, AShareIsNoSave) {
 TEST_F(Saving, TheClosingSheetsSaveLeavesTheWindowOpen) {
     open(writePhoto("photo.jpg", 40, 30));
     s().isChangesMade = true;
-    clickClose();
+    ASSERT_NO_FATAL_FAILURE(clickClose());
     answerSaveChanges("Save");
     confirmSavePanel(path("saved"));
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path("saved.jpg")))) << alertText();
     QTest::qWait(50);
     EXPECT_TRUE(window->isVisible());
     // Saved: the next close asks nothing.
-    clickClose();
+    ASSERT_NO_FATAL_FAILURE(clickClose());
     EXPECT_FALSE(window->isVisible());
 }
 

@@ -108,9 +108,7 @@ double inkContrast(const QImage& picture, const QRect& box) {
 TEST_F(EditingScreen, TheSaveChangesQuestionCanBeRead) {
     drop(writePhoto("photo.jpg", 80, 60));
     s().isChangesMade = true;
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_NO_FATAL_FAILURE(clickClose());
     Window* sheet = o().windowSaveChanges;
     ASSERT_TRUE(sheet->isVisible());
     testing_support::runEventsFor(100);

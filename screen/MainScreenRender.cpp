@@ -255,10 +255,11 @@ ImageRef MainScreenViewController::addBackgroundToImage(const ImageRef& image, c
 // ---- The progress bar
 
 int64_t MainScreenViewController::calculatePixelPerSecondProcessed() {
-    return timePixelRate(createPresetObjectFromSettingWithTitle(""), state_.isExportingPhoto);
+    return timePixelRate(createPresetObjectFromSettingWithTitle(""), state_.isExportingPhoto, 0);
 }
 
-int64_t MainScreenViewController::timePixelRate(const engine::CoreFilterObject& settings, bool exportRoad) {
+int64_t MainScreenViewController::timePixelRate(const engine::CoreFilterObject& settings, bool exportRoad,
+                                                double maxPixels) {
     ImageRef picture = resources::imageNamed("testImage.png");
     if (!picture || picture->size().isEmpty()) picture = generatedTestImage();
     const Size size = picture->size();
@@ -270,15 +271,19 @@ int64_t MainScreenViewController::timePixelRate(const engine::CoreFilterObject& 
         context.fillRect(Rect(size.width / 4, size.height / 4, size.width / 2, size.height / 2));
     });
     // An export runs the full-size road, whose blur grows with the picture,
-    // so it is timed on that road at three times the preview's size.
+    // so it is timed on that road at three times the preview's size; never
+    // on more pixels than the picture whose time it estimates, and never on
+    // so few that the timing is mostly overhead.
+    double scale = exportRoad ? 3 : 1;
+    if (maxPixels > 0) scale = std::clamp(std::sqrt(maxPixels / (size.width * size.height)), 1.0 / 3, scale);
+    const Size timedSize(std::floor(size.width * scale), std::floor(size.height * scale));
     ImageRef timed = picture;
-    if (exportRoad) {
-        timed = Image::makeByDrawing(Size(size.width * 3, size.height * 3), [&](GraphicsContext& context) {
-            context.drawImage(*picture, Rect(0, 0, size.width * 3, size.height * 3));
+    if (timedSize != size) {
+        timed = Image::makeByDrawing(timedSize, [&](GraphicsContext& context) {
+            context.drawImage(*picture, Rect(Point(), timedSize));
         });
         if (!timed) return 0;
     }
-    const Size timedSize = timed->size();
     QElapsedTimer clock;
     clock.start();
     ImageRef out = exportRoad ? engine::composeFullSizeImage(timed, mask, settings)
@@ -330,8 +335,8 @@ void MainScreenViewController::setupAndShowProgressBarViewForCurrentImage() {
         rateTiming_ = true;
         const engine::CoreFilterObject settings = createPresetObjectFromSettingWithTitle("");
         std::weak_ptr<int> alive = alive_;
-        dispatch::globalQueue().async([this, alive, settings] {
-            const int64_t rate = timePixelRate(settings, false);
+        dispatch::globalQueue().async([this, alive, settings, pixels] {
+            const int64_t rate = timePixelRate(settings, false, pixels);
             dispatch::mainQueue().async([this, alive, rate] {
                 if (alive.expired()) return;
                 rateTiming_ = false;

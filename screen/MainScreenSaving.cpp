@@ -326,10 +326,11 @@ void MainScreenViewController::saveOutPutImage(const std::optional<std::string>&
     std::shared_ptr<std::function<void()>> hook = exportHook_;
     const bool timed = !exportUsesLoading_;
     const uint64_t display = exportProgressDisplay_;
+    const double photoPixels = pixels.width * pixels.height;
     dispatch::globalQueue().async([=, this] {
         // The bar's rate, timed here before the export so the two do not share the cores.
         if (timed) {
-            const int64_t rate = timePixelRate(in.snapshot, true);
+            const int64_t rate = timePixelRate(in.snapshot, true, photoPixels);
             dispatch::mainQueue().async([=, this] {
                 if (!alive.expired()) pixelRateMeasured(display, rate, true);
             });

@@ -388,8 +388,9 @@ public:
     // Pixels per second of the preview road (the export road while an export
     // is being set up), timed on the "testImage" picture; 0 when it cannot tell.
     int64_t calculatePixelPerSecondProcessed();
-    // The same timing with the given settings; any thread.
-    static int64_t timePixelRate(const engine::CoreFilterObject& settings, bool exportRoad);
+    // The same timing with the given settings, on no more pixels than
+    // maxPixels (when above 0); any thread.
+    static int64_t timePixelRate(const engine::CoreFilterObject& settings, bool exportRoad, double maxPixels);
     // The bar's estimate in whole seconds: at least 1, an export 2 more and at least 3; 0 without a rate.
     static double progressEstimate(double pixels, int64_t rate, bool exporting);
     // The render of a request; composePreviewImage unless a test holds it back.

@@ -412,6 +412,8 @@ TEST_F(RenderLoop, TheProgressBarShowsOnlyForSlowRendersAndEndsFull) {
     auto gate = holdRenders();
     // 2.5 s of work for this preview: an estimate of 2 whole seconds.
     setRateForPreviewSeconds(2.5);
+    // The last render's full bar has gone (a slow first render showed it).
+    ASSERT_TRUE(waitFor([&] { return bar->isHidden(); }));
     QElapsedTimer asked;
     asked.start();
     screen().handleSliderBlurRegion(nullptr);

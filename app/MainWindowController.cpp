@@ -1,9 +1,11 @@
 #include "app/MainWindowController.h"
 
+#include "platform/dispatch/Dispatch.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TitleBarWindow.h"
+#include "screen/MainScreenViewController.h"
 
 namespace app {
 
@@ -102,6 +104,17 @@ void MainWindowController::mouseDragged(const Event& event, controls::MouseDownV
         if (origin.y + frame.height() > full.y() + full.height()) origin.y = full.y() + full.height() - frame.height();
     }
     windowMain_->setFrame(Rect(origin, frame.size), true);
+}
+
+bool MainWindowController::windowShouldClose(Window&) {
+    auto* screen = dynamic_cast<screen::MainScreenViewController*>(mainScreenViewController_.get());
+    if (!screen) return true;
+    // After the close event: a close asked from inside it would be refused.
+    std::weak_ptr<int> alive = alive_;
+    dispatch::mainQueue().async([alive, screen] {
+        if (!alive.expired()) screen->closeAskedByWindowManager();
+    });
+    return false;
 }
 
 void MainWindowController::windowDidResize(Window&) { post(kNotificationWindowResized); }

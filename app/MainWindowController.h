@@ -65,6 +65,10 @@ public:
     void windowDidEndLiveResize(platform::ui::Window&) override;
     void windowDidEnterFullScreen(platform::ui::Window&) override;
     void windowDidExitFullScreen(platform::ui::Window&) override;
+    // A close asked by the window manager goes the editing screen's close
+    // road (the question about unsaved edits, a running save first); the
+    // screen closes the window itself when it may.
+    bool windowShouldClose(platform::ui::Window&) override;
 
     // Drag areas move the main window with the pointer; its top never rises
     // above the top of the screen (menu bar area included).
@@ -83,6 +87,7 @@ private:
     std::unique_ptr<platform::ui::ViewController> mainScreenViewController_;
     platform::ui::ViewController* myCurrentViewController_ = nullptr;
     platform::Point initialLocation_;  // in the window, at the last press on a drag area
+    std::shared_ptr<int> alive_ = std::make_shared<int>();  // for work queued on the main queue
 };
 
 }  // namespace app

@@ -315,7 +315,7 @@ void MainScreenViewController::selectedImageChanged() {
     setupBottomSummary();
     loadInitialSettingForTools();
     resetRotateSettings();
-    if (outlets_.textWatermarkView) outlets_.textWatermarkView->resetWatermarkSettings();
+    resetTextWatermarks();
     // The mode goes on with the new image and its tool is set up again,
     // whatever the reset lock says: a hidden canvas would leave nothing to paint on.
     if (previous == ToolTypeBorder) {

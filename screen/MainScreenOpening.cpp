@@ -4,6 +4,7 @@
 // file up; the save-changes sheet stands between an image not exported
 // since its last render and the next one.
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <initializer_list>
@@ -113,14 +114,15 @@ void MainScreenViewController::photoDraggedWithPath(const std::string& path) {
 }
 
 // Another file replaces the open one only after the question, unless the
-// open one was exported since its last render, edited or not.
+// open one was saved to a file since its last render, edited or not. A
+// share renders the same picture but keeps it in no file.
 bool MainScreenViewController::asksBeforeOpeningAnother() const {
-    return appState().selectedImageFile() && !state_.lastExportedImage;
+    return appState().selectedImageFile() && !editsSaved();
 }
 
 // Closing asks only about an image changed since it was opened or reset.
 bool MainScreenViewController::hasUnsavedChanges() const {
-    return appState().selectedImageFile() && state_.isChangesMade && !state_.lastExportedImage;
+    return appState().selectedImageFile() && state_.isChangesMade && !editsSaved();
 }
 
 void MainScreenViewController::askToSaveChangesBeforeOpening(const std::string& path) {
@@ -218,6 +220,10 @@ bool MainScreenViewController::isValidImage(const std::string& path, const Opene
     if (outlets_.leftBox) outlets_.leftBox->setHidden(true);
     appState().setCropObject(nullptr);
     state_.isCroppApplied = false;
+    // Nothing of this photo is saved yet, and no earlier photo's original is read for it.
+    savedEditMark_.reset();
+    if (!keptSource_.empty()) QFile::remove(QString::fromStdString(keptSource_));
+    keptSource_.clear();
     // The last image's crop does not carry over.
     state_.croppedRect = Rect();
     return true;
@@ -378,11 +384,10 @@ void MainScreenViewController::btnDontSaveChangesTapped(Object*) {
     updateSelectedImageToBeFilteredWithPath(state_.imgPathToImportAfterExportWorkingImg);
 }
 
-// The waiting file opens, or the window closes, once the save the panel
-// starts has finished; a cancelled panel or a failed save lets them go.
+// The waiting file opens, or the quit goes ahead, once the save the panel
+// starts has finished; a cancelled panel or a failed save lets them go. On
+// the closing road the window stays open with the saved photo.
 void MainScreenViewController::btnSaveChangesTapped(Object*) {
-    // On the closing road the window closes after the save, unless quitting does it.
-    if (!state_.isExportingWithAddingNewImage && !quitAfterSave_) closeAfterExport_ = true;
     endSaveChangesSheet(*this, true);
     btnExportDenoisedImageTapped(nullptr);
 }

@@ -21,6 +21,7 @@
 #include "Algorithms/GrabCut/GrabCutManager.h"
 #include "engine/NSImageBitmapRep.h"
 #include "engine/Utils.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "resources/ImageResources.h"
 #include "screen/MainScreenViewController.h"
@@ -199,7 +200,8 @@ void MainScreenViewController::applyCustomEnhanceFilterOnPreviewImage() {
     s.lastExportedImage = nullptr;
     const engine::CoreFilterObject snapshot = createPresetObjectFromSettingWithTitle("");
     if (!s.resizedInputImage || (!s.maskImage && !s.overlayImage)) {
-        if (!renderRequests_.isBusy()) showProgressBarCompleted();
+        // The bar of a render or an export still running is theirs to complete.
+        if (!renderRequests_.isBusy() && !exportRunning_) showProgressBarCompleted();
         updateCurrentCoreFilterObject(snapshot);
         return;
     }
@@ -233,8 +235,10 @@ void MainScreenViewController::applyCustomEnhanceFilterOnPreviewImage() {
     });
 }
 
-// The last outstanding render has answered.
+// The last outstanding render has answered. The flag and the bar stay
+// with an export or an Auto Focus run that goes on.
 void MainScreenViewController::previewRenderAnswered() {
+    if (exportRunning_ || autoFocusRequests_.isBusy()) return;
     state_.isRunningAlgorithm = false;
     showProgressBarCompleted();
 }
@@ -251,6 +255,11 @@ ImageRef MainScreenViewController::addBackgroundToImage(const ImageRef& image, c
 // ---- The progress bar
 
 int64_t MainScreenViewController::calculatePixelPerSecondProcessed() {
+    return timePixelRate(createPresetObjectFromSettingWithTitle(""), state_.isExportingPhoto, 0);
+}
+
+int64_t MainScreenViewController::timePixelRate(const engine::CoreFilterObject& settings, bool exportRoad,
+                                                double maxPixels) {
     ImageRef picture = resources::imageNamed("testImage.png");
     if (!picture || picture->size().isEmpty()) picture = generatedTestImage();
     const Size size = picture->size();
@@ -261,21 +270,24 @@ int64_t MainScreenViewController::calculatePixelPerSecondProcessed() {
         context.setFillColor(Color::black());
         context.fillRect(Rect(size.width / 4, size.height / 4, size.width / 2, size.height / 2));
     });
-    const engine::CoreFilterObject settings = createPresetObjectFromSettingWithTitle("");
     // An export runs the full-size road, whose blur grows with the picture,
-    // so it is timed on that road at three times the preview's size.
+    // so it is timed on that road at three times the preview's size; never
+    // on more pixels than the picture whose time it estimates, and never on
+    // so few that the timing is mostly overhead.
+    double scale = exportRoad ? 3 : 1;
+    if (maxPixels > 0) scale = std::clamp(std::sqrt(maxPixels / (size.width * size.height)), 1.0 / 3, scale);
+    const Size timedSize(std::floor(size.width * scale), std::floor(size.height * scale));
     ImageRef timed = picture;
-    if (state_.isExportingPhoto) {
-        timed = Image::makeByDrawing(Size(size.width * 3, size.height * 3), [&](GraphicsContext& context) {
-            context.drawImage(*picture, Rect(0, 0, size.width * 3, size.height * 3));
+    if (timedSize != size) {
+        timed = Image::makeByDrawing(timedSize, [&](GraphicsContext& context) {
+            context.drawImage(*picture, Rect(Point(), timedSize));
         });
         if (!timed) return 0;
     }
-    const Size timedSize = timed->size();
     QElapsedTimer clock;
     clock.start();
-    ImageRef out = state_.isExportingPhoto ? engine::composeFullSizeImage(timed, mask, settings)
-                                           : engine::composePreviewImage(timed, mask, settings);
+    ImageRef out = exportRoad ? engine::composeFullSizeImage(timed, mask, settings)
+                              : engine::composePreviewImage(timed, mask, settings);
     const double seconds = clock.nsecsElapsed() / 1e9;
     // A failed render or an interval too short to measure tells nothing.
     if (!out || !(seconds > 1e-4)) return 0;
@@ -283,17 +295,26 @@ int64_t MainScreenViewController::calculatePixelPerSecondProcessed() {
     return rate >= 1 && rate < 9e18 ? int64_t(rate) : 0;
 }
 
+double MainScreenViewController::progressEstimate(double pixels, int64_t rate, bool exporting) {
+    if (rate <= 0 || !(pixels > 0)) return 0;
+    // Whole seconds; an export also reads and writes the file.
+    const int64_t q = int64_t(std::min(pixels, 9e18)) / rate;
+    if (exporting) return q == 0 ? 3 : double(q) + 2;
+    return q == 0 ? 1 : double(q);
+}
+
+// Every request starts the bar again from nothing with its own estimate.
+// The rate is timed on the pool, never here: an export's task times it
+// before it starts, a preview's first estimate waits for one timing.
 void MainScreenViewController::setupAndShowProgressBarViewForCurrentImage() {
     MainScreenState& s = state_;
     engine::ApplicationState& app = engine::ApplicationState::shared();
-    const bool continuing = s.isRunningAlgorithm && renderRequests_.isBusy() && !s.isExportingPhoto;
     s.isRunningAlgorithm = true;
-    // A request that joins a running render keeps the bar where it is.
-    if (continuing) return;
-    if (app.pixelsProcessRate() <= 0 || s.isExportingPhoto) app.setPixelsProcessRate(calculatePixelPerSecondProcessed());
-    const int64_t rate = app.pixelsProcessRate();
+    // While an export runs the bar is the export's.
+    if (exportRunning_ && !s.isExportingPhoto) return;
+    const bool exporting = s.isExportingPhoto;
     double pixels = 0;
-    if (s.isExportingPhoto) {
+    if (exporting) {
         if (auto file = app.selectedImageFile()) pixels = double(file->width) * double(file->height);
     } else if (s.resizedInputImage) {
         pixels = std::floor(s.resizedInputImage->size().width * s.resizedInputImage->size().height);
@@ -301,26 +322,57 @@ void MainScreenViewController::setupAndShowProgressBarViewForCurrentImage() {
     progressHide_.cancel();
     stopProgressTimer();
     s.progressTimeCounter = 0;
-    // No rate, no estimate: the bar stays hidden rather than show a wrong one.
-    if (rate <= 0 || pixels <= 0) {
-        s.estimatedProgressCompletionTime = 0;
-        return;
+    s.estimatedProgressCompletionTime = 0;
+    progressPixels_ = pixels;
+    progressForExport_ = exporting;
+    const uint64_t display = ++progressDisplay_;
+    if (controls::AYProgressIndicator* bar = outlets_.progressBar) bar->setDoubleValue(0);
+    if (exporting) {
+        exportProgressDisplay_ = display;
+    } else if (app.pixelsProcessRate() > 0) {
+        startProgressEstimate(app.pixelsProcessRate());
+    } else if (!rateTiming_) {
+        rateTiming_ = true;
+        const engine::CoreFilterObject settings = createPresetObjectFromSettingWithTitle("");
+        std::weak_ptr<int> alive = alive_;
+        dispatch::globalQueue().async([this, alive, settings, pixels] {
+            const int64_t rate = timePixelRate(settings, false, pixels);
+            dispatch::mainQueue().async([this, alive, rate] {
+                if (alive.expired()) return;
+                rateTiming_ = false;
+                pixelRateMeasured(progressDisplay_, rate, false);
+            });
+        });
     }
-    // An export also reads and writes the file: two seconds more.
-    s.estimatedProgressCompletionTime = std::max(0.05, pixels / double(rate)) + (s.isExportingPhoto ? 2 : 0);
-    controls::AYProgressIndicator* bar = outlets_.progressBar;
-    if (bar) {
-        bar->setMaxValue(s.estimatedProgressCompletionTime);
-        bar->setDoubleValue(0);
-    }
-    // Fifty steps over the estimate, but no faster than the eye follows, so
-    // the ticks of a short estimate do not crowd the main thread.
-    startProgressTimer(std::max(0.02, s.estimatedProgressCompletionTime / 50));
     // Quick renders finish before the bar would be seen, so it shows only
     // for one still running after half a second.
-    progressShow_.schedule(0.5, [this] {
-        if (state_.isRunningAlgorithm && outlets_.progressBar) outlets_.progressBar->setHidden(false);
-    });
+    controls::AYProgressIndicator* bar = outlets_.progressBar;
+    if (bar && bar->isHidden() && !progressShow_.isPending())
+        progressShow_.schedule(0.5, [this] {
+            if (state_.isRunningAlgorithm && outlets_.progressBar) outlets_.progressBar->setHidden(false);
+        });
+}
+
+// A timing has come back: it is the rate from now on, and the display it
+// was made for (if still the one running) gets its estimate.
+void MainScreenViewController::pixelRateMeasured(uint64_t display, int64_t rate, bool forExport) {
+    engine::ApplicationState& app = engine::ApplicationState::shared();
+    if (rate > 0) app.setPixelsProcessRate(rate);
+    if (display != progressDisplay_ || progressForExport_ != forExport || !state_.isRunningAlgorithm) return;
+    startProgressEstimate(app.pixelsProcessRate());
+}
+
+void MainScreenViewController::startProgressEstimate(int64_t rate) {
+    MainScreenState& s = state_;
+    const double estimate = progressEstimate(progressPixels_, rate, progressForExport_);
+    // No rate, no estimate: the bar stays empty rather than show a wrong one.
+    if (estimate <= 0) return;
+    s.estimatedProgressCompletionTime = estimate;
+    if (controls::AYProgressIndicator* bar = outlets_.progressBar) {
+        bar->setMaxValue(estimate);
+        bar->setDoubleValue(s.progressTimeCounter);
+    }
+    startProgressTimer(estimate / 50);
 }
 
 void MainScreenViewController::startProgressTimer(double interval) {
@@ -366,6 +418,7 @@ void MainScreenViewController::updateProgress() {
 
 void MainScreenViewController::showProgressBarCompleted() {
     MainScreenState& s = state_;
+    ++progressDisplay_;  // a timing still on its way belongs to no display now
     progressShow_.cancel();
     if (outlets_.progressBar) outlets_.progressBar->setDoubleValue(s.estimatedProgressCompletionTime);
     s.progressTimeCounter = s.estimatedProgressCompletionTime;

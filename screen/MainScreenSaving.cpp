@@ -9,14 +9,17 @@
 // file is in place: only then does a waiting file open, the window close or
 // the program quit.
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 #include "engine/ApplicationState.h"
@@ -127,6 +130,22 @@ bool MainScreenViewController::checkForReadOnlyFilePath(const std::string& path)
     return ::access(path.c_str(), W_OK) != 0;
 }
 
+bool MainScreenViewController::checkForReadOnlyParentFolder(const std::map<std::string, std::string>& folder) {
+    const auto it = folder.find("FolderPath");
+    return checkForReadOnlyParentFolderPath(it == folder.end() ? std::string() : it->second);
+}
+
+bool MainScreenViewController::checkForReadOnlyParentFolderPath(const std::string& path) {
+    return ::access(path.c_str(), W_OK) != 0;
+}
+
+void MainScreenViewController::seletedPhotoToBeFilteredIsChanged() {
+    auto file = appState().selectedImageFileToProccessing();
+    if (!file || !outlets_.vwPreviewContainer) return;
+    ImageRef image = utils().getImageWithFixedOrientionFromUrl(file->filePath);
+    if (image && !image->size().isEmpty()) outlets_.vwPreviewContainer->setHidden(false);
+}
+
 bool MainScreenViewController::isWritableFolder(const std::string& path) {
     std::string p = path;
     if (p.empty() || p.back() != '/') p += '/';
@@ -152,6 +171,17 @@ MainScreenViewController::ExportFormats MainScreenViewController::formatsForSour
     std::rotate(f.titles.begin(), f.titles.begin() + long(i), f.titles.begin() + long(i) + 1);
     if (n == "jpg") f.names.front() = "jpg";
     return f;
+}
+
+std::string MainScreenViewController::formatForExtension(const std::string& ext,
+                                                         const std::vector<std::string>& names) {
+    const std::string n = lowercase(ext);
+    auto sameFormat = [](const std::string& a, const std::string& b) {
+        auto norm = [](const std::string& x) { return x == "jpg" ? std::string("jpeg") : x; };
+        return norm(lowercase(a)) == norm(b);
+    };
+    const bool listed = std::any_of(names.begin(), names.end(), [&](const std::string& name) { return sameFormat(name, n); });
+    return listed && !typeForFormat(n).empty() ? n : std::string("jpeg");
 }
 
 // ---- The save panel
@@ -233,17 +263,17 @@ void MainScreenViewController::selectFormat(Object*) {
 MainScreenViewController::ExportInputs MainScreenViewController::captureExportInputs(const std::string& path) const {
     const MainScreenState& s = state_;
     ExportInputs in;
-    in.sourcePath = s.imageUrl;
+    in.openedPath = s.imageUrl;
+    in.sourcePath = exportSourcePath();
     if (s.inputImage) in.sourceSize = s.inputImage->size();
     in.destinationPath = path;
     in.isShare = s.isSocialShareTapped;
-    // The popup names the format; without a shown popup the extension does.
-    const PopUpButton* popup = outlets_.btnPopupFileFormat;
-    const int index = popup ? popup->indexOfSelectedItem() : -1;
-    if (index >= 0 && size_t(index) < s.arrformatsSupportedByIM.size())
-        in.format = s.arrformatsSupportedByIM[size_t(index)];
-    else
-        in.format = lowercase(s.fileTypeToExportImage);
+    // The file's extension names the format; a popup choice has given the
+    // file its extension already.
+    std::string ext = s.fileTypeToExportImage;
+    if (ext.empty())
+        if (auto file = appState().selectedImageFile()) ext = lowercase(file->fileExtension);
+    in.format = formatForExtension(ext, s.arrformatsSupportedByIM);
     in.quality = outlets_.sliderExportQuality ? std::clamp(outlets_.sliderExportQuality->doubleValue(), 0.0, 1.0) : 0.7;
     if (auto file = appState().selectedImageFile()) in.metadata = file->metaInfoDict;
     in.isCroppApplied = s.isCroppApplied;
@@ -279,7 +309,7 @@ MainScreenViewController::EditMark MainScreenViewController::currentEditMark() c
 
 void MainScreenViewController::saveOutPutImage(const std::optional<std::string>& path) {
     MainScreenState& s = state_;
-    const Size pixels = utils().getImageOriginalSizeAtFilePathUrl(s.imageUrl);
+    const Size pixels = utils().getImageOriginalSizeAtFilePathUrl(exportSourcePath());
     ExportInputs in = captureExportInputs(path.value_or(std::string()));
     exportRunning_ = true;
     setSaveControlsEnabled(false);
@@ -294,7 +324,17 @@ void MainScreenViewController::saveOutPutImage(const std::optional<std::string>&
     setSaveControlsEnabled(false);
     std::weak_ptr<int> alive = alive_;
     std::shared_ptr<std::function<void()>> hook = exportHook_;
+    const bool timed = !exportUsesLoading_;
+    const uint64_t display = exportProgressDisplay_;
+    const double photoPixels = pixels.width * pixels.height;
     dispatch::globalQueue().async([=, this] {
+        // The bar's rate, timed here before the export so the two do not share the cores.
+        if (timed) {
+            const int64_t rate = timePixelRate(in.snapshot, true, photoPixels);
+            dispatch::mainQueue().async([=, this] {
+                if (!alive.expired()) pixelRateMeasured(display, rate, true);
+            });
+        }
         if (hook && *hook) (*hook)();
         auto result = std::make_shared<ExportResult>(runExport(in));
         dispatch::mainQueue().async([=, this] {
@@ -313,7 +353,14 @@ MainScreenViewController::ExportResult MainScreenViewController::runExport(const
     }
     if (in.isCroppApplied) {
         const Rect rect = utils().convertedRectToFrameBase(in.croppedRect, x->size());
-        if (ImageRef c = utils().cropImage_toRect(x, rect)) x = c;
+        ImageRef c = utils().cropImage_toRect(x, rect);
+        // The preview showed the crop: a file without it (the picture handed
+        // back whole) is not the one asked for.
+        if (!c || c == x) {
+            r.status = ExportStatus::RenderFailed;
+            return r;
+        }
+        x = c;
     }
     const engine::RotateObject& t = in.rotate;
     if (t.angle > 0 || t.variationAngle != 0 || t.isFlipH || t.isFlipV)
@@ -331,8 +378,41 @@ MainScreenViewController::ExportResult MainScreenViewController::runExport(const
         return r;
     }
     r.image = out;
-    r.status = in.isShare ? ExportStatus::Rendered : saveFilteredImageInDirectoryPath(in, out);
+    if (in.isShare) {
+        r.status = ExportStatus::Rendered;
+        return r;
+    }
+    // Saved over the opened file, the original would be gone for the next
+    // export of the same edits: its bytes are kept first.
+    if (in.sourcePath == in.openedPath && isSameFile(in.destinationPath, in.openedPath)) {
+        r.keptSource = keepCopyOfSource(in.openedPath);
+        if (r.keptSource.empty()) {
+            r.status = ExportStatus::NotWritten;
+            return r;
+        }
+    }
+    r.status = saveFilteredImageInDirectoryPath(in, out);
     return r;
+}
+
+bool MainScreenViewController::isSameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string MainScreenViewController::keepCopyOfSource(const std::string& path) {
+    static std::atomic<int> counter{0};
+    const QFileInfo info(QString::fromStdString(path));
+    const std::string copy = platform::temporaryFilePath("source-" + std::to_string(++counter) + "." +
+                                                         info.suffix().toStdString());
+    if (copy.empty()) return {};
+    QFile::remove(QString::fromStdString(copy));
+    return QFile::copy(QString::fromStdString(path), QString::fromStdString(copy)) ? copy : std::string();
+}
+
+std::string MainScreenViewController::exportSourcePath() const {
+    return keptSource_.empty() ? state_.imageUrl : keptSource_;
 }
 
 MainScreenViewController::ExportStatus MainScreenViewController::saveFilteredImageInDirectoryPath(
@@ -381,27 +461,45 @@ MainScreenViewController::ExportStatus MainScreenViewController::saveImageInSele
 void MainScreenViewController::exportFinished(const ExportInputs& in, const ExportResult& result) {
     MainScreenState& s = state_;
     exportRunning_ = false;
-    if (!renderRequests_.isBusy()) s.isRunningAlgorithm = false;
-    showProgressBarCompleted();
+    // A preview render still running keeps the flag and the bar.
+    if (!renderRequests_.isBusy() && !autoFocusRequests_.isBusy()) {
+        s.isRunningAlgorithm = false;
+        showProgressBarCompleted();
+        if (outlets_.progressBar) outlets_.progressBar->setDoubleValue(0);
+    }
     if (exportUsesLoading_) showLoading(false, kProcessing);
     exportUsesLoading_ = false;
-    if (outlets_.progressBar) outlets_.progressBar->setDoubleValue(0);
     setSaveControlsEnabled(appState().selectedImageFile() != nullptr);
+    // The original's bytes, kept before the file was saved over it, are
+    // what the next export of this photo reads.
+    if (!result.keptSource.empty() && s.imageUrl == in.openedPath) {
+        if (!keptSource_.empty()) QFile::remove(QString::fromStdString(keptSource_));
+        keptSource_ = result.keptSource;
+    }
 
     const bool written =
         result.status == ExportStatus::Written || result.status == ExportStatus::WrittenWithoutMetadata;
     const bool rendered = written || result.status == ExportStatus::Rendered;
     // The render counts as the export of the edits only if none came after its snapshot.
-    if (rendered && currentEditMark() == in.editMark) s.lastExportedImage = result.image;
+    const bool current = currentEditMark() == in.editMark;
+    if (rendered && current) s.lastExportedImage = result.image;
+    if (written && current) savedEditMark_ = in.editMark;
 
     if (in.isShare) {
         s.isSocialShareTapped = false;
-        if (result.status == ExportStatus::SourceUnavailable) return showAlertWithTitle(kCantShare, kNotAtSource);
-        if (!rendered) return showAlertWithTitle(kCantShare, kNotRendered);
+        if (!rendered) {
+            // What waited on the share may not go ahead on a share that failed.
+            dropPendingAfterSave();
+            return showAlertWithTitle(kCantShare, result.status == ExportStatus::SourceUnavailable ? kNotAtSource
+                                                                                                : kNotRendered);
+        }
+        // A share is no save: the way out asks about the edits again.
         if (quitAfterSave_) {
             auto proceed = std::move(quitAfterSave_);
             quitAfterSave_ = nullptr;
-            return proceed();
+            closeAfterExport_ = false;
+            if (applicationShouldQuit(proceed)) proceed();
+            return;
         }
         if (closeAfterExport_) return closeAfterExportIfAsked();
         return showSharingServicePickerWithImage(result.image);
@@ -437,6 +535,10 @@ void MainScreenViewController::exportFinished(const ExportInputs& in, const Expo
         return;
     }
     closeAfterExportIfAsked();
+}
+
+bool MainScreenViewController::editsSaved() const {
+    return savedEditMark_ && *savedEditMark_ == currentEditMark();
 }
 
 void MainScreenViewController::closeAfterExportIfAsked() {
@@ -496,30 +598,23 @@ void MainScreenViewController::btnSocialShareImageTapped(Object*) {
 
 void MainScreenViewController::showSharingServicePickerWithImage(const ImageRef& image) {
     if (!image) return;
-    auto picker = std::make_shared<SharingServicePicker>();
-    SharingServicePicker* shown = picker.get();
-    sharingPicker_ = std::move(picker);
-    std::weak_ptr<int> alive = alive_;
     const std::string stem = stemOf(state_.imageUrl);
-    shown->showRelativeToView(outlets_.btnExport, [this, alive, image, stem](const SharingServicePicker::Offer* offer) {
-        if (alive.expired() || !offer) return;
-        const SharingServicePicker::Service service = offer->service;
-        if (!SharingServicePicker::needsFile(service)) {
-            if (!SharingServicePicker::perform(service, image->bitmap(), {})) showAlertWithTitle(kCantShare, kShareFailed);
-            return;
-        }
-        // The file is written in the background; a full-size picture takes a while.
-        const std::string file = platform::temporaryFilePath((stem.empty() ? std::string("image") : stem) + ".png");
-        dispatch::globalQueue().async([this, alive, image, file, service] {
-            const bool written = !file.empty() && utils().saveImageInSelectedFormat(engine::Utils::SaveFormatPNG, file,
-                                                                                     utils().getCgiImageRef(image));
-            dispatch::mainQueue().async([this, alive, image, file, service, written] {
-                if (alive.expired()) return;
-                if (!written || !SharingServicePicker::perform(service, image->bitmap(), file))
-                    showAlertWithTitle(kCantShare, kShareFailed);
-            });
-        });
-    });
+    sharingPicker_ = std::make_shared<SharingServicePicker>(image->bitmap(), stem);
+    sharingPicker_->setDelegate(this);
+    sharingPicker_->showRelativeToView(outlets_.btnExport);
+}
+
+SharingServiceDelegate* MainScreenViewController::sharingServicePicker_delegateForSharingService(
+    SharingServicePicker&, SharingServicePicker::Service) {
+    return this;
+}
+
+void MainScreenViewController::sharingServicePicker_didChooseSharingService(SharingServicePicker&,
+                                                                           const SharingServicePicker::Offer*) {}
+
+// A share that did not happen is said, as a save that did not is.
+void MainScreenViewController::sharingService(SharingServicePicker::Service, const QImage&, const std::string&) {
+    showAlertWithTitle(kCantShare, kShareFailed);
 }
 
 // ---- Quit

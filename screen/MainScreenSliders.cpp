@@ -283,7 +283,7 @@ void MainScreenViewController::resetCurrentEffect() {
             break;
         case ToolTypeRotate: resetRotateSettings(); break;
         case ToolTypeTextEditor:
-            if (outlets_.textWatermarkView) outlets_.textWatermarkView->resetWatermarkSettings();
+            resetTextWatermarks();
             break;
         default: break;
     }

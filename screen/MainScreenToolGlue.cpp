@@ -81,6 +81,8 @@ void MainScreenViewController::applyTopBottomFilter() {
     s.maskImage = outlets_.touchDrawView ? outlets_.touchDrawView->maskImageWithBlendRect() : nullptr;
     if (!s.resizedInputImage) return;
     s.lastExportedImage = nullptr;
+    // The file shows the blend, so it is an edit like any render.
+    s.isChangesMade = true;
     const ImageRef preview = s.resizedInputImage, mask = s.maskImage;
     const engine::BlendObject settings = currentBlendSettings();
     blendRequests_.submit([this, preview, mask, settings]() -> std::function<void()> {
@@ -134,9 +136,22 @@ void MainScreenViewController::endDragging() {}
 // ---- The text watermarks
 
 void MainScreenViewController::transformUpdatedOnTextWatermarkViewWithRotationSettingObj(
-    const tools::WatermarkRef&, const std::vector<tools::WatermarkRef>& records) {
-    state_.lastExportedImage = nullptr;
-    state_.arrWatermarkObjects = records;
+    const tools::WatermarkRef& open, const std::vector<tools::WatermarkRef>& records) {
+    MainScreenState& s = state_;
+    s.lastExportedImage = nullptr;
+    // A commit or a delete changes what the file will carry.
+    if (open || records != s.arrWatermarkObjects) s.isChangesMade = true;
+    s.arrWatermarkObjects = records;
+}
+
+// The screen's own resets of the text tool (a new photo, the effect's
+// reset) are no edit of the user's.
+void MainScreenViewController::resetTextWatermarks() {
+    tools::TextWatermarkView* text = outlets_.textWatermarkView;
+    if (!text) return;
+    const bool changed = state_.isChangesMade;
+    text->resetWatermarkSettings();
+    state_.isChangesMade = changed;
 }
 
 void MainScreenViewController::updateFontFamily(const std::string& family) {

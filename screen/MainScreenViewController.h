@@ -24,6 +24,7 @@
 #include "engine/CoreFilterObject.h"
 #include "platform/dispatch/DelayedPerform.h"
 #include "platform/ui/NotificationCenter.h"
+#include "platform/ui/SharingServicePicker.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TitleBarWindow.h"
@@ -82,7 +83,9 @@ class MainScreenViewController : public platform::ui::ViewController,
                                  public tools::ImageWatermarkViewDelegate,
                                  public tools::TextWatermarkViewDelegate,
                                  public MenuTableCellDelegate,
-                                 public platform::ui::WindowDelegate {
+                                 public platform::ui::WindowDelegate,
+                                 public platform::ui::SharingServicePickerDelegate,
+                                 public platform::ui::SharingServiceDelegate {
 public:
     MainScreenViewController();
     ~MainScreenViewController() override;
@@ -159,6 +162,8 @@ public:
     void setupTitleBarViewForWindow(const platform::ui::Notification& notification);
     void showHideRightMenu();
     void btnCloseWindowTapped(Object* sender);
+    // The window manager's close of the main window: the close button's road.
+    void closeAskedByWindowManager();
     void btnMinimizeWindowTapped(Object* sender);
     void btnZoomWindowTapped(Object* sender);
     // The program's page where users rate it.
@@ -312,6 +317,8 @@ public:
         const tools::WatermarkRef& open, const std::vector<tools::WatermarkRef>& records) override;
     // The font label of the record being opened ("Helvetica" reads "System Default").
     void updateFontFamily(const std::string& family) override;
+    // Empties the text tool without counting as an edit.
+    void resetTextWatermarks();
 
     // ---- Auto Focus (MainScreenAutoFocus.cpp)
 
@@ -378,8 +385,14 @@ public:
     void setupAndShowProgressBarViewForCurrentImage();
     void updateProgress();
     void showProgressBarCompleted();
-    // Pixels per second of the preview road, timed on the "testImage" picture; 0 when it cannot tell.
+    // Pixels per second of the preview road (the export road while an export
+    // is being set up), timed on the "testImage" picture; 0 when it cannot tell.
     int64_t calculatePixelPerSecondProcessed();
+    // The same timing with the given settings, on no more pixels than
+    // maxPixels (when above 0); any thread.
+    static int64_t timePixelRate(const engine::CoreFilterObject& settings, bool exportRoad, double maxPixels);
+    // The bar's estimate in whole seconds: at least 1, an export 2 more and at least 3; 0 without a rate.
+    static double progressEstimate(double pixels, int64_t rate, bool exporting);
     // The render of a request; composePreviewImage unless a test holds it back.
     using PreviewRenderer = std::function<platform::ImageRef(const PreviewRenderInputs&)>;
     void setPreviewRenderer(PreviewRenderer renderer);
@@ -451,6 +464,9 @@ private:
     void startProgressTimer(double interval);
     void stopProgressTimer();
     void previewRenderAnswered();
+    void pixelRateMeasured(uint64_t display, int64_t rate, bool forExport);
+    void startProgressEstimate(int64_t rate);
+    void closeWindowAsking(bool evenWhenNotKey);
 
     MainScreenState state_;
     MainScreenOutlets outlets_;
@@ -464,6 +480,12 @@ private:
     };
     ModeSteps modeSteps_;
     std::shared_ptr<std::function<void()>> progressTick_;
+    // The progress display running (each start and completion counts one),
+    // what it estimates, and the one an export's timing is for.
+    uint64_t progressDisplay_ = 0, exportProgressDisplay_ = 0;
+    double progressPixels_ = 0;
+    bool progressForExport_ = false;
+    bool rateTiming_ = false;  // the preview road's rate is being timed
     // The shape mask on screen and what it was drawn from, so a settings
     // change that leaves the shape alone renders without drawing it again.
     struct ShapeMaskKey {
@@ -496,6 +518,13 @@ public:
     void saveOutPutImage(const std::optional<std::string>& path);
     void btnSocialShareImageTapped(Object* sender);
     void showSharingServicePickerWithImage(const platform::ImageRef& image);
+    // The picker's delegate: the screen is every service's delegate too.
+    platform::ui::SharingServiceDelegate* sharingServicePicker_delegateForSharingService(
+        platform::ui::SharingServicePicker& picker, platform::ui::SharingServicePicker::Service service) override;
+    void sharingServicePicker_didChooseSharingService(platform::ui::SharingServicePicker& picker,
+                                                      const platform::ui::SharingServicePicker::Offer* service) override;
+    void sharingService(platform::ui::SharingServicePicker::Service service, const QImage& didFailToShareItems,
+                        const std::string& error) override;
     void showDestinationError(const std::string& path);
     // Opens the saved file in its default application.
     void openOutputFolder(const std::string& path);
@@ -504,6 +533,17 @@ public:
     static bool checkForLockedFile(const std::string& path);
     static bool checkForReadOnlyFilePath(const std::string& path);
     static bool isWritableFolder(const std::string& path);
+    // True when the folder under "FolderPath" (or the path) is not writable.
+    static bool checkForReadOnlyParentFolder(const std::map<std::string, std::string>& folder);
+    static bool checkForReadOnlyParentFolderPath(const std::string& path);
+    // The preview area shows once the photo chosen for processing loads.
+    void seletedPhotoToBeFilteredIsChanged();
+    // The format name a file's extension is written as: the listed name it
+    // stands for ("jpg" is JPEG), JPEG for one the list lacks.
+    static std::string formatForExtension(const std::string& ext, const std::vector<std::string>& names);
+    static bool isSameFile(const std::string& a, const std::string& b);
+    // A copy of the file in the program's private folder; empty when it cannot be made.
+    static std::string keepCopyOfSource(const std::string& path);
 
     // The format names and their popup titles, the source's format first.
     struct ExportFormats {
@@ -525,6 +565,7 @@ public:
     // Everything an export works from, captured on the main thread when it is queued.
     struct ExportInputs {
         std::string sourcePath, destinationPath;  // no destination for a share
+        std::string openedPath;                   // the opened file; sourcePath may be a kept copy of it
         platform::Size sourceSize;                // the opened file's upright size
         std::string format;                       // a name of arrformatsSupportedByIM
         double quality = 0.7;                     // JPEG, 0..1
@@ -552,6 +593,7 @@ public:
     struct ExportResult {
         ExportStatus status = ExportStatus::RenderFailed;
         platform::ImageRef image;
+        std::string keptSource;  // the original's copy, made before the file was saved over it
     };
     // The export of the inputs alone; any thread.
     static ExportResult runExport(const ExportInputs& inputs);
@@ -576,6 +618,11 @@ private:
     ExportInputs captureExportInputs(const std::string& path) const;
     std::vector<engine::AddWatermarkObject> watermarkValues() const;
     EditMark currentEditMark() const;
+    // The current edits are in a file: the last save was of them.
+    bool editsSaved() const;
+    // Where the export reads the photo: the opened file, or its original's
+    // kept copy once it was saved over.
+    std::string exportSourcePath() const;
     void exportFinished(const ExportInputs& inputs, const ExportResult& result);
     void setSaveControlsEnabled(bool enabled);
     void closeAfterExportIfAsked();
@@ -586,6 +633,8 @@ private:
     bool exportUsesLoading_ = false;
     bool closeAfterExport_ = false;  // the window closes once the export has saved
     bool quitConfirmed_ = false;     // the user let the edits go
+    std::optional<EditMark> savedEditMark_;  // the edits of the last save
+    std::string keptSource_;                 // the original of a photo saved over
     std::function<void()> quitAfterSave_;
     std::function<void(const std::string&)> outputOpener_;
     std::shared_ptr<std::function<void()>> exportHook_;

@@ -5,6 +5,7 @@
 #include "engine/ApplicationState.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/SavePanel.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TitleBarWindow.h"
 #include "platform/ui/Workspace.h"
@@ -104,7 +105,18 @@ void MainScreenViewController::showHideRightMenu() {
     state_.isRightOptionClickdFirstTime = !modeChosen;
 }
 
-void MainScreenViewController::btnCloseWindowTapped(Object*) {
+void MainScreenViewController::btnCloseWindowTapped(Object*) { closeWindowAsking(false); }
+
+// A close asked of the window itself (the window manager's close button,
+// Alt+F4, the taskbar) takes the close button's road; it is aimed at this
+// window, which comes to the front for the question whether or not it was
+// the key window.
+void MainScreenViewController::closeAskedByWindowManager() {
+    if (Window* window = view() ? view()->window() : nullptr) window->makeKeyAndOrderFront();
+    closeWindowAsking(true);
+}
+
+void MainScreenViewController::closeWindowAsking(bool evenWhenNotKey) {
     ColorPanel::sharedColorPanel().close();
     Window* window = view() ? view()->window() : nullptr;
     if (!window) return;
@@ -113,7 +125,10 @@ void MainScreenViewController::btnCloseWindowTapped(Object*) {
         closeAfterExport_ = true;
         return;
     }
-    if (hasUnsavedChanges() && windowMain_ && windowMain_->isKeyWindow() && outlets_.windowSaveChanges) {
+    // The question is up already (or the save panel it led to).
+    if (window->attachedSheet() || SavePanel::shownPanel()) return;
+    const bool key = evenWhenNotKey || (windowMain_ && windowMain_->isKeyWindow());
+    if (hasUnsavedChanges() && key && outlets_.windowSaveChanges) {
         beginSaveChangesSheet();
         return;
     }

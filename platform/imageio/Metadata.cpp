@@ -373,6 +373,47 @@ void readExif(const Exiv2::ExifData& exif, PropertyDictionary& into) {
     }
 }
 
+// The maker note and interoperability directories, which the dictionary's
+// groups have no place for, kept whole as a small EXIF block of their own:
+// exiv2 knows the layout of the maker notes it decodes and lays them out
+// again when they are written, so their inner offsets stay true. A maker
+// note exiv2 cannot decode is only raw bytes whose offsets may point
+// anywhere once moved; it is not kept. The camera's make and model go with
+// them, as exiv2 tells the maker notes apart by them.
+bool isKeptDirectory(const Exiv2::Exifdatum& d) {
+    const std::string group = d.groupName();
+    if (group == "Iop") return true;
+    if (group == "MakerNote") return d.key() == "Exif.MakerNote.ByteOrder";
+    return Exiv2::ExifTags::isMakerGroup(group);
+}
+
+void readKeptDirectories(const Exiv2::ExifData& exif, PropertyDictionary& into) {
+    Exiv2::ExifData kept;
+    bool any = false;
+    for (const Exiv2::Exifdatum& d : exif) {
+        if (isKeptDirectory(d)) {
+            kept.add(d);
+            any |= d.groupName() != "MakerNote";
+        } else if (d.key() == "Exif.Image.Make" || d.key() == "Exif.Image.Model") {
+            kept.add(d);
+        }
+    }
+    if (!any) return;
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, kept);
+    if (!blob.empty()) into.set(kMakerNoteAndInteropData, PropertyData{std::move(blob)});
+}
+
+void writeKeptDirectories(const PropertyDictionary& p, Exiv2::ExifData& exif) {
+    const PropertyValue* kept = p.find(kMakerNoteAndInteropData);
+    if (!kept || !kept->isData() || kept->data().bytes.empty()) return;
+    const std::vector<uint8_t>& bytes = kept->data().bytes;
+    Exiv2::ExifData decoded;
+    Exiv2::ExifParser::decode(decoded, bytes.data(), uint32_t(bytes.size()));
+    for (const Exiv2::Exifdatum& d : decoded)
+        if (isKeptDirectory(d)) exif.add(d);
+}
+
 void readIptc(const Exiv2::IptcData& iptc, PropertyDictionary& into) {
     for (const Exiv2::Iptcdatum& d : iptc) {
         const std::string key = d.key();
@@ -397,7 +438,9 @@ void writeExif(const PropertyDictionary& p, Exiv2::ExifData& exif) {
         if (!g) continue;
         for (const auto& [name, value] : *g) {
             const std::string key = exiv2Key(group, name);
-            if (kLayoutTags.count(key)) continue;
+            // The maker note's raw bytes would land at another offset than
+            // the one their pointers count from.
+            if (kLayoutTags.count(key) || key == "Exif.Photo.MakerNote") continue;
             try {
                 Exiv2::ExifKey k(key);
                 if (auto v = exifValue(name, k.defaultTypeId(), value)) exif.add(k, v.get());
@@ -482,6 +525,7 @@ void read(const uint8_t* data, size_t size, PropertyDictionary& into) {
         image->readMetadata();
         PropertyDictionary found;
         readExif(image->exifData(), found);
+        readKeptDirectories(image->exifData(), found);
         readIptc(image->iptcData(), found);
 
         std::vector<uint8_t> icc;
@@ -505,49 +549,66 @@ void read(const uint8_t* data, size_t size, PropertyDictionary& into) {
     }
 }
 
+namespace {
+
+bool writeWith(QByteArray& encoded, const PropertyDictionary& p, QSize pixels, int orientation, bool keptDirectories) {
+    auto image = openImage(reinterpret_cast<const uint8_t*>(encoded.constData()), size_t(encoded.size()));
+    if (!image) return false;
+    image->readMetadata();
+
+    Exiv2::ExifData exif;
+    writeExif(p, exif);
+    if (keptDirectories) writeKeptDirectories(p, exif);
+    if (!exif.empty() || orientation > 1) exif["Exif.Image.Orientation"] = uint16_t(std::max(1, orientation));
+    if (p.dictionary("{Exif}")) {
+        exif["Exif.Photo.PixelXDimension"] = uint32_t(pixels.width());
+        exif["Exif.Photo.PixelYDimension"] = uint32_t(pixels.height());
+    }
+    Exiv2::ExifThumb(exif).erase();
+    image->setExifData(exif);
+
+    Exiv2::IptcData iptc;
+    writeIptc(p, iptc);
+    image->setIptcData(iptc);
+
+    Exiv2::XmpData xmp;
+    if (auto packet = p.string("XMPPacket"); packet && updatedXmp(*packet, pixels, std::max(1, orientation), xmp))
+        image->setXmpData(xmp);
+
+    const PropertyValue* icc = p.find("ICCProfileData");
+    if (icc && icc->isData() && icc->data().bytes.size() > 20 &&
+        std::string_view(reinterpret_cast<const char*>(icc->data().bytes.data()) + 16, 4) == "RGB ") {
+        Exiv2::DataBuf buf(icc->data().bytes.data(), long(icc->data().bytes.size()));
+        image->setIccProfile(buf, false);
+    }
+    image->writeMetadata();
+
+    Exiv2::BasicIo& io = image->io();
+    io.seek(0, Exiv2::BasicIo::beg);
+    Exiv2::DataBuf out = io.read(io.size());
+    if (out.size_ <= 0) return false;
+    encoded = QByteArray(reinterpret_cast<const char*>(out.pData_), out.size_);
+    nameUnnamedPngProfile(encoded);
+    return true;
+}
+
+}  // namespace
+
 bool write(QByteArray& encoded, const PropertyDictionary& p, QSize pixels, int orientation) {
     initExiv2();
-    try {
-        auto image = openImage(reinterpret_cast<const uint8_t*>(encoded.constData()), size_t(encoded.size()));
-        if (!image) return false;
-        image->readMetadata();
-
-        Exiv2::ExifData exif;
-        writeExif(p, exif);
-        if (!exif.empty() || orientation > 1) exif["Exif.Image.Orientation"] = uint16_t(std::max(1, orientation));
-        if (p.dictionary("{Exif}")) {
-            exif["Exif.Photo.PixelXDimension"] = uint32_t(pixels.width());
-            exif["Exif.Photo.PixelYDimension"] = uint32_t(pixels.height());
+    // A maker note too large for the file's EXIF segment is left out rather
+    // than everything with it.
+    for (bool kept : {true, false}) {
+        if (!kept && !p.contains(kMakerNoteAndInteropData)) break;
+        try {
+            QByteArray attempt = encoded;
+            if (!writeWith(attempt, p, pixels, orientation, kept)) continue;
+            encoded = std::move(attempt);
+            return true;
+        } catch (const std::exception&) {
         }
-        Exiv2::ExifThumb(exif).erase();
-        image->setExifData(exif);
-
-        Exiv2::IptcData iptc;
-        writeIptc(p, iptc);
-        image->setIptcData(iptc);
-
-        Exiv2::XmpData xmp;
-        if (auto packet = p.string("XMPPacket"); packet && updatedXmp(*packet, pixels, std::max(1, orientation), xmp))
-            image->setXmpData(xmp);
-
-        const PropertyValue* icc = p.find("ICCProfileData");
-        if (icc && icc->isData() && icc->data().bytes.size() > 20 &&
-            std::string_view(reinterpret_cast<const char*>(icc->data().bytes.data()) + 16, 4) == "RGB ") {
-            Exiv2::DataBuf buf(icc->data().bytes.data(), long(icc->data().bytes.size()));
-            image->setIccProfile(buf, false);
-        }
-        image->writeMetadata();
-
-        Exiv2::BasicIo& io = image->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        Exiv2::DataBuf out = io.read(io.size());
-        if (out.size_ <= 0) return false;
-        encoded = QByteArray(reinterpret_cast<const char*>(out.pData_), out.size_);
-        nameUnnamedPngProfile(encoded);
-        return true;
-    } catch (const std::exception&) {
-        return false;
     }
+    return false;
 }
 
 }  // namespace platform::imageio::metadata

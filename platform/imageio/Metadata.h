@@ -12,10 +12,14 @@
 
 namespace platform::imageio::metadata {
 
+// The camera's maker note (as exiv2 decodes it) and the interoperability
+// directory, as the data of a small EXIF block.
+inline constexpr const char* kMakerNoteAndInteropData = "MakerNoteAndInteropData";
+
 // Adds what the file's metadata holds: "{TIFF}" (the first image's tags),
 // "{Exif}", "{GPS}", "{IPTC}", "{ExifAux}" (lens and body details), top-level
 // "Orientation", "ProfileName", "ICCProfileData" (the profile's bytes),
-// "XMPPacket" (the packet's text), and DPI from the EXIF resolution when
+// "XMPPacket" (the packet's text), kMakerNoteAndInteropData, and DPI from the EXIF resolution when
 // the dictionary has none. Damaged metadata adds nothing; embedded
 // thumbnails are left out.
 void read(const uint8_t* data, size_t size, PropertyDictionary& into);

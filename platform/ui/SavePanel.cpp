@@ -82,6 +82,19 @@ std::string SavePanel::nameWithType(const std::string& name, const std::string& 
     return (replaceable ? name.substr(0, dot) : name) + "." + type;
 }
 
+std::string SavePanel::nameWithAllowedType(const std::string& name, const std::vector<std::string>& types) {
+    if (types.empty()) return name;
+    const size_t dot = name.rfind('.');
+    const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : lowercase(name.substr(dot + 1));
+    auto same = [](const std::string& a, const std::string& b) {
+        auto jpeg = [](const std::string& t) { return t == "jpg" ? std::string("jpeg") : t; };
+        return jpeg(lowercase(a)) == jpeg(b);
+    };
+    if (!ext.empty() && std::any_of(types.begin(), types.end(), [&](const std::string& t) { return same(t, ext); }))
+        return name;
+    return nameWithType(name, types.front(), types);
+}
+
 void SavePanel::setNameFieldStringValue(const std::string& name) {
     name_ = name;
     if (dialog_) setTypedName(dialog_, QString::fromStdString(name));
@@ -131,7 +144,7 @@ void SavePanel::beginSheetModalForWindow(Window* window, std::function<void(int)
         if (files.isEmpty() || allowedFileTypes_.empty()) return;
         const QFileInfo info(files.front());
         if (info.isDir() || info.fileName().isEmpty()) return;
-        const std::string fixed = nameWithType(info.fileName().toStdString(), allowedFileTypes_.front(), allowedFileTypes_);
+        const std::string fixed = nameWithAllowedType(info.fileName().toStdString(), allowedFileTypes_);
         if (fixed != info.fileName().toStdString()) setTypedName(d, QString::fromStdString(fixed));
     };
     if (View* accessory = accessory_) {

@@ -10,6 +10,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "platform/TemporaryDirectory.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/graphics/BitmapImage.h"
+#include "platform/imageio/ImageDestination.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Workspace.h"
 
@@ -51,6 +55,9 @@ bool SharingServicePicker::perform(Service service, const QImage& image, const s
 
 SharingServicePicker::SharingServicePicker() = default;
 
+SharingServicePicker::SharingServicePicker(QImage image, std::string fileStem)
+    : image_(std::move(image)), fileStem_(std::move(fileStem)) {}
+
 SharingServicePicker::~SharingServicePicker() {
     if (shown == this) shown = nullptr;
     delete menu_.data();
@@ -77,15 +84,51 @@ void SharingServicePicker::showRelativeToView(View* view, std::function<void(con
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [this, alive, chosen, completion] {
-                if (alive.expired() || !completion) return;
+                if (alive.expired()) return;
                 const int index = *chosen;
-                completion(index >= 0 && size_t(index) < offers_.size() ? &offers_[size_t(index)] : nullptr);
+                const Offer* offer = index >= 0 && size_t(index) < offers_.size() ? &offers_[size_t(index)] : nullptr;
+                if (delegate_) delegate_->sharingServicePicker_didChooseSharingService(*this, offer);
+                if (alive.expired()) return;
+                if (offer) share(*offer);
+                if (!alive.expired() && completion) completion(offer);
             },
             Qt::QueuedConnection);
         m->deleteLater();
     });
     shown = this;
     m->popup(view ? view->mapToGlobal(QPoint(0, view->height())) : QCursor::pos());
+}
+
+void SharingServicePicker::failed(Service service, const std::string& error) {
+    if (serviceDelegate_) serviceDelegate_->sharingService(service, image_, error);
+}
+
+void SharingServicePicker::share(const Offer& offer) {
+    const Service service = offer.service;
+    serviceDelegate_ = delegate_ ? delegate_->sharingServicePicker_delegateForSharingService(*this, service) : nullptr;
+    if (image_.isNull()) return failed(service, "There is no image to share.");
+    if (!needsFile(service)) {
+        if (!perform(service, image_, {})) failed(service, "The image could not be copied.");
+        return;
+    }
+    // A full-size picture takes a while to write.
+    const std::string file = temporaryFilePath((fileStem_.empty() ? std::string("image") : fileStem_) + ".png");
+    std::weak_ptr<int> alive = alive_;
+    const QImage image = image_;
+    dispatch::globalQueue().async([this, alive, image, file, service] {
+        bool written = false;
+        if (auto destination = file.empty() ? nullptr : imageio::ImageDestination::createWithFile(file, "public.png")) {
+            destination->addImage(std::make_shared<BitmapImage>(image));
+            written = destination->finalize() != imageio::ImageDestination::Result::Failed;
+        }
+        dispatch::mainQueue().async([this, alive, image, file, service, written] {
+            if (alive.expired()) return;
+            if (!written)
+                failed(service, "The image could not be written for the service.");
+            else if (!perform(service, image, file))
+                failed(service, "The service could not be started.");
+        });
+    });
 }
 
 }  // namespace platform::ui

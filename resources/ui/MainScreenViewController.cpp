@@ -338,6 +338,8 @@ void buildPopupsAndCovers(Builder& b) {
 void buildSaveChangesPanel(Builder& b) {
     auto* panel = b.topLevel("windowSaveChanges", new Window(Rect(0, 0, 440, 130), TitledWindowMask));
     panel->setTitle("Save changes");
+    // Dark as the screen it comes down over, so its light text reads.
+    panel->setBackgroundColor(Color::gray(40 / 255.0));
     View* content = panel->contentView();
     TextField* question = b.label(content, "lblSaveChangeHeader", Rect(20, 74, 400, 36), "", ViewNotSizable, 13);
     question->setAlignment(TextAlignment::Center);

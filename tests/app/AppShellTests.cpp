@@ -19,6 +19,7 @@
 #include "platform/ui/TitleBarWindow.h"
 #include "platform/ui/UserDefaults.h"
 #include "resources/ui/InterfaceFiles.h"
+#include "tests/app/ShellFixture.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
@@ -56,28 +57,11 @@ struct Spy {
     size_t count(const std::string& name) const { return std::count(heard.begin(), heard.end(), name); }
 };
 
-class AppShell : public ::testing::Test {
+class AppShell : public ShellFixture {
 protected:
     void SetUp() override {
-        // Closing the main window quits at once unless the promotion window
-        // is wanted; its own tests show it.
-        ASSERT_TRUE(defaultsDir.isValid());
-        UserDefaults::standardUserDefaults().useFileForTesting(defaultsDir.filePath("defaults.ini").toStdString());
-        UserDefaults::standardUserDefaults().setBool(true, "notShowPromotionWindow");
-        resources::registerInterfaceFiles();
-        app::registerApplicationClasses();
         ScreenStub::made = 0, ScreenStub::viewLoaded = false;
-        objects = *InterfaceFile::load("MainMenu", &Application::sharedApplication());
-        delegate = AppDelegate::shared();
-        ASSERT_NE(delegate, nullptr);
-    }
-    void TearDown() override {
-        Application::sharedApplication().setMainMenu(nullptr);
-        Application::sharedApplication().setDelegate(nullptr);
-        objects.clear();
-        ClassRegistry::unregisterClass("MainScreenViewController");
-        QCoreApplication::processEvents();
-        UserDefaults::standardUserDefaults().useFileForTesting("");
+        startShell();
     }
     void withScreen() {
         ClassRegistry::registerClass("MainScreenViewController", [] { return std::make_unique<ScreenStub>(); });
@@ -97,9 +81,6 @@ protected:
         return submenu ? submenu->itemWithTitle(title) : nullptr;
     }
 
-    QTemporaryDir defaultsDir;
-    TopLevelObjects objects;
-    AppDelegate* delegate = nullptr;
 };
 
 TEST_F(AppShell, LaunchShowsTheMainWindowWithTheScreenInstalledBeforeTheHeaderIsAnnounced) {

@@ -6,6 +6,8 @@
 
 #include <QColorSpace>
 
+#include <exiv2/exiv2.hpp>
+
 #include <opencv2/imgproc.hpp>
 
 #include <jpeglib.h>
@@ -13,6 +15,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 
 #include "platform/TemporaryDirectory.h"
@@ -20,6 +23,7 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/Orientation.h"
 #include "platform/imageio/Thumbnail.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ImageFiles.h"
 
@@ -583,3 +587,108 @@ TEST(ImageDestination, NumbersBeyondTheirTagsAreClamped) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MakerNoteCase {
+    const char* name;
+    testing_support::Tags tags;  // the camera's tags, maker note included
+};
+
+// Every tag exiv2 reads in the maker note's and the interoperability
+// directories of a file, with its value as text; where the maker note
+// starts in the file is left out.
+std::map<std::string, std::string> makerAndInteropTags(const QByteArray& bytes) {
+    std::map<std::string, std::string> tags;
+    auto file = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(bytes.constData()), long(bytes.size()));
+    file->readMetadata();
+    for (const Exiv2::Exifdatum& d : file->exifData()) {
+        const std::string group = d.groupName();
+        if (d.key() == "Exif.MakerNote.Offset") continue;
+        if (group == "Iop" || group == "MakerNote" || Exiv2::ExifTags::isMakerGroup(group)) tags[d.key()] = d.toString();
+    }
+    return tags;
+}
+
+using testing_support::PrintTo;
+
+class MakerNotes : public ::testing::TestWithParam<MakerNoteCase> {};
+
+}  // namespace
+
+// A camera's maker note and interoperability directory read back from the
+// saved file as they were in the source, in every format that holds EXIF.
+TEST_P(MakerNotes, ReadBackUnchangedFromTheSavedFile) {
+    const QByteArray source = imageFileBytes(markedImage(40, 30), "jpeg", GetParam().tags);
+    const std::map<std::string, std::string> before = makerAndInteropTags(source);
+    ASSERT_GE(before.size(), 6u);
+    auto tagged = ImageSource::createWithData(source);
+    ASSERT_TRUE(tagged);
+    auto p = tagged->copyProperties();
+    ASSERT_TRUE(p);
+    for (const char* type : {"public.jpeg", "public.tiff", "public.png"}) {
+        const QByteArray out = encoded(type, markedImage(20, 10), p.get());
+        EXPECT_EQ(makerAndInteropTags(out), before) << type;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cameras, MakerNotes,
+    ::testing::Values(
+        MakerNoteCase{"canon",
+                      {{"Exif.Image.Make", "Canon"},
+                       {"Exif.Image.Model", "Canon EOS 400D DIGITAL"},
+                       {"Exif.Canon.ImageType", "Canon EOS 400D DIGITAL"},
+                       {"Exif.Canon.FirmwareVersion", "Firmware 1.1.1"},
+                       {"Exif.Canon.OwnerName", "A. Photographer"},
+                       {"Exif.Canon.SerialNumber", "1234567890"},
+                       {"Exif.Canon.ModelID", "2147484214"},
+                       {"Exif.Canon.LensModel", "EF-S18-55mm f/3.5-5.6"},
+                       {"Exif.CanonCs.LensType", "45"},
+                       {"Exif.CanonCs.Quality", "3"},
+                       {"Exif.Iop.InteroperabilityIndex", "R98"},
+                       {"Exif.Iop.InteroperabilityVersion", "48 49 48 48"}}},
+        MakerNoteCase{"nikon",
+                      {{"Exif.Image.Make", "NIKON CORPORATION"},
+                       {"Exif.Image.Model", "NIKON D90"},
+                       {"Exif.Nikon3.Version", "48 50 49 48"},
+                       {"Exif.Nikon3.Quality", "FINE   "},
+                       {"Exif.Nikon3.WhiteBalance", "AUTO        "},
+                       {"Exif.Nikon3.SerialNumber", "3001234"},
+                       {"Exif.Nikon3.ShutterCount", "4242"},
+                       {"Exif.Nikon3.Lens", "180/10 550/10 35/10 56/10"},
+                       {"Exif.Iop.InteroperabilityIndex", "R98"},
+                       {"Exif.Iop.InteroperabilityVersion", "48 49 48 48"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A maker note exiv2 cannot lay out again is only bytes whose offsets would
+// point elsewhere once moved: it is left out. One too large for a JPEG's
+// EXIF segment is left out too, and the rest of the metadata still goes in.
+TEST(MakerNotesLeftOut, UnknownOrTooLargeMakerNotesGoWithoutTheRest) {
+    const struct {
+        const char* name;
+        testing_support::Tags tags;
+        const char* gone;  // the maker note's key, missing from the saved file
+    } cases[] = {
+        {"unknown maker", {{"Exif.Image.Make", "Acme"}, {"Exif.Photo.MakerNote", "1 2 3 4 5 6 7 8"}}, "Exif.Photo.MakerNote"},
+        {"too large",
+         {{"Exif.Image.Make", "Canon"}, {"Exif.Canon.OwnerName", std::string(70000, 'x')}},
+         "Exif.Canon.OwnerName"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::Tags tags = c.tags;
+        tags.push_back({"Exif.Photo.DateTimeOriginal", "2020:01:02 03:04:05"});
+        // exiv2 itself refuses a JPEG segment that large; a TIFF holds it.
+        const QByteArray source = imageFileBytes(markedImage(40, 30), std::string(c.name) == "too large" ? "tiff" : "jpeg", tags);
+        ASSERT_NE(testing_support::exivValue(source, c.gone), "");
+        auto p = ImageSource::createWithData(source)->copyProperties();
+        ASSERT_TRUE(p);
+        bool leftOut = true;
+        const QByteArray out = ImageDestination::encode("public.jpeg", BitmapImage(markedImage(20, 10)), p.get(), &leftOut);
+        EXPECT_FALSE(leftOut);
+        EXPECT_EQ(testing_support::exivValue(out, c.gone), "");
+        EXPECT_EQ(testing_support::exivValue(out, "Exif.Photo.DateTimeOriginal"), "2020:01:02 03:04:05");
+        EXPECT_EQ(testing_support::exivValue(out, "Exif.Image.Make"), c.tags.front().second);
+    }
+}

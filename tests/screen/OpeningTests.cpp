@@ -430,9 +430,7 @@ TEST_F(EditingScreen, AnImageNotExportedAsksBeforeTheNextEvenWhenUnchanged) {
 TEST_F(EditingScreen, ClosingAnUnchangedImageClosesAtOnce) {
     drop(writePhoto("plain.jpg", 80, 60));
     ASSERT_FALSE(s().isChangesMade);
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_NO_FATAL_FAILURE(clickClose());
     EXPECT_FALSE(o().windowSaveChanges->isVisible());
     EXPECT_FALSE(window->isVisible());
 }
@@ -451,18 +449,19 @@ TEST_F(EditingScreen, SaveWithTheSavePanelCancelledKeepsTheEditedImageAndLetsThe
     QTest::qWait(20);
     EXPECT_EQ(s().imageUrl, one);
     // Closing afterwards asks about closing, not about the file that waited.
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_NO_FATAL_FAILURE(clickClose());
     screen().tryToPerform("btnDontSaveChangesTapped:", nullptr);
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(s().imageUrl, one);
 }
 
 TEST_F(EditingScreen, AfterASaveTheNextImageOpensWithoutAQuestion) {
+    screen().setOutputOpener([](const std::string&) {});
     drop(writePhoto("one.jpg", 80, 60));
     s().isChangesMade = true;
-    s().lastExportedImage = s().resizedInputImage;
+    clickSave();
+    confirmSavePanel(path("saved"));
+    ASSERT_TRUE(s().lastExportedImage);
     const std::string two = writePhoto("two.jpg", 60, 80);
     drop(two);
     EXPECT_FALSE(o().windowSaveChanges->isVisible());
@@ -472,9 +471,7 @@ TEST_F(EditingScreen, AfterASaveTheNextImageOpensWithoutAQuestion) {
 TEST_F(EditingScreen, ClosingAnEditedImageAsksFirst) {
     drop(writePhoto("edited.jpg", 80, 60));
     s().isChangesMade = true;
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    ASSERT_NO_FATAL_FAILURE(clickClose());
     ASSERT_TRUE(o().windowSaveChanges->isVisible());
     screen().tryToPerform("btnCancelChangesTapped:", nullptr);
     EXPECT_TRUE(window->isVisible());

@@ -87,6 +87,20 @@ protected:
                                            screen().createPresetObjectFromSettingWithTitle(""));
     }
     Slider* slider(Slider* MainScreenOutlets::*field) const { return o().*field; }
+    // Renders wait until the gate is opened.
+    std::shared_ptr<std::atomic<bool>> holdRenders() {
+        auto gate = std::make_shared<std::atomic<bool>>(false);
+        screen().setPreviewRenderer([gate](const screen::PreviewRenderInputs& in) {
+            while (!gate->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
+        });
+        return gate;
+    }
+    // The rate at which the preview takes that long to render.
+    void setRateForPreviewSeconds(double seconds) {
+        const Size preview = s().resizedInputImage->size();
+        engine::ApplicationState::shared().setPixelsProcessRate(int64_t(preview.width * preview.height / seconds));
+    }
 };
 
 // Each shape mode runs its own mask road and renders the settings: the
@@ -395,18 +409,15 @@ TEST_F(RenderLoop, TheProgressBarShowsOnlyForSlowRendersAndEndsFull) {
         EXPECT_TRUE(bar->isHidden()) << "a quick render shows no bar";
     }
 
-    auto gate = std::make_shared<std::atomic<bool>>(false);
-    screen().setPreviewRenderer([gate](const screen::PreviewRenderInputs& in) {
-        while (!gate->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
-    });
-    const Size preview = s().resizedInputImage->size();
-    // 0.8 s for this preview.
-    engine::ApplicationState::shared().setPixelsProcessRate(int64_t(preview.width * preview.height / 0.8));
+    auto gate = holdRenders();
+    // 2.5 s of work for this preview: an estimate of 2 whole seconds.
+    setRateForPreviewSeconds(2.5);
+    // The last render's full bar has gone (a slow first render showed it).
+    ASSERT_TRUE(waitFor([&] { return bar->isHidden(); }));
     QElapsedTimer asked;
     asked.start();
     screen().handleSliderBlurRegion(nullptr);
-    EXPECT_NEAR(s().estimatedProgressCompletionTime, 0.8, 0.01);
+    EXPECT_DOUBLE_EQ(s().estimatedProgressCompletionTime, 2);
     // Lower bounds only: a loaded machine may show the bar late, never early.
     ASSERT_TRUE(waitFor([&] { return !bar->isHidden(); }));
     EXPECT_GE(asked.elapsed(), 500);
@@ -420,6 +431,59 @@ TEST_F(RenderLoop, TheProgressBarShowsOnlyForSlowRendersAndEndsFull) {
     ASSERT_TRUE(waitFor([&] { return bar->isHidden(); }));
     screen().setPreviewRenderer(nullptr);
     engine::ApplicationState::shared().setPixelsProcessRate(0);
+}
+
+// The estimate in whole seconds, at least one, an export two more and at least three.
+TEST(ProgressEstimate, WholeSecondsWithTheirFloors) {
+    using C = screen::MainScreenViewController;
+    const struct {
+        double pixels;
+        int64_t rate;
+        bool exporting;
+        double seconds;
+    } cases[] = {
+        {1000 * 600, 300000, false, 2}, {1000 * 600, 200000000, false, 1}, {4000 * 3000, 1000000, true, 14},
+        {4000 * 3000, 12000001, true, 3}, {4000 * 3000, 6000000, true, 4},  {1000 * 600, 0, false, 0},
+        {1000 * 600, -5, true, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(C::progressEstimate(c.pixels, c.rate, c.exporting), c.seconds)
+            << c.pixels << " at " << c.rate << (c.exporting ? " exporting" : "");
+}
+
+// A request that joins a running render starts the bar again from nothing.
+TEST_F(RenderLoop, ARequestJoiningARunningRenderRestartsTheBar) {
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitUntilSettled());
+    auto gate = holdRenders();
+    setRateForPreviewSeconds(3.5);
+    screen().handleSliderBlurRegion(nullptr);
+    ASSERT_TRUE(waitFor([&] { return s().progressTimeCounter > 0.3; }));
+    screen().handleSliderBlurRegion(nullptr);
+    EXPECT_EQ(s().progressTimeCounter, 0);
+    EXPECT_EQ(o().progressBar->doubleValue(), 0);
+    EXPECT_DOUBLE_EQ(s().estimatedProgressCompletionTime, 3);
+    // And it goes on from there.
+    ASSERT_TRUE(waitFor([&] { return s().progressTimeCounter > 0; }));
+    gate->store(true);
+    ASSERT_TRUE(waitFor([&] { return !s().isRunningAlgorithm; }));
+    screen().setPreviewRenderer(nullptr);
+    engine::ApplicationState::shared().setPixelsProcessRate(0);
+}
+
+// The preview road's first rate is timed on the pool: the bar's start
+// comes back at once and gets its estimate when the timing does.
+TEST_F(RenderLoop, TheFirstRateIsTimedOffTheMainThread) {
+    engine::ApplicationState& app = engine::ApplicationState::shared();
+    app.setPixelsProcessRate(0);
+    screen().setupAndShowProgressBarViewForCurrentImage();
+    EXPECT_EQ(app.pixelsProcessRate(), 0);
+    EXPECT_EQ(s().estimatedProgressCompletionTime, 0);
+    ASSERT_TRUE(waitFor([&] { return app.pixelsProcessRate() > 0; }));
+    EXPECT_GE(s().estimatedProgressCompletionTime, 1);
+    s().isRunningAlgorithm = false;
+    screen().showProgressBarCompleted();
+    app.setPixelsProcessRate(0);
 }
 
 // The rate is measured on a real render, of a generated picture when the

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -23,11 +24,14 @@
 #include <atomic>
 #include <cmath>
 
+#include "engine/ApplicationState.h"
 #include "engine/Utils.h"
+#include "platform/TemporaryDirectory.h"
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/SharingServicePicker.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/CaseNames.h"
+#include "tools/TextWatermarkView.h"
 
 namespace screen_tests {
 namespace {
@@ -103,6 +107,31 @@ protected:
         typeInSavePanel(path("saved"));
         QMetaObject::invokeMethod(SavePanel::shownPanel()->dialog(), "accept");
         ASSERT_TRUE(waitFor([&] { return screen().isExporting(); }));
+    }
+
+    // Types the text into the text tool's open box and applies it.
+    void commitText(const char* text) {
+        tools::TextWatermarkView* tool = o().textWatermarkView;
+        ASSERT_TRUE(tool && tool->waterMarkObj());
+        tool->enableTextEvents();
+        auto* editor = tool->textField()->findChild<QPlainTextEdit*>();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(waitFor([&] { return tool->textField()->hasKeyboardFocus(); }));
+        QTest::keyClicks(editor, text);
+        tool->btnApplyTextWatermarkTapped(nullptr);
+    }
+    // Holds the next export until `release` is set.
+    void holdExports() {
+        screen().setExportHook([this] {
+            while (!release) QThread::msleep(5);
+        });
+    }
+    // The share menu shown by a share, closed without a choice.
+    void shareAndDismiss() {
+        screen().tryToPerform("btnSocialShareImageTapped:", nullptr);
+        ASSERT_TRUE(waitFor([] { return SharingServicePicker::shownPicker() != nullptr; }));
+        SharingServicePicker::shownPicker()->menu()->hide();
+        QApplication::processEvents();
     }
 
     std::vector<std::string> opened;
@@ -393,6 +422,336 @@ TEST_F(Saving, ShareCopiesTheRenderToTheClipboard) {
     EXPECT_EQ(copied.size(), QSize(30, 40));
     EXPECT_LT(meanDifference(copied, s().lastExportedImage->bitmap()), 1);
     EXPECT_EQ(shownAlert(), nullptr) << alertText();
+}
+
+// ---- The file is what the preview showed
+
+// A crop of the top half's left part, a quarter turn and both flips: the
+// file brought down to the preview's size is the preview.
+TEST_F(Saving, TheFileIsThePreviewOfACropAQuarterTurnAndBothFlips) {
+    open(writePhoto("photo.jpg", 300, 200));
+    s().isCroppApplied = true;
+    s().croppedRect = Rect(0, 0.5, 0.6, 0.5);  // fractions, y up
+    s().rotateObject.angle = 90;
+    s().rotateObject.isFlipH = true;
+    s().rotateObject.isFlipV = true;
+    screen().resizeImageToApsectFit();
+    const ImageRef preview = o().imgvwAfterBokesh->image();
+    ASSERT_TRUE(preview);
+    clickSave();
+    confirmSavePanel(path("edited"));
+    const ImageRef saved = engine::Utils::sharedUtils().getImageWithFixedOrientionFromUrl(path("edited.jpg"));
+    ASSERT_TRUE(saved) << alertText();
+    EXPECT_EQ(saved->size(), Size(100, 180));
+    const QImage small =
+        saved->bitmap().scaled(preview->bitmap().size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_LT(meanDifference(small, preview->bitmap()), 6);
+}
+
+TEST_F(Saving, TheQualitySliderChangesTheFile) {
+    QImage texture(300, 200, QImage::Format_RGB32);
+    for (int y = 0; y < texture.height(); ++y)
+        for (int x = 0; x < texture.width(); ++x)
+            texture.setPixel(x, y, ((x / 2 + y / 3) % 2) ? qRgb(230, 200, 60) : qRgb(30, 60, 140));
+    open(writeBytes("texture.jpg", testing_support::imageFileBytes(texture, "jpeg")));
+    qint64 sizes[2] = {0, 0};
+    const double qualities[2] = {0.1, 1.0};
+    for (int i = 0; i < 2; ++i) {
+        o().sliderExportQuality->setDoubleValue(qualities[i]);
+        clickSave();
+        confirmSavePanel(path("quality" + std::to_string(i)));
+        sizes[i] = QFileInfo(QString::fromStdString(path("quality" + std::to_string(i) + ".jpg"))).size();
+    }
+    ASSERT_GT(sizes[0], 0);
+    EXPECT_GT(sizes[1], 2 * sizes[0]);
+}
+
+// Until the popup is changed the typed extension names the format; after a
+// popup choice the name takes the chosen type.
+TEST_F(Saving, TheTypedExtensionNamesTheFormat) {
+    open(writePhoto("photo.jpg", 40, 30));
+    clickSave();
+    confirmSavePanel(path("typed.png"));
+    EXPECT_TRUE(testing_support::readFile(path("typed.png")).startsWith("\x89PNG")) << alertText();
+    clickSave();
+    pickFormat("Tiff (*.tiff)");
+    confirmSavePanel(path("chosen.png"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("chosen.png"))));
+    const QByteArray tiff = testing_support::readFile(path("chosen.tiff"));
+    EXPECT_TRUE(tiff.startsWith("II*") || tiff.startsWith("MM\0*")) << alertText();
+}
+
+TEST(SaveFormats, TheExtensionNamesTheFormatAndAnUnlistedOneIsJpeg) {
+    using C = screen::MainScreenViewController;
+    const std::vector<std::string> listed = {"jpeg", "tiff", "bmp", "gif", "png"};
+    EXPECT_EQ(C::formatForExtension("png", listed), "png");
+    EXPECT_EQ(C::formatForExtension("PNG", listed), "png");
+    EXPECT_EQ(C::formatForExtension("jpg", listed), "jpg");
+    EXPECT_EQ(C::formatForExtension("tif", listed), "jpeg");
+    EXPECT_EQ(C::formatForExtension("webp", listed), "jpeg");
+    EXPECT_EQ(C::formatForExtension("", listed), "jpeg");
+    EXPECT_EQ(C::formatForExtension("jpeg", {"jpg", "tiff"}), "jpeg");
+}
+
+TEST(SavePanelNames, ANameWithAnAllowedTypeIsKept) {
+    const std::vector<std::string> all = {"jpeg", "tiff", "png"};
+    EXPECT_EQ(SavePanel::nameWithAllowedType("shot.png", all), "shot.png");
+    EXPECT_EQ(SavePanel::nameWithAllowedType("shot.JPG", all), "shot.JPG");
+    EXPECT_EQ(SavePanel::nameWithAllowedType("shot.bmp", all), "shot.jpeg");
+    EXPECT_EQ(SavePanel::nameWithAllowedType("shot", all), "shot.jpeg");
+    EXPECT_EQ(SavePanel::nameWithAllowedType("shot.png", {"tiff"}), "shot.tiff");
+}
+
+// A crop that cannot be made is no reason to write the whole picture.
+TEST_F(Saving, ACropThatCannotBeMadeWritesNothingAndSaysSo) {
+    open(writePhoto("photo.jpg", 40, 30));
+    s().isCroppApplied = true;
+    s().croppedRect = Rect(0.2, 0.2, 0, 0.5);
+    clickSave();
+    confirmSavePanel(path("cropped"));
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(alertText(), "Can't save image file|\n The image could not be rendered");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("cropped.jpg"))));
+    EXPECT_FALSE(s().lastExportedImage);
+}
+
+// ---- Saving over the source
+
+// The original's bytes are kept in the program's own folder before the
+// file is saved over, so the next save of the same edits gives the same
+// file, even when the crop changed its size.
+TEST_F(Saving, SavingOverTheSourceKeepsTheOriginalForTheNextSave) {
+    const std::string photo = writePhoto("photo.jpg", 60, 40);
+    const QByteArray original = testing_support::readFile(photo);
+    open(photo);
+    s().isCroppApplied = true;
+    s().croppedRect = Rect(0, 0.5, 1, 0.5);
+    s().rotateObject.isFlipH = true;
+    screen().resizeImageToApsectFit();
+    clickSave();
+    confirmSavePanel(photo);
+    ASSERT_EQ(shownAlert(), nullptr) << alertText();
+    ASSERT_NE(testing_support::readFile(photo), original);
+    bool kept = false;
+    for (const QFileInfo& f : QDir(QString::fromStdString(platform::temporaryDirectory())).entryInfoList(QDir::Files))
+        kept |= testing_support::readFile(f.filePath().toStdString()) == original;
+    EXPECT_TRUE(kept) << "the original's bytes are in the private folder";
+
+    clickSave();
+    confirmSavePanel(path("again"));
+    ASSERT_EQ(shownAlert(), nullptr) << alertText();
+    EXPECT_EQ(testing_support::readFile(path("again.jpg")), testing_support::readFile(photo));
+}
+
+// ---- Nothing the user did is lost without a question
+
+class LostEdits;
+struct LostEditCase {
+    const char* name;
+    std::function<void(LostEdits&)> edit;
+};
+
+class LostEdits : public Saving, public ::testing::WithParamInterface<LostEditCase> {
+public:
+    using Saving::clickSave;
+    using Saving::commitText;
+    using Saving::confirmSavePanel;
+    using Saving::path;
+    using Saving::s;
+    using Saving::screen;
+    using Saving::o;
+    using Saving::waitFor;
+};
+
+// Each edit makes the close button ask, and the answer Cancel keeps the window.
+TEST_P(LostEdits, CloseAsksAfterTheEdit) {
+    open(writePhoto("photo.jpg", 300, 200));
+    ASSERT_FALSE(s().isChangesMade);
+    ASSERT_NO_FATAL_FAILURE(GetParam().edit(*this));
+    ASSERT_FALSE(o().windowSaveChanges->isVisible());
+    ASSERT_NO_FATAL_FAILURE(clickClose());
+    ASSERT_TRUE(o().windowSaveChanges->isVisible()) << "closed without a question";
+    answerSaveChanges("Cancel");
+    EXPECT_TRUE(window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, LostEdits,
+    ::testing::Values(
+        LostEditCase{"blend",
+                     [](LostEdits& self) {
+                         self.screen().btnBlendToolTapped(nullptr);
+                         ASSERT_TRUE(self.waitFor([&] { return !self.screen().blendRequests().isBusy(); }));
+                     }},
+        LostEditCase{"text_committed",
+                     [](LostEdits& self) {
+                         self.screen().btnTextToolTapped(nullptr);
+                         self.commitText("HELLO");
+                         ASSERT_EQ(self.s().arrWatermarkObjects.size(), 1u);
+                     }},
+        LostEditCase{"text_deleted_after_a_save",
+                     [](LostEdits& self) {
+                         self.screen().btnTextToolTapped(nullptr);
+                         self.commitText("HELLO");
+                         self.clickSave();
+                         self.confirmSavePanel(self.path("with-text"));
+                         // Saved: the text is in the file, so nothing is asked now.
+                         self.s().isChangesMade = false;
+                         self.o().textWatermarkView->btnDeleteKeyTapped();
+                         ASSERT_TRUE(self.s().arrWatermarkObjects.empty());
+                     }},
+        LostEditCase{"crop_applied",
+                     [](LostEdits& self) {
+                         self.screen().btnCropToolTapped(nullptr);
+                         ASSERT_EQ(self.s().toolType, screen::ToolTypeCrop);
+                         self.screen().btnApplyCropImageTapped(nullptr);
+                         ASSERT_TRUE(self.s().isCroppApplied);
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A share renders the edits but keeps them in no file: closing, quitting
+// and opening another photo still ask.
+TEST_F(Saving, AShareIsNoSave) {
+    open(writePhoto("photo.jpg", 40, 30));
+    s().isChangesMade = true;
+    ASSERT_NO_FATAL_FAILURE(shareAndDismiss());
+    ASSERT_TRUE(s().lastExportedImage);
+    ASSERT_NO_FATAL_FAILURE(clickClose());
+    ASSERT_TRUE(o().windowSaveChanges->isVisible()) << "close";
+    answerSaveChanges("Cancel");
+    EXPECT_FALSE(screen().applicationShouldQuit([] {}));
+    ASSERT_TRUE(o().windowSaveChanges->isVisible()) << "quit";
+    answerSaveChanges("Cancel");
+    const std::string two = writePhoto("two.jpg", 30, 40);
+    drop(two);
+    ASSERT_TRUE(o().windowSaveChanges->isVisible()) << "open";
+    answerSaveChanges("Cancel");
+    // Share again reuses the render, which a save then writes: nothing asks after it.
+    ASSERT_NO_FATAL_FAILURE(shareAndDismiss());
+    clickSave();
+    confirmSavePanel(path("saved"));
+    ASSERT_NO_FATAL_FAILURE(clickClose());
+    EXPECT_FALSE(o().windowSaveChanges->isVisible());
+    EXPECT_FALSE(window->isVisible());
+}
+
+// On the closing road the sheet's Save saves and leaves the window open.
+TEST_F(Saving, TheClosingSheetsSaveLeavesTheWindowOpen) {
+    open(writePhoto("photo.jpg", 40, 30));
+    s().isChangesMade = true;
+    ASSERT_NO_FATAL_FAILURE(clickClose());
+    answerSaveChanges("Save");
+    confirmSavePanel(path("saved"));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path("saved.jpg")))) << alertText();
+    QTest::qWait(50);
+    EXPECT_TRUE(window->isVisible());
+    // Saved: the next close asks nothing.
+    ASSERT_NO_FATAL_FAILURE(clickClose());
+    EXPECT_FALSE(window->isVisible());
+}
+
+// A share that fails lets go of the close that waited on it: a later save
+// leaves the window open.
+TEST_F(Saving, AFailedShareLetsGoOfTheCloseThatWaited) {
+    const std::string photo = writePhoto("photo.jpg", 40, 30);
+    open(photo);
+    s().isChangesMade = true;
+    holdExports();
+    screen().tryToPerform("btnSocialShareImageTapped:", nullptr);
+    ASSERT_TRUE(screen().isExporting());
+    screen().tryToPerform("btnCloseWindowTapped:", nullptr);
+    writePhoto("photo.jpg", 30, 40);  // the share finds another picture there
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(alertText(), "Can't share image file|\n This photo is not available at source location");
+    dismissAlerts();
+    EXPECT_TRUE(window->isVisible());
+
+    screen().setExportHook(nullptr);
+    writeBytes("photo.jpg", testing_support::imageFileBytes(testing_support::markedImage(40, 30), "jpeg"));
+    clickSave();
+    confirmSavePanel(path("saved"));
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(path("saved.jpg")))) << alertText();
+    QTest::qWait(50);
+    EXPECT_TRUE(window->isVisible()) << "the failed share's close came back";
+}
+
+// A preview render that ends while a save runs leaves the running flag and
+// the bar to the save: zoom stays refused until the save has ended.
+TEST_F(Saving, ARenderEndingDuringASaveLeavesTheFlagAndTheBarToTheSave) {
+    ASSERT_NO_FATAL_FAILURE(startHeldExport());
+    // The save's estimate, once its rate is timed: three seconds at least.
+    ASSERT_TRUE(waitFor([&] { return s().estimatedProgressCompletionTime >= 3; }));
+    const double estimate = s().estimatedProgressCompletionTime;
+    const uint64_t before = screen().renderRequests().lastRequested();
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitFor([&] {
+        return screen().renderRequests().lastPublished() > before && !screen().renderRequests().isBusy() &&
+               !screen().maskRequests().isBusy() && !screen().shapeSettlePending();
+    }));
+    QTest::qWait(400);  // past the bar's completion step
+    EXPECT_TRUE(screen().isExporting());
+    EXPECT_TRUE(s().isRunningAlgorithm);
+    EXPECT_EQ(s().estimatedProgressCompletionTime, estimate) << "the bar is still the save's";
+    EXPECT_LT(s().progressTimeCounter, estimate) << "the save's bar was completed by the render";
+    EXPECT_TRUE(s().progressTimer) << "the save's bar goes on";
+    const bool fullscreen = s().isFullscreenEnable;
+    screen().btnZoomWindowTapped(nullptr);
+    EXPECT_EQ(s().isFullscreenEnable, fullscreen) << "zoom during a save";
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
+    EXPECT_FALSE(s().isRunningAlgorithm);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path("saved.jpg"))));
+}
+
+// The export's rate is timed on the pool: the call that starts a save
+// comes back before it is known.
+TEST_F(Saving, TheExportsRateIsTimedOffTheMainThread) {
+    open(writePhoto("photo.jpg", 40, 30));
+    engine::ApplicationState& app = engine::ApplicationState::shared();
+    app.setPixelsProcessRate(7);
+    s().isExportingPhoto = true;
+    screen().saveOutPutImage(path("timed.jpg"));
+    s().isExportingPhoto = false;
+    EXPECT_EQ(app.pixelsProcessRate(), 7);
+    ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
+    EXPECT_GT(app.pixelsProcessRate(), 7);
+    app.setPixelsProcessRate(0);
+}
+
+// The screen is the delegate of every service of its share menu, and a
+// service that could not share says so.
+TEST_F(Saving, TheShareMenusServicesTellTheScreenOfAFailure) {
+    SharingServicePicker picker;
+    EXPECT_EQ(screen().sharingServicePicker_delegateForSharingService(picker, SharingServicePicker::Service::CopyImage),
+              &screen());
+    screen().sharingService(SharingServicePicker::Service::SendByEmail, QImage(), "no mail program");
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(alertText(), "Can't share image file|\n The image could not be handed to the service");
+}
+
+// ---- The screen's own checks that nothing else calls
+
+TEST_F(Saving, ReadOnlyFolderChecksAndThePhotoChosenForProcessing) {
+    using C = screen::MainScreenViewController;
+    EXPECT_FALSE(C::checkForReadOnlyParentFolder({{"FolderPath", dir.path().toStdString()}}));
+    EXPECT_TRUE(C::checkForReadOnlyParentFolder({{"FolderPath", path("missing")}}));
+    EXPECT_TRUE(C::checkForReadOnlyParentFolder({}));
+    EXPECT_FALSE(C::checkForReadOnlyParentFolderPath(dir.path().toStdString()));
+    EXPECT_TRUE(C::checkForReadOnlyParentFolderPath(path("missing")));
+
+    auto& app = engine::ApplicationState::shared();
+    o().vwPreviewContainer->setHidden(true);
+    app.setSelectedImageFileToProccessing(
+        std::make_shared<engine::PhotoFile>(engine::PhotoFile::initWithFileUrl(writeBytes("text.jpg", "not an image"))));
+    screen().seletedPhotoToBeFilteredIsChanged();
+    EXPECT_TRUE(o().vwPreviewContainer->isHidden());
+    app.setSelectedImageFileToProccessing(
+        std::make_shared<engine::PhotoFile>(engine::PhotoFile::initWithFileUrl(writePhoto("chosen.jpg", 40, 30))));
+    screen().seletedPhotoToBeFilteredIsChanged();
+    EXPECT_FALSE(o().vwPreviewContainer->isHidden());
+    app.setSelectedImageFileToProccessing(nullptr);
 }
 
 }  // namespace

@@ -158,6 +158,13 @@ void EditingScreen::clickSave() {
     QApplication::processEvents();
 }
 
+void EditingScreen::clickClose() {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
+    QApplication::processEvents();
+}
+
 void EditingScreen::typeInSavePanel(const std::string& file) {
     SavePanel* panel = SavePanel::shownPanel();
     ASSERT_NE(panel, nullptr);

@@ -49,6 +49,8 @@ protected:
 
     // The save button, clicked as the user does; it shows the save panel.
     void clickSave();
+    // The close button, clicked on the key window as the user does.
+    void clickClose();
     // Types the file's folder and name into the shown save panel.
     static void typeInSavePanel(const std::string& file);
     // Confirms the file in the shown save panel (answering "replace" if

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "tests/screen/ScreenFixture.h"
@@ -76,6 +78,55 @@ TEST_F(EditingScreen, TheSettingsPanelsDrawTheirSlidersAndSegmentIcons) {
     for (int y = 0; y < paint.height(); ++y)
         for (int px = 0; px < paint.height(); ++px) white += pixelAt(paint, px, y).r > 240 && pixelAt(paint, px, y).b > 240;
     EXPECT_GT(white, 10);
+}
+
+// Contrast of two colours as the web's guidelines reckon it (1 to 21).
+double contrast(const Rgba& a, const Rgba& b) {
+    auto luminance = [](const Rgba& c) {
+        auto linear = [](int v) {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast between a text's pixels and the colour at its
+// corner: the ink against what it is written on.
+double inkContrast(const QImage& picture, const QRect& box) {
+    const Rgba ground = pixelAt(picture, box.left() + 1, box.top() + 1);
+    double best = 1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) best = std::max(best, contrast(pixelAt(picture, x, y), ground));
+    return best;
+}
+
+// The save-changes question and its buttons read well: every text at least
+// 4.5 : 1 against what it is written on. save-changes-sheet.png.
+TEST_F(EditingScreen, TheSaveChangesQuestionCanBeRead) {
+    drop(writePhoto("photo.jpg", 80, 60));
+    s().isChangesMade = true;
+    ASSERT_NO_FATAL_FAILURE(clickClose());
+    Window* sheet = o().windowSaveChanges;
+    ASSERT_TRUE(sheet->isVisible());
+    testing_support::runEventsFor(100);
+    const QImage shot = sheet->grab().toImage().convertToFormat(QImage::Format_RGBA8888);
+    EXPECT_TRUE(shot.save(QString::fromStdString(testing_support::artifactPath("save-changes-sheet.png"))));
+    const TextField* question = o().lblSaveChangeHeader;
+    const QRect questionBox(question->mapTo(sheet, QPoint(0, 0)), question->size());
+    EXPECT_GE(inkContrast(shot, questionBox), 4.5) << "the question";
+    int buttons = 0;
+    for (QWidget* child : sheet->findChildren<QWidget*>()) {
+        auto* button = dynamic_cast<Button*>(child);
+        if (!button || !button->isVisible()) continue;
+        ++buttons;
+        const QRect box(button->mapTo(sheet, QPoint(0, 0)), button->size());
+        EXPECT_GE(inkContrast(shot, box.adjusted(4, 4, -4, -4)), 4.5) << button->title();
+    }
+    EXPECT_EQ(buttons, 3);
+    answerSaveChanges("Cancel");
 }
 
 }  // namespace

@@ -75,6 +75,10 @@ public:
     void setTextColor(const Color& color);
     TextAlignment alignment() const { return alignment_; }
     void setAlignment(TextAlignment alignment);
+    // The background of selected text while the field is edited; none
+    // leaves it to the system.
+    const std::optional<Color>& selectedTextBackgroundColor() const { return selectedTextBackground_; }
+    void setSelectedTextBackgroundColor(std::optional<Color> color);
     void setFont(const Font& font) override;
     void setEnabled(bool enabled) override;
 
@@ -85,6 +89,9 @@ public:
     // Non-owning.
     void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
 
+    // Where a label draws its text within the bounds: the bounds less 2
+    // points at each side.
+    virtual Rect titleRectForBounds(const Rect& bounds) const;
     void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
 
 protected:
@@ -99,6 +106,7 @@ private:
     bool bordered_ = true;
     Color textColor_ = controlTextColor();
     TextAlignment alignment_ = TextAlignment::Left;
+    std::optional<Color> selectedTextBackground_;
     std::shared_ptr<Formatter> formatter_;
     TextFieldDelegate* delegate_ = nullptr;
 };

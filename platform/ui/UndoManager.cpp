@@ -12,20 +12,14 @@ void UndoManager::registerUndo(Step step) {
     if (running_ == Running::Neither) redoSteps_.clear();
 }
 
-void UndoManager::undo() {
-    if (undoSteps_.empty() || running_ != Running::Neither) return;
-    Step step = std::move(undoSteps_.back());
-    undoSteps_.pop_back();
-    running_ = Running::Undo;
-    step();
-    running_ = Running::Neither;
-}
+void UndoManager::undo() { runNewest(undoSteps_, Running::Undo); }
+void UndoManager::redo() { runNewest(redoSteps_, Running::Redo); }
 
-void UndoManager::redo() {
-    if (redoSteps_.empty() || running_ != Running::Neither) return;
-    Step step = std::move(redoSteps_.back());
-    redoSteps_.pop_back();
-    running_ = Running::Redo;
+void UndoManager::runNewest(std::vector<Step>& steps, Running running) {
+    if (steps.empty() || running_ != Running::Neither) return;
+    Step step = std::move(steps.back());
+    steps.pop_back();
+    running_ = running;
     step();
     running_ = Running::Neither;
 }

@@ -23,6 +23,7 @@ public:
 
 private:
     enum class Running { Neither, Undo, Redo };
+    void runNewest(std::vector<Step>& steps, Running running);
     std::vector<Step> undoSteps_, redoSteps_;
     Running running_ = Running::Neither;
 };

@@ -32,6 +32,9 @@ void registerControlClasses() {
     registerDefault<CustomScroll>("CustomScroll");
     registerDefault<CustomHeaderView>("CustomHeaderView");
     registerDefault<VMCenteringClipView>("VMCenteringClipView");
+    registerDefault<CustomClipView>("CustomClipView");
+    registerDefault<CustomizedSplitView>("CustomizedSplitView");
+    registerDefault<CustomTextFieldCell>("CustomTextFieldCell");
     registerDefault<ELGRoundWindow>("ELGRoundWindow");
     registerDefault<RoundedWindow>("RoundedWindow");
     registerDefault<CustomWindowNag>("CustomWindowNag");

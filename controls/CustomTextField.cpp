@@ -20,6 +20,8 @@ void CustomTextField::childEvent(QChildEvent* event) {
 }
 
 bool CustomTextField::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) && qobject_cast<QLineEdit*>(watched))
+        setSelectedTextBackgroundColor(kSelectedTextBackground);
     if (event->type() == QEvent::KeyRelease && qobject_cast<QLineEdit*>(watched)) {
         Event up;
         up.type = EventType::KeyUp;

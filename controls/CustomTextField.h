@@ -1,7 +1,8 @@
 #pragma once
 // A text field with rounded corners that reports released arrow keys to its
 // delegate: right and up as upArrowKeyOnTextField, left and down as
-// downArrowKeyOnTextField. Other key releases end here.
+// downArrowKeyOnTextField. Other key releases end here. When it takes the
+// keys, and when editing ends, its selected text gets a dark grey background.
 
 #include "platform/ui/TextField.h"
 
@@ -19,6 +20,9 @@ public:
 
 class CustomTextField : public platform::ui::TextField {
 public:
+    // The platform's dark grey.
+    static constexpr platform::Color kSelectedTextBackground = platform::Color::gray(1.0 / 3);
+
     explicit CustomTextField(const platform::Rect& frame = {}, const std::string& text = {});
     void keyUp(const platform::ui::Event& event) override;
 

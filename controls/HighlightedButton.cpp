@@ -128,6 +128,13 @@ void HighlightedButton::setDisabled() {
     }
 }
 
+void HighlightedButton::highlight(bool, const Rect&, View* view) {
+    if (view) view->setBackgroundColor(std::nullopt);
+    setButtonHighlighted();
+    if (engine::ApplicationState::shared().isSubWindowOpened() && !isEnabled_) return;
+    backToDefault_.schedule(kHighlightFlash, [this] { setButtonDefault(); });
+}
+
 void HighlightedButton::mouseEntered(const Event&) {
     if (!looksFollow()) return;
     Cursor::pointingHandCursor().set();

@@ -5,6 +5,7 @@
 // is open (or the button is disabled) only style 104 still follows the
 // pointer; the pointing hand shows only where the look follows it.
 
+#include "platform/dispatch/DelayedPerform.h"
 #include "platform/ui/Button.h"
 
 namespace controls {
@@ -28,6 +29,11 @@ public:
     void setButtonHighlighted();
     void setDisabled();
     void createTrackingArea();
+    // A flash of the highlighted look: the view loses its background, the
+    // button takes the highlighted look and 0.1 s later the default one,
+    // unless a sub-window is open and the button is disabled.
+    void highlight(bool flag, const platform::Rect& frame, platform::ui::View* view);
+    static constexpr double kHighlightFlash = 0.1;
 
     // An interface file loads the button again ("awakeFromNib") once it has
     // given it its tag and images.
@@ -42,6 +48,7 @@ private:
 
     platform::ImageRef imgNormalState_, imgSelectedState_;
     bool isEnabled_ = true;
+    platform::dispatch::DelayedPerform backToDefault_;
 };
 
 }  // namespace controls

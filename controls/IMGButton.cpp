@@ -1,5 +1,8 @@
 #include "controls/IMGButton.h"
 
+#include <QEvent>
+#include <QMouseEvent>
+
 #include <vector>
 
 #include "platform/graphics/GraphicsContext.h"
@@ -16,7 +19,6 @@ using namespace platform::ui;
 namespace {
 
 constexpr int kSmallestSize = 5, kLargestSize = 50;
-constexpr double kDisabledFade = 0.45;
 
 std::vector<std::string> split(const std::string& text, const std::string& separator) {
     std::vector<std::string> pieces;
@@ -75,26 +77,38 @@ std::string IMGButton::twoLineTitle(const std::string& title, const std::string&
     return joined(pieces, 0, k, separator) + "\n" + joined(pieces, k, n, separator);
 }
 
+// Disabled from outside, the button hears no leaving, so it stops hovering.
 void IMGButton::setEnabled(bool enabled) {
     if (!enabled) hovered_ = false;
     Button::setEnabled(enabled);
 }
 
-// A click from code goes the way a release inside does.
+// A click from code sends the action and toggles the state, as a release
+// inside does; without enableImmediately the button is disabled after it.
 void IMGButton::performClick() {
-    if (isEnabled()) click();
+    if (!isEnabled()) return;
+    click();
+    if (!enableImmediately_) setEnabled(false);
 }
 
 void IMGButton::click() {
     sendAction();
     setState(state() == ControlStateValueOff ? ControlStateValueOn : ControlStateValueOff);
-    if (!enableImmediately_) setEnabled(false);
     setNeedsDisplay();
+}
+
+bool IMGButton::event(QEvent* e) {
+    if (pressed_ && e->type() == QEvent::MouseButtonRelease) {
+        mouseReleaseEvent(static_cast<QMouseEvent*>(e));
+        return true;
+    }
+    return Button::event(e);
 }
 
 void IMGButton::mouseDown(const Event&) {
     if (!isEnabled()) return;
     pressed_ = true;
+    Button::setEnabled(false);  // the hover stays: the pointer is still over the button
     setNeedsDisplay();
 }
 
@@ -104,8 +118,9 @@ void IMGButton::mouseUp(const Event& event) {
     setNeedsDisplay();
     const Point p = convertPointFromView(event.locationInWindow, nullptr);
     const Rect b = bounds();
-    if (p.x < b.minX() || p.x > b.maxX() || p.y < b.minY() || p.y > b.maxY()) return;
+    if (p.x < b.minX() || p.x > b.maxX() || p.y < b.minY() || p.y > b.maxY()) return Button::setEnabled(true);
     click();
+    if (enableImmediately_) Button::setEnabled(true);
 }
 
 void IMGButton::mouseEntered(const Event&) {
@@ -123,25 +138,21 @@ void IMGButton::resetCursorRects() {
 }
 
 void IMGButton::drawThreePart(GraphicsContext& context, const std::string& start, const std::string& middle,
-                              const std::string& end, double opacity) const {
+                              const std::string& end) const {
     const Rect b = bounds();
     auto named = [](const std::string& name) { return name.empty() ? nullptr : resources::imageNamed(name); };
     ImageRef st = named(start), md = named(middle), en = named(end);
     const double left = st ? st->size().width : 0, right = en ? en->size().width : 0;
-    if (st) context.drawImage(*st, Rect(b.minX(), b.minY(), left, b.height()), {}, CompositeOperation::SourceOver,
-                              opacity);
+    if (st) context.drawImage(*st, Rect(b.minX(), b.minY(), left, b.height()));
     if (md && b.width() - left - right > 0)
-        context.drawImage(*md, Rect(b.minX() + left, b.minY(), b.width() - left - right, b.height()), {},
-                          CompositeOperation::SourceOver, opacity);
-    if (en) context.drawImage(*en, Rect(b.maxX() - right, b.minY(), right, b.height()), {},
-                              CompositeOperation::SourceOver, opacity);
+        context.drawImage(*md, Rect(b.minX() + left, b.minY(), b.width() - left - right, b.height()));
+    if (en) context.drawImage(*en, Rect(b.maxX() - right, b.minY(), right, b.height()));
 }
 
 // The largest size from 5 to 50 at which the text fits the box, measured in
 // the face it is drawn in.
-IMGButton::TitleLayout IMGButton::fitTitle(const std::string& text, double topInset, double bottomInset,
-                                           bool) const {
-    const Rect b = bounds();
+IMGButton::TitleLayout IMGButton::fitTitle(const std::string& text, const Rect& b, double topInset,
+                                           double bottomInset) const {
     const double W = b.width() - marginLeft_ - marginRight_;
     const double H = b.height() - topInset - bottomInset;
     int chosen = kLargestSize;
@@ -166,47 +177,38 @@ IMGButton::TitleLayout IMGButton::fitTitle(const std::string& text, double topIn
     return layout;
 }
 
+IMGButton::TitleLayout IMGButton::getAttributesForRect(const Rect& rect) {
+    if (!isMultiLine_) return fitTitle(title(), rect, marginTop_, marginBottom_);
+    mTitle_ = twoLineTitle(title(), multiLineStr_);
+    return fitTitle(mTitle_, rect, marginTopML_, marginBottomML_);
+}
+
 void IMGButton::drawRect(GraphicsContext& context, const Rect&) {
     mTitle_ = title();
     if (isBordered()) drawBezel(context);
 
     const bool on = state() != ControlStateValueOff;
     const std::string *st, *md, *en;
-    double opacity = 1;
-    auto any = [](const std::string& a, const std::string& b, const std::string& c) {
-        return !a.empty() || !b.empty() || !c.empty();
-    };
     if (isEnabled()) {
         titleColorNow_ = on ? colorOnState_ : colorOffState_;
-        if (on) {
-            st = &imgOnState_St_, md = &imgOnState_Md_, en = &imgOnState_En_;
-            if (pressed_ && any(imgOnStateDwn_St_, imgOnStateDwn_Md_, imgOnStateDwn_En_))
-                st = &imgOnStateDwn_St_, md = &imgOnStateDwn_Md_, en = &imgOnStateDwn_En_;
-        } else {
-            st = &imgOffState_St_, md = &imgOffState_Md_, en = &imgOffState_En_;
-            if (pressed_ && any(imgOffStateDwn_St_, imgOffStateDwn_Md_, imgOffStateDwn_En_))
-                st = &imgOffStateDwn_St_, md = &imgOffStateDwn_Md_, en = &imgOffStateDwn_En_;
-        }
+        if (on && !pressed_) st = &imgOnState_St_, md = &imgOnState_Md_, en = &imgOnState_En_;
+        else if (on) st = &imgOnStateDwn_St_, md = &imgOnStateDwn_Md_, en = &imgOnStateDwn_En_;
+        else if (!pressed_) st = &imgOffState_St_, md = &imgOffState_Md_, en = &imgOffState_En_;
+        else st = &imgOffStateDwn_St_, md = &imgOffStateDwn_Md_, en = &imgOffStateDwn_En_;
     } else {
         titleColorNow_ = on ? colorOnStateDis_ : colorOffStateDis_;
-        if (on) {
-            st = &imgOnStateDis_St_, md = &imgOnStateDis_Md_, en = &imgOnStateDis_En_;
-            if (!any(*st, *md, *en)) st = &imgOnState_St_, md = &imgOnState_Md_, en = &imgOnState_En_, opacity = kDisabledFade;
-        } else {
-            st = &imgOffStateDis_St_, md = &imgOffStateDis_Md_, en = &imgOffStateDis_En_;
-            if (!any(*st, *md, *en))
-                st = &imgOffState_St_, md = &imgOffState_Md_, en = &imgOffState_En_, opacity = kDisabledFade;
-        }
+        if (on) st = &imgOnStateDis_St_, md = &imgOnStateDis_Md_, en = &imgOnStateDis_En_;
+        else st = &imgOffStateDis_St_, md = &imgOffStateDis_Md_, en = &imgOffStateDis_En_;
     }
-    drawThreePart(context, *st, *md, *en, opacity);
+    drawThreePart(context, *st, *md, *en);
 
     // The title: one line, or two where splitting gives the text more room.
     const std::string& text = title();
-    TitleLayout oneLine = fitTitle(text, marginTop_, marginBottom_, false);
+    TitleLayout oneLine = fitTitle(text, bounds(), marginTop_, marginBottom_);
     TitleLayout shown = oneLine;
     const bool splits = split(text, multiLineStr_).size() > 1 || text.find('\n') != std::string::npos;
     if (splits) {
-        TitleLayout twoLines = fitTitle(twoLineTitle(text, multiLineStr_), marginTopML_, marginBottomML_, true);
+        TitleLayout twoLines = fitTitle(twoLineTitle(text, multiLineStr_), bounds(), marginTopML_, marginBottomML_);
         if (twoLines.textSize.width * twoLines.textSize.height > oneLine.textSize.width * oneLine.textSize.height) {
             shown = twoLines;
             mTitle_ = twoLines.text;
@@ -222,8 +224,7 @@ void IMGButton::drawRect(GraphicsContext& context, const Rect&) {
         drawText(context, shown.text, shown.rect, attributes);
     }
 
-    // Held down, the pressed look shows rather than the hover laid over it.
-    if (hovered_ && !on && !pressed_) drawThreePart(context, imgOnState_St_, imgOnState_Md_, imgMouseHover_, 1);
+    if (hovered_ && !on) drawThreePart(context, imgOnState_St_, imgOnState_Md_, imgMouseHover_);
 }
 
 }  // namespace controls

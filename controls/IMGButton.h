@@ -1,16 +1,16 @@
 #pragma once
 // A button drawn from named images in three parts (start cap, stretched
 // middle, end cap) chosen by its state, pressed flag and enabling, with a
-// hover image laid over it while the pointer is inside (and the button is
-// off and not held down), and a title fitted
-// to its size on one line or two. It tracks its own clicks: a press shows
-// the pressed images and keeps the button enabled (a disabled widget would
-// never hear the release); a release inside sends the action and toggles
-// the state. The pointing hand shows over it only while it is enabled.
+// hover image laid over it while the pointer is inside and the button is
+// off, and a title fitted to its size on one line or two. It tracks its own
+// clicks: a press disables the button, so the disabled look shows while it
+// is held; a release inside sends the action, toggles the state and enables
+// the button again (unless enableImmediately is off), a release outside
+// only enables it again. The pointing hand shows over it only while it is
+// enabled.
 //
-// Image names are looked up at every redraw. A pressed or disabled look
-// that names no image falls back to the state's normal images (faded when
-// disabled), so a button never vanishes for want of artwork.
+// Image names are looked up at every redraw; a part without an image is
+// left out.
 
 #include <cstdint>
 #include <string>
@@ -120,6 +120,9 @@ public:
     // The title broken at the separator into two lines: two pieces become
     // one per line, more split at half their count; one piece stays as it is.
     static std::string twoLineTitle(const std::string& title, const std::string& separator);
+    // The older layout: the title fitted into the rect, split into its
+    // two-line form first (which becomes mTitle) when isMultiLine is set.
+    TitleLayout getAttributesForRect(const Rect& rect);
 
     void setEnabled(bool enabled) override;
     void performClick() override;
@@ -131,10 +134,14 @@ public:
     void resetCursorRects() override;
     void drawRect(platform::GraphicsContext& context, const Rect& dirtyRect) override;
 
+protected:
+    // Held down and disabled, the release is still the button's.
+    bool event(QEvent* event) override;
+
 private:
-    TitleLayout fitTitle(const std::string& text, double topInset, double bottomInset, bool wraps) const;
+    TitleLayout fitTitle(const std::string& text, const Rect& box, double topInset, double bottomInset) const;
     void drawThreePart(platform::GraphicsContext& context, const std::string& start, const std::string& middle,
-                       const std::string& end, double opacity) const;
+                       const std::string& end) const;
     void click();
 
     std::string imgOnState_St_, imgOnState_Md_, imgOnState_En_;

@@ -39,8 +39,9 @@ void LinkButton::resetCursorRects() {
 
 void LinkButton::drawRect(GraphicsContext& context, const Rect&) {
     if (title().empty()) return;
+    // Held down, a link shows its contents as they are: nothing else changes.
     Color color = titleColor().value_or(controlTextColor());
-    color = color.withAlpha(color.alpha * enabledAlpha() * (isHighlighted() ? 0.7 : 1.0));
+    color = color.withAlpha(color.alpha * enabledAlpha());
     const Size text = sizeOfText(title(), font());
     const Rect b = bounds();
     const Rect box(b.minX() + (b.width() - text.width) / 2, b.minY() + (b.height() - text.height) / 2, text.width + 1,

@@ -41,9 +41,11 @@ bool OnlyIntegerValueFormatter::isPartialStringValid(const std::string& partialS
     const std::string& s = partialString;
     if (s.empty()) return true;
     if (s.size() > size_t(maximumLength_)) return false;
-    size_t i = s[0] == '-' ? 1 : 0;
-    if (i == s.size()) return true;  // a minus sign typed first
-    const bool negative = i == 1;
+    if (s == "-") return true;  // a minus sign typed first
+    // One integer with nothing left over, as a scan reads it: a sign, then digits.
+    const bool negative = s[0] == '-';
+    size_t i = negative || s[0] == '+' ? 1 : 0;
+    if (i == s.size()) return false;
     constexpr int64_t kBeyondEveryLimit = int64_t(1) << 40;
     int64_t magnitude = 0;
     for (; i < s.size(); ++i) {

@@ -6,8 +6,8 @@
 //
 // Decimal: [sign] digits [. digits] [e [sign] digits], where the beginnings
 // of such a number ("-", ".", "-.", "2e", "2e-") are accepted as partial
-// entries. Integer: [-] digits, no larger than maximumValue, with a lone
-// "-" as the partial entry.
+// entries. Integer: [+ or -] digits, no larger than maximumValue, with a
+// lone "-" as the partial entry.
 
 #include <cstdint>
 #include <limits>

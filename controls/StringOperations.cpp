@@ -98,7 +98,7 @@ void xmlSimpleEscapeNEW(std::string& s) {
 
 void xmlSimpleUnescape(std::string& s) {
     replaceInOrder(s, {{"&quot;", "\""}, {"&#x27;", "'"}, {"&#x39;", "'"}, {"&#x92;", "'"}, {"&#x96;", "'"},
-                       {"&#x000D;&#x000A;", "\n"}, {"&#x000D;", "\n"}, {"&#x000A;", "\n"}, {"&gt;", ">"},
+                       {"&#x000D;", "\n"}, {"&#x000A;", "\n"}, {"&#x000D;&#x000A;", "\n"}, {"&gt;", ">"},
                        {"&lt;", "<"}, {"&amp;", "&"}});
 }
 

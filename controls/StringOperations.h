@@ -27,9 +27,11 @@ void xmlSimpleEscape(std::string& s);
 // The same, but & as "&amp;amp;" and < as "(lessthan)".
 void xmlSimpleEscapeNEW(std::string& s);
 // The entities back as characters, the apostrophe's several spellings and
-// the line-break entities included. "&amp;" is read last, so an escaped
-// entity ("&amp;lt;") comes back as that entity's text, not as its
-// character; a CR LF pair is one line break.
+// the line-break entities included, each replaced everywhere in turn: the
+// quote, the apostrophes, CR, LF, the CR LF pair (so a pair has become two
+// line breaks before its own turn), ">" and "<". "&amp;" comes last, so an
+// escaped entity ("&amp;lt;") comes back as that entity's text, not as its
+// character.
 void xmlSimpleUnescape(std::string& s);
 
 }  // namespace NSMutableStringxml

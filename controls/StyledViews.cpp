@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/text/TextDrawing.h"
 #include "resources/ImageResources.h"
 
 namespace controls {
@@ -23,14 +24,15 @@ double GradientSliderCell::filledWidth() const {
 }
 
 void GradientSliderCell::drawRect(GraphicsContext& context, const Rect&) {
-    const Rect b = bounds();
-    const Rect bar(b.minX(), b.midY() - 2.5, b.width(), 5);
+    // Radii below zero round nothing: the bars keep square corners.
+    const Rect bar = barRect();
     context.setFillColor(Color::black(0.5));
-    context.fillPath(BezierPath::roundedRect(bar, 2, 2));
+    context.fillPath(BezierPath::roundedRect(Rect(bar.minX(), bar.minY(), bar.width(), 5), -2, -2));
     context.setFillColor(kStone.withAlpha(0.5));
-    context.fillPath(BezierPath::roundedRect(Rect(bar.minX(), bar.minY(), filledWidth(), 5), 2, 2));
-    const Point knob = knobCenter();
-    const Rect circle(knob.x - 5.5, knob.y - 5.5, 11, 11);
+    context.fillPath(BezierPath::roundedRect(Rect(bar.minX(), bar.minY(), filledWidth(), 5), -2, -2));
+    // 4.5 in from the knob box's left and 5.5 down from its top.
+    const Rect box = knobRect();
+    const Rect circle(box.minX() + 4.5, box.maxY() - 5.5 - 11, 11, 11);
     context.setFillColor(kStone);
     context.fillEllipse(circle);
     context.setStrokeColor(kStone.withAlpha(0.5));
@@ -64,6 +66,30 @@ void CustomHeaderView::drawRect(GraphicsContext& context, const Rect&) {
     if (right) context.drawImage(*right, Rect(b.maxX() - r, b.minY(), r, b.height()));
 }
 
+void CustomClipView::resizeWithOldSuperviewSize(Size) {
+    const View* s = superview();
+    if (!s || !(s->frame().height() > frame().height())) return;
+    setFrameOrigin(Point(frame().x(), s->frame().height() - frame().height()));
+}
+
+void CustomizedSplitView::drawDividerInRect(GraphicsContext& context, const Rect& rect) {
+    const double x = rect.x(), h = rect.height();
+    context.setFillColor(Color::black());
+    context.fillRect(Rect(x + 1, 0, 1, h));
+    context.setFillColor(Color::gray(2.0 / 3));  // light grey
+    context.fillRect(Rect(x + 2, 0, 2, h));
+    context.setFillColor(Color::black());
+    context.fillRect(Rect(x + 4, 0, 1, h));
+    context.fillRect(Rect(x + 1, h / 2 - 10, 4, 20));
+    context.fillRect(Rect(x, h / 2 - 1, 6, 2));
+}
+
+Rect CustomTextFieldCell::titleRectForBounds(const Rect& b) const {
+    const Rect base = TextField::titleRectForBounds(b);
+    const double textHeight = sizeOfText(stringValue(), font()).height;
+    return Rect(base.x(), b.y() + (b.height() - textHeight) / 2, base.width(), textHeight);
+}
+
 Point VMCenteringClipView::constrainScrollPoint(Point proposed) {
     View* document = documentView();
     if (!document) return proposed;
@@ -92,6 +118,21 @@ void VMCenteringClipView::centerDocument() {
 
 void VMCenteringClipView::setFrame(const Rect& frame) {
     ClipView::setFrame(frame);
+    centerDocument();
+}
+
+// The base's own handling moves the origin, which would move lookingAt too.
+void VMCenteringClipView::viewFrameChanged(const Notification& notification) {
+    const Point kept = lookingAt_;
+    ClipView::viewFrameChanged(notification);
+    lookingAt_ = kept;
+    centerDocument();
+}
+
+void VMCenteringClipView::viewBoundsChanged(const Notification& notification) {
+    const Point kept = lookingAt_;
+    ClipView::viewBoundsChanged(notification);
+    lookingAt_ = kept;
     centerDocument();
 }
 

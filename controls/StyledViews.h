@@ -5,6 +5,8 @@
 
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/SplitView.h"
+#include "platform/ui/TextField.h"
 
 namespace controls {
 
@@ -45,6 +47,32 @@ public:
     void drawRect(platform::GraphicsContext& context, const Rect& dirtyRect) override;
 };
 
+// A clip view that hangs from the top: when its superview is resized
+// taller than it, it moves up to the superview's top edge; otherwise its
+// frame stays as it is.
+class CustomClipView : public platform::ui::ClipView {
+public:
+    using ClipView::ClipView;
+    bool isFlipped() const override { return true; }
+    void resizeWithOldSuperviewSize(Size oldSize) override;
+};
+
+// A split view with 6-point dividers drawn as two black lines about a
+// light grey one, with a black grip and bar across their middle.
+class CustomizedSplitView : public platform::ui::SplitView {
+public:
+    using SplitView::SplitView;
+    double dividerThickness() const override { return 6; }
+    void drawDividerInRect(platform::GraphicsContext& context, const Rect& rect) override;
+};
+
+// A text field whose text is centred on its height, whether or not it fits.
+class CustomTextFieldCell : public platform::ui::TextField {
+public:
+    using TextField::TextField;
+    Rect titleRectForBounds(const Rect& bounds) const override;
+};
+
 // Keeps a document smaller than itself centred, and the same part of a
 // larger one in view across resizes. lookingAt is the centre of the view
 // as a fraction of the document's size; an empty document leaves it alone.
@@ -58,6 +86,12 @@ public:
     Point constrainScrollPoint(Point proposed);
     void centerDocument();
     void setFrame(const Rect& frame) override;
+
+protected:
+    // After the document view's frame or bounds change the same part stays
+    // in view (or a small document centred).
+    void viewFrameChanged(const platform::ui::Notification& notification) override;
+    void viewBoundsChanged(const platform::ui::Notification& notification) override;
 
 private:
     Point lookingAt_{0.5, 0.5};

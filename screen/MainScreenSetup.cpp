@@ -26,14 +26,18 @@ namespace {
 const Color kProgressColor(250 / 255.0, 186 / 255.0, 26 / 255.0, 1.0);
 
 // The off, on and hover images of an image button; the on image also
-// shows while the button is held down.
-void setButtonImages(Button* button, const std::string& off, const std::string& on, const std::string& hover) {
+// shows while the button is held down. A held button is a disabled one, so
+// the faded picture of a disabled button shows then too, under the hover.
+void setButtonImages(Button* button, const std::string& off, const std::string& on, const std::string& hover,
+                     const std::string& disabled) {
     if (auto* styled = dynamic_cast<controls::IMGButton*>(button)) {
         styled->setImgOffState_En(off);
         styled->setImgOnState_En(on);
         styled->setImgMouseHover(hover);
         styled->setImgOffStateDwn_En(on);
         styled->setImgOnStateDwn_En(on);
+        styled->setImgOffStateDis_En(disabled);
+        styled->setImgOnStateDis_En(disabled);
     } else if (button) {
         button->setImage(imageNamed(off));
         button->setAlternateImage(imageNamed(on));
@@ -66,11 +70,11 @@ void MainScreenViewController::initialSetupView() {
     MainScreenOutlets& o = outlets_;
     MainScreenState& s = state_;
 
-    setButtonImages(o.btnCloseWindow, "close-normal", "close-press", "close-hover");
-    setButtonImages(o.btnMinimizeWindow, "min-normal", "min-press", "min-hover");
-    setButtonImages(o.btnZoomWindow, "max-normal", "max-press", "max-hover");
-    setButtonImages(o.btnAddPhoto, "open_icon_normal", "open_icon_click", "open_icon_hover");
-    setButtonImages(o.btnExport, "save_icon_normal", "save_icon_click", "save_icon_hover");
+    setButtonImages(o.btnCloseWindow, "close-normal", "close-press", "close-hover", "close-disabled");
+    setButtonImages(o.btnMinimizeWindow, "min-normal", "min-press", "min-hover", "min-disabled");
+    setButtonImages(o.btnZoomWindow, "max-normal", "max-press", "max-hover", "max-disabled");
+    setButtonImages(o.btnAddPhoto, "open_icon_normal", "open_icon_click", "open_icon_hover", "open_icon_disabled");
+    setButtonImages(o.btnExport, "save_icon_normal", "save_icon_click", "save_icon_hover", "save_icon_disabled");
     if (o.btnAddPhoto) o.btnAddPhoto->setToolTip("Open Image");
     if (o.btnExport) o.btnExport->setToolTip("Save");
     if (o.btnShareService) o.btnShareService->setToolTip("Share");

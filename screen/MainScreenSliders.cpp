@@ -198,6 +198,7 @@ void MainScreenViewController::handleSliderBrushSizeAutoMode(Object*) {
 
 // The render takes its blur from the snapshot; no blurred copy is needed.
 void MainScreenViewController::sliderBlurAmountValueChange(Object*) {
+    updateBluredResizedInputImage();
     btnProcessTapped(nullptr);
     updateCoreSettingObject();
 }

@@ -23,6 +23,7 @@
 #include "controls/FileDraggingView.h"
 #include "engine/CoreFilterObject.h"
 #include "platform/dispatch/DelayedPerform.h"
+#include "platform/graphics/BitmapImage.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/SharingServicePicker.h"
 #include "platform/ui/TableView.h"
@@ -157,6 +158,25 @@ public:
     // startPoint to endPoint, scaled from the before-image view to the size.
     platform::Rect getTouchedRectWithImageSize(platform::Size size) const;
 
+    // ---- Image operations kept for callers (MainScreenImageOperations.cpp)
+
+    // A black-and-white picture as white whose alpha is its brightness
+    // ("CIMaskToAlpha"), a new image of the result's size; none for none.
+    static platform::ImageRef getBWMaskToAlphaImage(const platform::ImageRef& image);
+    // A new image of the first image's size: its pixels, opaque, where the
+    // mask (laid over it at its size) has no alpha; transparent black
+    // elsewhere. None without both images.
+    static platform::ImageRef changeTransparentWithImage(const platform::ImageRef& image,
+                                                         const platform::ImageRef& maskImg);
+    // The image's pixels for the 2-D drawing, as Utils::getCgiImageRef gives them.
+    static platform::BitmapImageRef getCgiImageRef(const platform::ImageRef& image);
+    // The mask brush view over the preview, holding it, with the soft
+    // include brush; the settings stored as the mode's.
+    void showOverlayMaskedImage();
+    // bluredResizedInputImage becomes the preview boxed by the blur slider's
+    // whole value, blurred in the background; the newest request wins.
+    void updateBluredResizedInputImage();
+
     // ---- Window chrome (MainScreenWindow.cpp)
 
     void setupTitleBarViewForWindow(const platform::ui::Notification& notification);
@@ -169,8 +189,19 @@ public:
     // The program's page where users rate it.
     void btnRateMeTapped(Object* sender);
     void zoomWinAfterDelay();
+    // The image area slides to the frame and the column to the right edge
+    // (hidden at the end) or in from it at the width; when hiding, the
+    // column jumps to the right edge first.
     void hideShowRightMenuWithAnimation(bool hide, const platform::Rect& frame, double width);
+    // The column slides to 162 points wide (narrow) or 388, against the right edge.
     void resizeRightMenuWithAnimation(bool narrow);
+    static constexpr double kRightMenuAnimationSeconds = 0.33;
+    // The dark backdrops behind the body (below imageVwBG, the window's size
+    // and 20 points taller) and behind the header (below headerBG); set up
+    // again, not added again, at each installation.
+    void installBackgroundEffects(platform::Size windowSize);
+    platform::ui::View* bodyBackgroundEffect() const { return bodyEffect_; }
+    platform::ui::View* headerBackgroundEffect() const { return headerEffect_; }
     void windowDidResize(platform::ui::Window& window) override;
     void windowDidEndLiveResize(platform::ui::Window& window) override;
     // The window's live resize steps and their end.
@@ -498,10 +529,12 @@ private:
     };
     ShapeMaskKey shapeMaskKey_;  // the progress timer's repeating step
     QPointer<platform::ui::TitleBarWindow> windowMain_;
+    QPointer<platform::ui::View> bodyEffect_, headerEffect_;
     std::shared_ptr<platform::ui::Formatter> decimalFormatter_, integerFormatter_;
     platform::dispatch::DelayedPerform cropFieldsApply_;
     std::vector<platform::ui::Observation> observations_;
     uint64_t openGeneration_ = 0;  // the open whose decoded file may still come in
+    uint64_t bluredPreviewRequest_ = 0;  // the newest blur of the preview asked for
     bool isOpeningCoverShown_ = false;
     // A panel opened from the top bar widens the column as a mode choice does.
     bool toolColumnOpen_ = false;  // the loading overlay is up for a file being read

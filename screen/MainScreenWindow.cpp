@@ -5,6 +5,7 @@
 #include "engine/ApplicationState.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/Cursor.h"
+#include "platform/ui/FrameAnimation.h"
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TitleBarWindow.h"
@@ -65,6 +66,14 @@ void MainScreenViewController::setupTitleBarViewForWindow(const Notification& no
     w->setTrafficLightButtonsTopMargin(3);
     w->setTrafficLightButtonsLeftMargin(7);
     w->setShowsTitle(false);
+    // The arrow over the bar; the rect reaches as far as the window may
+    // grow, so the bar keeps it whatever width it is given later.
+    if (View* bar = outlets_.vwTopContainer) {
+        const Rect f = bar->frame();
+        bar->discardCursorRects();
+        bar->addCursorRect(Rect(f.x(), f.y(), std::max(f.width(), w->maxSize().width), f.height()),
+                           Cursor::arrowCursor());
+    }
     w->setOpaque(false);
     w->setBackgroundColor(Color::clear());
     w->setMovableByWindowBackground(false);
@@ -74,6 +83,7 @@ void MainScreenViewController::setupTitleBarViewForWindow(const Notification& no
         body->setBackgroundColor(Color(30 / 255.0, 30 / 255.0, 30 / 255.0, 0.9));
         body->setCornerRadius(0);
     }
+    installBackgroundEffects(w->frame().size);
     if (TextField* header = outlets_.headerBG) {
         header->setCornerRadius(5);
         header->setBackgroundColor(Color(20 / 255.0, 20 / 255.0, 20 / 255.0, 0.89));
@@ -158,19 +168,24 @@ void MainScreenViewController::btnRateMeTapped(Object*) { Workspace::openURL(kRa
 
 void MainScreenViewController::zoomWinAfterDelay() { btnZoomWindowTapped(nullptr); }
 
-// Kept for a column that slides in and out; nothing uses them, and they set
-// the frames the slide would end on.
+// Kept for a column that slides in and out; nothing uses them.
 void MainScreenViewController::hideShowRightMenuWithAnimation(bool hide, const Rect& frame, double width) {
     MainScreenOutlets& o = outlets_;
     View* root = view();
+    View* right = o.vwRightContainer;
     if (!root) return;
     const double V = root->frame().width();
-    if (o.vwMainContainer) o.vwMainContainer->setFrame(frame);
-    if (View* right = o.vwRightContainer) {
+    std::vector<FrameChange> changes;
+    if (o.vwMainContainer) changes.push_back({o.vwMainContainer, frame});
+    if (right) {
         const Rect f = right->frame();
-        right->setFrame(Rect(hide ? V : V - width, f.y(), width, f.height()));
-        right->setHidden(hide);
+        if (hide) right->setFrameOrigin(Point(V, f.y()));
+        changes.push_back({right, Rect(hide ? V : V - width, f.y(), width, f.height())});
     }
+    QPointer<View> column(right);
+    animateFrames(std::move(changes), kRightMenuAnimationSeconds, AnimationTiming::EaseInEaseOut, [column, hide] {
+        if (column) column->setHidden(hide);
+    });
 }
 
 void MainScreenViewController::resizeRightMenuWithAnimation(bool narrow) {
@@ -179,7 +194,8 @@ void MainScreenViewController::resizeRightMenuWithAnimation(bool narrow) {
     if (!root || !right) return;
     const double width = narrow ? 162 : 388;
     const Rect f = right->frame();
-    right->setFrame(Rect(root->frame().width() - width, f.y(), width, f.height()));
+    animateFrames({{right, Rect(root->frame().width() - width, f.y(), width, f.height())}}, kRightMenuAnimationSeconds,
+                  AnimationTiming::EaseInEaseOut);
 }
 
 // While the screen is the window's delegate a live resize is noted.

@@ -1,5 +1,7 @@
 #include "tools/AKPaintView.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Window.h"
 #include "tools/AKPaintControl.h"
+#include "tools/NSImageAKAdditions.h"
 
 namespace tools {
 
@@ -57,7 +60,11 @@ engine::Utils& utils() { return engine::Utils::sharedUtils(); }
 
 }  // namespace
 
-AKPaintView::AKPaintView(const Rect& frame) : OpenGLView(frame) {
+AKPaintView::AKPaintView(const Rect& frame) : OpenGLView(frame) {}
+
+void AKPaintView::viewDidMoveToWindow() {
+    removeAllTrackingAreas();
+    if (!window()) return;
     addTrackingArea({Rect(), platform::ui::TrackingMouseEnteredAndExited | platform::ui::TrackingInVisibleRect, {}, false});
 }
 
@@ -220,7 +227,9 @@ void AKPaintView::bindBrush(Current& gl) {
     if (!usable) return;  // no brush, no trace
     // Premultiplied with alpha first, uploaded byte for byte: the texture's
     // first channel carries the alpha. A white brush has four equal bytes.
-    const QImage& pixels = brush_->bitmap();
+    const platform::BitmapImageRef cgImage = NSImageAKAdditions::CGImage(*brush_);
+    if (!cgImage) return;
+    const QImage pixels = cgImage->toImageFormat();
     const int w = pixels.width(), h = pixels.height();
     std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 4);
     for (int y = 0; y < h; ++y) {
@@ -258,6 +267,7 @@ void AKPaintView::clearDrawing() {
     auto gl = openGLContext().makeCurrent();
     deleteBrushTexture(gl);
     removeAllPixelsDrawed(gl);
+    undoArray_.clear();
     paintSession_->setSteps({});
     drawnSteps_ = 0;
     gl.clearColor(0, 0, 0, 0);
@@ -279,6 +289,18 @@ void AKPaintView::restoreDrawedPoints(AKPaintSteps steps) {
     gl.finish();
     gl.flush();
     update();
+}
+
+void AKPaintView::updatePaintCanvasBySessionDataArray(const std::vector<PaintStepData>& dataArray) {
+    if (platform::ui::Window* w = window())
+        w->undoManager().registerUndo([canvas = QPointer<AKPaintView>(this), previous = undoArray_] {
+            if (canvas) canvas->updatePaintCanvasBySessionDataArray(previous);
+        });
+    prepareIfNeeded();
+    AKPaintSession rebuilt;
+    rebuilt.setDataArray(dataArray);
+    restoreDrawedPoints(rebuilt.steps());
+    undoArray_ = dataArray;
 }
 
 AKPaintSteps AKPaintView::arrDrawedPoints() const {

@@ -67,6 +67,8 @@ public:
     // disabled) and "notificationMouseout".
     void mouseEntered(const platform::ui::Event& event) override;
     void mouseExited(const platform::ui::Event& event) override;
+    // In a window the canvas tracks the pointer over its bounds.
+    void viewDidMoveToWindow() override;
 
     // Draws the steps not drawn yet; clears the surface while the list is
     // empty.
@@ -79,6 +81,13 @@ public:
     // Adopts a copy of the steps as the list and draws all of it on a clean
     // surface. Afterwards the brush settings are those of the last step drawn.
     void restoreDrawedPoints(AKPaintSteps steps);
+    // The undo path: the list becomes the array's steps (in their array
+    // form), drawn afresh on a clean surface, and the array becomes the undo
+    // array; the window's undo manager gets the step that brings back the
+    // undo array before it.
+    void updatePaintCanvasBySessionDataArray(const std::vector<PaintStepData>& dataArray);
+    // The array the undo path last applied; empty after a clear.
+    const std::vector<PaintStepData>& undoArray() const { return undoArray_; }
 
     // The brush cursor: a yellow circle of the point size with a dark amber
     // (red while erasing) inner ring, its hot spot at the centre.
@@ -136,6 +145,7 @@ private:
     } textureKey_;
     platform::Rect lastBounds_{0, 0, -1, -1};
     platform::Point firstLocation_;
+    std::vector<PaintStepData> undoArray_;
     std::shared_ptr<platform::dispatch::PerformToken> mouseTimer_;
 };
 

@@ -20,7 +20,10 @@ constexpr Color kInnerLine = Color::fromRGBA8(93, 107, 255).withAlpha(0.8);
 
 AutoRectView::AutoRectView(const Rect& frame) : RectOverlayView(frame) {}
 
-Rect AutoRectView::smallOvalFrame() const { return smallOvalFrameFor(rectFrame_); }
+void AutoRectView::layOutHandles() {
+    smallOvalFrame_ = smallOvalFrameFor(rectFrame_);
+    addbuttonsOnOval(rectFrame_);
+}
 
 // Handles follow the rectangle as soon as it changes, rather than at the
 // next redraw, so they sit on its corners from the start.
@@ -107,6 +110,7 @@ void AutoRectView::mouseUp(const Event&) { report(); }
 void AutoRectView::drawRect(GraphicsContext& c, const Rect&) {
     const Rect r = rectFrame_;
     if (r.isEmpty()) return;
+    smallOvalFrame_ = smallOvalFrameFor(r);
     c.setLineWidth(2);
     c.setStrokeColor(kOuterLine);
     c.strokeRect(r);

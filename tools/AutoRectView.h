@@ -42,8 +42,11 @@ public:
 
     explicit AutoRectView(const platform::Rect& frame = {});
 
-    // Two thirds of the rectangle per axis (at least 5 points), centred; nothing reads it.
-    platform::Rect smallOvalFrame() const;
+    // Two thirds of the rectangle per axis (at least 5 points), centred,
+    // worked out again whenever the rectangle changes or the view redraws;
+    // nothing reads it.
+    platform::Rect smallOvalFrame() const { return smallOvalFrame_; }
+    void setSmallOvalFrame(const platform::Rect& rect) { smallOvalFrame_ = rect; }
     autoRectViewDelegate* delegate() const { return delegate_; }
     // Non-owning.
     void setDelegate(autoRectViewDelegate* delegate) { delegate_ = delegate; }
@@ -72,13 +75,14 @@ public:
     void drawRect(platform::GraphicsContext& context, const platform::Rect& dirtyRect) override;
 
 private:
-    void layOutHandles() override { addbuttonsOnOval(rectFrame_); }
+    void layOutHandles() override;
     bool takesEffect(const platform::Rect& candidate) const;
     void report();
 
     platform::Rect theExtentRect_, pointContanerFrame_;
     std::string theKey_;
     autoRectViewDelegate* delegate_ = nullptr;
+    platform::Rect smallOvalFrame_;
     std::vector<PointButton*> arrOvalPoints_;
     platform::Point lastDragPointOnBtn, lastDragPointOnOval;
     platform::dispatch::DelayedPerform firstReport_;

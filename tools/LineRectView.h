@@ -27,6 +27,9 @@ public:
     virtual void lineRectPositionChanged() = 0;
 };
 
+// The transform that turns by the angle (radians) about the point.
+platform::AffineTransform rotationTransformAboutPoint(double radians, platform::Point point);
+
 class LineRectView : public platform::ui::View, public LineBtnDelegate {
 public:
     static constexpr int kHorizontal = 3;
@@ -66,6 +69,11 @@ public:
     // rects are not stored.
     void addbuttonsOnRect(const platform::Rect& outer, const platform::Rect& inner);
     void removebuttonsOnOval();
+    // Turns the four bars to the angle (degrees) about their centres and
+    // moves bar 1000's drawing origin to x = 500.
+    void rotateViewWithAngle(double degrees);
+    // Does nothing: a band's bars are laid out from its rects alone.
+    void updateButtonsFrame(const platform::ui::View* handle, const platform::Rect& frameOvel);
 
     void mouseDownOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;
     void mouseDragOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;

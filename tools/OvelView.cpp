@@ -37,8 +37,6 @@ void strokeThreeOvals(GraphicsContext& c, const Rect& r) {
 
 OvelView::OvelView(const Rect& frame) : RectOverlayView(frame) {}
 
-Rect OvelView::smallOvalFrame() const { return smallOvalFrameFor(rectFrame_); }
-
 Rect OvelView::innerOvalFrame() const {
     const Rect& r = rectFrame_;
     double w = std::max(5.0, r.width() / 2), h = std::max(5.0, r.height() / 2);
@@ -47,7 +45,10 @@ Rect OvelView::innerOvalFrame() const {
 
 // Handles follow the oval as soon as it changes, rather than at the next
 // redraw, so they never lag behind what is drawn.
-void OvelView::layOutHandles() { addbuttonsOnOval(rectFrame_); }
+void OvelView::layOutHandles() {
+    smallOvalFrame_ = smallOvalFrameFor(rectFrame_);
+    addbuttonsOnOval(rectFrame_);
+}
 
 void OvelView::addbuttonsOnOval(const Rect& rect) {
     const std::array<Rect, 4> outer = edgeHandleFrames(rect);
@@ -147,6 +148,7 @@ void OvelView::resetCursorRects() {
 void OvelView::drawRect(GraphicsContext& c, const Rect&) {
     const Rect r = rectFrame_, v = bounds();
     if (r.isEmpty()) return;
+    smallOvalFrame_ = smallOvalFrameFor(r);
     c.setFillColor(kAmber);
     c.fillRect(Rect(0, r.y() + r.height() / 2, v.width(), 1));
     c.fillRect(Rect(r.x() + r.width() / 2, 0, 1, v.height()));

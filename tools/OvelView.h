@@ -36,8 +36,11 @@ public:
 
     explicit OvelView(const platform::Rect& frame = {});
 
-    // The focus oval the mask is drawn from, worked out from the oval's rect.
-    platform::Rect smallOvalFrame() const;
+    // The focus oval: two thirds of the oval's rect per axis (at least 5
+    // points), centred; worked out again whenever the rect changes or the
+    // view redraws. The mask is drawn from the rect itself.
+    platform::Rect smallOvalFrame() const { return smallOvalFrame_; }
+    void setSmallOvalFrame(const platform::Rect& rect) { smallOvalFrame_ = rect; }
     // The inner oval shown on screen: half the oval per axis, at least 5 points.
     platform::Rect innerOvalFrame() const;
     OvalViewDelegate* delegate() const { return delegate_; }
@@ -68,6 +71,7 @@ private:
     void layOutHandles() override;
 
     OvalViewDelegate* delegate_ = nullptr;
+    platform::Rect smallOvalFrame_;
     std::vector<PointButton*> arrOvalPoints_;
     platform::Point lastDragPointOnBtn, lastDragPointOnOval;
     platform::dispatch::DelayedPerform firstReport_, settleReport_;

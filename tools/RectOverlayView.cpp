@@ -27,4 +27,27 @@ void RectOverlayView::setContainerFrame(const Rect& rect) {
     if (isUsableRect(rect)) containerFrame_ = rect;
 }
 
+platform::GraphicsPathRef RectOverlayView::cgPathWithBezierPath(const platform::BezierPath& path) {
+    return platform::graphicsPathFromBezierPath(path);
+}
+
+void RectOverlayView::updateButtonsFrame(const platform::ui::View* handle, const Rect& r) {
+    if (!handle) return;
+    const int tag = handle->tag();
+    auto centreOn = [&](int onTag, double x, double y, bool horizontally) {
+        platform::ui::View* v = viewWithTag(onTag);
+        if (!v || v == this) return;
+        const Rect f = v->frame();
+        v->setFrameOrigin(horizontally ? platform::Point(x - f.width() / 2, f.y())
+                                       : platform::Point(f.x(), y - f.height() / 2));
+    };
+    if (tag == 1000 || tag == 1002) {
+        centreOn(1000, r.minX(), 0, true);
+        centreOn(1002, r.maxX(), 0, true);
+    } else if (tag == 1001 || tag == 1003) {
+        centreOn(1001, 0, r.minY(), false);
+        centreOn(1003, 0, r.maxY(), false);
+    }
+}
+
 }  // namespace tools

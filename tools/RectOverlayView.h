@@ -5,6 +5,7 @@
 // the container that bounds it. Unusable rects (empty, negative,
 // non-finite) are ignored.
 
+#include "platform/graphics/GraphicsPath.h"
 #include "platform/ui/View.h"
 
 namespace tools {
@@ -27,6 +28,14 @@ public:
     void setRectFrame(const platform::Rect& rect);
     platform::Rect containerFrame() const { return containerFrame_; }
     void setContainerFrame(const platform::Rect& rect);
+
+    // The path for the 2-D drawing: its elements in order, closed at the end
+    // when it does not end with a close; none for an empty path.
+    static platform::GraphicsPathRef cgPathWithBezierPath(const platform::BezierPath& path);
+    // Given handle 1000 or 1002, centres handles 1000 and 1002 on the rect's
+    // left and right edges; given 1001 or 1003, handles 1001 and 1003 on its
+    // bottom and top edges. Each keeps its size and its place along the edge.
+    void updateButtonsFrame(const platform::ui::View* handle, const platform::Rect& frameOvel);
 
 protected:
     // Puts the handles on the rectangle just set.

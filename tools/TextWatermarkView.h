@@ -66,8 +66,7 @@ class TextWatermarkTurnedBox;
 
 class TextWatermarkView : public platform::ui::View,
                           public controls::MouseDownViewDelegate,
-                          public platform::ui::TextFieldDelegate,
-                          public platform::ui::TextBoxDelegate {
+                          public platform::ui::TextFieldDelegate {
 public:
     static constexpr double kInitialFontSize = 40;
     static constexpr int kMaximumFontSize = 300;
@@ -169,9 +168,14 @@ public:
     void mouseUp(const platform::ui::Event& event, controls::MouseDownView& view) override;
 
     // ---- Styling (TextWatermarkViewStyling.cpp)
-    void textBoxDidBeginEditing(platform::ui::TextBox& box) override;
-    void textBoxDidChange(platform::ui::TextBox& box) override;
+    // The text field began editing: the box unturned, the editable look.
+    void controlTextDidBeginEditing(const platform::ui::Notification& notification) override;
+    // The text field: the box unturned, fitted, the editable look; a size,
+    // rotation or opacity field: its typed value applied later.
     void controlTextDidChange(const platform::ui::Notification& notification) override;
+    // Return and Tab put a line break and a tab into the text.
+    bool control(platform::ui::Control& control, platform::ui::TextView& textView,
+                 const std::string& command) override;
     void changeSliderValuesAfterTextEdit(platform::ui::TextField* field);
     void updateTextFonSizeAfterDelay();
     void setFontSize(float points);
@@ -183,6 +187,9 @@ public:
     void setCenterTextAlignment();
     void setRightTextAlignment();
     void setTextAlginMentButtons(unsigned alignment);
+    // The text field takes the open record's family, alignment and colour
+    // and the typed size again, keeping its frame and text.
+    void resetTextField();
     void colorPickerColorWellChanged(platform::ui::Object* sender);
     void handleSliderAlpha(platform::ui::Object* sender = nullptr);
     // A typed size, rotation or opacity is waiting to be applied.
@@ -221,7 +228,6 @@ private:
     void tellDelegate(const WatermarkRef& open);
     int indexOfRecord(int32_t tagId) const;
     bool hasSize() const;
-    void rebuildTextField();
     void applyAlignment(int alignment);
     // Turned-box presses, in this view's points.
     void turnedBoxMouseDown(const platform::ui::Event& event);

@@ -7,7 +7,9 @@
 
 #include "platform/NumberText.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Cursor.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/Window.h"
 #include "tools/TextWatermarkView.h"
 #include "tools/TextWatermarkViewParts.h"
 
@@ -22,6 +24,7 @@ void TextWatermarkView::mouseDown(const Event& event) {
     textBoxApplied(true);
     disableTextEvents();
     checkForExistingWatermarksToPoint();
+    if (Window* w = window()) w->makeFirstResponder(nullptr);
 }
 
 void TextWatermarkView::mouseUp(const Event&) { tagTransformMode_ = TransformModeNone; }
@@ -85,6 +88,7 @@ void TextWatermarkView::mouseDragged(const Event& event, controls::MouseDownView
     if (!vwTextContainer_) return;
     const Point c = convertPointFromView(event.locationInWindow, nullptr);
     if (tagTransformMode_ == TransformModeMove) {
+        if (vwTransparent_) vwTransparent_->addCursorRect(vwTransparent_->bounds(), Cursor::openHandCursor());
         const float dx = float(lastDragLocation_.x - c.x), dy = float(lastDragLocation_.y - c.y);
         const Rect box = vwTextContainer_->frame();
         const Point origin(box.x() - dx, box.y() - dy);

@@ -31,22 +31,42 @@ void clampToSlider(TextField* field, const Slider* slider) {
 
 }  // namespace
 
-void TextWatermarkView::textBoxDidBeginEditing(TextBox& box) {
-    if (&box != textField_) return;
-    turnBox(0);
-    textBoxEditable(true);
+namespace {
+
+bool isFrom(const Notification& notification, const TextBox* box) {
+    TextBox* const* from = std::any_cast<TextBox*>(&notification.object);
+    return box && from && *from == box;
 }
 
-void TextWatermarkView::textBoxDidChange(TextBox& box) {
-    if (&box != textField_) return;
+}  // namespace
+
+void TextWatermarkView::controlTextDidBeginEditing(const Notification& notification) {
+    if (notification.name != kControlTextDidBeginEditingNotification || !isFrom(notification, textField_)) return;
     turnBox(0);
-    sizeTextContainerFieldToFit();
     textBoxEditable(true);
 }
 
 void TextWatermarkView::controlTextDidChange(const Notification& notification) {
+    if (isFrom(notification, textField_)) {
+        turnBox(0);
+        sizeTextContainerFieldToFit();
+        textBoxEditable(true);
+        return;
+    }
     TextField* const* field = std::any_cast<TextField*>(&notification.object);
     if (field && *field) changeSliderValuesAfterTextEdit(*field);
+}
+
+bool TextWatermarkView::control(Control&, TextView& textView, const std::string& command) {
+    if (command == kInsertNewlineCommand) {
+        textView.insertNewlineIgnoringFieldEditor();
+        return true;
+    }
+    if (command == kInsertTabCommand) {
+        textView.insertTabIgnoringFieldEditor();
+        return true;
+    }
+    return false;
 }
 
 bool TextWatermarkView::isTypedValuePending() const {
@@ -131,13 +151,14 @@ void TextWatermarkView::applyAlignment(int alignment) {
     if (!textField_) return;
     turnBox(0);
     if (waterMarkObj_) waterMarkObj_->alignment = alignment;
-    rebuildTextField();
+    resetTextField();
     sizeTextContainerFieldToFit();
     turnBox(rotateAngle_);
 }
 
 // The field keeps its frame and text; only its looks follow the record.
-void TextWatermarkView::rebuildTextField() {
+void TextWatermarkView::resetTextField() {
+    if (!textField_) return;
     const int alignment = waterMarkObj_ ? waterMarkObj_->alignment : 0;
     TextAttributes a = textField_->textAttributes();
     a.font = Font::named(waterMarkObj_ ? waterMarkObj_->fontName : a.font.name(), typedFontSize());

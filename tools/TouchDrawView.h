@@ -20,6 +20,7 @@
 
 #include "platform/Image.h"
 #include "platform/graphics/BezierPath.h"
+#include "platform/graphics/GraphicsPath.h"
 #include "platform/ui/View.h"
 #include "tools/AutoRectView.h"
 #include "tools/BlendRectView.h"
@@ -85,6 +86,13 @@ public:
     platform::Point endPoint() const { return endPoint_; }
     const platform::BezierPath& plusPath() const { return plusPath_; }
     const platform::BezierPath& minusPath() const { return minusPath_; }
+    // A picture the host keeps for whoever sets it; the host itself neither
+    // sets nor reads it.
+    const platform::ImageRef& incrementalImage() const { return incrementalImage_; }
+    void setIncrementalImage(platform::ImageRef image) { incrementalImage_ = std::move(image); }
+    // The path for the 2-D drawing: its elements in order, closed at the end
+    // when it does not end with a close; none for an empty path.
+    static platform::GraphicsPathRef cgPathFromBeizerPath(const platform::BezierPath& path);
     OvelView* oval() const { return oval_; }
     LineRectView* lineRectvw() const { return lineRectvw_; }
     CropRectView* cropRectvw() const { return cropRectvw_; }
@@ -213,6 +221,7 @@ private:
     platform::Point pts[5];
     unsigned ctr = 0;
     platform::Point startPoint_, endPoint_;
+    platform::ImageRef incrementalImage_;
     cv::Mat strokeLabels_;  // CV_32SC1: 1 background, 2 foreground
     cv::Mat strokeImage_;   // CV_8UC3
 };

@@ -53,6 +53,12 @@ VMBrushImageView::VMBrushImageView(const Rect& frame) : ImageView(frame), shared
     scribbleView_->setAutoresizingMask(ViewWidthSizable | ViewHeightSizable);
     addSubview(scribbleView_);
     viewDidMoveToWindow();
+    for (const char* key : {"brushType", "brushRadius", "brushHardness"})
+        brushObservations_.push_back(addObserverForKeyPath(key, [this] { updateCursor(); }));
+}
+
+platform::GraphicsPathRef VMBrushImageView::cgPathWithBezierPath(const platform::BezierPath& path) {
+    return platform::graphicsPathFromBezierPath(path);
 }
 
 VMBrushImageView::~VMBrushImageView() {

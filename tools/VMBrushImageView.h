@@ -19,9 +19,11 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/graphics/Gradient.h"
+#include "platform/graphics/GraphicsPath.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/KeyValueObserving.h"
 #include "platform/ui/ScrollView.h"
@@ -93,6 +95,15 @@ public:
     void setMaskOperation(MaskOperation operation, bool triggerDuringMove);
     // The enclosing scroll view when the superview is its clip view.
     platform::ui::ScrollView* parentScrollView() const;
+    // The path for the 2-D drawing, element for element, its last subpath
+    // closed when the path does not end with a close; none for an empty path.
+    static platform::GraphicsPathRef cgPathWithBezierPath(const platform::BezierPath& path);
+    // Told of every change of the brush type, radius and hardness; the
+    // cursor is drawn afresh at each use, so there is nothing to update.
+    void updateCursor() {}
+    // Kept for an owner's timer; the view uses none of it.
+    const std::shared_ptr<platform::dispatch::PerformToken>& timer() const { return timer_; }
+    void setTimer(std::shared_ptr<platform::dispatch::PerformToken> timer) { timer_ = std::move(timer); }
 
     // The overlay showing the mask.
     platform::ui::ImageView* scribbleView() const { return scribbleView_; }
@@ -108,7 +119,7 @@ public:
     void mouseUp(const platform::ui::Event& event) override;
     void mouseEntered(const platform::ui::Event& event) override;
     void mouseExited(const platform::ui::Event& event) override;
-    void viewDidMoveToWindow();
+    void viewDidMoveToWindow() override;
 
 private:
     // What a stroke draws with, fixed when it begins.
@@ -158,6 +169,8 @@ private:
     std::shared_ptr<std::function<void()>> mouseTick_;
     MaskOperation maskOperationBlock_;
     bool triggerDuringMove_ = false;
+    std::shared_ptr<platform::dispatch::PerformToken> timer_;
+    std::vector<platform::ui::KeyValueObservable::Token> brushObservations_;
     std::thread worker_;
 };
 

@@ -24,26 +24,87 @@ BezierPath BezierPath::roundedRect(const Rect& r, double xRadius, double yRadius
     return p;
 }
 
-void BezierPath::moveTo(Point p) { path_.moveTo(p.x, p.y); }
-void BezierPath::lineTo(Point p) { path_.lineTo(p.x, p.y); }
-void BezierPath::curveTo(Point end, Point c1, Point c2) { path_.cubicTo(c1.x, c1.y, c2.x, c2.y, end.x, end.y); }
-void BezierPath::quadTo(Point end, Point c) { path_.quadTo(c.x, c.y, end.x, end.y); }
-void BezierPath::closePath() { path_.closeSubpath(); }
-void BezierPath::append(const BezierPath& other) { path_.addPath(other.path_); }
+void BezierPath::add(PathElementType type, Point a, Point b, Point c) {
+    PathElement e;
+    e.type = type;
+    e.points[0] = a, e.points[1] = b, e.points[2] = c;
+    elements_.push_back(e);
+}
+
+void BezierPath::moveTo(Point p) {
+    path_.moveTo(p.x, p.y);
+    add(PathElementType::MoveTo, p);
+}
+
+void BezierPath::lineTo(Point p) {
+    path_.lineTo(p.x, p.y);
+    add(PathElementType::LineTo, p);
+}
+
+void BezierPath::curveTo(Point end, Point c1, Point c2) {
+    path_.cubicTo(c1.x, c1.y, c2.x, c2.y, end.x, end.y);
+    add(PathElementType::CurveTo, c1, c2, end);
+}
+
+void BezierPath::quadTo(Point end, Point c) {
+    const Point p0 = currentPoint();
+    path_.quadTo(c.x, c.y, end.x, end.y);
+    add(PathElementType::CurveTo, Point(p0.x + 2.0 / 3 * (c.x - p0.x), p0.y + 2.0 / 3 * (c.y - p0.y)),
+        Point(end.x + 2.0 / 3 * (c.x - end.x), end.y + 2.0 / 3 * (c.y - end.y)), end);
+}
+
+void BezierPath::closePath() {
+    if (elements_.empty() || elements_.back().type == PathElementType::ClosePath) return;
+    path_.closeSubpath();
+    add(PathElementType::ClosePath);
+}
+
+void BezierPath::append(const BezierPath& other) {
+    path_.addPath(other.path_);
+    elements_.insert(elements_.end(), other.elements_.begin(), other.elements_.end());
+}
+
+void BezierPath::appendClosedShape(const QPainterPath& shape) {
+    path_.addPath(shape);
+    const int n = shape.elementCount();
+    if (n == 0) return;
+    const Point start = fromQt(QPointF(shape.elementAt(0)));
+    for (int i = 0; i < n; ++i) {
+        const QPainterPath::Element& e = shape.elementAt(i);
+        if (e.isMoveTo())
+            add(PathElementType::MoveTo, fromQt(QPointF(e)));
+        else if (e.isLineTo()) {
+            if (i == n - 1 && fromQt(QPointF(e)) == start) break;  // the close draws it
+            add(PathElementType::LineTo, fromQt(QPointF(e)));
+        } else if (e.isCurveTo() && i + 2 < n) {
+            add(PathElementType::CurveTo, fromQt(QPointF(e)), fromQt(QPointF(shape.elementAt(i + 1))),
+                fromQt(QPointF(shape.elementAt(i + 2))));
+            i += 2;
+        }
+    }
+    add(PathElementType::ClosePath);
+}
 
 void BezierPath::appendRect(const Rect& r) {
     Rect s = r.standardized();
-    path_.addRect(QRectF(s.minX(), s.minY(), s.width(), s.height()));
+    QPainterPath shape;
+    shape.addRect(QRectF(s.minX(), s.minY(), s.width(), s.height()));
+    appendClosedShape(shape);
 }
 
 void BezierPath::appendOval(const Rect& r) {
     Rect s = r.standardized();
-    path_.addEllipse(QRectF(s.minX(), s.minY(), s.width(), s.height()));
+    QPainterPath shape;
+    shape.addEllipse(QRectF(s.minX(), s.minY(), s.width(), s.height()));
+    appendClosedShape(shape);
 }
 
+// A radius of zero or less gives square corners.
 void BezierPath::appendRoundedRect(const Rect& r, double xRadius, double yRadius) {
     Rect s = r.standardized();
-    path_.addRoundedRect(QRectF(s.minX(), s.minY(), s.width(), s.height()), xRadius, yRadius);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(s.minX(), s.minY(), s.width(), s.height()), xRadius, yRadius);
+    appendClosedShape(shape);
 }
 
 // Qt's arcTo measures angles on a y-down screen, so the arc is built here
@@ -90,6 +151,9 @@ BezierPath BezierPath::transformed(const AffineTransform& t) const {
     BezierPath out;
     out.path_ = toQt(t).map(path_);
     out.rule_ = rule_;
+    out.elements_ = elements_;
+    for (PathElement& e : out.elements_)
+        for (Point& p : e.points) p = t.apply(p);
     return out;
 }
 

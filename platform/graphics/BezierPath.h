@@ -4,9 +4,21 @@
 
 #include <QPainterPath>
 
+#include <vector>
+
 #include "platform/Geometry.h"
 
 namespace platform {
+
+// One element of a path: a move or a line to points[0], a cubic curve to
+// points[2] with the control points points[0] and points[1], or a close
+// back to the start of the subpath (no points).
+enum class PathElementType { MoveTo, LineTo, CurveTo, ClosePath };
+
+struct PathElement {
+    PathElementType type = PathElementType::MoveTo;
+    Point points[3];
+};
 
 class BezierPath {
 public:
@@ -34,6 +46,10 @@ public:
     WindingRule windingRule() const { return rule_; }
 
     bool isEmpty() const { return path_.elementCount() == 0; }
+    // The elements as they were added: a rectangle, oval or rounded
+    // rectangle is a move, its lines or curves and a close; a quadratic
+    // curve is kept as the cubic one it equals.
+    const std::vector<PathElement>& elements() const { return elements_; }
     Point currentPoint() const;
     Rect bounds() const;
     bool contains(Point p) const;
@@ -43,7 +59,12 @@ public:
     QPainterPath qtPath() const;
 
 private:
+    void add(PathElementType type, Point a = {}, Point b = {}, Point c = {});
+    // The shape's elements, its last line back to the start made a close.
+    void appendClosedShape(const QPainterPath& shape);
+
     QPainterPath path_;
+    std::vector<PathElement> elements_;
     WindingRule rule_ = WindingRule::NonZero;
 };
 

@@ -13,11 +13,31 @@ constexpr const char* kScrollerAction = "scrollerMoved:";
 
 void ClipView::setDocumentView(View* view) {
     if (view == documentView_) return;
+    documentFrameChanges_.reset();
+    documentBoundsChanges_.reset();
     delete documentView_;
     documentView_ = view;
-    if (view) addSubview(view);
+    if (view) {
+        addSubview(view);
+        view->setPostsFrameChangedNotifications(true);
+        view->setPostsBoundsChangedNotifications(true);
+        auto fromDocument = [this](const Notification& n) {
+            View* const* from = std::any_cast<View*>(&n.object);
+            return from && *from == documentView_;
+        };
+        NotificationCenter& center = NotificationCenter::defaultCenter();
+        documentFrameChanges_ = center.addObserver(kViewFrameDidChangeNotification, [this, fromDocument](const Notification& n) {
+            if (fromDocument(n)) viewFrameChanged(n);
+        });
+        documentBoundsChanges_ = center.addObserver(kViewBoundsDidChangeNotification, [this, fromDocument](const Notification& n) {
+            if (fromDocument(n)) viewBoundsChanged(n);
+        });
+    }
     scrollToPoint(bounds().origin);
 }
+
+void ClipView::viewFrameChanged(const Notification&) { scrollToPoint(bounds().origin); }
+void ClipView::viewBoundsChanged(const Notification&) { scrollToPoint(bounds().origin); }
 
 Point ClipView::constrainScrollPoint(Point p) const {
     if (!documentView_) return PointZero;

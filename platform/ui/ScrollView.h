@@ -8,6 +8,7 @@
 // scroller's knob scroll.
 
 #include "platform/ui/Control.h"
+#include "platform/ui/NotificationCenter.h"
 
 namespace platform::ui {
 
@@ -27,8 +28,15 @@ public:
     // The document's part in view, in the document's coordinates.
     Rect documentVisibleRect() const;
 
+protected:
+    // The document view's frame or bounds changed: the origin is kept where
+    // the document covers the clip view.
+    virtual void viewFrameChanged(const Notification& notification);
+    virtual void viewBoundsChanged(const Notification& notification);
+
 private:
     View* documentView_ = nullptr;
+    Observation documentFrameChanges_, documentBoundsChanges_;
 };
 
 // The knob of a scroll view: floatValue 0 is the document's top, 1 its

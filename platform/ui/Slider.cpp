@@ -22,6 +22,13 @@ Point Slider::knobCenter() const {
     return {kKnobRadius + t * std::max(0.0, bounds().width() - 2 * kKnobRadius), bounds().height() / 2};
 }
 
+Rect Slider::knobRect() const {
+    const Point c = knobCenter();
+    return Rect(c.x - 10, c.y - 11, 20, 22);
+}
+
+Rect Slider::barRect() const { return Rect(0, bounds().height() / 2 - 2.5, bounds().width(), 5); }
+
 void Slider::trackTo(const Event& event) {
     setDoubleValue(valueAtPoint(convertPointFromView(event.locationInWindow, nullptr)));
     if (continuous_) sendAction();

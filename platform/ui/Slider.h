@@ -19,6 +19,12 @@ public:
     double valueAtPoint(Point p) const;
     // The knob's centre for the current value.
     Point knobCenter() const;
+    // The box the knob sits in, 20 × 22 points about its centre (wider and
+    // higher than the knob drawn in it).
+    Rect knobRect() const;
+    // The bar the knob runs along: the slider's whole width, 5 points high
+    // about its middle.
+    Rect barRect() const;
 
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;

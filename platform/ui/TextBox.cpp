@@ -1,6 +1,7 @@
 #include "platform/ui/TextBox.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextOption>
@@ -85,7 +86,7 @@ void TextBox::setEditable(bool editable) {
     editor_->setFrameShape(QFrame::NoFrame);
     editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    editor_->setTabChangesFocus(false);
+    editor_->setTabChangesFocus(true);
     editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
     editor_->document()->setDocumentMargin(0);
     editor_->setContentsMargins(0, 0, 0, 0);
@@ -99,19 +100,41 @@ void TextBox::setEditable(bool editable) {
     QObject::connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
         if (settingText_) return;
         text_ = editor_->toPlainText().toStdString();
-        if (delegate_) delegate_->textBoxDidChange(*this);
+        if (delegate_) delegate_->controlTextDidChange(notice(kControlTextDidChangeNotification));
     });
     styleEditor();
     editor_->show();
     setNeedsDisplay();
 }
 
+void TextView::insertText(const std::string& text) {
+    if (editor_) editor_->insertPlainText(QString::fromStdString(text));
+}
+
 bool TextBox::eventFilter(QObject* watched, QEvent* event) {
-    if (editor_ && watched == editor_.data() && delegate_) {
-        if (event->type() == QEvent::FocusIn) delegate_->textBoxDidBeginEditing(*this);
-        if (event->type() == QEvent::FocusOut) delegate_->textBoxDidEndEditing(*this);
+    if (editor_ && watched == editor_.data()) {
+        if (delegate_ && event->type() == QEvent::FocusIn)
+            delegate_->controlTextDidBeginEditing(notice(kControlTextDidBeginEditingNotification));
+        if (delegate_ && event->type() == QEvent::FocusOut)
+            delegate_->controlTextDidEndEditing(notice(kControlTextDidEndEditingNotification));
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return command(kInsertNewlineCommand);
+            if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) return command(kInsertTabCommand);
+        }
     }
     return Control::eventFilter(watched, event);
+}
+
+bool TextBox::command(const char* name) {
+    QPointer<TextBox> self(this);
+    TextView textView(editor_);
+    if (delegate_ && delegate_->control(*this, textView, name)) return true;
+    if (!self || !editor_) return true;
+    if (std::string(name) == kInsertTabCommand) return false;  // the focus moves on
+    editor_->clearFocus();
+    sendAction();
+    return true;
 }
 
 void TextBox::becomeFirstResponder() {

@@ -1,10 +1,14 @@
 #pragma once
-// A box of text of several lines: Return starts a new line and Tab types a
-// tab. Shown with full text attributes (font, fill and outline colours,
-// alignment); while editable, the text is typed in a plain editor of the same
-// font, colour and alignment (the outline shows again once editing ends).
-// An empty box shows its placeholder. The opacity applies to the text's
-// fill and outline alike.
+// A box of text: while editable, the text is typed in a plain editor of
+// the box's font, colour and alignment; shown with full text attributes
+// (font, fill and outline colours, alignment) otherwise (the outline shows
+// again once editing ends). An empty box shows its placeholder. The opacity
+// applies to the text's fill and outline alike.
+//
+// The editor behaves as a one-line field unless the delegate takes its
+// commands: Return ends editing and sends the action, Tab moves the focus
+// on. The delegate hears begin, change and end of editing as notices whose
+// object is the box (a TextBox*).
 
 #include <QPointer>
 
@@ -12,22 +16,23 @@
 
 #include "platform/text/TextDrawing.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/TextField.h"
 
 class QPlainTextEdit;
 
 namespace platform::ui {
 
-class TextBox;
-
-// Every call is optional; each carries the box.
-class TextBoxDelegate {
+// The editor in which a box's text is being typed, as a delegate's command
+// handling sees it. Insertions are edits like typed ones.
+class TextView {
 public:
-    virtual ~TextBoxDelegate() = default;
-    // The editor took the keyboard focus.
-    virtual void textBoxDidBeginEditing(TextBox&) {}
-    // Each user edit that changed the text (not a change from code).
-    virtual void textBoxDidChange(TextBox&) {}
-    virtual void textBoxDidEndEditing(TextBox&) {}
+    explicit TextView(QPlainTextEdit* editor) : editor_(editor) {}
+    void insertText(const std::string& text);
+    void insertNewlineIgnoringFieldEditor() { insertText("\n"); }
+    void insertTabIgnoringFieldEditor() { insertText("\t"); }
+
+private:
+    QPlainTextEdit* editor_;
 };
 
 class TextBox : public Control {
@@ -60,9 +65,9 @@ public:
     // Selects the whole text of an editable box.
     void selectText();
 
-    TextBoxDelegate* delegate() const { return delegate_; }
+    TextFieldDelegate* delegate() const { return delegate_; }
     // Non-owning.
-    void setDelegate(TextBoxDelegate* delegate) { delegate_ = delegate; }
+    void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
 
     void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
 
@@ -72,6 +77,10 @@ protected:
 
 private:
     void styleEditor();
+    Notification notice(const char* name) { return Notification{name, this, {}}; }
+    // A key the editor turns into a command: asks the delegate, else does
+    // the one-line default. True when the key is used up.
+    bool command(const char* name);
 
     QPointer<QPlainTextEdit> editor_;
     std::string text_;  // kept while not editable
@@ -81,7 +90,7 @@ private:
     double textAlpha_ = 1;
     bool selectable_ = true;
     bool settingText_ = false;
-    TextBoxDelegate* delegate_ = nullptr;
+    TextFieldDelegate* delegate_ = nullptr;
 };
 
 }  // namespace platform::ui

@@ -137,9 +137,17 @@ void TextField::styleEditor() {
     QFont f = font().qtFont();
     f.setPixelSize(std::max(1, int(font().pointSize() + 0.5)));
     editor_->setFont(f);
-    editor_->setStyleSheet(QString("QLineEdit { background: %1; color: %2; border: %3; padding: 0 2px; }")
+    QString selection;
+    if (selectedTextBackground_)
+        selection = QString(" selection-background-color: %1;").arg(toCssColor(*selectedTextBackground_));
+    editor_->setStyleSheet(QString("QLineEdit { background: %1; color: %2; border: %3; padding: 0 2px;%4 }")
                                .arg(bordered_ ? "rgba(0,0,0,0.35)" : "transparent", toCssColor(textColor_),
-                                    bordered_ ? "1px solid rgba(120,120,120,0.8)" : "none"));
+                                    bordered_ ? "1px solid rgba(120,120,120,0.8)" : "none", selection));
+}
+
+void TextField::setSelectedTextBackgroundColor(std::optional<Color> color) {
+    selectedTextBackground_ = color;
+    styleEditor();
 }
 
 void TextField::resizeEvent(QResizeEvent* event) {
@@ -147,10 +155,12 @@ void TextField::resizeEvent(QResizeEvent* event) {
     if (editor_) editor_->setGeometry(rect());
 }
 
+Rect TextField::titleRectForBounds(const Rect& b) const { return b.insetBy(2, 0); }
+
 void TextField::drawRect(GraphicsContext& context, const Rect&) {
     if (editor_) return;
     Color c = textColor_.withAlpha(textColor_.alpha * enabledAlpha());
-    drawControlText(context, text_, bounds().insetBy(2, 0), font(), c, alignment_);
+    drawControlText(context, text_, titleRectForBounds(bounds()), font(), c, alignment_);
 }
 
 }  // namespace platform::ui

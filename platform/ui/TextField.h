@@ -24,13 +24,32 @@ class TextField;
 inline constexpr const char* kControlTextDidChangeNotification = "NSControlTextDidChangeNotification";
 inline constexpr const char* kControlTextDidEndEditingNotification = "NSControlTextDidEndEditingNotification";
 
-// Notices carry the field as their object (a TextField*).
+inline constexpr const char* kControlTextDidBeginEditingNotification = "NSControlTextDidBeginEditingNotification";
+
+// The commands a control's editor asks its delegate about first.
+inline constexpr const char* kInsertNewlineCommand = "insertNewline:";
+inline constexpr const char* kInsertTabCommand = "insertTab:";
+
+class TextView;
+
+// The delegate of a text control (a field or a box). Notices carry the
+// control as their object (a TextField* or a TextBox*). Every call is
+// optional.
 class TextFieldDelegate {
 public:
     virtual ~TextFieldDelegate() = default;
+    // The control's editor took the keyboard focus (sent by a text box).
+    virtual void controlTextDidBeginEditing(const Notification&) {}
     // Each user edit that changed the text.
     virtual void controlTextDidChange(const Notification&) {}
     virtual void controlTextDidEndEditing(const Notification&) {}
+    // A command of the editor (kInsertNewlineCommand, kInsertTabCommand);
+    // true when the delegate has done it, false to leave it to the control
+    // (asked by a text box).
+    virtual bool control(Control& control, TextView& textView, const std::string& command) {
+        (void)control, (void)textView, (void)command;
+        return false;
+    }
 };
 
 class TextField : public Control {
@@ -56,6 +75,10 @@ public:
     void setTextColor(const Color& color);
     TextAlignment alignment() const { return alignment_; }
     void setAlignment(TextAlignment alignment);
+    // The background of selected text while the field is edited; none
+    // leaves it to the system.
+    const std::optional<Color>& selectedTextBackgroundColor() const { return selectedTextBackground_; }
+    void setSelectedTextBackgroundColor(std::optional<Color> color);
     void setFont(const Font& font) override;
     void setEnabled(bool enabled) override;
 
@@ -66,6 +89,9 @@ public:
     // Non-owning.
     void setDelegate(TextFieldDelegate* delegate) { delegate_ = delegate; }
 
+    // Where a label draws its text within the bounds: the bounds less 2
+    // points at each side.
+    virtual Rect titleRectForBounds(const Rect& bounds) const;
     void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
 
 protected:
@@ -80,6 +106,7 @@ private:
     bool bordered_ = true;
     Color textColor_ = controlTextColor();
     TextAlignment alignment_ = TextAlignment::Left;
+    std::optional<Color> selectedTextBackground_;
     std::shared_ptr<Formatter> formatter_;
     TextFieldDelegate* delegate_ = nullptr;
 };

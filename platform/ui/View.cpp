@@ -18,6 +18,7 @@
 
 #include "platform/QtBridge.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
@@ -195,9 +196,12 @@ void View::setBoundsOrigin(Point origin) {
     boundsOrigin_ = origin;
     for (View* child : subviews()) child->placeWidget();
     update();
+    if (postsBoundsChanges_)
+        NotificationCenter::defaultCenter().postNotificationName(kViewBoundsDidChangeNotification, this);
 }
 
 void View::setFrame(const Rect& frame) {
+    const Rect oldFrame = frame_;
     Size oldSize = frame_.size;
     frame_ = frame;
     placeWidget();
@@ -205,6 +209,8 @@ void View::setFrame(const Rect& frame) {
         for (View* child : subviews()) child->resizeWithOldSuperviewSize(oldSize);
     // Frames of y-up subviews hang from the bottom, so they move with the height.
     for (View* child : subviews()) child->placeWidget();
+    if (postsFrameChanges_ && frame_ != oldFrame)
+        NotificationCenter::defaultCenter().postNotificationName(kViewFrameDidChangeNotification, this);
 }
 
 // Spreads the change of the superview's size evenly over the flexible parts
@@ -230,11 +236,13 @@ void View::resizeWithOldSuperviewSize(Size oldSize) {
 void View::addSubview(View* view) {
     if (!view || view == this) return;
     const bool moved = view->parentWidget() != this;
+    const Window* before = view->window();
     view->setParent(this);
     view->raise();
     view->placeWidget();
     view->setVisible(!view->hidden_);
     if (moved) view->viewDidMoveToSuperview();
+    if (moved) view->windowMayHaveChanged(before);
 }
 
 void View::addSubview(View* view, Ordering ordering, View* relativeTo) {
@@ -248,8 +256,21 @@ void View::addSubview(View* view, Ordering ordering, View* relativeTo) {
 
 void View::removeFromSuperview() {
     if (!parentWidget()) return;
+    const Window* before = window();
     setParent(nullptr);
     viewDidMoveToSuperview();
+    windowMayHaveChanged(before);
+}
+
+void View::windowMayHaveChanged(const Window* before) {
+    if (window() != before) windowDidChange();
+}
+
+void View::windowDidChange() {
+    QPointer<View> self(this);
+    viewDidMoveToWindow();
+    if (!self) return;
+    for (View* child : subviews()) child->windowDidChange();
 }
 
 bool View::isDescendantOf(const View* view) const {
@@ -395,7 +416,7 @@ void View::removeAllTrackingAreas() {
     PointerWatch::shared().forget(this);
     trackingAreas_.clear();
     insideArea_.clear();
-    if (cursorRects_.empty()) setMouseTracking(false);
+    if (cursorRects_.empty() && standingCursorRects_.empty()) setMouseTracking(false);
 }
 
 void View::removeTrackingAreasOwnedBy(const View* owner) {
@@ -407,20 +428,39 @@ void View::removeTrackingAreasOwnedBy(const View* owner) {
     if (std::none_of(trackingAreas_.begin(), trackingAreas_.end(),
                      [](const TrackingArea& a) { return (a.options & TrackingOwnersFrame) && a.hasOwner; }))
         PointerWatch::shared().forget(this);
-    if (trackingAreas_.empty() && cursorRects_.empty()) setMouseTracking(false);
+    if (trackingAreas_.empty() && cursorRects_.empty() && standingCursorRects_.empty()) setMouseTracking(false);
 }
 
 void View::addCursorRect(const Rect& rect, const Cursor& cursor) {
     if (rect.isEmpty() || !std::isfinite(rect.x()) || !std::isfinite(rect.y()) || !std::isfinite(rect.width()) ||
         !std::isfinite(rect.height()))
         return;
-    cursorRects_.push_back({rect.standardized(), cursor});
+    const CursorRect added{rect.standardized(), cursor};
+    if (declaringCursorRects_) return cursorRects_.push_back(added);
+    for (const CursorRect& r : standingCursorRects_)
+        if (r.rect == added.rect && r.cursor == added.cursor) return;
+    standingCursorRects_.push_back(added);
+    setMouseTracking(true);
+}
+
+void View::discardCursorRects() {
+    cursorRects_.clear();
+    if (!declaringCursorRects_) standingCursorRects_.clear();
+}
+
+std::vector<CursorRect> View::cursorRects() const {
+    std::vector<CursorRect> all = standingCursorRects_;
+    all.insert(all.end(), cursorRects_.begin(), cursorRects_.end());
+    return all;
 }
 
 void View::updateCursor(QPointF qtLocal) {
-    discardCursorRects();
+    cursorRects_.clear();
+    declaringCursorRects_ = true;
     resetCursorRects();
-    if (cursorRects_.empty()) {
+    declaringCursorRects_ = false;
+    const std::vector<CursorRect> rects = cursorRects();
+    if (rects.empty()) {
         if (shownCursorRect_ >= 0) unsetCursor();
         shownCursorRect_ = -1;
         return;
@@ -428,14 +468,14 @@ void View::updateCursor(QPointF qtLocal) {
     setMouseTracking(true);  // later moves over the view keep the shape right
     const Point p = fromQtLocal(qtLocal);
     int hit = -1;
-    for (int i = int(cursorRects_.size()) - 1; i >= 0 && hit < 0; --i)
-        if (cursorRects_[size_t(i)].rect.contains(p)) hit = i;
+    for (int i = int(rects.size()) - 1; i >= 0 && hit < 0; --i)
+        if (rects[size_t(i)].rect.contains(p)) hit = i;
     if (hit < 0) {
         if (shownCursorRect_ >= 0) unsetCursor();
         shownCursorRect_ = -1;
         return;
     }
-    const Cursor::Shape shape = cursorRects_[size_t(hit)].cursor.shape();
+    const Cursor::Shape shape = rects[size_t(hit)].cursor.shape();
     if (hit != shownCursorRect_ || cursor().shape() != qtCursorShape(shape)) {
         setCursor(QCursor(qtCursorShape(shape)));
         Cursor::yieldToView(shape);

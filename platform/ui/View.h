@@ -78,6 +78,9 @@ inline constexpr const char* kFilenamesPboardType = "NSFilenamesPboardType";
 
 enum class DragOperation { None, Copy, Every };
 
+inline constexpr const char* kViewFrameDidChangeNotification = "NSViewFrameDidChangeNotification";
+inline constexpr const char* kViewBoundsDidChangeNotification = "NSViewBoundsDidChangeNotification";
+
 struct DraggingInfo {
     std::vector<std::string> filenames;  // local files of the drag, in order
     Point locationInWindow;
@@ -110,6 +113,9 @@ public:
     void removeFromSuperview();
     // Called after the view has been added to a superview or removed from one.
     virtual void viewDidMoveToSuperview() {}
+    // Called, on the view and on each of its subviews, after they have come
+    // into a window, moved to another one or left theirs.
+    virtual void viewDidMoveToWindow() {}
     bool isDescendantOf(const View* view) const;
 
     int tag() const { return tag_; }
@@ -159,6 +165,16 @@ public:
 
     unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    // Follows a change of the superview's size by the autoresizing mask.
+    virtual void resizeWithOldSuperviewSize(Size oldSize);
+
+    // Off unless set: a change of the frame (or of the bounds origin) then
+    // posts kViewFrameDidChangeNotification (kViewBoundsDidChangeNotification)
+    // on the default centre, the view (a View*) as its object.
+    bool postsFrameChangedNotifications() const { return postsFrameChanges_; }
+    void setPostsFrameChangedNotifications(bool posts) { postsFrameChanges_ = posts; }
+    bool postsBoundsChangedNotifications() const { return postsBoundsChanges_; }
+    void setPostsBoundsChangedNotifications(bool posts) { postsBoundsChanges_ = posts; }
 
     // The window the view is in, or null.
     Window* window() const;
@@ -182,11 +198,15 @@ public:
     // overlap) the view shows its cursor; elsewhere over the view the
     // pointer is the arrow. Entering a rect also ends a Cursor::set()
     // shape, as the rect's own shape takes over.
+    //
+    // A rect added from outside resetCursorRects() stands until
+    // discardCursorRects() is called from outside it; the declared ones lie
+    // over the standing ones. Adding a standing rect twice keeps one.
     virtual void resetCursorRects() {}
     void addCursorRect(const Rect& rect, const Cursor& cursor);
-    void discardCursorRects() { cursorRects_.clear(); }
-    // The rects as last declared.
-    const std::vector<CursorRect>& cursorRects() const { return cursorRects_; }
+    void discardCursorRects();
+    // The standing rects, then those last declared.
+    std::vector<CursorRect> cursorRects() const;
 
     // Frame-centre rotation, degrees counter-clockwise: the view paints its
     // content turned about its frame's centre and occupies the turned
@@ -237,7 +257,9 @@ private:
     Point fromQtLocal(QPointF p) const;
     void placeWidget();
     void pressed(QMouseEvent* event, bool qtDoubleClick);
-    void resizeWithOldSuperviewSize(Size oldSize);
+    // viewDidMoveToWindow() down the view's tree when its window is not `before`.
+    void windowMayHaveChanged(const Window* before);
+    void windowDidChange();
     void updateTracking(QPointF qtLocal, bool inside, bool ownersFramesOnly = false);
     void updateCursor(QPointF qtLocal);
     void paintSubviewShadows(QPainter& painter);
@@ -258,6 +280,9 @@ private:
     std::vector<TrackingArea> trackingAreas_;
     std::vector<bool> insideArea_;
     std::vector<CursorRect> cursorRects_;
+    std::vector<CursorRect> standingCursorRects_;
+    bool declaringCursorRects_ = false;
+    bool postsFrameChanges_ = false, postsBoundsChanges_ = false;
     int shownCursorRect_ = -1;  // index of the rect under the pointer, -1 none
     double rotation_ = 0;
     bool drawsNothing_ = false;  // drawRect is not overridden

@@ -45,6 +45,12 @@ void Window::setContentView(View* view) {
     view->setParent(this);
     view->setVisible(!view->isHidden());
     layoutChrome();
+    view->windowDidChange();
+}
+
+void Window::makeFirstResponder(View* view) {
+    if (view) return view->setFocus(Qt::OtherFocusReason);
+    if (QWidget* focused = focusWidget()) focused->clearFocus();
 }
 
 void Window::layoutChrome() {

@@ -22,6 +22,7 @@
 #include "platform/Color.h"
 #include "platform/Geometry.h"
 #include "platform/ui/Object.h"
+#include "platform/ui/UndoManager.h"
 #include "platform/ui/View.h"
 
 namespace platform::ui {
@@ -94,6 +95,9 @@ public:
     void toggleFullScreen();
     bool isFullScreen() const { return QWidget::isFullScreen(); }
 
+    // The view that takes the keys; none clears the window's focus.
+    void makeFirstResponder(View* view);
+
     WindowDelegate* delegate() const { return delegate_; }
     void setDelegate(WindowDelegate* delegate) { delegate_ = delegate; }
 
@@ -123,6 +127,9 @@ public:
     void addChildWindow(Window* child);
     void removeChildWindow(Window* child);
     std::vector<Window*> childWindows() const;
+
+    // The undo steps of everything in the window.
+    UndoManager& undoManager() { return undoManager_; }
 
     // Live resizing by the user: each step reports a resize; the resize ends
     // when the user lets go or, under a window manager, when steps stop.
@@ -158,6 +165,7 @@ private:
     bool opaque_ = true, movableByBackground_ = false, hasShadow_ = true;
     unsigned collectionBehavior_ = 0;
     bool closing_ = false;
+    UndoManager undoManager_;
     bool liveResizing_ = false;
     QTimer liveResizeEnd_;
     std::optional<QPoint> dragOffset_;  // pointer minus window origin, while moved by hand

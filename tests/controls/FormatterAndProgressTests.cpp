@@ -34,10 +34,10 @@ constexpr Entry A = Entry::Accepted, P = Entry::Partial, R = Entry::Refused;
 const FormatterCase kEntries[] = {
     {"", A, A},       {"35", A, A},      {"10", A, A},     {"-12", A, A},    {"2.5", A, R},
     {"-", P, P},      {"-.", P, R},      {".", P, R},      {"0.", A, R},     {".5", A, R},
-    {"1e3", A, R},    {"1e", P, R},      {"1e-", P, R},    {"+4", A, R},     {"-abc", R, R},
+    {"1e3", A, R},    {"1e", P, R},      {"1e-", P, R},    {"+4", A, A},     {"-abc", R, R},
     {" 7", R, R},     {"7 ", R, R},      {"3a", R, R},     {"1.5", A, R},    {"2.5x", R, R},
     {"a", R, R},      {"1.2.3", R, R},   {"--1", R, R},    {"e3", R, R},     {"-e", R, R},
-    {"1-", R, R},     {"٣", R, R},
+    {"1-", R, R},     {"٣", R, R},       {"+", P, R},      {"+-4", R, R},    {"-+4", R, R},
 };
 
 TEST(NumberFormatters, EachKeepsToItsGrammarWithPartialEntriesAccepted) {

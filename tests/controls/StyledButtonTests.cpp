@@ -70,14 +70,16 @@ bool near(Rgba a, Rgba b, int tolerance = 6) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-// The close button's disc at rest, under the pointer and held down
-// (the artwork's fills: dark grey, red, dark red).
-TEST_F(StyledButtons, AnImageButtonShowsItsNormalHoverAndPressedImagesAndFiresOnce) {
+// The close button's disc at rest, under the pointer, held down and on
+// (the artwork's fills: dark grey, red, dark red). A press disables the
+// button, so while it is held the disabled images show, with the hover
+// image over them while the pointer stays on it.
+TEST_F(StyledButtons, AnImageButtonShowsItsNormalHoverAndHeldImagesAndFiresOnce) {
     auto* b = add(new IMGButton(Rect(20, 20, 20, 20)));
     b->setBordered(false);
     b->setImgOffState_En("close-normal");
     b->setImgOnState_En("close-press");
-    b->setImgOffStateDwn_En("close-press");
+    b->setImgOffStateDis_En("close-press");
     b->setImgMouseHover("close-hover");
     b->setTarget(&target);
     b->setAction("tapped:");
@@ -89,18 +91,36 @@ TEST_F(StyledButtons, AnImageButtonShowsItsNormalHoverAndPressedImagesAndFiresOn
     ASSERT_TRUE(testing_support::runEventsUntil([&] { return b->isHovered(); }, 2000));
     EXPECT_TRUE(near(colourAt(b, 4, 10), hover));
 
-    QTest::mousePress(b, Qt::LeftButton, {}, at(b, 10, 10));
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, b->mapTo(&window, at(b, 10, 10)));
     EXPECT_TRUE(b->isPressed());
-    EXPECT_TRUE(b->isEnabled());  // held down, still enabled: the release reaches it
-    EXPECT_TRUE(near(colourAt(b, 4, 10), pressed)) << testing::PrintToString(colourAt(b, 4, 10));
+    EXPECT_FALSE(b->isEnabled());  // held down, disabled
+    EXPECT_TRUE(b->isHovered());
+    EXPECT_TRUE(near(colourAt(b, 4, 10), hover)) << testing::PrintToString(colourAt(b, 4, 10));
     EXPECT_EQ(target.clicks, 0);
 
-    QTest::mouseRelease(b, Qt::LeftButton, {}, at(b, 10, 10));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, b->mapTo(&window, at(b, 10, 10)));
     EXPECT_EQ(target.clicks, 1);
     EXPECT_EQ(target.stateSeen, ControlStateValueOff);  // the action comes before the toggle
     EXPECT_EQ(b->state(), ControlStateValueOn);
     EXPECT_TRUE(b->isEnabled());
-    EXPECT_TRUE(near(colourAt(b, 4, 10), pressed));  // on: the on image
+    EXPECT_TRUE(near(colourAt(b, 4, 10), pressed));  // on: the on image, no hover over it
+}
+
+// Held down without the pointer's hover, the off state's disabled images
+// show; the pressed images only if something enables the button meanwhile.
+TEST_F(StyledButtons, WhileHeldTheDisabledLookShows) {
+    auto* b = add(new IMGButton(Rect(20, 20, 60, 26)));
+    b->setBordered(false);
+    b->setImgOffState_Md("close-normal");
+    b->setImgOffStateDis_Md("max-hover");
+    b->setImgOffStateDwn_Md("close-press");
+    QTest::mousePress(b, Qt::LeftButton, {}, at(b, 30, 13));
+    ASSERT_TRUE(b->isPressed());
+    const Rgba held = colourAt(b, 14, 13);  // beside the glyph
+    EXPECT_GT(held.g, 150) << testing::PrintToString(held);  // the green disabled image
+    b->Button::setEnabled(true);
+    EXPECT_TRUE(near(colourAt(b, 14, 13), Rgba{0xA8, 0x36, 0x2F, 255})) << testing::PrintToString(colourAt(b, 14, 13));
+    QTest::mouseRelease(b, Qt::LeftButton, {}, at(b, 30, 13));
 }
 
 TEST_F(StyledButtons, AReleaseOutsideSendsNothingAndWithoutEnableImmediatelyTheButtonStaysDisabled) {
@@ -108,6 +128,7 @@ TEST_F(StyledButtons, AReleaseOutsideSendsNothingAndWithoutEnableImmediatelyTheB
     b->setTarget(&target);
     b->setAction("tapped:");
     QTest::mousePress(b, Qt::LeftButton, {}, at(b, 30, 13));
+    EXPECT_FALSE(b->isEnabled());
     movePointer(b, QPoint(200, 13));
     QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(200, 13));
     EXPECT_EQ(target.clicks, 0);
@@ -124,21 +145,21 @@ TEST_F(StyledButtons, AReleaseOutsideSendsNothingAndWithoutEnableImmediatelyTheB
     EXPECT_EQ(target.clicks, 1);
 }
 
-// A disabled look without images of its own shows the normal ones faded
-// rather than nothing.
-TEST_F(StyledButtons, ADisabledImageButtonWithoutDisabledImagesShowsItsNormalImagesFaded) {
+// Each part is drawn from its own image or not at all: a disabled button
+// without disabled images shows nothing of its artwork.
+TEST_F(StyledButtons, APartWithoutAnImageIsLeftOut) {
     auto* b = add(new IMGButton(Rect(20, 20, 20, 20)));
     b->setBordered(false);
     b->setImgOffState_En("max-hover");  // bright green disc
     const Rgba enabled = colourAt(b, 4, 10);
-    b->setEnabled(false);
-    ASSERT_FALSE(b->isEnabled());
-    const Rgba disabled = colourAt(b, 4, 10);
-    // The widget alone is grabbed over nothing, so the fading is in its alpha.
     EXPECT_GT(enabled.g, 150);
     EXPECT_EQ(enabled.a, 255);
-    EXPECT_TRUE(near(disabled, enabled));
-    EXPECT_NEAR(disabled.a, 0.45 * 255, 3);
+    b->setEnabled(false);
+    // The widget alone is grabbed over nothing.
+    EXPECT_EQ(colourAt(b, 4, 10).a, 0);
+    b->setImgOffStateDis_En("max-hover");
+    EXPECT_TRUE(near(colourAt(b, 4, 10), enabled));
+    EXPECT_EQ(colourAt(b, 4, 10).a, 255);
 }
 
 TEST_F(StyledButtons, ThePointingHandShowsOnlyWhereTheButtonReacts) {

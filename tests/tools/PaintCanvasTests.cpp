@@ -311,3 +311,45 @@ TEST_F(PaintCanvas, AStrokeAtOpacityPointSixOverAPhoto) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PaintCanvas, InAWindowTheCanvasTracksThePointerOverItsBounds) {
+    ASSERT_EQ(canvas->trackingAreas().size(), 1u);
+    EXPECT_EQ(canvas->trackingAreas()[0].options, unsigned(TrackingMouseEnteredAndExited | TrackingInVisibleRect));
+    canvas->removeFromSuperview();
+    EXPECT_TRUE(canvas->trackingAreas().empty());
+    window->contentView()->addSubview(canvas);  // back in: one area again, not two
+    EXPECT_EQ(canvas->trackingAreas().size(), 1u);
+}
+
+// The undo path takes a list in its array form, shows it, and hands the
+// window's undo manager the step back to the list it replaced.
+TEST_F(PaintCanvas, TheUndoPathShowsAListAndUndoesToTheOneBefore) {
+    const Color yellow(1, 1, 0, 1);
+    auto dab = [&](Point at) { return AKPaintStep::initWithColor(yellow, at, at, 10.2f, 1, false, 0.5f, 1.02f)->data(); };
+    const std::vector<PaintStepData> first{dab({0.25, 0.5})}, second{dab({0.25, 0.5}), dab({0.75, 0.5})};
+    canvas->updatePaintCanvasBySessionDataArray(first);
+    canvas->updatePaintCanvasBySessionDataArray(second);
+    EXPECT_EQ(canvas->undoArray(), second);
+    EXPECT_EQ(canvas->arrDrawedPoints().size(), 2u);
+    ImageRef shot = painted();
+    EXPECT_EQ(pixelAt(*shot, 100, 150), kYellow);
+    EXPECT_EQ(pixelAt(*shot, 300, 150), kYellow);
+
+    window->undoManager().undo();
+    EXPECT_EQ(canvas->undoArray(), first);
+    shot = painted();
+    EXPECT_EQ(pixelAt(*shot, 100, 150), kYellow);
+    EXPECT_EQ(pixelAt(*shot, 300, 150).a, 0);  // the second dab is gone from the surface too
+    window->undoManager().undo();
+    EXPECT_TRUE(canvas->arrDrawedPoints().empty());
+    expectAllClear(*painted());
+    window->undoManager().redo();
+    EXPECT_EQ(canvas->undoArray(), first);
+
+    canvas->clearDrawing();
+    EXPECT_TRUE(canvas->undoArray().empty());
+}
+
+}  // namespace

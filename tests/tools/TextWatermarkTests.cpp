@@ -463,3 +463,43 @@ TEST_F(TextTool, TheBoxsDeleteButtonRemovesTheRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// Return and Tab are the text tool's to handle: both go into the text.
+TEST_F(TextTool, ReturnAndTabGoIntoTheText) {
+    tool->btnAddTextWatermarkTapped();
+    tool->enableTextEvents();
+    typeText("a\nb");
+    QTest::keyClick(editor(), Qt::Key_Tab);
+    QTest::keyClicks(editor(), "c");
+    EXPECT_EQ(tool->textField()->stringValue(), "a\nb\tc");
+    EXPECT_TRUE(tool->textField()->hasKeyboardFocus());
+}
+
+// While the box is moved its drag cover shows the open hand, and a click on
+// the view leaves no control holding the keys.
+TEST_F(TextTool, MovingShowsTheOpenHandAndAClickOnTheViewTakesTheKeysFromEveryControl) {
+    WatermarkRef record = addCommitted("Hi");
+    click(tool->convertedRectToFrameBase(record->boundedRect).center());
+    const Point grip = centreOf(tool->vwTransparent());
+    drag(grip, Point(grip.x + 20, grip.y));
+    bool openHand = false;
+    for (const CursorRect& r : tool->vwTransparent()->cursorRects())
+        openHand |= r.cursor == Cursor::openHandCursor() && r.rect == tool->vwTransparent()->bounds();
+    EXPECT_TRUE(openHand);
+
+    // A field of the window beside the tool, holding the keys.
+    auto* field = new TextField(Rect(kW - 130, 10, 120, 22));
+    window.contentView()->addSubview(field);
+    QLineEdit* typing = editorOf(field);
+    ASSERT_NE(typing, nullptr);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    typing->setFocus();
+    ASSERT_EQ(window.focusWidget(), typing);
+    click(Point(20, 20));  // empty space of the tool
+    EXPECT_EQ(window.focusWidget(), nullptr);
+}
+
+}  // namespace

@@ -52,6 +52,11 @@ TEST(ColourFunctions, HsvConversions) {
         {{1, 0, 0}, {0, 1, 1}},           {{0, 1, 0}, {1.0f / 3, 1, 1}}, {{1, 0, 0}, {1, 1, 1}},
         {{0.7f, 0.7f, 0.7f}, {0.5f, 0, 0.7f}}, {{0.5f, 1, 0}, {0.25f, 1, 1}},  {{0.5f, 1, 0}, {1.25f, 1, 1}},
         {{1, 1, 1}, {0.5f, 0, 2}},  // value clamped to 1
+        // Below 0 the hue keeps its own sector's fraction: x = 6h, f = x − floor(x),
+        // and every sector below 0 gives (v, p, q).
+        {{1, 0, 0.6f}, {-0.1f, 1, 1}},   // x = −0.6, f = 0.4, q = 1 − 0.4
+        {{1, 0, 0.5f}, {-0.25f, 1, 1}},  // x = −1.5, f = 0.5
+        {{1, 0, 1}, {-3.5f, 1, 1}},      // x = −21, f = 0
     };
     for (const Case& c : toRgb) {
         const auto rgb = hsvToRgb(c.hsv[0], c.hsv[1], c.hsv[2]);
@@ -62,23 +67,27 @@ TEST(ColourFunctions, HsvConversions) {
 }
 
 TEST(ColourFunctions, SmallestAndLargestValue) {
+    // The index place is written only when an element after the first takes
+    // the lead; 99 is what the place held before.
+    constexpr size_t kUntouched = 99;
     struct Case {
         std::vector<double> values;
         std::optional<double> min, max;
-        std::optional<size_t> minAt, maxAt;
+        size_t minAt, maxAt;
     };
     const Case cases[] = {
-        {{3, 1, 2}, 1, 3, 1, 0},
-        {{1, 2, 3}, 1, 3, 0, 2},
+        {{3, 1, 2}, 1, 3, 1, kUntouched},
+        {{1, 2, 3}, 1, 3, kUntouched, 2},
         {{2, 2, 1, 3, 3}, 1, 3, 2, 3},  // ties keep the earlier
-        {{-5}, -5, -5, 0, 0},
-        {{}, std::nullopt, std::nullopt, std::nullopt, std::nullopt},  // an empty list has no value and no index
+        {{5, 1, 0.5, 9}, 0.5, 9, 2, 3},  // the last to take the lead
+        {{-5}, -5, -5, kUntouched, kUntouched},
+        {{}, std::nullopt, std::nullopt, kUntouched, kUntouched},  // an empty list has no value
     };
     for (const Case& c : cases) {
-        std::optional<size_t> at = 99;
+        std::optional<size_t> at = kUntouched;
         EXPECT_EQ(minValueInArray(c.values, &at), c.min);
         EXPECT_EQ(at, c.minAt);
-        at = 99;
+        at = kUntouched;
         EXPECT_EQ(maxValueInArray(c.values, &at), c.max);
         EXPECT_EQ(at, c.maxAt);
         EXPECT_EQ(minValueInArray(c.values), c.min);  // the index place is optional

@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/NSImageAdditions.h"
 #include "engine/NSImageEnhance.h"
+#include "platform/filters/ColorSpace.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;
 using namespace engine::NSImageAdditions;
 using namespace platform;
+using platform::filters::srgbDecodeExact;
+using platform::filters::srgbEncodeExact;
 using testing_support::pixelAt;
 using testing_support::Rgba;
 using testing_support::solidImage;
@@ -37,6 +41,17 @@ ImageRef twoBands(int w, int h, int rows, const QColor& bottom, const QColor& to
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) px.setPixelColor(x, y, y >= h - rows ? bottom : top);
     return Image::fromQImage(px);
+}
+
+// 8 × 8 pixels shown as 4 × 4 points: red top left, green top right, blue
+// bottom left, white bottom right, 4 × 4 pixels each.
+ImageRef quadrants() {
+    QImage px(8, 8, Image::kFormat);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            px.setPixelColor(x, y, y < 4 ? (x < 4 ? QColor(255, 0, 0) : QColor(0, 255, 0))
+                                         : (x < 4 ? QColor(0, 0, 255) : QColor(255, 255, 255)));
+    return Image::fromQImage(px, Size(4, 4));
 }
 
 double spread(const Image& image) {
@@ -125,6 +140,28 @@ TEST(ImageAdditions, SingleFilterEffects) {
     EXPECT_FALSE(hueImage(nullptr, 1));
 }
 
+TEST(ImageAdditions, SingleFilterEffectsShowTheWholePictureAtTwoPixelsAPoint) {
+    struct Case {
+        const char* name;
+        std::function<ImageRef(const ImageRef&)> neutral;
+    } cases[] = {
+        {"saturation 1", [](const ImageRef& i) { return saturateImage(i, 1); }},
+        {"brightness 0", [](const ImageRef& i) { return LuminanceImage(i, 0); }},
+        {"hue 0", [](const ImageRef& i) { return hueImage(i, 0); }},
+        {"exposure 0", [](const ImageRef& i) { return adjustExposureOfImage(i, 0); }},
+        {"bloom of intensity 0", [](const ImageRef& i) { return getBloomFilteredImage(i, 1, 0); }},
+    };
+    const ImageRef picture = quadrants();
+    for (const Case& c : cases) {
+        const ImageRef out = c.neutral(picture);
+        ASSERT_TRUE(out) << c.name;
+        EXPECT_EQ(out->size(), Size(4, 4)) << c.name;
+        EXPECT_EQ(out->pixelsWide(), 8) << c.name;
+        for (auto [x, y] : {std::pair{1, 1}, {6, 1}, {1, 6}, {6, 6}, {3, 3}, {4, 4}})
+            EXPECT_EQ(pixelAt(*out, x, y), pixelAt(*picture, x, y)) << c.name << " at " << x << "," << y;
+    }
+}
+
 TEST(ImageAdditions, Glow) {
     const ImageRef dark = solidImage(20, 20, Color(0.2, 0.2, 0.2));
     EXPECT_TRUE(samePixels(*glowImageWithAmount(dark, 50), *dark));  // nothing bright enough
@@ -167,27 +204,87 @@ TEST(ImageAdditions, GradientAndLight) {
     EXPECT_FALSE(lightImageWithStartColor(nullptr, Color::white(), Color::white(), 0, 0, 1, 0));
 }
 
-TEST(ImageAdditions, VignetteAndTint) {
-    const ImageRef white = solidImage(400, 200, Color::white());
-    const ImageRef v = vignetteWithCenter(white, Point(0, 0), 50, 0);
-    ASSERT_TRUE(v);
-    EXPECT_EQ(pixelAt(*v, 200, 100), (Rgba{255, 255, 255, 255}));  // inside r0 = 80
-    EXPECT_EQ(pixelAt(*v, 270, 100), (Rgba{255, 255, 255, 255}));
-    EXPECT_NEAR(pixelAt(*v, 0, 0).r, 128, 2);                      // past r1 = 136: black at 0.5
-    const ImageRef lighter = vignetteWithCenter(solidImage(400, 200, Color::black()), Point(), 50, -1);
-    EXPECT_EQ(pixelAt(*lighter, 0, 0).r, 255);
+// The rim colour k (linear, 0 or 1) at alpha a laid source-over on an
+// opaque grey byte g in linear light, as an sRGB byte.
+int overInLinearLight(int g, double k, double a) {
+    const double background = srgbDecodeExact(g / 255.0);
+    return int(std::lround(255 * srgbEncodeExact(k * a + background * (1 - a))));
+}
 
+TEST(ImageAdditions, Vignette) {
+    // 400 × 200 points, radius 50: ρ' = 50 · 400 / 100 = 200. Intensity ≥ 0:
+    // black at alpha 0.5 i + 0.5, r0 = 40 + 0.2 ρ' = 80, r1 = 1.7 r0 = 136.
+    // Intensity < 0: white at alpha 0.2 − 0.8 i, r0 = 40 + 0.4 ρ' = 120, r1 = 204.
+    // Between the radii the gradient's alpha is the rim's times t = (d − r0) / (r1 − r0),
+    // stored as a byte. Pixel centres on the middle row lie 0.5 above the centre.
+    struct Case {
+        const char* name;
+        int grey;
+        float intensity;
+        int column, row;  // from the top
+        int want;
+    };
+    const auto gradientAlpha = [](double d, double r0, double r1, double rim) {
+        return std::lround(255 * rim * std::clamp((d - r0) / (r1 - r0), 0.0, 1.0)) / 255.0;
+    };
+    const double d308 = std::hypot(108.5, 0.5);
+    const Case cases[] = {
+        {"corner, black at 0.5 on white", 255, 0, 0, 0, overInLinearLight(255, 0, 0.5)},  // 188, not 128
+        {"corner, black at 0.5 on grey", 128, 0, 399, 199, overInLinearLight(128, 0, 0.5)},  // 92, not 64
+        {"corner, black at 0.75", 255, 0.5f, 0, 199, overInLinearLight(255, 0, 0.75)},
+        {"just inside r0", 255, 0, 279, 99, 255},
+        {"halfway to r1", 255, 0, 308, 99, overInLinearLight(255, 0, gradientAlpha(d308, 80, 136, 0.5))},
+        {"corner, white at 1 on black", 0, -1, 0, 0, 255},
+        {"corner, white at 0.6", 0, -0.5f, 399, 0, overInLinearLight(0, 1, 0.6)},
+        {"inside the lighter r0", 0, -1, 319, 99, 0},
+        {"between the lighter radii", 0, -1, 344, 99,
+         overInLinearLight(0, 1, gradientAlpha(std::hypot(144.5, 0.5), 120, 204, 1))},
+    };
+    for (const Case& c : cases) {
+        const ImageRef picture = solidImage(400, 200, Color::fromRGBA8(uint8_t(c.grey), uint8_t(c.grey), uint8_t(c.grey)));
+        const ImageRef v = vignetteWithCenter(picture, Point(17, 3), 50, c.intensity);  // the point plays no part
+        ASSERT_TRUE(v) << c.name;
+        EXPECT_EQ(v->size(), Size(400, 200)) << c.name;
+        const Rgba p = pixelAt(*v, c.column, c.row);
+        EXPECT_NEAR(p.r, c.want, 1) << c.name;
+        EXPECT_EQ(p.r, p.b) << c.name;
+        EXPECT_EQ(p.a, 255) << c.name;
+    }
+}
+
+TEST(ImageAdditions, Tint) {
+    const ImageRef white = solidImage(400, 200, Color::white());
     const ImageRef copy = tintImageWithColor(white, nullptr);
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, white);
     EXPECT_TRUE(samePixels(*copy, *white));
-    const Color red(1, 0, 0);
-    const ImageRef tinted = tintImageWithColor(solidImage(4, 4, Color::white()), &red);
+    // A light-grey monochrome (encoded 0.75 · luma) multiplied by the
+    // colour in linear light.
+    const auto tint = [](double luma, double c) {
+        return int(std::lround(255 * srgbEncodeExact(srgbDecodeExact(0.75 * luma) * srgbDecodeExact(c))));
+    };
+    const Color orange(1, 0.5, 0.25);
+    const ImageRef tinted = tintImageWithColor(solidImage(4, 4, Color::white()), &orange);
     ASSERT_TRUE(tinted);
     const Rgba p = pixelAt(*tinted, 2, 2);
-    EXPECT_NEAR(p.r, 191, 2);
-    EXPECT_EQ(p.g, 0);
+    EXPECT_NEAR(p.r, tint(1, 1), 1);  // 191
+    EXPECT_NEAR(p.g, tint(1, 0.5), 1);
+    EXPECT_NEAR(p.b, tint(1, 0.25), 1);
     EXPECT_EQ(p.a, 255);
+    // Two pixels a point: every quadrant in its place, by its own luma.
+    const Color whiteTint = Color::white();
+    const ImageRef grey = tintImageWithColor(quadrants(), &whiteTint);
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(grey->size(), Size(4, 4));
+    const struct {
+        int x, y;
+        double luma;
+    } quadrant[] = {{1, 1, 0.2126}, {6, 1, 0.7152}, {1, 6, 0.0722}, {6, 6, 1.0}};
+    for (const auto& q : quadrant) {
+        const Rgba g = pixelAt(*grey, q.x, q.y);
+        EXPECT_NEAR(g.r, tint(q.luma, 1), 1) << q.x << "," << q.y;
+        EXPECT_EQ(g.r, g.b) << q.x << "," << q.y;
+    }
 }
 
 TEST(ImageAdditions, BytesAndContexts) {

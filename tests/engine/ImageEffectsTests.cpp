@@ -33,7 +33,10 @@ cv::Mat noiseMat(int rows, int cols, int type, unsigned seed = 11) {
 
 ImageRef noiseImage(int w, int h) {
     cv::Mat m = noiseMat(h, w, CV_8UC4);
-    m.forEach<cv::Vec4b>([](cv::Vec4b& p, const int*) { p[3] = 255; });
+    // A plain loop: OpenCV's own parallel loops would run this on threads
+    // whose hand-overs the race checker cannot see.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) m.at<cv::Vec4b>(y, x)[3] = 255;
     return ip().NSImageFromCVMat(m);
 }
 
@@ -171,12 +174,14 @@ TEST(PhotoEffects, MatrixLooks) {
     // Film grain: grey with a fourth byte of 255, never darker than the luma.
     const cv::Mat grain = ip().filmGrainConversion(grey);
     ASSERT_EQ(grain.type(), CV_8UC4);
-    grain.forEach<cv::Vec4b>([](const cv::Vec4b& p, const int*) {
-        EXPECT_EQ(p[0], p[1]);
-        EXPECT_EQ(p[1], p[2]);
-        EXPECT_EQ(p[3], 255);
-        EXPECT_GE(p[0], 120);
-    });
+    for (int y = 0; y < grain.rows; ++y)
+        for (int x = 0; x < grain.cols; ++x) {
+            const cv::Vec4b p = grain.at<cv::Vec4b>(y, x);
+            EXPECT_EQ(p[0], p[1]);
+            EXPECT_EQ(p[1], p[2]);
+            EXPECT_EQ(p[3], 255);
+            EXPECT_GE(p[0], 120);
+        }
     // Soft focus: a uniform picture stays but for the fourth byte.
     const cv::Mat soft = ip().softFocusConversion(grey);
     ASSERT_EQ(soft.type(), CV_8UC4);

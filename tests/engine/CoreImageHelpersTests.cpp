@@ -125,18 +125,26 @@ TEST(CoreImageHelpers, MaskVortex) {
 }
 
 TEST(CoreImageHelpers, DarkeningOverlay) {
-    const FilterImageRef picture = FilterImage::imageWithImage(*Image::make(Size(4, 4), Color::gray(0.25)));
+    // Black at alpha a as the overlay's top on an opaque grey b (encoded):
+    // the overlay of black is 0 for b ≤ 0.5 and 2b − 1 above, mixed in by a.
     struct Case {
+        int grey;
         float alpha;
-        int atMost, atLeast;
-    } cases[] = {{0, 64, 64}, {1, 0, 0}, {0.5f, 40, 25}};
+        double want;  // encoded
+    } cases[] = {{64, 0, 64 / 255.0},
+                 {64, 1, 0},
+                 {64, 0.5f, 0.5 * 64 / 255.0},
+                 {191, 0.5f, 0.5 * 191 / 255.0 + 0.5 * (2 * 191 / 255.0 - 1)},
+                 {191, 1, 2 * 191 / 255.0 - 1}};
     for (const Case& c : cases) {
+        const Color grey = Color::fromRGBA8(uint8_t(c.grey), uint8_t(c.grey), uint8_t(c.grey));
+        const FilterImageRef picture = FilterImage::imageWithImage(*Image::make(Size(4, 4), grey));
         const FilterImageRef out = U().addTransparentImageOnImage(picture, c.alpha, 99);
         ASSERT_TRUE(out) << c.alpha;
         const ImageRef px = FilterContext().render(out, Rect(0, 0, 4, 4));
+        ASSERT_TRUE(px) << c.alpha;
         const Rgba p = pixelAt(*px, 1, 1);
-        EXPECT_LE(p.r, c.atMost + 1) << c.alpha;
-        EXPECT_GE(p.r, c.atLeast - 1) << c.alpha;
+        EXPECT_NEAR(p.r, 255 * c.want, 1) << c.grey << " at " << c.alpha;
         EXPECT_EQ(p.a, 255);
     }
     EXPECT_FALSE(U().addTransparentImageOnImage(nullptr, 0.5f, 0));

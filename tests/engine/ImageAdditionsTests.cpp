@@ -10,7 +10,11 @@
 #include "engine/NSImageAdditions.h"
 #include "engine/NSImageEnhance.h"
 #include "platform/filters/ColorSpace.h"
+#include "platform/filters/Filter.h"
+#include "platform/filters/FilterContext.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "tests/engine/FilterFormulas.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;
@@ -18,6 +22,8 @@ using namespace engine::NSImageAdditions;
 using namespace platform;
 using platform::filters::srgbDecodeExact;
 using platform::filters::srgbEncodeExact;
+using testing_support::encoded;
+using testing_support::Encoded;
 using testing_support::pixelAt;
 using testing_support::Rgba;
 using testing_support::solidImage;
@@ -121,10 +127,12 @@ TEST(ImageAdditions, SelectiveAdjustments) {
 
 TEST(ImageAdditions, SingleFilterEffects) {
     const ImageRef orange = solidImage(6, 6, Color(1, 0.5, 0));
-    const Rgba grey = pixelAt(*saturateImage(orange, 0), 3, 3);
+    const ImageRef greyed = saturateImage(orange, 0), same = saturateImage(orange, 1);
+    ASSERT_TRUE(greyed && same);
+    const Rgba grey = pixelAt(*greyed, 3, 3);
     EXPECT_EQ(grey.r, grey.g);
     EXPECT_EQ(grey.g, grey.b);
-    EXPECT_TRUE(samePixels(*saturateImage(orange, 1), *orange));
+    EXPECT_TRUE(samePixels(*same, *orange));
     struct Case {
         const char* name;
         ImageRef out;
@@ -162,11 +170,141 @@ TEST(ImageAdditions, SingleFilterEffectsShowTheWholePictureAtTwoPixelsAPoint) {
     }
 }
 
+namespace {
+
+struct SingleFilterCase {
+    const char* name;
+    std::function<ImageRef(const ImageRef&)> effect;
+    Rgba in;
+    Encoded want;
+};
+using testing_support::PrintTo;
+
+class SingleFilterFormulas : public testing::TestWithParam<SingleFilterCase> {};
+
+struct SingleFilterKeysCase {
+    const char* name;
+    std::function<ImageRef(const ImageRef&)> effect;
+    const char* filter;
+    std::vector<std::pair<const char*, double>> keys;
+};
+
+class SingleFilterKeys : public testing::TestWithParam<SingleFilterKeysCase> {};
+
+}  // namespace
+
+TEST_P(SingleFilterFormulas, GiveTheColourWorkedOutByHand) {
+    const SingleFilterCase& c = GetParam();
+    const ImageRef picture = solidImage(5, 5, Color::fromRGBA8(uint8_t(c.in.r), uint8_t(c.in.g), uint8_t(c.in.b)));
+    const ImageRef out = c.effect(picture);
+    ASSERT_TRUE(out);
+    const Rgba p = pixelAt(*out, 2, 2);
+    EXPECT_NEAR(p.r, std::lround(255 * c.want[0]), 1);
+    EXPECT_NEAR(p.g, std::lround(255 * c.want[1]), 1);
+    EXPECT_NEAR(p.b, std::lround(255 * c.want[2]), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SingleFilterFormulas,
+    testing::Values(
+        SingleFilterCase{"SaturationHalf", [](const ImageRef& i) { return saturateImage(i, 0.5f); }, {255, 128, 0, 255},
+                         testing_support::colourControls(encoded({255, 128, 0, 255}), 0.5, 0, 1)},
+        SingleFilterCase{"BrightnessAddsTheAmount", [](const ImageRef& i) { return LuminanceImage(i, 0.1f); },
+                         {51, 102, 153, 255}, {0.3, 0.5, 0.7}},
+        SingleFilterCase{"HueTurnedAThirdTakesRedToGreen",
+                         [](const ImageRef& i) { return hueImage(i, float(2 * M_PI / 3)); }, {255, 0, 0, 255}, {0, 1, 0}},
+        SingleFilterCase{"HueTurnedOneRadian", [](const ImageRef& i) { return hueImage(i, 1); }, {51, 102, 153, 255},
+                         testing_support::hueTurned({0.2, 0.4, 0.6}, 1)},
+        SingleFilterCase{"ExposureOneStopUpInLinearLight", [](const ImageRef& i) { return adjustExposureOfImage(i, 1); },
+                         {64, 128, 32, 255}, testing_support::exposure(encoded({64, 128, 32, 255}), 1)}),
+    [](const testing::TestParamInfo<SingleFilterCase>& info) { return std::string(info.param.name); });
+
+TEST_P(SingleFilterKeys, AreTheirFilterWithTheKeysSet) {
+    const SingleFilterKeysCase& c = GetParam();
+    QImage px(12, 9, Image::kFormat);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x) px.setPixelColor(x, y, QColor((37 * x + 11 * y) % 256, (91 * y) % 256, (x * y * 13) % 256));
+    const ImageRef picture = Image::fromQImage(px);
+    const ImageRef out = c.effect(picture);
+    ASSERT_TRUE(out);
+    using namespace platform::filters;
+    FilterRef filter = Filter::filterWithName(c.filter);
+    ASSERT_TRUE(filter);
+    filter->setValue(FilterImage::imageWithImage(*picture), kCIInputImageKey);
+    for (const auto& [key, value] : c.keys) filter->setValue(value, key);
+    const ImageRef want = FilterContext().render(filter->outputImage(), Rect(0, 0, 12, 9));
+    ASSERT_TRUE(want);
+    EXPECT_EQ(out->bitmap(), want->bitmap());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SingleFilterKeys,
+    testing::Values(
+        SingleFilterKeysCase{"Saturation", [](const ImageRef& i) { return saturateImage(i, 0.3f); }, "CIColorControls",
+                             {{"inputBrightness", 0}, {"inputContrast", 1}, {"inputSaturation", 0.3f}}},
+        SingleFilterKeysCase{"Brightness", [](const ImageRef& i) { return LuminanceImage(i, -0.2f); }, "CIColorControls",
+                             {{"inputBrightness", -0.2f}, {"inputContrast", 1}, {"inputSaturation", 1}}},
+        SingleFilterKeysCase{"Hue", [](const ImageRef& i) { return hueImage(i, 0.7f); }, "CIHueAdjust", {{"inputAngle", 0.7f}}},
+        SingleFilterKeysCase{"GaussianBlur", [](const ImageRef& i) { return getGaussianBlurredImage(i, 1.5f); },
+                             "CIGaussianBlur", {{"inputRadius", 1.5f}}},
+        SingleFilterKeysCase{"Exposure", [](const ImageRef& i) { return adjustExposureOfImage(i, -0.6f); },
+                             "CIExposureAdjust", {{"inputEV", -0.6f}}},
+        SingleFilterKeysCase{"BoxBlur", [](const ImageRef& i) { return getBoxBlurredImage(i, 2); }, "CIBoxBlur",
+                             {{"inputRadius", 2}}},
+        SingleFilterKeysCase{"Bloom", [](const ImageRef& i) { return getBloomFilteredImage(i, 1.5f, 0.6f); }, "CIBloom",
+                             {{"inputRadius", 1.5f}, {"inputIntensity", 0.6f}}}),
+    [](const testing::TestParamInfo<SingleFilterKeysCase>& info) { return std::string(info.param.name); });
+
+TEST(ImageAdditions, GlowBoostsBrightPixelsByTheirLightness) {
+    // On a uniform grey the halo is the glow layer itself: the exposed grey
+    // E (a/10 EV) times 2^k, k = a/20 from lightness 0.9, a/40 from 0.8,
+    // a/60 from 0.7, truncated; below 0.7 the picture stays. The amounts keep
+    // E·2^k under 255, where the three rates differ.
+    struct Case {
+        int grey;
+        float amount, divisor;  // divisor 0: no glow
+    } cases[] = {{230, 1, 20}, {205, 3, 40}, {179, 6, 60}, {178, 6, 0}, {150, 6, 0}};
+    for (const Case& c : cases) {
+        const ImageRef picture = solidImage(40, 40, Color::fromRGBA8(uint8_t(c.grey), uint8_t(c.grey), uint8_t(c.grey)));
+        const ImageRef exposedImage = adjustExposureOfImage(picture, c.amount / 10);
+        ASSERT_TRUE(exposedImage) << c.grey;
+        const int exposed = pixelAt(*exposedImage, 20, 20).g;
+        const int want = c.divisor == 0 ? c.grey : int(std::min(exposed * std::exp2(double(c.amount) / c.divisor), 255.0));
+        const ImageRef glowing = glowImageWithAmount(picture, c.amount);
+        ASSERT_TRUE(glowing) << c.grey;
+        EXPECT_NEAR(pixelAt(*glowing, 20, 20).g, want, 1) << c.grey << " at amount " << c.amount;
+    }
+}
+
+TEST(ImageAdditions, GlowHaloWidthGrowsWithThePictureWidth) {
+    // 700 points wide, amount 10: a halo blurred by (700 / 700 · 10) · 0.6 = 6
+    // points. White (glowing) left of column 350 on black: the white halo's
+    // alpha d pixels right of the edge is 1 − Φ((d + 0.5) / 6), laid over black.
+    const ImageRef picture = twoBands(700, 80, 0, Qt::black, Qt::black);
+    {
+        GraphicsContext ctx(*picture);
+        ctx.setFillColor(Color::white());
+        ctx.fillRect(Rect(0, 0, 350, 80));
+    }
+    const ImageRef glowing = glowImageWithAmount(picture, 10);
+    ASSERT_TRUE(glowing);
+    for (int d : {0, 3, 6, 12}) {
+        const double alpha = 1 - 0.5 * std::erfc(-(d + 0.5) / 6 / std::sqrt(2.0));
+        EXPECT_NEAR(pixelAt(*glowing, 350 + d, 40).g, 255 * srgbEncodeExact(alpha), 4) << d;
+    }
+    EXPECT_EQ(pixelAt(*glowing, 345, 40).g, 255);
+    EXPECT_EQ(pixelAt(*glowing, 420, 40).g, 0);
+}
+
 TEST(ImageAdditions, Glow) {
     const ImageRef dark = solidImage(20, 20, Color(0.2, 0.2, 0.2));
-    EXPECT_TRUE(samePixels(*glowImageWithAmount(dark, 50), *dark));  // nothing bright enough
+    const ImageRef unlit = glowImageWithAmount(dark, 50);
+    ASSERT_TRUE(unlit);
+    EXPECT_TRUE(samePixels(*unlit, *dark));  // nothing bright enough
     const ImageRef bright = twoBands(20, 20, 10, QColor(240, 240, 240), QColor(120, 120, 120));
-    EXPECT_TRUE(samePixels(*glowImageWithAmount(bright, 0), *bright));
+    const ImageRef noAmount = glowImageWithAmount(bright, 0);
+    ASSERT_TRUE(noAmount);
+    EXPECT_TRUE(samePixels(*noAmount, *bright));
     const ImageRef glowing = glowImageWithAmount(bright, 40);
     ASSERT_TRUE(glowing);
     EXPECT_GT(pixelAt(*glowing, 10, 15).r, 240);
@@ -302,6 +440,7 @@ TEST(ImageAdditions, BytesAndContexts) {
     EXPECT_TRUE(imageToCharByteArray(std::make_shared<Image>()).empty());
 
     const ImageRef faded = getTransparentImageFromImage(small, 0.5f);
+    ASSERT_TRUE(faded);
     EXPECT_NEAR(pixelAt(*faded, 1, 1).a, 128, 1);
     const ImageRef empty = Image::fromQImage(small->bitmap(), Size(0, 2));
     EXPECT_EQ(getTransparentImageFromImage(empty, 0.5f), empty);
@@ -398,10 +537,13 @@ TEST(ImageEnhance, AutoEnhance) {
         for (int x = 0; x < 16; ++x) px.setPixelColor(x, y, x % 2 ? QColor(140, 140, 140) : QColor(110, 110, 110));
     const ImageRef dull = Image::fromQImage(px);
     const ImageRef enhanced = NSImageEnhance::autoEnhance(dull);
+    ASSERT_TRUE(enhanced);
     EXPECT_GT(spread(*enhanced), 4 * spread(*dull));
     EXPECT_EQ(enhanced->size(), dull->size());
     // Muted colour gains saturation.
-    const Rgba muted = pixelAt(*NSImageEnhance::autoEnhance(twoBands(8, 8, 4, QColor(150, 120, 110), QColor(60, 50, 40))), 2, 6);
+    const ImageRef lively = NSImageEnhance::autoEnhance(twoBands(8, 8, 4, QColor(150, 120, 110), QColor(60, 50, 40)));
+    ASSERT_TRUE(lively);
+    const Rgba muted = pixelAt(*lively, 2, 6);
     EXPECT_GT(muted.r - muted.b, 40);
     EXPECT_FALSE(NSImageEnhance::autoEnhance(nullptr));
 }

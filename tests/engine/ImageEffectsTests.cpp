@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/ImageProcessing.h"
+#include "platform/filters/ColorSpace.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;
@@ -115,6 +116,94 @@ TEST(SketchEffects, ImageEffects) {
     }
 }
 
+namespace {
+
+// The share of a sampled Gaussian of σ (OpenCV's kernel for 8-bit pictures:
+// 2·round(3σ) + 1 taps, weights exp(−i²/2σ²) normalised) that falls on
+// columns at or right of `edge`, seen from column x.
+double gaussianShareRightOf(int x, int edge, double sigma) {
+    const int r = (int(std::lround(sigma * 6 + 1)) | 1) / 2;
+    double all = 0, right = 0;
+    for (int i = -r; i <= r; ++i) {
+        const double w = std::exp(-i * i / (2 * sigma * sigma));
+        all += w;
+        if (x + i >= edge) right += w;
+    }
+    return right / all;
+}
+
+// Black left of column 24, white from it on, 48 × 8 pixels.
+cv::Mat stepEdge(int type) {
+    cv::Mat m(8, 48, type, cv::Scalar::all(0));
+    m.colRange(24, 48).setTo(cv::Scalar::all(255));
+    return m;
+}
+
+}  // namespace
+
+TEST(SketchEffects, PencilSketchOfAnEdge) {
+    // G averaged with its inverted blur (σ 2), then dodged; no final blur.
+    const cv::Mat out = ip().pencilSketchConversion(stepEdge(CV_8UC3));
+    ASSERT_EQ(out.type(), CV_8UC4);
+    for (int x = 19; x <= 25; ++x) {
+        const double g = x >= 24 ? 255 : 0, blur = 255 * gaussianShareRightOf(x, 24, 2);
+        const int mixed = int(std::lround(0.5 * g + 0.5 * (255 - blur)));
+        // One step of rounding either way in the mix (108 beside the edge).
+        const int got = out.at<cv::Vec4b>(4, x)[0];
+        EXPECT_GE(got, colourDodgeByte(uint8_t(std::max(mixed - 1, 0)))) << x;
+        EXPECT_LE(got, colourDodgeByte(uint8_t(std::min(mixed + 1, 255)))) << x;
+        EXPECT_EQ(out.at<cv::Vec4b>(4, x)[3], 255);
+    }
+}
+
+TEST(SketchEffects, ColourSketchOfAnEdge) {
+    // The same with σ 5, then a 3 × 3 blur (weights 1, 2, 1 across the edge).
+    const cv::Mat out = ip().sketchConversion(stepEdge(CV_8UC4));
+    ASSERT_EQ(out.type(), CV_8UC4);
+    const auto dodged = [](int x) {
+        const double g = x >= 24 ? 255 : 0, blur = 255 * gaussianShareRightOf(x, 24, 5);
+        return double(colourDodgeByte(uint8_t(std::lround(0.5 * (255 - blur) + 0.5 * g))));
+    };
+    for (int x = 17; x <= 25; ++x) {
+        const double want = (dodged(x - 1) + 2 * dodged(x) + dodged(x + 1)) / 4;
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(out.at<cv::Vec4b>(4, x)[c], want, 3) << x << " channel " << c;
+    }
+}
+
+TEST(SketchEffects, CartoonEdgesAreCannysOnTheGrey) {
+    // The colours beside each step have equal linear luma, so the luminance
+    // sharpening leaves them alone and the mean shift keeps them apart; the
+    // grey (0.114 R + 0.587 G + 0.299 B) steps by h, and the 3-tap Sobel
+    // reads 4h across a straight step, 3h + 3h (L1) across a diagonal one.
+    // Both thresholds are 300.
+    struct Case {
+        const char* name;
+        cv::Scalar other;
+        bool diagonal, edged;
+    } cases[] = {
+        {"straight step of 89: 356", {255, 14, 5, 255}, false, true},
+        {"straight step of 58.5: 234", {249, 14, 110, 255}, false, false},
+        {"straight step of 48.5: 194", {208, 95, 0, 255}, false, false},
+        {"diagonal step of 58.5: 351 by L1, 248 by L2", {249, 14, 110, 255}, true, true},
+        {"diagonal step of 48.5: 291", {208, 95, 0, 255}, true, false},
+    };
+    for (const Case& c : cases) {
+        cv::Mat m(32, 32, CV_8UC4, cv::Scalar(128, 128, 128, 255));
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (c.diagonal ? x + y >= 32 : x >= 16) m.at<cv::Vec4b>(y, x) = cv::Vec4b(uchar(c.other[0]), uchar(c.other[1]), uchar(c.other[2]), 255);
+        const cv::Mat out = ip().cvMatFromNSImage(ip().cartoonizeImageUsingOpenCV(ip().NSImageFromCVMat(m)));
+        ASSERT_EQ(out.size(), m.size()) << c.name;
+        int black = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) black += out.at<cv::Vec4b>(y, x) == cv::Vec4b(0, 0, 0, 255);
+        EXPECT_EQ(black > 20, c.edged) << c.name << ": " << black << " edge pixels";
+        if (!c.edged) {
+            EXPECT_EQ(black, 0) << c.name;
+        }
+    }
+}
+
 TEST(SketchEffects, ConvertToGrayByChannelCount) {
     const cv::Mat one(2, 2, CV_8UC1, cv::Scalar(40));
     cv::Mat dst;
@@ -199,6 +288,89 @@ TEST(PhotoEffects, MatrixLooks) {
     }
 }
 
+namespace {
+
+double meanOfFirstChannel(const cv::Mat& m) {
+    std::vector<cv::Mat> planes;
+    cv::split(m, planes);
+    return cv::mean(planes[0])[0];
+}
+
+}  // namespace
+
+TEST(PhotoEffects, RetroBrightensByItsNoiseAndSquares) {
+    // Grey 80 has luma 80 and neutral chroma (which stays 128). The noise N
+    // has mean 150 (its blur keeps the mean and leaves a variance of about
+    // 165): Y = 1.7·80 + N − 128 = 8 + N, mean 158; then Y·Y/255, whose mean
+    // is (158² + 165)/255 = 98.5.
+    cv::theRNG().state = 2024;
+    const cv::Mat retro = ip().retroEffectConversion(cv::Mat(64, 64, CV_8UC3, cv::Scalar::all(80)));
+    ASSERT_EQ(retro.type(), CV_8UC3);
+    EXPECT_NEAR(meanOfFirstChannel(retro), 98.5, 1.5);
+}
+
+TEST(PhotoEffects, FilmGrainAddsThreeTenthsOfItsNoise) {
+    // Uniform noise 0..254 has mean 127, its blur too: 100 + 0.3·127 = 138.1.
+    cv::theRNG().state = 2024;
+    const cv::Mat grain = ip().filmGrainConversion(cv::Mat(64, 64, CV_8UC3, cv::Scalar::all(100)));
+    ASSERT_EQ(grain.type(), CV_8UC4);
+    EXPECT_NEAR(meanOfFirstChannel(grain), 138.1, 1.5);
+}
+
+TEST(PhotoEffects, SoftFocusMixesSixTenthsOfItsBlur) {
+    // A one-pixel checkerboard of 0 and 200 blurs (σ 25) to 100 everywhere:
+    // 0.6·100 + 0.4·0 = 60 on the dark squares, 0.6·100 + 0.4·200 = 140 on the light.
+    cv::Mat board(32, 32, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if ((x + y) % 2) board.at<cv::Vec4b>(y, x) = cv::Vec4b(200, 200, 200, 255);
+    const cv::Mat soft = ip().softFocusConversion(board);
+    ASSERT_EQ(soft.type(), CV_8UC4);
+    for (auto [x, y] : {std::pair{0, 0}, {16, 16}, {1, 0}, {16, 17}}) {
+        const int want = (x + y) % 2 ? 140 : 60;
+        EXPECT_NEAR(soft.at<cv::Vec4b>(y, x)[0], want, 1) << x << "," << y;
+        EXPECT_EQ(soft.at<cv::Vec4b>(y, x)[3], 255);
+    }
+}
+
+TEST(PhotoEffects, GaussianBlurOfAnEdgeHasSigmaFive) {
+    const ImageRef edge = ip().NSImageFromCVMat(stepEdge(CV_8UC4));
+    const ImageRef blurred = ip().blurImageGaussian(edge);
+    ASSERT_TRUE(blurred);
+    const cv::Mat m = ip().cvMatFromNSImage(blurred);
+    for (int x = 18; x <= 30; x += 2)
+        EXPECT_NEAR(m.at<cv::Vec4b>(4, x)[1], 255 * gaussianShareRightOf(x, 24, 5), 1) << x;
+}
+
+TEST(PhotoEffects, HdrClipLimitIsAFifthOfTheAmount) {
+    // A dull grey picture (values 100..120). Without a clip (amount 0) or at
+    // the limit of 40 (amount 200) each tile is equalised over the full
+    // range; at amount 25 (limit 5, at most a pixel and a quarter a bin in
+    // an 8 × 8 tile) and 50 (limit 10) it is spread much less.
+    cv::Mat dull(64, 64, CV_8UC4);
+    cv::RNG(5).fill(dull, cv::RNG::UNIFORM, 100, 121);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            cv::Vec4b& p = dull.at<cv::Vec4b>(y, x);
+            p = cv::Vec4b(p[0], p[0], p[0], 255);
+        }
+    const ImageRef picture = ip().NSImageFromCVMat(dull);
+    struct Case {
+        int amount;
+        double least, most;  // the spread (standard deviation) of the result
+    } cases[] = {{0, 60, 90}, {25, 20, 32}, {50, 36, 50}, {200, 60, 90}};
+    for (const Case& c : cases) {
+        const ImageRef hdr = ip().applyHDRalgoUsingOpenCv(picture, c.amount);
+        ASSERT_TRUE(hdr) << c.amount;
+        std::vector<cv::Mat> planes;
+        cv::split(ip().cvMatFromNSImage(hdr), planes);
+        cv::Scalar mean, spread;
+        cv::meanStdDev(planes[0], mean, spread);
+        EXPECT_GE(spread[0], c.least) << c.amount;
+        EXPECT_LE(spread[0], c.most) << c.amount;
+    }
+}
+
 TEST(PhotoEffects, ImageLooks) {
     // Black and white with the blue-first weights: red 29, green 150, blue 76.
     const ImageRef rgb = ip().NSImageFromCVMat(cv::Mat(cv::Matx<uchar, 1, 12>(255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255)).reshape(4, 1));
@@ -217,7 +389,9 @@ TEST(PhotoEffects, ImageLooks) {
         const ImageRef hdr = ip().applyHDRalgoUsingOpenCv(noise, amount);
         ASSERT_TRUE(hdr) << amount;
         EXPECT_EQ(hdr->size(), Size(40, 30));
-        EXPECT_EQ(hdr->bitmap(), ip().clarityFilter(noise, amount)->bitmap());
+        const ImageRef clarity = ip().clarityFilter(noise, amount);
+        ASSERT_TRUE(clarity) << amount;
+        EXPECT_EQ(hdr->bitmap(), clarity->bitmap());
     }
     for (const ImageRef& bad : {ImageRef(), noPixels()}) {
         EXPECT_FALSE(ip().blacknWhiteImage(bad));
@@ -260,10 +434,13 @@ TEST(FilterImageEffects, RescaleAboutTheOrigin) {
     m(cv::Rect(0, 20, 20, 20)).setTo(cv::Scalar(0, 0, 255, 255));
     const ImageRef source = ip().NSImageFromCVMat(m);
     const ImageRef same = ip().scaleImageWithCenter(source, 1);
+    ASSERT_TRUE(same);
     EXPECT_EQ(same->bitmap(), source->bitmap());
     const ImageRef up = ip().scaleImageWithCenter(source, 2);
+    ASSERT_TRUE(up);
     for (auto [x, y] : {std::pair{5, 5}, {34, 5}, {5, 34}, {34, 34}}) EXPECT_EQ(pixelAt(*up, x, y), (Rgba{0, 0, 255, 255}));
     const ImageRef down = ip().scaleImageWithCenter(source, 0.5f);
+    ASSERT_TRUE(down);
     EXPECT_EQ(pixelAt(*down, 5, 25), (Rgba{255, 0, 0, 255}));   // the reduced picture, bottom left
     EXPECT_EQ(pixelAt(*down, 5, 35), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(pixelAt(*down, 30, 10).a, 0);                      // clear elsewhere
@@ -290,6 +467,19 @@ TEST(FilterImageEffects, GradientOverWhite) {
     EXPECT_EQ(pixelAt(*small, 30, 19), (Rgba{0, 0, 0, 255}));
 }
 
+TEST(FilterImageEffects, ZoomBlurStreaksByTheAmountUnscaled) {
+    // A white column at x = 30 on black, the centre far to the left: each
+    // pixel averages the 10 pixels (the amount) on its left, so the column
+    // spreads over the 10 columns right of it at a tenth of its light.
+    ImageRef src = solidImage(80, 8, Color::black());
+    for (int y = 0; y < 8; ++y) src->bitmap().setPixelColor(30, y, Qt::white);
+    const ImageRef zoomed = ip().zoomblurImage(src, 10, {-100000, 4});
+    ASSERT_TRUE(zoomed);
+    const int tenth = int(std::lround(255 * platform::filters::srgbEncodeExact(0.1)));  // 89
+    for (int x : {32, 35, 38}) EXPECT_NEAR(pixelAt(*zoomed, x, 4).r, tenth, 12) << x;
+    for (int x : {28, 42, 50}) EXPECT_EQ(pixelAt(*zoomed, x, 4).r, 0) << x;
+}
+
 TEST(FilterImageEffects, MaskedBlurFollowsTheMask) {
     const ImageRef noise = noiseImage(32, 16);
     const ImageRef black = solidImage(32, 16, Color::black());
@@ -297,6 +487,7 @@ TEST(FilterImageEffects, MaskedBlurFollowsTheMask) {
     ASSERT_TRUE(none);
     EXPECT_EQ(none->bitmap(), noise->bitmap());
     const ImageRef all = ip().blurrImage(noise, solidImage(32, 16, Color::white()), 8);
+    ASSERT_TRUE(all);
     EXPECT_NE(pixelAt(*all, 16, 8), pixelAt(*noise, 16, 8));
 }
 
@@ -337,6 +528,38 @@ TEST(ShockFilter, PropertiesOfTheFilter) {
     EXPECT_EQ(three->size(), Size(16, 12));
     EXPECT_FALSE(ip().applyCoherenceFilterUsingOpencv(nullptr));
     EXPECT_FALSE(ip().applyCoherenceFilterUsingOpencv(noPixels()));
+}
+
+TEST(ShockFilter, ErodesBelowTheEdgeAndDilatesAboveIt) {
+    // A soft vertical edge 50, 100, 150, 200 (columns 19..22). The first
+    // eigenvector (channels 2 and 3) points across it, (±1, 0), so
+    // g = Gxx: positive on the dark knee (column 20), which takes the
+    // erosion (50), negative on the light one (column 21), which takes the
+    // dilation (200). Blend 1 takes the choice, blend 0.5 half of it.
+    cv::Mat ramp(16, 40, CV_8UC3, cv::Scalar::all(50));
+    ramp.col(20).setTo(cv::Scalar::all(100));
+    ramp.col(21).setTo(cv::Scalar::all(150));
+    ramp.colRange(22, 40).setTo(cv::Scalar::all(200));
+    struct Case {
+        float blend;
+        int dark, light;
+    } cases[] = {{1, 50, 200}, {0.5f, 75, 175}, {0, 100, 150}};
+    for (const Case& c : cases) {
+        const cv::Mat out = CoherenceShockFilter(ramp, 11, 11, 1, c.blend);
+        ASSERT_EQ(out.type(), CV_8UC3);
+        EXPECT_EQ(out.at<cv::Vec3b>(8, 20), cv::Vec3b::all(uchar(c.dark))) << c.blend;
+        EXPECT_EQ(out.at<cv::Vec3b>(8, 21), cv::Vec3b::all(uchar(c.light))) << c.blend;
+        EXPECT_EQ(out.at<cv::Vec3b>(8, 5), cv::Vec3b::all(50)) << c.blend;
+        EXPECT_EQ(out.at<cv::Vec3b>(8, 35), cv::Vec3b::all(200)) << c.blend;
+    }
+    // The picture operation runs it with sigma 11, block 11, 3 turns and blend 0.5.
+    cv::Mat four;
+    cv::cvtColor(ramp, four, cv::COLOR_BGR2BGRA);
+    const ImageRef picture = ip().applyCoherenceFilterUsingOpencv(ip().NSImageFromCVMat(four));
+    ASSERT_TRUE(picture);
+    cv::Mat three;
+    cv::cvtColor(ip().cvMatFromNSImage(picture), three, cv::COLOR_BGRA2BGR);
+    EXPECT_EQ(cv::norm(three, CoherenceShockFilter(ramp, 11, 11, 3, 0.5f), cv::NORM_INF), 0);
 }
 
 TEST(ShockFilter, FileDriverReportsFailures) {
@@ -387,15 +610,47 @@ TEST(TwirlEffects, TwirlTurnsOnlyInsideItsCircle) {
     EXPECT_FALSE(ip().twirilEffect(nullptr));
 }
 
+TEST(TwirlEffects, TurnFallsFromAThirdOfPiAtTheCentre) {
+    // Bytes 10·column and 10·row: the bilinear read gives the sample point
+    // itself, ten times, truncated. 20 × 20: R = 10 about (10, 10).
+    cv::Mat ramp(20, 20, CV_8UC4);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) ramp.at<cv::Vec4b>(y, x) = cv::Vec4b(uchar(10 * x), uchar(10 * y), 0, 255);
+    const ImageRef twirled = ip().twirilEffect(ip().NSImageFromCVMat(ramp));
+    ASSERT_TRUE(twirled);
+    const cv::Mat d = ip().cvMatFromNSImage(twirled);
+    struct Case {
+        int row, col;
+        int x10, y10;
+    } cases[] = {
+        // (15, 10): r = 5, turned by (10 − 5)·(π/3)/10 = π/6 to (14.33, 12.5).
+        {10, 15, 143, 125},
+        // (10, 4): r = 6, at −π/2 + 0.4189 to (12.44, 4.52).
+        {4, 10, 124, 45},
+        // Outside the circle: the pixel itself.
+        {1, 1, 10, 10},
+    };
+    for (const Case& c : cases) {
+        const cv::Vec4b p = d.at<cv::Vec4b>(c.row, c.col);
+        EXPECT_EQ(p[0], c.x10) << c.row << "," << c.col;
+        EXPECT_EQ(p[1], c.y10) << c.row << "," << c.col;
+    }
+}
+
 TEST(TwirlEffects, CrossFadeOverlayAndClone) {
     const ImageRef a = noiseImage(8, 6), b = solidImage(8, 6, Color::fromRGBA8(10, 20, 30));
-    EXPECT_EQ(ip().vignettewithMaskImage(a, b, 0)->bitmap(), a->bitmap());
-    EXPECT_EQ(ip().vignettewithMaskImage(a, b, 1)->bitmap(), b->bitmap());
+    const ImageRef first = ip().vignettewithMaskImage(a, b, 0), second = ip().vignettewithMaskImage(a, b, 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->bitmap(), a->bitmap());
+    EXPECT_EQ(second->bitmap(), b->bitmap());
     EXPECT_FALSE(ip().vignettewithMaskImage(a, solidImage(7, 6, Color::white()), 0.5f));  // sizes differ
     EXPECT_FALSE(ip().vignettewithMaskImage(a, nullptr, 0.5f));
-    EXPECT_EQ(ip().addOverlayToimage(a, a)->bitmap(), a->bitmap());
-    EXPECT_EQ(ip().addOverlayToimage(a, b)->bitmap(), b->bitmap());
+    const ImageRef onItself = ip().addOverlayToimage(a, a), whole = ip().addOverlayToimage(a, b);
+    ASSERT_TRUE(onItself && whole);
+    EXPECT_EQ(onItself->bitmap(), a->bitmap());
+    EXPECT_EQ(whole->bitmap(), b->bitmap());
     const ImageRef corner = ip().addOverlayToimage(a, solidImage(3, 2, Color::white()));
+    ASSERT_TRUE(corner);
     EXPECT_EQ(pixelAt(*corner, 2, 1), (Rgba{255, 255, 255, 255}));  // the top-left corner
     EXPECT_EQ(pixelAt(*corner, 3, 1), pixelAt(*a, 3, 1));
     EXPECT_FALSE(ip().addOverlayToimage(a, solidImage(9, 2, Color::white())));  // larger than the image

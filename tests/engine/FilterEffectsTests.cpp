@@ -210,7 +210,23 @@ INSTANTIATE_TEST_SUITE_P(
         KeysCase{"ToneCurveOfAnUnknownKind", [](const ImageRef& i) { return NSImageFilters::curveAdjustMentFilters(i, 9); },
                  "CIToneCurve", [](auto&) {}, true},
         KeysCase{"Edges", [](const ImageRef& i) { return NSImageFilters::edgeDetectedImage(i); }, "CIEdges",
-                 [](auto& f) { f.setValue(1.0, "inputIntensity"); }, true}),
+                 [](auto& f) { f.setValue(1.0, "inputIntensity"); }, true},
+        // The last stage of a chain: white point (212, 235, 200), then
+        // saturation and contrast 0.8, then the white balance.
+        KeysCase{"Worn", [](const ImageRef& i) { return NSImageFilters::worn(i); }, "CITemperatureAndTint",
+                 [](auto& f) {
+                     using namespace platform::filters;
+                     FilterRef white = Filter::filterWithName("CIWhitePointAdjust");
+                     white->setValue(f.valueForKey(kCIInputImageKey), kCIInputImageKey);
+                     white->setValue(Color::fromRGBA8(212, 235, 200), "inputColor");
+                     FilterRef controls = Filter::filterWithName("CIColorControls");
+                     controls->setValue(white->outputImage(), kCIInputImageKey);
+                     controls->setValue(0.8, "inputSaturation");
+                     controls->setValue(0.8, "inputContrast");
+                     f.setValue(controls->outputImage(), kCIInputImageKey);
+                     f.setValue(Vector{6500, 3000, 0}, "inputNeutral");
+                     f.setValue(Vector{5000, 0, 0}, "inputTargetNeutral");
+                 }}),
     [](const testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.name); });
 
 TEST(ColourFunctions, HsvConversions) {

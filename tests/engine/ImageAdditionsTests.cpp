@@ -125,6 +125,37 @@ TEST(ImageAdditions, SelectiveAdjustments) {
     EXPECT_FALSE(saturationAdjustWithColor(nullptr, &blueColor(), 10));
 }
 
+TEST(ImageAdditions, SelectiveAdjustmentFormulas) {
+    // (64, 64, 191): hue 2/3, saturation 0.498, lightness 0.5. Saturation
+    // +50 % gives s = 0.747: q = l(1 + s) = 0.874, p = 2l − q = 0.126.
+    // Lightness +100 gives l = 0.5·100/500 + 0.5 = 0.6: q = l + s − ls = 0.799,
+    // p = 0.401. Components truncated.
+    // (0, 178, 255) has hue 0.5503, inside the blue window (0.525..0.775);
+    // (0, 224, 255) has 0.5203, outside it.
+    struct Case {
+        const char* name;
+        Rgba in;
+        bool saturation;
+        float amount;
+        Rgba want;
+    } cases[] = {
+        {"saturation +50 %", {64, 64, 191, 255}, true, 50, {32, 32, 222, 255}},
+        {"lightness +100", {64, 64, 191, 255}, false, 100, {102, 102, 203, 255}},
+        {"just inside the window, greyed", {0, 178, 255, 255}, true, -100, {127, 127, 127, 255}},
+        {"just outside the window", {0, 224, 255, 255}, true, -100, {0, 224, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        const ImageRef picture = solidImage(3, 3, Color::fromRGBA8(uint8_t(c.in.r), uint8_t(c.in.g), uint8_t(c.in.b)));
+        const ImageRef out = c.saturation ? saturationAdjustWithColor(picture, &blueColor(), c.amount)
+                                          : LuminanceAdjustWithColor(picture, &blueColor(), c.amount);
+        ASSERT_TRUE(out) << c.name;
+        const Rgba p = pixelAt(*out, 1, 1);
+        EXPECT_NEAR(p.r, c.want.r, 1) << c.name;
+        EXPECT_NEAR(p.g, c.want.g, 1) << c.name;
+        EXPECT_NEAR(p.b, c.want.b, 1) << c.name;
+    }
+}
+
 TEST(ImageAdditions, SingleFilterEffects) {
     const ImageRef orange = solidImage(6, 6, Color(1, 0.5, 0));
     const ImageRef greyed = saturateImage(orange, 0), same = saturateImage(orange, 1);
@@ -342,6 +373,24 @@ TEST(ImageAdditions, GradientAndLight) {
     EXPECT_FALSE(lightImageWithStartColor(nullptr, Color::white(), Color::white(), 0, 0, 1, 0));
 }
 
+TEST(ImageAdditions, LightFollowsTheGradientsAlpha) {
+    // One pixel a point: the gradient is E4's picture of the same size. With
+    // μ its alpha and g its premultiplied colour byte, the upper half gains
+    // g·μ/4 and the lower half loses c·μ/1.3, each truncated.
+    const ImageRef picture = solidImage(20, 20, Color::fromRGBA8(100, 100, 100));
+    const Color start(0.2, 0.9, 0.4), end(1, 1, 1);
+    const ImageRef gradient = imageGradientWithStartColor(picture, start, end, 0, 0, 1.0f, 0.0f);
+    const ImageRef lit = lightImageWithStartColor(picture, start, end, 0, 0, 1.0f, 0.0f);
+    ASSERT_TRUE(gradient && lit);
+    for (int row : {0, 2, 6, 13, 17, 19}) {
+        const uchar* g = gradient->bitmap().constScanLine(row) + 4 * 7;
+        const float mu = float(g[3] / 255.0);
+        const int want = row < 10 ? int(std::min(100 + g[1] * mu * 0.25f, 255.0f))
+                                  : int(std::min(100 - double(100 * mu) / 1.3, 255.0));
+        EXPECT_NEAR(pixelAt(*lit, 7, row).g, want, 1) << "row " << row << ", alpha " << int(g[3]);
+    }
+}
+
 // The rim colour k (linear, 0 or 1) at alpha a laid source-over on an
 // opaque grey byte g in linear light, as an sRGB byte.
 int overInLinearLight(int g, double k, double a) {
@@ -459,12 +508,14 @@ TEST(ImageAdditions, DarkImages) {
         {"white", solidImage(10, 10, Color::white()), false},
         {"lower 45 % black", twoBands(10, 20, 9, Qt::black, Qt::white), true},
         {"lower 40 % black", twoBands(10, 20, 8, Qt::black, Qt::white), false},
+        {"grey of luma 149", solidImage(10, 10, Color::fromRGBA8(149, 149, 149)), true},
+        {"grey of luma 151", solidImage(10, 10, Color::fromRGBA8(151, 151, 151)), false},
         {"all clear", Image::make(Size(10, 10)), false},
         {"clear pixels are not dark", Image::fromQImage(mixed), false},
         {"two pixels a point, 30 % black", twoBands(20, 20, 6, Qt::black, Qt::white), false},
         {"none", nullptr, false},
     };
-    cases[6].image->setSize(Size(10, 10));
+    cases[8].image->setSize(Size(10, 10));
     for (const Case& c : cases) EXPECT_EQ(isDarkImage(c.image), c.dark) << c.what;
 }
 

@@ -11,6 +11,8 @@
 
 #include "engine/ImageProcessing.h"
 #include "platform/filters/ColorSpace.h"
+#include "platform/filters/Filter.h"
+#include "platform/filters/FilterContext.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;
@@ -204,6 +206,46 @@ TEST(SketchEffects, CartoonEdgesAreCannysOnTheGrey) {
     }
 }
 
+TEST(SketchEffects, SketchIsThePencilConversionOfThePictureSharpenedByFive) {
+    const ImageRef picture = noiseImage(24, 16);
+    const ImageRef sketch = ip().getSketchImageUsingOpenCV(picture);
+    const ImageRef sharpened = ip().getSharpenImage(picture, 5.0);
+    ASSERT_TRUE(sketch && sharpened);
+    const cv::Mat want = ip().pencilSketchConversion(ip().cvMatFromNSImage(sharpened));
+    EXPECT_EQ(cv::norm(ip().cvMatFromNSImage(sketch), want, cv::NORM_INF), 0);
+}
+
+TEST(SketchEffects, CartoonSharpensByThreeBeforeItsEdges) {
+    // A grey step of 30 alone reads 120 in the Sobel, far below 300; the
+    // luminance sharpening by 3 overshoots it to 36 | 156 beside the step,
+    // which Canny marks.
+    cv::Mat step(32, 32, CV_8UC4, cv::Scalar(100, 100, 100, 255));
+    step(cv::Rect(16, 0, 16, 32)).setTo(cv::Scalar(130, 130, 130, 255));
+    const ImageRef cartoon = ip().cartoonizeImageUsingOpenCV(ip().NSImageFromCVMat(step));
+    ASSERT_TRUE(cartoon);
+    const cv::Mat out = ip().cvMatFromNSImage(cartoon);
+    int black = 0;
+    for (int y = 0; y < 32; ++y) black += out.at<cv::Vec4b>(y, 16) == cv::Vec4b(0, 0, 0, 255) || out.at<cv::Vec4b>(y, 15) == cv::Vec4b(0, 0, 0, 255);
+    EXPECT_GT(black, 20);
+}
+
+TEST(SketchEffects, CartoonMeanShiftDrawsCloseColoursTogether) {
+    // Two halves of equal linear luma (no sharpening) whose colours lie 18
+    // apart, inside the colour window of 30, all within the spatial window
+    // of 20: the mean shift takes every pixel to their mean.
+    cv::Mat halves(32, 32, CV_8UC4, cv::Scalar(128, 128, 128, 255));
+    halves(cv::Rect(16, 0, 16, 32)).setTo(cv::Scalar(128, 126, 146, 255));
+    const ImageRef cartoon = ip().cartoonizeImageUsingOpenCV(ip().NSImageFromCVMat(halves));
+    ASSERT_TRUE(cartoon);
+    const cv::Mat out = ip().cvMatFromNSImage(cartoon);
+    for (int x : {0, 15, 16, 31}) {
+        const cv::Vec4b p = out.at<cv::Vec4b>(16, x);
+        EXPECT_NEAR(p[0], 128, 1) << x;
+        EXPECT_NEAR(p[1], 127, 1) << x;
+        EXPECT_NEAR(p[2], 137, 1) << x;
+    }
+}
+
 TEST(SketchEffects, ConvertToGrayByChannelCount) {
     const cv::Mat one(2, 2, CV_8UC1, cv::Scalar(40));
     cv::Mat dst;
@@ -309,6 +351,20 @@ TEST(PhotoEffects, RetroBrightensByItsNoiseAndSquares) {
     EXPECT_NEAR(meanOfFirstChannel(retro), 98.5, 1.5);
 }
 
+TEST(PhotoEffects, RetroMovesChromaHalfwayToNeutral) {
+    // Both chroma channels halve their distance from 128; the conversion
+    // back makes the third byte minus the first 1.403·ΔCr − 1.773·ΔCb, so
+    // that difference halves too, whatever the luma does: 60 becomes 30.
+    cv::theRNG().state = 2024;
+    const cv::Mat retro = ip().retroEffectConversion(cv::Mat(64, 64, CV_8UC3, cv::Scalar(60, 60, 120)));
+    ASSERT_EQ(retro.type(), CV_8UC3);
+    std::vector<cv::Mat> planes;
+    cv::split(retro, planes);
+    cv::Mat difference;
+    cv::subtract(planes[2], planes[0], difference, cv::noArray(), CV_32F);
+    EXPECT_NEAR(cv::mean(difference)[0], 30, 1.5);
+}
+
 TEST(PhotoEffects, FilmGrainAddsThreeTenthsOfItsNoise) {
     // Uniform noise 0..254 has mean 127, its blur too: 100 + 0.3·127 = 138.1.
     cv::theRNG().state = 2024;
@@ -330,6 +386,19 @@ TEST(PhotoEffects, SoftFocusMixesSixTenthsOfItsBlur) {
         const int want = (x + y) % 2 ? 140 : 60;
         EXPECT_NEAR(soft.at<cv::Vec4b>(y, x)[0], want, 1) << x << "," << y;
         EXPECT_EQ(soft.at<cv::Vec4b>(y, x)[3], 255);
+    }
+}
+
+TEST(PhotoEffects, SoftFocusBlurHasSigmaTwentyFive) {
+    // Black left of column 100, 200 from it on: the blur is 200 times the
+    // Gaussian's share right of the edge, then 0.6·blur + 0.4·picture.
+    cv::Mat edge(8, 200, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+    edge.colRange(100, 200).setTo(cv::Scalar(200, 200, 200, 255));
+    const cv::Mat soft = ip().softFocusConversion(edge);
+    ASSERT_EQ(soft.type(), CV_8UC4);
+    for (int x : {80, 95, 99, 100, 105, 120}) {
+        const double blur = std::round(200 * gaussianShareRightOf(x, 100, 25));
+        EXPECT_NEAR(soft.at<cv::Vec4b>(4, x)[1], 0.6 * blur + 0.4 * (x >= 100 ? 200 : 0), 1.5) << x;
     }
 }
 
@@ -456,11 +525,16 @@ TEST(FilterImageEffects, GradientOverWhite) {
     const Rgba centre = pixelAt(*ga, 30, 19);  // half a pixel off the centre
     EXPECT_GT(centre.r, 250);
     EXPECT_LT(centre.b, 60);
-    // Outer radius 70 − 50 = 20: beyond it the half-clear outer colour over white.
-    const Rgba far = pixelAt(*ga, 0, 0);
-    EXPECT_EQ(far.a, 255);
-    EXPECT_GT(far.r, 100);
-    EXPECT_EQ(far.b, 255);
+    // Outer radius 70 − 50 = 20: beyond it the half-clear blue, drawn over
+    // the white picture: 255·(1 − 0.5) in red and green. The pixel centred
+    // at (54.5, 20.5) is 24.5 from the centre, already past it.
+    for (auto [x, y] : {std::pair{0, 0}, {54, 19}}) {
+        const Rgba far = pixelAt(*ga, x, y);
+        EXPECT_EQ(far.a, 255);
+        EXPECT_NEAR(far.r, 127.5, 1) << x;
+        EXPECT_NEAR(far.g, 127.5, 1) << x;
+        EXPECT_EQ(far.b, 255);
+    }
     // A radius under 50 is an outer radius of 0: the outer colour everywhere.
     const ImageRef small = ip().createGradientImage(a, 0, {30, 20}, 20, inner, Color::black(), 0);
     ASSERT_TRUE(small);
@@ -478,6 +552,24 @@ TEST(FilterImageEffects, ZoomBlurStreaksByTheAmountUnscaled) {
     const int tenth = int(std::lround(255 * platform::filters::srgbEncodeExact(0.1)));  // 89
     for (int x : {32, 35, 38}) EXPECT_NEAR(pixelAt(*zoomed, x, 4).r, tenth, 12) << x;
     for (int x : {28, 42, 50}) EXPECT_EQ(pixelAt(*zoomed, x, 4).r, 0) << x;
+}
+
+TEST(FilterImageEffects, MaskedBlurIsItsFilterWithTheRadiusAsGiven) {
+    const ImageRef noise = noiseImage(32, 16);
+    QImage ramp(32, 16, Image::kFormat);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) ramp.setPixelColor(x, y, QColor(8 * x, 8 * x, 8 * x));
+    const ImageRef mask = Image::fromQImage(ramp);
+    const ImageRef blurred = ip().blurrImage(noise, mask, 3);
+    ASSERT_TRUE(blurred);
+    using namespace platform::filters;
+    FilterRef filter = Filter::filterWithName("CIMaskedVariableBlur");
+    filter->setValue(FilterImage::imageWithImage(*noise), kCIInputImageKey);
+    filter->setValue(FilterImage::imageWithImage(*mask), "inputMask");
+    filter->setValue(3.0f, "inputRadius");
+    const ImageRef want = FilterContext().render(filter->outputImage(), platform::Rect(0, 0, 32, 16));
+    ASSERT_TRUE(want);
+    EXPECT_EQ(blurred->bitmap(), want->bitmap());
 }
 
 TEST(FilterImageEffects, MaskedBlurFollowsTheMask) {

@@ -69,15 +69,9 @@ Encoded vibrance(Encoded e, double amount) {
     return e;
 }
 
-struct FormulaCase {
-    const char* name;
-    std::function<ImageRef(const ImageRef&)> effect;
-    Rgba in;
-    Encoded want;
-};
 using testing_support::PrintTo;
 
-class OneFilterFormulas : public testing::TestWithParam<FormulaCase> {};
+class OneFilterFormulas : public testing::TestWithParam<ColourFormulaCase> {};
 
 // A filter and its keys applied straight to the picture's pixels, rendered
 // over the output's extent: what a one-filter effect must give.
@@ -93,55 +87,45 @@ class OneFilterKeys : public testing::TestWithParam<KeysCase> {};
 
 }  // namespace
 
-TEST_P(OneFilterFormulas, GiveTheColourWorkedOutByHand) {
-    const FormulaCase& c = GetParam();
-    const ImageRef picture = solidImage(5, 5, Color::fromRGBA8(uint8_t(c.in.r), uint8_t(c.in.g), uint8_t(c.in.b)));
-    const ImageRef out = c.effect(picture);
-    ASSERT_TRUE(out);
-    const Rgba p = pixelAt(*out, 2, 2);
-    EXPECT_NEAR(p.r, std::lround(255 * c.want[0]), 1);
-    EXPECT_NEAR(p.g, std::lround(255 * c.want[1]), 1);
-    EXPECT_NEAR(p.b, std::lround(255 * c.want[2]), 1);
-    EXPECT_EQ(p.a, 255);
-}
+TEST_P(OneFilterFormulas, GiveTheColourWorkedOutByHand) { expectColourWorkedOut(GetParam()); }
 
 // Worked out on the colours themselves: (255, 128, 0) is (1, 0.502, 0)
 // encoded, with luma 0.5715; (51, 102, 153) is (0.2, 0.4, 0.6).
 INSTANTIATE_TEST_SUITE_P(
     Table, OneFilterFormulas,
     testing::Values(
-        FormulaCase{"SaturationHalfContrastOneAndAHalf",
+        ColourFormulaCase{"SaturationHalfContrastOneAndAHalf",
                     [](const ImageRef& i) { return NSImageFilters::saturateImage(i, 0.5f, 1.5f); }, {255, 128, 0, 255},
                     colourControls(encoded({255, 128, 0, 255}), 0.5, 0, 1.5)},  // (0.93, 0.55, 0.18)
-        FormulaCase{"SaturationTwiceContrastAHalf",
+        ColourFormulaCase{"SaturationTwiceContrastAHalf",
                     [](const ImageRef& i) { return NSImageFilters::saturateImage(i, 2, 0.5f); }, {51, 102, 153, 255},
                     colourControls(encoded({51, 102, 153, 255}), 2, 0, 0.5)},
-        FormulaCase{"GreyAtSaturationZero", [](const ImageRef& i) { return NSImageFilters::saturateImage(i, 0, 1); },
+        ColourFormulaCase{"GreyAtSaturationZero", [](const ImageRef& i) { return NSImageFilters::saturateImage(i, 0, 1); },
                     {255, 128, 0, 255}, {0.5715, 0.5715, 0.5715}},
-        FormulaCase{"BrightnessAddsToEveryComponent",
+        ColourFormulaCase{"BrightnessAddsToEveryComponent",
                     [](const ImageRef& i) { return NSImageFilters::brightenImageWithAmount(i, 0.1f); },
                     {51, 102, 153, 255}, {0.3, 0.5, 0.7}},
-        FormulaCase{"SepiaAtFullIntensity", [](const ImageRef& i) { return NSImageFilters::sefiaToneImage(i, 1); },
+        ColourFormulaCase{"SepiaAtFullIntensity", [](const ImageRef& i) { return NSImageFilters::sefiaToneImage(i, 1); },
                     {51, 102, 153, 255}, sepia({0.2, 0.4, 0.6}, 1)},  // (0.50, 0.44, 0.35)
-        FormulaCase{"SepiaAtHalfIntensity", [](const ImageRef& i) { return NSImageFilters::sefiaToneImage(i, 0.5f); },
+        ColourFormulaCase{"SepiaAtHalfIntensity", [](const ImageRef& i) { return NSImageFilters::sefiaToneImage(i, 0.5f); },
                     {51, 102, 153, 255}, sepia({0.2, 0.4, 0.6}, 0.5)},
-        FormulaCase{"ExposureOneStopUpInLinearLight",
+        ColourFormulaCase{"ExposureOneStopUpInLinearLight",
                     [](const ImageRef& i) { return NSImageFilters::exposureAdjust(i, 1); }, {64, 128, 32, 255},
                     exposure(encoded({64, 128, 32, 255}), 1)},  // 64 becomes 89, not 128
-        FormulaCase{"ExposureHalfAStopDown",
+        ColourFormulaCase{"ExposureHalfAStopDown",
                     [](const ImageRef& i) { return NSImageFilters::exposureAdjust(i, -0.5f); }, {200, 100, 50, 255},
                     exposure(encoded({200, 100, 50, 255}), -0.5)},
-        FormulaCase{"VibranceMovesAwayFromTheLargest",
+        ColourFormulaCase{"VibranceMovesAwayFromTheLargest",
                     [](const ImageRef& i) { return NSImageFilters::vibranceAdjust(i, 0.5f); }, {153, 102, 102, 255},
                     vibrance({0.6, 0.4, 0.4}, 0.5)},  // t = −0.133·1.5 = −0.2: (0.6, 0.36, 0.36)
-        FormulaCase{"NegativeVibranceMovesTowardsTheLargest",
+        ColourFormulaCase{"NegativeVibranceMovesTowardsTheLargest",
                     [](const ImageRef& i) { return NSImageFilters::vibranceAdjust(i, -0.5f); }, {153, 102, 102, 255},
                     vibrance({0.6, 0.4, 0.4}, -0.5)},  // (0.6, 0.44, 0.44)
-        FormulaCase{"ToneCurveThroughItsPoints", [](const ImageRef& i) { return NSImageFilters::curveFilter(i); },
+        ColourFormulaCase{"ToneCurveThroughItsPoints", [](const ImageRef& i) { return NSImageFilters::curveFilter(i); },
                     {64, 191, 128, 255}, {0.15, 0.85, 0.5}},
-        FormulaCase{"InvertedBytes", [](const ImageRef& i) { return NSImageFilters::invertColorOfImage(i); },
+        ColourFormulaCase{"InvertedBytes", [](const ImageRef& i) { return NSImageFilters::invertColorOfImage(i); },
                     {51, 102, 0, 255}, {0.8, 0.6, 1}}),
-    [](const testing::TestParamInfo<FormulaCase>& info) { return std::string(info.param.name); });
+    colourFormulaName);
 
 TEST_P(OneFilterKeys, AreTheirFilterWithTheKeysSet) {
     const KeysCase& c = GetParam();

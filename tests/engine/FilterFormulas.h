@@ -2,11 +2,15 @@
 // The colour formulas of the filters, worked on one sRGB-encoded colour
 // (components 0..1), for tests that check an effect's result by hand.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "platform/filters/ColorSpace.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
 namespace testing_support {
@@ -44,5 +48,28 @@ inline Encoded hueTurned(const Encoded& e, double theta) {
     for (int i = 0; i < 3; ++i) out[i] = clamp01(c * e[i] + s * cross[i] + (1 - c) * dot * k);
     return out;
 }
+
+// An effect on a 5 × 5 picture of one colour and the colour it must give,
+// worked out by hand.
+struct ColourFormulaCase {
+    const char* name;
+    std::function<platform::ImageRef(const platform::ImageRef&)> effect;
+    Rgba in;
+    Encoded want;
+};
+
+inline void expectColourWorkedOut(const ColourFormulaCase& c) {
+    const platform::ImageRef picture =
+        solidImage(5, 5, platform::Color::fromRGBA8(uint8_t(c.in.r), uint8_t(c.in.g), uint8_t(c.in.b)));
+    const platform::ImageRef out = c.effect(picture);
+    ASSERT_TRUE(out);
+    const Rgba p = pixelAt(*out, 2, 2);
+    EXPECT_NEAR(p.r, std::lround(255 * c.want[0]), 1);
+    EXPECT_NEAR(p.g, std::lround(255 * c.want[1]), 1);
+    EXPECT_NEAR(p.b, std::lround(255 * c.want[2]), 1);
+    EXPECT_EQ(p.a, 255);
+}
+
+inline std::string colourFormulaName(const testing::TestParamInfo<ColourFormulaCase>& info) { return info.param.name; }
 
 }  // namespace testing_support

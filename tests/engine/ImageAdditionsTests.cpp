@@ -203,15 +203,10 @@ TEST(ImageAdditions, SingleFilterEffectsShowTheWholePictureAtTwoPixelsAPoint) {
 
 namespace {
 
-struct SingleFilterCase {
-    const char* name;
-    std::function<ImageRef(const ImageRef&)> effect;
-    Rgba in;
-    Encoded want;
-};
+using testing_support::ColourFormulaCase;
 using testing_support::PrintTo;
 
-class SingleFilterFormulas : public testing::TestWithParam<SingleFilterCase> {};
+class SingleFilterFormulas : public testing::TestWithParam<ColourFormulaCase> {};
 
 struct SingleFilterKeysCase {
     const char* name;
@@ -224,31 +219,22 @@ class SingleFilterKeys : public testing::TestWithParam<SingleFilterKeysCase> {};
 
 }  // namespace
 
-TEST_P(SingleFilterFormulas, GiveTheColourWorkedOutByHand) {
-    const SingleFilterCase& c = GetParam();
-    const ImageRef picture = solidImage(5, 5, Color::fromRGBA8(uint8_t(c.in.r), uint8_t(c.in.g), uint8_t(c.in.b)));
-    const ImageRef out = c.effect(picture);
-    ASSERT_TRUE(out);
-    const Rgba p = pixelAt(*out, 2, 2);
-    EXPECT_NEAR(p.r, std::lround(255 * c.want[0]), 1);
-    EXPECT_NEAR(p.g, std::lround(255 * c.want[1]), 1);
-    EXPECT_NEAR(p.b, std::lround(255 * c.want[2]), 1);
-}
+TEST_P(SingleFilterFormulas, GiveTheColourWorkedOutByHand) { testing_support::expectColourWorkedOut(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SingleFilterFormulas,
     testing::Values(
-        SingleFilterCase{"SaturationHalf", [](const ImageRef& i) { return saturateImage(i, 0.5f); }, {255, 128, 0, 255},
+        ColourFormulaCase{"SaturationHalf", [](const ImageRef& i) { return saturateImage(i, 0.5f); }, {255, 128, 0, 255},
                          testing_support::colourControls(encoded({255, 128, 0, 255}), 0.5, 0, 1)},
-        SingleFilterCase{"BrightnessAddsTheAmount", [](const ImageRef& i) { return LuminanceImage(i, 0.1f); },
+        ColourFormulaCase{"BrightnessAddsTheAmount", [](const ImageRef& i) { return LuminanceImage(i, 0.1f); },
                          {51, 102, 153, 255}, {0.3, 0.5, 0.7}},
-        SingleFilterCase{"HueTurnedAThirdTakesRedToGreen",
+        ColourFormulaCase{"HueTurnedAThirdTakesRedToGreen",
                          [](const ImageRef& i) { return hueImage(i, float(2 * M_PI / 3)); }, {255, 0, 0, 255}, {0, 1, 0}},
-        SingleFilterCase{"HueTurnedOneRadian", [](const ImageRef& i) { return hueImage(i, 1); }, {51, 102, 153, 255},
+        ColourFormulaCase{"HueTurnedOneRadian", [](const ImageRef& i) { return hueImage(i, 1); }, {51, 102, 153, 255},
                          testing_support::hueTurned({0.2, 0.4, 0.6}, 1)},
-        SingleFilterCase{"ExposureOneStopUpInLinearLight", [](const ImageRef& i) { return adjustExposureOfImage(i, 1); },
+        ColourFormulaCase{"ExposureOneStopUpInLinearLight", [](const ImageRef& i) { return adjustExposureOfImage(i, 1); },
                          {64, 128, 32, 255}, testing_support::exposure(encoded({64, 128, 32, 255}), 1)}),
-    [](const testing::TestParamInfo<SingleFilterCase>& info) { return std::string(info.param.name); });
+    testing_support::colourFormulaName);
 
 TEST_P(SingleFilterKeys, AreTheirFilterWithTheKeysSet) {
     const SingleFilterKeysCase& c = GetParam();

@@ -13,6 +13,7 @@
 #include "platform/filters/ColorSpace.h"
 #include "platform/filters/Filter.h"
 #include "platform/filters/FilterContext.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;
@@ -215,15 +216,25 @@ TEST(SketchEffects, SketchIsThePencilConversionOfThePictureSharpenedByFive) {
     EXPECT_EQ(cv::norm(ip().cvMatFromNSImage(sketch), want, cv::NORM_INF), 0);
 }
 
+namespace {
+
+// The cartoon of a 32 × 32 picture, one colour left of column 16 and
+// another from it on; empty without a result.
+cv::Mat cartoonOfHalves(const cv::Scalar& left, const cv::Scalar& right) {
+    cv::Mat halves(32, 32, CV_8UC4, left);
+    halves(cv::Rect(16, 0, 16, 32)).setTo(right);
+    const ImageRef cartoon = ip().cartoonizeImageUsingOpenCV(ip().NSImageFromCVMat(halves));
+    return cartoon ? ip().cvMatFromNSImage(cartoon) : cv::Mat();
+}
+
+}  // namespace
+
 TEST(SketchEffects, CartoonSharpensByThreeBeforeItsEdges) {
     // A grey step of 30 alone reads 120 in the Sobel, far below 300; the
     // luminance sharpening by 3 overshoots it to 36 | 156 beside the step,
     // which Canny marks.
-    cv::Mat step(32, 32, CV_8UC4, cv::Scalar(100, 100, 100, 255));
-    step(cv::Rect(16, 0, 16, 32)).setTo(cv::Scalar(130, 130, 130, 255));
-    const ImageRef cartoon = ip().cartoonizeImageUsingOpenCV(ip().NSImageFromCVMat(step));
-    ASSERT_TRUE(cartoon);
-    const cv::Mat out = ip().cvMatFromNSImage(cartoon);
+    const cv::Mat out = cartoonOfHalves(cv::Scalar(100, 100, 100, 255), cv::Scalar(130, 130, 130, 255));
+    ASSERT_FALSE(out.empty());
     int black = 0;
     for (int y = 0; y < 32; ++y) black += out.at<cv::Vec4b>(y, 16) == cv::Vec4b(0, 0, 0, 255) || out.at<cv::Vec4b>(y, 15) == cv::Vec4b(0, 0, 0, 255);
     EXPECT_GT(black, 20);
@@ -233,11 +244,8 @@ TEST(SketchEffects, CartoonMeanShiftDrawsCloseColoursTogether) {
     // Two halves of equal linear luma (no sharpening) whose colours lie 18
     // apart, inside the colour window of 30, all within the spatial window
     // of 20: the mean shift takes every pixel to their mean.
-    cv::Mat halves(32, 32, CV_8UC4, cv::Scalar(128, 128, 128, 255));
-    halves(cv::Rect(16, 0, 16, 32)).setTo(cv::Scalar(128, 126, 146, 255));
-    const ImageRef cartoon = ip().cartoonizeImageUsingOpenCV(ip().NSImageFromCVMat(halves));
-    ASSERT_TRUE(cartoon);
-    const cv::Mat out = ip().cvMatFromNSImage(cartoon);
+    const cv::Mat out = cartoonOfHalves(cv::Scalar(128, 128, 128, 255), cv::Scalar(128, 126, 146, 255));
+    ASSERT_FALSE(out.empty());
     for (int x : {0, 15, 16, 31}) {
         const cv::Vec4b p = out.at<cv::Vec4b>(16, x);
         EXPECT_NEAR(p[0], 128, 1) << x;
@@ -338,40 +346,57 @@ double meanOfFirstChannel(const cv::Mat& m) {
     return cv::mean(planes[0])[0];
 }
 
-}  // namespace
-
-TEST(PhotoEffects, RetroBrightensByItsNoiseAndSquares) {
-    // Grey 80 has luma 80 and neutral chroma (which stays 128). The noise N
-    // has mean 150 (its blur keeps the mean and leaves a variance of about
-    // 165): Y = 1.7·80 + N − 128 = 8 + N, mean 158; then Y·Y/255, whose mean
-    // is (158² + 165)/255 = 98.5.
-    cv::theRNG().state = 2024;
-    const cv::Mat retro = ip().retroEffectConversion(cv::Mat(64, 64, CV_8UC3, cv::Scalar::all(80)));
-    ASSERT_EQ(retro.type(), CV_8UC3);
-    EXPECT_NEAR(meanOfFirstChannel(retro), 98.5, 1.5);
-}
-
-TEST(PhotoEffects, RetroMovesChromaHalfwayToNeutral) {
-    // Both chroma channels halve their distance from 128; the conversion
-    // back makes the third byte minus the first 1.403·ΔCr − 1.773·ΔCb, so
-    // that difference halves too, whatever the luma does: 60 becomes 30.
-    cv::theRNG().state = 2024;
-    const cv::Mat retro = ip().retroEffectConversion(cv::Mat(64, 64, CV_8UC3, cv::Scalar(60, 60, 120)));
-    ASSERT_EQ(retro.type(), CV_8UC3);
+// The third byte minus the first, on average.
+double meanRedMinusBlue(const cv::Mat& m) {
     std::vector<cv::Mat> planes;
-    cv::split(retro, planes);
+    cv::split(m, planes);
     cv::Mat difference;
     cv::subtract(planes[2], planes[0], difference, cv::noArray(), CV_32F);
-    EXPECT_NEAR(cv::mean(difference)[0], 30, 1.5);
+    return cv::mean(difference)[0];
 }
 
-TEST(PhotoEffects, FilmGrainAddsThreeTenthsOfItsNoise) {
-    // Uniform noise 0..254 has mean 127, its blur too: 100 + 0.3·127 = 138.1.
+// The noisy looks on a 64 × 64 picture of one colour, from a seeded
+// generator: a statistic of the result worked out from the formula.
+struct NoiseLookCase {
+    const char* name;
+    cv::Mat (ImageProcessing::*effect)(cv::Mat);
+    cv::Scalar colour;
+    int type;
+    double (*measure)(const cv::Mat&);
+    double want;
+};
+using testing_support::PrintTo;
+
+class NoiseLooks : public testing::TestWithParam<NoiseLookCase> {};
+
+}  // namespace
+
+TEST_P(NoiseLooks, GiveTheStatisticOfTheirFormula) {
+    const NoiseLookCase& c = GetParam();
     cv::theRNG().state = 2024;
-    const cv::Mat grain = ip().filmGrainConversion(cv::Mat(64, 64, CV_8UC3, cv::Scalar::all(100)));
-    ASSERT_EQ(grain.type(), CV_8UC4);
-    EXPECT_NEAR(meanOfFirstChannel(grain), 138.1, 1.5);
+    const cv::Mat out = (ip().*c.effect)(cv::Mat(64, 64, CV_8UC3, c.colour));
+    ASSERT_EQ(out.type(), c.type);
+    EXPECT_NEAR(c.measure(out), c.want, 1.5);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoiseLooks,
+    testing::Values(
+        // Grey 80 has luma 80 and neutral chroma. The noise N has mean 150
+        // (its blur keeps the mean and leaves a variance of about 165):
+        // Y = 1.7·80 + N − 128 = 8 + N, mean 158; then Y·Y/255, whose mean is
+        // (158² + 165)/255 = 98.5.
+        NoiseLookCase{"RetroBrightensByItsNoiseAndSquares", &ImageProcessing::retroEffectConversion,
+                      cv::Scalar::all(80), CV_8UC3, meanOfFirstChannel, 98.5},
+        // Both chroma channels halve their distance from 128; the conversion
+        // back makes the third byte minus the first 1.403·ΔCr − 1.773·ΔCb, so
+        // that difference halves too, whatever the luma does: 60 becomes 30.
+        NoiseLookCase{"RetroMovesChromaHalfwayToNeutral", &ImageProcessing::retroEffectConversion,
+                      cv::Scalar(60, 60, 120), CV_8UC3, meanRedMinusBlue, 30},
+        // Uniform noise 0..254 has mean 127, its blur too: 100 + 0.3·127 = 138.1.
+        NoiseLookCase{"FilmGrainAddsThreeTenthsOfItsNoise", &ImageProcessing::filmGrainConversion,
+                      cv::Scalar::all(100), CV_8UC4, meanOfFirstChannel, 138.1}),
+    [](const testing::TestParamInfo<NoiseLookCase>& info) { return std::string(info.param.name); });
 
 TEST(PhotoEffects, SoftFocusMixesSixTenthsOfItsBlur) {
     // A one-pixel checkerboard of 0 and 200 blurs (σ 25) to 100 everywhere:

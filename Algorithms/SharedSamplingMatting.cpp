@@ -77,8 +77,9 @@ bool SharedSamplingMatting::acceptImage(const cv::Mat& candidate) {
 }
 
 bool SharedSamplingMatting::acceptTrimap(const cv::Mat& candidate) {
-    if (!candidate.empty() && candidate.dims == 2 && candidate.depth() == CV_8U && candidate.rows == height &&
-        candidate.cols == width)
+    // A larger trimap is read over the image's area only.
+    if (!candidate.empty() && candidate.dims == 2 && candidate.depth() == CV_8U && candidate.rows >= height &&
+        candidate.cols >= width)
         return true;
     std::cout << "Loading Trimap Failed!" << std::endl;
     matte.release();

@@ -1,6 +1,6 @@
 #pragma once
 // Shared-sampling alpha matting: an AlphaMatte (CV_8U, 255 = foreground)
-// from an 8-bit colour image and a Trimap of the same size (255 known
+// from an 8-bit colour image and a Trimap of at least its size (255 known
 // foreground, 0 known background, anything else unknown; only the first
 // channel is read).
 //
@@ -49,8 +49,9 @@ public:
 
     // Takes both matrices (shared headers). Refuses, printing "Loading Image
     // Failed!" or "Loading Trimap Failed!", an empty image or one that is not
-    // 8-bit with 3 or 4 channels, and an empty or non-8-bit trimap or one of
-    // another size. A refused pair leaves no matte; false then.
+    // 8-bit with 3 or 4 channels, and an empty or non-8-bit trimap or one
+    // smaller than the image; a larger trimap is read over the image's area
+    // from its top-left corner. A refused pair leaves no matte; false then.
     bool setImages(const cv::Mat& image, const cv::Mat& trimap);
     // The file forms: read with IMREAD_COLOR; false when nothing was read.
     bool readImage(const char* path);

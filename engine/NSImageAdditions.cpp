@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/NSImageFilters.h"
 #include "platform/filters/Filter.h"
 #include "platform/filters/FilterContext.h"
 
@@ -275,25 +276,34 @@ ImageRef selectiveAdjust(const ImageRef& image, const Color* color, float amount
     return Image::fromQImage(pixels, image->size());
 }
 
-// The filter on the image's pixels (one unit a pixel), rendered over
-// (0, 0, W, H) into an image of the image's size.
+// The filter's output over the picture's whole pixel extent, as a new image
+// of the picture's size in points; none for an empty output.
+ImageRef atPixelExtent(const FilterImageRef& output, const Image& picture) {
+    if (!output || output->extent().width() == 0 || output->extent().height() == 0) return nullptr;
+    ImageRef out = FilterContext().render(output, Rect(0, 0, picture.pixelsWide(), picture.pixelsHigh()));
+    if (out) out->setSize(picture.size());
+    return out;
+}
+
+// The filter on the image's pixels (one unit a pixel), the whole picture
+// rendered into an image of the image's size, whatever its pixels a point.
 ImageRef singleFilter(const ImageRef& image, const char* name,
                       std::initializer_list<std::pair<const char*, double>> numbers) {
     if (!image || !image->isValid()) return nullptr;
     FilterRef filter = Filter::filterWithName(name);
     filter->setValue(FilterImage::imageWithImage(*image), kCIInputImageKey);
     for (const auto& [key, value] : numbers) filter->setValue(value, key);
-    const Size size = image->size();
-    ImageRef out = getDrawedImage(filter->outputImage(), size, platform::PointZero, Rect(platform::PointZero, size));
+    ImageRef out = atPixelExtent(filter->outputImage(), *image);
     Utils::sharedUtils().clearAllInPutParametersFromcurrentFilter(filter);
     return out;
 }
 
-// `over` laid source-over on a copy of the image, at the image's own pixels.
+// `over` laid source-over on the picture by the compositing filter, in
+// linear light as every filter blends.
 ImageRef laidOver(const ImageRef& image, const ImageRef& over) {
-    ImageRef out = image->copy();
-    if (over && over->isValid()) GraphicsContext(*out).drawImage(*over, Rect(platform::PointZero, image->size()));
-    return out;
+    if (!over || !over->isValid()) return image->copy();
+    ImageRef out = NSImageFilters::blendImage(image, image, "CISourceOverCompositing", over);
+    return out ? out : image->copy();
 }
 
 // The two-colour gradient band over w × h pixels, bottom to top.
@@ -355,10 +365,7 @@ ImageRef glowImageWithAmount(const ImageRef& image, float amount) {
     if (source.isNull()) return nullptr;
     // Everything at the bitmap's own pixel size: the point size may differ.
     const int w = source.width(), h = source.height();
-    FilterRef exposure = Filter::filterWithName("CIExposureAdjust");
-    exposure->setValue(FilterImage::imageWithImage(*image), kCIInputImageKey);
-    exposure->setValue(double(amount / 10), "inputEV");
-    const QImage exposed = FilterContext().renderToQImage(exposure->outputImage(), Rect(0, 0, w, h));
+    const QImage exposed = pixelsOf(adjustExposureOfImage(image, amount / 10));
     if (exposed.size() != source.size()) return nullptr;
     QImage glow(w, h, Image::kFormat);
     if (glow.isNull()) return nullptr;
@@ -381,11 +388,8 @@ ImageRef glowImageWithAmount(const ImageRef& image, float amount) {
     }
     const double W = image->size().width;
     const float radius = float(double(float(W / 700) * amount) * 0.6);
-    FilterRef blur = Filter::filterWithName("CIGaussianBlur");
-    blur->setValue(FilterImage::imageWithImage(*Image::fromQImage(glow)), kCIInputImageKey);
-    blur->setValue(double(radius) * w / W, "inputRadius");  // points to pixels
-    ImageRef halo = FilterContext().render(blur->outputImage(), Rect(0, 0, w, h));
-    if (halo) halo->setSize(image->size());
+    // The blur's radius is in the glow layer's pixels, the halo's width in points.
+    const ImageRef halo = getGaussianBlurredImage(Image::fromQImage(glow, image->size()), float(radius * w / W));
     return laidOver(image, halo);
 }
 
@@ -456,11 +460,8 @@ ImageRef tintImageWithColor(const ImageRef& image, const Color* color) {
     FilterRef multiply = Filter::filterWithName("CIMultiplyCompositing");
     multiply->setValue(constant->outputImage(), kCIInputImageKey);
     multiply->setValue(mono->outputImage(), kCIInputBackgroundImageKey);
-    const Rect all(platform::PointZero, image->size());
-    const ImageRef tinted = FilterContext().render(multiply->outputImage(), all);
-    return Image::makeByDrawing(image->size(), [&](GraphicsContext& ctx) {
-        if (tinted) ctx.drawImage(*tinted, all, {}, CompositeOperation::Copy);
-    });
+    const ImageRef tinted = atPixelExtent(multiply->outputImage(), *image);
+    return tinted ? tinted : Image::make(image->size());
 }
 
 }  // namespace engine::NSImageAdditions

@@ -99,8 +99,9 @@ platform::ImageRef saturationAdjustWithColor(const platform::ImageRef& image, co
 platform::ImageRef LuminanceAdjustWithColor(const platform::ImageRef& image, const platform::Color* color,
                                             float withColorAmount);
 
-// One filter each on the image's pixels, rendered over (0, 0, W, H) into a
-// new image of its size; none for an image without pixels.
+// One filter each on the image's pixels (one unit a pixel, so radii are in
+// pixels), the whole picture rendered into a new image of its size at its
+// own pixels a point; none for an image without pixels.
 platform::ImageRef saturateImage(const platform::ImageRef& image, float withAmount);
 platform::ImageRef LuminanceImage(const platform::ImageRef& image, float withAmount);
 platform::ImageRef hueImage(const platform::ImageRef& image, float withAmount);  // radians
@@ -110,7 +111,7 @@ platform::ImageRef getBoxBlurredImage(const platform::ImageRef& image, float wit
 platform::ImageRef getBloomFilteredImage(const platform::ImageRef& image, float withRadius, float andIntensity);
 
 // The areas of lightness 0.7 and above boosted and blurred into a halo
-// laid over the picture.
+// laid over the picture by the source-over filter (in linear light).
 platform::ImageRef glowImageWithAmount(const platform::ImageRef& image, float amount);
 // A band from middleStartPosition to middleStartPosition + middleHeightPercent
 // (fractions of the height, bottom up) in which the start colour fades out
@@ -129,7 +130,8 @@ platform::ImageRef lightImageWithStartColor(const platform::ImageRef& image, con
 platform::ImageRef radialGradientWithR0(const platform::ImageRef& image, float r0, float r1, const platform::Color& c0,
                                         const platform::Color& c1);
 // A centred vignette: radius in per cent of the longer side, intensity −1
-// (lighter rim) .. 1 (darker rim). The point plays no part.
+// (lighter rim) .. 1 (darker rim), laid over the picture by the source-over
+// filter (in linear light). The point plays no part.
 platform::ImageRef vignetteWithCenter(const platform::ImageRef& image, platform::Point center, float radius,
                                       float andIntensity);
 // A light-grey monochrome of the picture multiplied by the colour; a copy

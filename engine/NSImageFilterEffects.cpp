@@ -46,6 +46,19 @@ ImageRef atExtent(const ImageRef& image, const FilterRef& filter, const FilterIm
     return getDrawedImage(image, output, size, whole, whole);
 }
 
+// B scaled to the receiver's size (which B's own size becomes) as a filter
+// image laid over the receiver's whole pixel extent: the scaled copy has a
+// pixel a point, the receiver may have more.
+FilterImageRef overlayFor(const ImageRef& image, const ImageRef& B) {
+    const ImageRef scaled = scaleImage(image, B, image->size());
+    FilterImageRef over = pixelsOf(scaled);
+    if (!over || (scaled->pixelsWide() == image->pixelsWide() && scaled->pixelsHigh() == image->pixelsHigh()))
+        return over;
+    return over->imageByApplyingTransform(
+        platform::AffineTransform::makeScale(double(image->pixelsWide()) / scaled->pixelsWide(),
+                                             double(image->pixelsHigh()) / scaled->pixelsHigh()));
+}
+
 std::function<ImageRef(const std::string&)>& imageNamedLookup() {
     static std::function<ImageRef(const std::string&)> lookup;
     return lookup;
@@ -135,8 +148,7 @@ ImageRef blendImage(const ImageRef& image, const ImageRef& A, const std::string&
     FilterRef filter = Filter::filterWithName(name);
     if (!filter) return nullptr;  // a name that names no filter gives no picture
     FilterImageRef background = pixelsOf(A);
-    ImageRef scaled = scaleImage(image, B, image->size());
-    FilterImageRef over = pixelsOf(scaled);
+    FilterImageRef over = overlayFor(image, B);
     if (!background || !over) return nullptr;
     filter->setValue(background, kCIInputBackgroundImageKey);
     filter->setValue(over, kCIInputImageKey);
@@ -168,7 +180,7 @@ ImageRef combineImage(const ImageRef& image, const std::string& name, const Imag
     FilterRef filter = Filter::filterWithName(name);
     if (!background || !filter) return nullptr;
     filter->setDefaults();
-    FilterImageRef over = pixelsOf(scaleImage(image, B, image->size()));
+    FilterImageRef over = overlayFor(image, B);
     if (!over) return nullptr;
     filter->setValue(background, kCIInputBackgroundImageKey);
     filter->setValue(over, kCIInputImageKey);
@@ -273,15 +285,16 @@ namespace engine {
 
 namespace {
 
+// The index place is written only when an element after the first wins.
 template <class Better>
 std::optional<double> extremeValue(const std::vector<double>& values, std::optional<size_t>* index, Better better) {
-    if (index) *index = std::nullopt;
     if (values.empty()) return std::nullopt;
     float best = float(values[0]);
-    size_t at = 0;
     for (size_t i = 1; i < values.size(); ++i)
-        if (better(float(values[i]), best)) best = float(values[i]), at = i;
-    if (index) *index = at;
+        if (better(float(values[i]), best)) {
+            best = float(values[i]);
+            if (index) *index = i;
+        }
     return double(best);
 }
 
@@ -319,9 +332,12 @@ std::array<float, 3> hsvToRgb(float h, float s, float v) {
     s = std::clamp(s, 0.0f, 1.0f), v = std::clamp(v, 0.0f, 1.0f);
     if (s == 0) return {v, v, v};
     const float x = h == 1 ? 0 : 6 * h;
-    // Held to -1..6 before the cast: a NaN or far-out hue lands in the last sector, as any hue outside 0..6 does.
-    const int n = std::isfinite(x) ? int(std::floor(std::clamp(x, -1.0f, 6.0f))) : 6;
-    const float f = x - float(n), p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    // The fraction comes from the hue's own sector; only the choice of
+    // components is held to -1..6 before the cast, so a NaN or far-out hue
+    // lands in the last sector, as any hue outside 0..6 does.
+    const float sector = std::floor(x);
+    const int n = std::isfinite(x) ? int(std::clamp(sector, -1.0f, 6.0f)) : 6;
+    const float f = x - sector, p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     switch (n) {
         case 0: return {v, t, p};
         case 1: return {q, v, p};

@@ -103,8 +103,9 @@ std::array<float, 3> rgbToHsv(float red, float green, float blue);
 // value fractions (clamped to 0..1), to red, green, blue fractions.
 std::array<float, 3> hsvToRgb(float hue, float saturation, float value);
 // The smallest (largest) value, compared as 32-bit floats, ties keeping the
-// earlier; the winner's position goes to `index` when given. An empty list
-// has neither: none, and the index is cleared.
+// earlier. When `index` is given, the position of each element that takes
+// the lead goes there, so it is left as it was when the first element wins.
+// An empty list has no value: none, and the index is left alone.
 std::optional<double> minValueInArray(const std::vector<double>& values, std::optional<size_t>* index = nullptr);
 std::optional<double> maxValueInArray(const std::vector<double>& values, std::optional<size_t>* index = nullptr);
 

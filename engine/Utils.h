@@ -236,7 +236,7 @@ public:
     // The picture inside a border of b points mirrored from its edges, the
     // corners clear: (int(W) + 2b) × (int(H) + 2b) points. The image itself
     // when it cannot be drawn; none for a negative border or one wider than
-    // half the picture's shorter side.
+    // the picture's shorter side.
     platform::ImageRef addBorderToImage(const platform::ImageRef& image, int borderWidth);
     // The bitmap's bytes as 32-bit words (rows of its bytes per row, top
     // first); empty for an image without pixels.
@@ -279,13 +279,17 @@ public:
     // A platform image of the filter image's extent size holding it, drawn
     // now; none for a none or unbounded image.
     platform::ImageRef imageFromCIImage(const platform::filters::FilterImageRef& image);
-    // A new image of the mask's size: the mask's rectangle (0, 0, size)
-    // mirrored top to bottom. The mask itself is left alone; none when it
-    // cannot be drawn.
+    // The mask's rectangle (0, 0, size) mirrored top to bottom and drawn
+    // over the mask itself, which is returned: where the mirrored picture is
+    // clear the mask keeps what it had. Unchanged when it cannot be drawn
+    // or the size is empty; none for none. Nothing else may draw or read
+    // the mask meanwhile.
     platform::ImageRef transFormMaskImage(const platform::ImageRef& image, platform::Size size);
-    // The mask twisted by a vortex at the settings' zoom centre (a fraction
-    // of the mask, made points) by the settings' twist in degrees; the mask
-    // itself when the twist is 0, negative or not a number. The URL is ignored.
+    // The mask twisted by a vortex of angle 90 and radius 50 whose centre is
+    // the settings' zoom centre as stored (a fraction, read as points, so
+    // only the lower-left corner turns); the mask itself when the twist is
+    // 0, negative or not a number. Any positive twist gives the same vortex;
+    // the URL is ignored.
     platform::ImageRef applyfilterOnMaskImage(const platform::ImageRef& image,
                                               const std::optional<std::string>& imageURL,
                                               const CoreFilterObject& filterParameters);
@@ -340,7 +344,8 @@ public:
     using JSONValue = std::variant<double, std::string>;
     using JSONDictionary = std::vector<std::pair<std::string, JSONValue>>;
     // The entries as a JSON object: texts quoted and escaped, numbers as
-    // they read (not-a-number and infinities as null).
+    // they read (not-a-number and infinities as null). Texts pass as UTF-8;
+    // a byte that is not part of a well-formed sequence becomes \ufffd.
     static std::string getJSONFromDict(const JSONDictionary& dict);
 
 private:

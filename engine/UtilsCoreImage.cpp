@@ -33,16 +33,17 @@ ImageRef Utils::imageFromCIImage(const FilterImageRef& image) {
 }
 
 ImageRef Utils::transFormMaskImage(const ImageRef& image, Size size) {
+    if (!image) return nullptr;
     const FilterImageRef mask = getCIImageFromNSImage(image);
-    if (!mask || !(size.width > 0 && size.height > 0)) return nullptr;
+    if (!mask || !(size.width > 0 && size.height > 0)) return image;
+    // Rendered before the mask is drawn on, since the filter image reads its pixels.
     const ImageRef part = FilterContext().render(mask, Rect(platform::PointZero, size));
-    if (!part) return nullptr;
-    // A new image: the caller's mask may be drawn or read elsewhere meanwhile.
-    return Image::makeByDrawing(image->size(), [&](GraphicsContext& ctx) {
-        ctx.translate(0, size.height);
-        ctx.scale(1, -1);
-        ctx.drawImage(*part, Rect(platform::PointZero, size));
-    });
+    if (!part) return image;
+    GraphicsContext ctx(*image);
+    ctx.translate(0, size.height);
+    ctx.scale(1, -1);
+    ctx.drawImage(*part, Rect(platform::PointZero, size));
+    return image;
 }
 
 ImageRef Utils::applyfilterOnMaskImage(const ImageRef& image, const std::optional<std::string>&,
@@ -54,10 +55,12 @@ ImageRef Utils::applyfilterOnMaskImage(const ImageRef& image, const std::optiona
     FilterRef vortex = Filter::filterWithName("CIVortexDistortion");
     vortex->setDefaults();
     vortex->setValue(source, kCIInputImageKey);
-    // The centre is kept as a fraction of the picture, as the background chain reads it.
-    vortex->setValue(Vector(convertedPointToFrameBase(f.motionblurCenter, extent.size)), "inputCenter");
-    vortex->setValue(double(twist), "inputAngle");
-    vortex->setValue(50.0, "inputRadius");
+    // The twist only switches the vortex on: its angle and radius are fixed,
+    // and the centre is the stored fraction taken as it stands, not made
+    // points as the background chain makes it.
+    vortex->setValue(Vector{f.motionblurCenter.x, f.motionblurCenter.y}, "inputCenter");
+    vortex->setValue(90, "inputAngle");
+    vortex->setValue(50, "inputRadius");
     const FilterImageRef output = vortex->outputImage();
     return getDrawedImage(output ? output : source, extent.size, platform::PointZero,
                           Rect(platform::PointZero, extent.size));

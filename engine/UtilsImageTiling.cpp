@@ -61,8 +61,9 @@ ImageRef Utils::constructImageWithPatchArray(const std::vector<ImageRef>& array,
 ImageRef Utils::addBorderToImage(const ImageRef& image, int b) {
     if (!image || !image->isValid()) return image;
     const int w = int(image->size().width), h = int(image->size().height);
-    // Strips wider than half the picture would overlap and mirror the far side.
-    if (b < 0 || w < 1 || h < 1 || 2 * int64_t(b) > std::min(w, h)) return nullptr;
+    // Strips wider than half the picture overlap, each a mirror of its own
+    // edge; a strip cannot be wider than the picture it is cut from.
+    if (b < 0 || w < 1 || h < 1 || b > std::min(w, h)) return nullptr;
     if (b == 0) return cropImage_cropRect(image, Rect(0, 0, w, h));
     using namespace NSImageFlippedImage;
     const ImageRef left = flipImageHorizontally(cropImage_toRect(image, Rect(0, 0, b, h)));

@@ -117,9 +117,41 @@ void Utils::setWindow(platform::ui::Window* window, platform::ui::Window* parent
 
 namespace {
 
+// Length of the well-formed UTF-8 sequence at text[i], 0 when there is none
+// (a stray continuation byte, a cut-off or overlong sequence, a surrogate or
+// a code point past U+10FFFF).
+size_t utf8SequenceAt(const std::string& text, size_t i) {
+    const auto byte = [&](size_t k) { return k < text.size() ? (unsigned char)text[k] : 0u; };
+    const unsigned lead = byte(i);
+    const auto tail = [&](size_t k, unsigned lo = 0x80, unsigned hi = 0xBF) { return byte(k) >= lo && byte(k) <= hi; };
+    if (lead >= 0xC2 && lead <= 0xDF) return tail(i + 1) ? 2 : 0;
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const unsigned lo = lead == 0xE0 ? 0xA0 : 0x80, hi = lead == 0xED ? 0x9F : 0xBF;
+        return tail(i + 1, lo, hi) && tail(i + 2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const unsigned lo = lead == 0xF0 ? 0x90 : 0x80, hi = lead == 0xF4 ? 0x8F : 0xBF;
+        return tail(i + 1, lo, hi) && tail(i + 2) && tail(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// JSON text is UTF-8: well-formed sequences pass as they are, and every byte
+// that belongs to none becomes the replacement character.
 void appendQuoted(std::string& out, const std::string& text) {
     out += '"';
-    for (const unsigned char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = (unsigned char)text[i];
+        if (c >= 0x80) {
+            const size_t n = utf8SequenceAt(text, i);
+            if (n == 0) {
+                out += "\\ufffd";
+                continue;
+            }
+            out.append(text, i, n);
+            i += n - 1;
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

@@ -12,6 +12,7 @@
 
 #include "Algorithms/SharedSamplingMatting.h"
 #include "tests/Algorithms/SharedSamplingMattingProbe.h"
+#include "tests/support/CaseNames.h"
 
 using algorithms::SharedSamplingMatting;
 using Probe = algorithms::SharedSamplingMattingProbe;
@@ -20,6 +21,7 @@ using Color = SharedSamplingMatting::Color;
 
 namespace {
 
+using testing_support::PrintTo;
 using Cells = std::vector<std::pair<int, int>>;  // (row, column), printable
 
 Cells cells(const std::vector<Position>& list) {

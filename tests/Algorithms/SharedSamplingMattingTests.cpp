@@ -156,9 +156,19 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"FloatImage", cv::Mat(6, 5, CV_32FC3), kTrimap, "Loading Image Failed!"},
                     RefusedCase{"EmptyTrimap", kImage, cv::Mat(), "Loading Trimap Failed!"},
                     RefusedCase{"SmallerTrimap", kImage, cv::Mat(5, 5, CV_8U, cv::Scalar(128)), "Loading Trimap Failed!"},
-                    RefusedCase{"LargerTrimap", kImage, cv::Mat(6, 6, CV_8U, cv::Scalar(128)), "Loading Trimap Failed!"},
                     RefusedCase{"WideTrimap", kImage, cv::Mat(6, 5, CV_16U, cv::Scalar(128)), "Loading Trimap Failed!"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST(SharedSamplingMatting, LargerTrimapIsReadOverTheImagesArea) {
+    // Labels beyond the image (a foreground band right and below) take no part.
+    MattingCase c = syntheticMattingCase("blob-noisy-8", cv::Size(40, 30));
+    cv::Mat larger(c.trimap.rows + 7, c.trimap.cols + 5, CV_8U, cv::Scalar(255));
+    c.trimap.copyTo(larger(cv::Rect(0, 0, c.trimap.cols, c.trimap.rows)));
+    const cv::Mat exact = runMatting(c.image, c.trimap), fromLarger = runMatting(c.image, larger);
+    ASSERT_FALSE(exact.empty());
+    ASSERT_EQ(fromLarger.size(), exact.size());
+    EXPECT_EQ(cv::norm(fromLarger, exact, cv::NORM_INF), 0);
+}
 
 TEST(SharedSamplingMatting, FileFormsReadAndWrite) {
     MattingCase c = syntheticMattingCase("disc-gradient-3", cv::Size(48, 36));

@@ -12,12 +12,14 @@
 #include "app/ApplicationClasses.h"
 #include "app/MainWindowController.h"
 #include "controls/MouseDownView.h"
+#include "engine/NSImageFilters.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/TitleBarWindow.h"
 #include "platform/ui/UserDefaults.h"
+#include "resources/ImageResources.h"
 #include "resources/ui/InterfaceFiles.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/support/CaseNames.h"
@@ -127,6 +129,21 @@ TEST_F(AppShell, LaunchShowsTheMainWindowWithTheScreenInstalledBeforeTheHeaderIs
     ASSERT_NE(delegate->menuHelp(), nullptr);
     EXPECT_TRUE(delegate->menuFile()->isEnabled());
     EXPECT_TRUE(delegate->menuHelp()->isEnabled());
+}
+
+TEST_F(AppShell, EffectsFindTheProgramsImagesByName) {
+    // The start-up the program's entry runs hands the engine its image lookup.
+    const ImageRef picture = testing_support::solidImage(6, 4, Color(0.2, 0.4, 0.8));
+    const ImageRef resource = resources::imageNamed("close-normal");
+    ASSERT_TRUE(resource);
+    const ImageRef named = engine::NSImageFilters::blendMode(picture, "CISourceOverCompositing", "close-normal");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->size(), Size(6, 4));
+    const ImageRef direct =
+        engine::NSImageFilters::blendImage(picture, picture, "CISourceOverCompositing", resource->copy());
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(named->bitmap(), direct->bitmap());
+    EXPECT_FALSE(engine::NSImageFilters::blendMode(picture, "CISourceOverCompositing", "no-such-image"));
 }
 
 TEST_F(AppShell, OpeningTheMainWindowTwiceKeepsOneControllerAndOneScreen) {

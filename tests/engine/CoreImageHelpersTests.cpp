@@ -35,13 +35,6 @@ ImageRef stripes(int w, int h) {
     return Image::fromQImage(px);
 }
 
-int differingPixels(const Image& a, const Image& b) {
-    int n = 0;
-    for (int y = 0; y < a.pixelsHigh(); ++y)
-        for (int x = 0; x < a.pixelsWide(); ++x) n += pixelAt(a, x, y) != pixelAt(b, x, y);
-    return n;
-}
-
 }  // namespace
 
 TEST(CoreImageHelpers, Conversions) {
@@ -61,18 +54,40 @@ TEST(CoreImageHelpers, Conversions) {
     EXPECT_FALSE(U().imageFromCIImage(f->imageByClampingToExtent()));
 }
 
-TEST(CoreImageHelpers, MaskFlipMakesANewImage) {
+TEST(CoreImageHelpers, MaskFlipDrawsOverTheMaskItself) {
     const ImageRef mask = halfWhite(6, 4);
-    const QImage before = mask->bitmap().copy();
     const ImageRef flipped = U().transFormMaskImage(mask, mask->size());
-    ASSERT_TRUE(flipped);
-    EXPECT_NE(flipped, mask);
-    EXPECT_EQ(mask->bitmap(), before);  // the caller's mask is left alone
-    EXPECT_EQ(pixelAt(*flipped, 2, 0), (Rgba{0, 0, 0, 255}));
-    EXPECT_EQ(pixelAt(*flipped, 2, 3), (Rgba{255, 255, 255, 255}));
-    // A clear mask mirrors to clear, not to the old content under it.
-    const ImageRef clear = Image::make(Size(4, 4));
-    EXPECT_EQ(pixelAt(*U().transFormMaskImage(clear, clear->size()), 1, 1).a, 0);
+    EXPECT_EQ(flipped, mask);  // the same object, its picture mirrored
+    EXPECT_EQ(pixelAt(*mask, 2, 0), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(*mask, 2, 3), (Rgba{255, 255, 255, 255}));
+    // Rows from the top 0..3 in four greys; a size of 6 × 2 mirrors the lower
+    // two rows (y up: the rectangle (0, 0, 6, 2)) and leaves the upper two.
+    QImage rows(6, 4, Image::kFormat);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) rows.setPixelColor(x, y, QColor(40 * y, 40 * y, 40 * y));
+    const ImageRef banded = Image::fromQImage(rows);
+    U().transFormMaskImage(banded, Size(6, 2));
+    const int want[] = {0, 40, 120, 80};
+    for (int y = 0; y < 4; ++y) EXPECT_NEAR(pixelAt(*banded, 3, y).r, want[y], 1) << y;  // through linear light
+    // Where the mirrored picture is clear, the mask keeps what it had: a clear
+    // upper half over red mirrors to red over clear, drawn on the red mask.
+    const ImageRef lowerRed = Image::make(Size(4, 4));
+    {
+        GraphicsContext ctx(*lowerRed);
+        ctx.setFillColor(Color(1, 0, 0));
+        ctx.fillRect(Rect(0, 0, 4, 2));
+    }
+    U().transFormMaskImage(lowerRed, lowerRed->size());
+    for (int y = 0; y < 4; ++y) {
+        const Rgba p = pixelAt(*lowerRed, 1, y);
+        EXPECT_EQ(p.r, 255) << y;
+        EXPECT_EQ(p.g, 0) << y;
+        EXPECT_GE(p.a, 254) << y;
+    }
+    // Nothing to draw leaves the mask as it was.
+    const ImageRef noPixels = std::make_shared<Image>(QImage(), Size(4, 4));
+    EXPECT_EQ(U().transFormMaskImage(noPixels, Size(4, 4)), noPixels);
+    EXPECT_EQ(U().transFormMaskImage(mask, Size(0, 4)), mask);
     EXPECT_FALSE(U().transFormMaskImage(nullptr, Size(4, 4)));
 }
 
@@ -83,37 +98,53 @@ TEST(CoreImageHelpers, MaskVortex) {
         settings.motionRadialTwist = twist;
         EXPECT_EQ(U().applyfilterOnMaskImage(mask, std::nullopt, settings), mask) << twist;
     }
-    // The centre is a fraction of the mask: (0.75, 0.5) twists around (150, 100).
-    settings.motionblurCenter = Point(0.75, 0.5);
+    // The centre is taken as stored, a fraction read as points: (0.5, 0.5)
+    // turns only the lower-left corner, within the radius 50, by the angle
+    // 90·(1 − ρ/50)² radians.
+    settings.motionblurCenter = Point(0.5, 0.5);
     settings.motionRadialTwist = 45;
     const ImageRef twisted = U().applyfilterOnMaskImage(mask, std::nullopt, settings);
     ASSERT_TRUE(twisted);
     EXPECT_EQ(twisted->size(), Size(200, 200));
-    EXPECT_EQ(pixelAt(*twisted, 20, 100), pixelAt(*mask, 20, 100));  // far from the centre
-    EXPECT_EQ(pixelAt(*twisted, 5, 195), pixelAt(*mask, 5, 195));    // the lower-left corner is not
-    int changedNearCentre = 0;
+    // The pixel centred on (3.5, 15.5) (ρ = 15.4, turned by 4.35 rad) reads
+    // (11.7, 10.9), in the white stripe 10..20; (5.5, 20.5) reads (11.7, 17.8).
+    EXPECT_EQ(pixelAt(*mask, 3, 184), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(*twisted, 3, 184), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(pixelAt(*twisted, 5, 179), (Rgba{255, 255, 255, 255}));
+    // (40.5, 40.5) is 56.6 from the centre, beyond the radius; so is all of the middle.
+    EXPECT_EQ(pixelAt(*twisted, 40, 159), pixelAt(*mask, 40, 159));
+    int changedInTheMiddle = 0;
     for (int y = 80; y < 120; ++y)
-        for (int x = 130; x < 170; ++x) changedNearCentre += pixelAt(*twisted, x, y) != pixelAt(*mask, x, y);
-    EXPECT_GT(changedNearCentre, 100);
-    // The twist is the angle: another twist gives another picture.
-    settings.motionRadialTwist = 10;
+        for (int x = 80; x < 120; ++x) changedInTheMiddle += pixelAt(*twisted, x, y) != pixelAt(*mask, x, y);
+    EXPECT_EQ(changedInTheMiddle, 0);
+    // The twist only switches it on: any positive twist gives the same vortex.
+    settings.motionRadialTwist = 0.1f;
     const ImageRef lighter = U().applyfilterOnMaskImage(mask, std::nullopt, settings);
-    EXPECT_GT(differingPixels(*lighter, *twisted), 50);
+    ASSERT_TRUE(lighter);
+    EXPECT_EQ(lighter->bitmap(), twisted->bitmap());
 }
 
 TEST(CoreImageHelpers, DarkeningOverlay) {
-    const FilterImageRef picture = FilterImage::imageWithImage(*Image::make(Size(4, 4), Color::gray(0.25)));
+    // Black at alpha a as the overlay's top on an opaque grey b (encoded):
+    // the overlay of black is 0 for b ≤ 0.5 and 2b − 1 above, mixed in by a.
     struct Case {
+        int grey;
         float alpha;
-        int atMost, atLeast;
-    } cases[] = {{0, 64, 64}, {1, 0, 0}, {0.5f, 40, 25}};
+        double want;  // encoded
+    } cases[] = {{64, 0, 64 / 255.0},
+                 {64, 1, 0},
+                 {64, 0.5f, 0.5 * 64 / 255.0},
+                 {191, 0.5f, 0.5 * 191 / 255.0 + 0.5 * (2 * 191 / 255.0 - 1)},
+                 {191, 1, 2 * 191 / 255.0 - 1}};
     for (const Case& c : cases) {
+        const Color grey = Color::fromRGBA8(uint8_t(c.grey), uint8_t(c.grey), uint8_t(c.grey));
+        const FilterImageRef picture = FilterImage::imageWithImage(*Image::make(Size(4, 4), grey));
         const FilterImageRef out = U().addTransparentImageOnImage(picture, c.alpha, 99);
         ASSERT_TRUE(out) << c.alpha;
         const ImageRef px = FilterContext().render(out, Rect(0, 0, 4, 4));
+        ASSERT_TRUE(px) << c.alpha;
         const Rgba p = pixelAt(*px, 1, 1);
-        EXPECT_LE(p.r, c.atMost + 1) << c.alpha;
-        EXPECT_GE(p.r, c.atLeast - 1) << c.alpha;
+        EXPECT_NEAR(p.r, 255 * c.want, 1) << c.grey << " at " << c.alpha;
         EXPECT_EQ(p.a, 255);
     }
     EXPECT_FALSE(U().addTransparentImageOnImage(nullptr, 0.5f, 0));

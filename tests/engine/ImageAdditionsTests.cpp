@@ -5,15 +5,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/NSImageAdditions.h"
 #include "engine/NSImageEnhance.h"
+#include "platform/filters/ColorSpace.h"
+#include "platform/filters/Filter.h"
+#include "platform/filters/FilterContext.h"
 #include "platform/graphics/GraphicsContext.h"
+#include "tests/engine/FilterFormulas.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;
 using namespace engine::NSImageAdditions;
 using namespace platform;
+using platform::filters::srgbDecodeExact;
+using platform::filters::srgbEncodeExact;
+using testing_support::encoded;
+using testing_support::Encoded;
 using testing_support::pixelAt;
 using testing_support::Rgba;
 using testing_support::solidImage;
@@ -37,6 +47,17 @@ ImageRef twoBands(int w, int h, int rows, const QColor& bottom, const QColor& to
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) px.setPixelColor(x, y, y >= h - rows ? bottom : top);
     return Image::fromQImage(px);
+}
+
+// 8 × 8 pixels shown as 4 × 4 points: red top left, green top right, blue
+// bottom left, white bottom right, 4 × 4 pixels each.
+ImageRef quadrants() {
+    QImage px(8, 8, Image::kFormat);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            px.setPixelColor(x, y, y < 4 ? (x < 4 ? QColor(255, 0, 0) : QColor(0, 255, 0))
+                                         : (x < 4 ? QColor(0, 0, 255) : QColor(255, 255, 255)));
+    return Image::fromQImage(px, Size(4, 4));
 }
 
 double spread(const Image& image) {
@@ -104,12 +125,45 @@ TEST(ImageAdditions, SelectiveAdjustments) {
     EXPECT_FALSE(saturationAdjustWithColor(nullptr, &blueColor(), 10));
 }
 
+TEST(ImageAdditions, SelectiveAdjustmentFormulas) {
+    // (64, 64, 191): hue 2/3, saturation 0.498, lightness 0.5. Saturation
+    // +50 % gives s = 0.747: q = l(1 + s) = 0.874, p = 2l − q = 0.126.
+    // Lightness +100 gives l = 0.5·100/500 + 0.5 = 0.6: q = l + s − ls = 0.799,
+    // p = 0.401. Components truncated.
+    // (0, 178, 255) has hue 0.5503, inside the blue window (0.525..0.775);
+    // (0, 224, 255) has 0.5203, outside it.
+    struct Case {
+        const char* name;
+        Rgba in;
+        bool saturation;
+        float amount;
+        Rgba want;
+    } cases[] = {
+        {"saturation +50 %", {64, 64, 191, 255}, true, 50, {32, 32, 222, 255}},
+        {"lightness +100", {64, 64, 191, 255}, false, 100, {102, 102, 203, 255}},
+        {"just inside the window, greyed", {0, 178, 255, 255}, true, -100, {127, 127, 127, 255}},
+        {"just outside the window", {0, 224, 255, 255}, true, -100, {0, 224, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        const ImageRef picture = solidImage(3, 3, Color::fromRGBA8(uint8_t(c.in.r), uint8_t(c.in.g), uint8_t(c.in.b)));
+        const ImageRef out = c.saturation ? saturationAdjustWithColor(picture, &blueColor(), c.amount)
+                                          : LuminanceAdjustWithColor(picture, &blueColor(), c.amount);
+        ASSERT_TRUE(out) << c.name;
+        const Rgba p = pixelAt(*out, 1, 1);
+        EXPECT_NEAR(p.r, c.want.r, 1) << c.name;
+        EXPECT_NEAR(p.g, c.want.g, 1) << c.name;
+        EXPECT_NEAR(p.b, c.want.b, 1) << c.name;
+    }
+}
+
 TEST(ImageAdditions, SingleFilterEffects) {
     const ImageRef orange = solidImage(6, 6, Color(1, 0.5, 0));
-    const Rgba grey = pixelAt(*saturateImage(orange, 0), 3, 3);
+    const ImageRef greyed = saturateImage(orange, 0), same = saturateImage(orange, 1);
+    ASSERT_TRUE(greyed && same);
+    const Rgba grey = pixelAt(*greyed, 3, 3);
     EXPECT_EQ(grey.r, grey.g);
     EXPECT_EQ(grey.g, grey.b);
-    EXPECT_TRUE(samePixels(*saturateImage(orange, 1), *orange));
+    EXPECT_TRUE(samePixels(*same, *orange));
     struct Case {
         const char* name;
         ImageRef out;
@@ -125,11 +179,149 @@ TEST(ImageAdditions, SingleFilterEffects) {
     EXPECT_FALSE(hueImage(nullptr, 1));
 }
 
+TEST(ImageAdditions, SingleFilterEffectsShowTheWholePictureAtTwoPixelsAPoint) {
+    struct Case {
+        const char* name;
+        std::function<ImageRef(const ImageRef&)> neutral;
+    } cases[] = {
+        {"saturation 1", [](const ImageRef& i) { return saturateImage(i, 1); }},
+        {"brightness 0", [](const ImageRef& i) { return LuminanceImage(i, 0); }},
+        {"hue 0", [](const ImageRef& i) { return hueImage(i, 0); }},
+        {"exposure 0", [](const ImageRef& i) { return adjustExposureOfImage(i, 0); }},
+        {"bloom of intensity 0", [](const ImageRef& i) { return getBloomFilteredImage(i, 1, 0); }},
+    };
+    const ImageRef picture = quadrants();
+    for (const Case& c : cases) {
+        const ImageRef out = c.neutral(picture);
+        ASSERT_TRUE(out) << c.name;
+        EXPECT_EQ(out->size(), Size(4, 4)) << c.name;
+        EXPECT_EQ(out->pixelsWide(), 8) << c.name;
+        for (auto [x, y] : {std::pair{1, 1}, {6, 1}, {1, 6}, {6, 6}, {3, 3}, {4, 4}})
+            EXPECT_EQ(pixelAt(*out, x, y), pixelAt(*picture, x, y)) << c.name << " at " << x << "," << y;
+    }
+}
+
+namespace {
+
+using testing_support::ColourFormulaCase;
+using testing_support::PrintTo;
+
+class SingleFilterFormulas : public testing::TestWithParam<ColourFormulaCase> {};
+
+struct SingleFilterKeysCase {
+    const char* name;
+    std::function<ImageRef(const ImageRef&)> effect;
+    const char* filter;
+    std::vector<std::pair<const char*, double>> keys;
+};
+
+class SingleFilterKeys : public testing::TestWithParam<SingleFilterKeysCase> {};
+
+}  // namespace
+
+TEST_P(SingleFilterFormulas, GiveTheColourWorkedOutByHand) { testing_support::expectColourWorkedOut(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SingleFilterFormulas,
+    testing::Values(
+        ColourFormulaCase{"SaturationHalf", [](const ImageRef& i) { return saturateImage(i, 0.5f); }, {255, 128, 0, 255},
+                         testing_support::colourControls(encoded({255, 128, 0, 255}), 0.5, 0, 1)},
+        ColourFormulaCase{"BrightnessAddsTheAmount", [](const ImageRef& i) { return LuminanceImage(i, 0.1f); },
+                         {51, 102, 153, 255}, {0.3, 0.5, 0.7}},
+        ColourFormulaCase{"HueTurnedAThirdTakesRedToGreen",
+                         [](const ImageRef& i) { return hueImage(i, float(2 * M_PI / 3)); }, {255, 0, 0, 255}, {0, 1, 0}},
+        ColourFormulaCase{"HueTurnedOneRadian", [](const ImageRef& i) { return hueImage(i, 1); }, {51, 102, 153, 255},
+                         testing_support::hueTurned({0.2, 0.4, 0.6}, 1)},
+        ColourFormulaCase{"ExposureOneStopUpInLinearLight", [](const ImageRef& i) { return adjustExposureOfImage(i, 1); },
+                         {64, 128, 32, 255}, testing_support::exposure(encoded({64, 128, 32, 255}), 1)}),
+    testing_support::colourFormulaName);
+
+TEST_P(SingleFilterKeys, AreTheirFilterWithTheKeysSet) {
+    const SingleFilterKeysCase& c = GetParam();
+    QImage px(12, 9, Image::kFormat);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x) px.setPixelColor(x, y, QColor((37 * x + 11 * y) % 256, (91 * y) % 256, (x * y * 13) % 256));
+    const ImageRef picture = Image::fromQImage(px);
+    const ImageRef out = c.effect(picture);
+    ASSERT_TRUE(out);
+    using namespace platform::filters;
+    FilterRef filter = Filter::filterWithName(c.filter);
+    ASSERT_TRUE(filter);
+    filter->setValue(FilterImage::imageWithImage(*picture), kCIInputImageKey);
+    for (const auto& [key, value] : c.keys) filter->setValue(value, key);
+    const ImageRef want = FilterContext().render(filter->outputImage(), Rect(0, 0, 12, 9));
+    ASSERT_TRUE(want);
+    EXPECT_EQ(out->bitmap(), want->bitmap());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SingleFilterKeys,
+    testing::Values(
+        SingleFilterKeysCase{"Saturation", [](const ImageRef& i) { return saturateImage(i, 0.3f); }, "CIColorControls",
+                             {{"inputBrightness", 0}, {"inputContrast", 1}, {"inputSaturation", 0.3f}}},
+        SingleFilterKeysCase{"Brightness", [](const ImageRef& i) { return LuminanceImage(i, -0.2f); }, "CIColorControls",
+                             {{"inputBrightness", -0.2f}, {"inputContrast", 1}, {"inputSaturation", 1}}},
+        SingleFilterKeysCase{"Hue", [](const ImageRef& i) { return hueImage(i, 0.7f); }, "CIHueAdjust", {{"inputAngle", 0.7f}}},
+        SingleFilterKeysCase{"GaussianBlur", [](const ImageRef& i) { return getGaussianBlurredImage(i, 1.5f); },
+                             "CIGaussianBlur", {{"inputRadius", 1.5f}}},
+        SingleFilterKeysCase{"Exposure", [](const ImageRef& i) { return adjustExposureOfImage(i, -0.6f); },
+                             "CIExposureAdjust", {{"inputEV", -0.6f}}},
+        SingleFilterKeysCase{"BoxBlur", [](const ImageRef& i) { return getBoxBlurredImage(i, 2); }, "CIBoxBlur",
+                             {{"inputRadius", 2}}},
+        SingleFilterKeysCase{"Bloom", [](const ImageRef& i) { return getBloomFilteredImage(i, 1.5f, 0.6f); }, "CIBloom",
+                             {{"inputRadius", 1.5f}, {"inputIntensity", 0.6f}}}),
+    [](const testing::TestParamInfo<SingleFilterKeysCase>& info) { return std::string(info.param.name); });
+
+TEST(ImageAdditions, GlowBoostsBrightPixelsByTheirLightness) {
+    // On a uniform grey the halo is the glow layer itself: the exposed grey
+    // E (a/10 EV) times 2^k, k = a/20 from lightness 0.9, a/40 from 0.8,
+    // a/60 from 0.7, truncated; below 0.7 the picture stays. The amounts keep
+    // E·2^k under 255, where the three rates differ.
+    struct Case {
+        int grey;
+        float amount, divisor;  // divisor 0: no glow
+    } cases[] = {{230, 1, 20}, {205, 3, 40}, {179, 6, 60}, {178, 6, 0}, {150, 6, 0}};
+    for (const Case& c : cases) {
+        const ImageRef picture = solidImage(40, 40, Color::fromRGBA8(uint8_t(c.grey), uint8_t(c.grey), uint8_t(c.grey)));
+        const ImageRef exposedImage = adjustExposureOfImage(picture, c.amount / 10);
+        ASSERT_TRUE(exposedImage) << c.grey;
+        const int exposed = pixelAt(*exposedImage, 20, 20).g;
+        const int want = c.divisor == 0 ? c.grey : int(std::min(exposed * std::exp2(double(c.amount) / c.divisor), 255.0));
+        const ImageRef glowing = glowImageWithAmount(picture, c.amount);
+        ASSERT_TRUE(glowing) << c.grey;
+        EXPECT_NEAR(pixelAt(*glowing, 20, 20).g, want, 1) << c.grey << " at amount " << c.amount;
+    }
+}
+
+TEST(ImageAdditions, GlowHaloWidthGrowsWithThePictureWidth) {
+    // 700 points wide, amount 10: a halo blurred by (700 / 700 · 10) · 0.6 = 6
+    // points. White (glowing) left of column 350 on black: the white halo's
+    // alpha d pixels right of the edge is 1 − Φ((d + 0.5) / 6), laid over black.
+    const ImageRef picture = twoBands(700, 80, 0, Qt::black, Qt::black);
+    {
+        GraphicsContext ctx(*picture);
+        ctx.setFillColor(Color::white());
+        ctx.fillRect(Rect(0, 0, 350, 80));
+    }
+    const ImageRef glowing = glowImageWithAmount(picture, 10);
+    ASSERT_TRUE(glowing);
+    for (int d : {0, 3, 6, 12}) {
+        const double alpha = 1 - 0.5 * std::erfc(-(d + 0.5) / 6 / std::sqrt(2.0));
+        EXPECT_NEAR(pixelAt(*glowing, 350 + d, 40).g, 255 * srgbEncodeExact(alpha), 4) << d;
+    }
+    EXPECT_EQ(pixelAt(*glowing, 345, 40).g, 255);
+    EXPECT_EQ(pixelAt(*glowing, 420, 40).g, 0);
+}
+
 TEST(ImageAdditions, Glow) {
     const ImageRef dark = solidImage(20, 20, Color(0.2, 0.2, 0.2));
-    EXPECT_TRUE(samePixels(*glowImageWithAmount(dark, 50), *dark));  // nothing bright enough
+    const ImageRef unlit = glowImageWithAmount(dark, 50);
+    ASSERT_TRUE(unlit);
+    EXPECT_TRUE(samePixels(*unlit, *dark));  // nothing bright enough
     const ImageRef bright = twoBands(20, 20, 10, QColor(240, 240, 240), QColor(120, 120, 120));
-    EXPECT_TRUE(samePixels(*glowImageWithAmount(bright, 0), *bright));
+    const ImageRef noAmount = glowImageWithAmount(bright, 0);
+    ASSERT_TRUE(noAmount);
+    EXPECT_TRUE(samePixels(*noAmount, *bright));
     const ImageRef glowing = glowImageWithAmount(bright, 40);
     ASSERT_TRUE(glowing);
     EXPECT_GT(pixelAt(*glowing, 10, 15).r, 240);
@@ -167,27 +359,105 @@ TEST(ImageAdditions, GradientAndLight) {
     EXPECT_FALSE(lightImageWithStartColor(nullptr, Color::white(), Color::white(), 0, 0, 1, 0));
 }
 
-TEST(ImageAdditions, VignetteAndTint) {
-    const ImageRef white = solidImage(400, 200, Color::white());
-    const ImageRef v = vignetteWithCenter(white, Point(0, 0), 50, 0);
-    ASSERT_TRUE(v);
-    EXPECT_EQ(pixelAt(*v, 200, 100), (Rgba{255, 255, 255, 255}));  // inside r0 = 80
-    EXPECT_EQ(pixelAt(*v, 270, 100), (Rgba{255, 255, 255, 255}));
-    EXPECT_NEAR(pixelAt(*v, 0, 0).r, 128, 2);                      // past r1 = 136: black at 0.5
-    const ImageRef lighter = vignetteWithCenter(solidImage(400, 200, Color::black()), Point(), 50, -1);
-    EXPECT_EQ(pixelAt(*lighter, 0, 0).r, 255);
+TEST(ImageAdditions, LightFollowsTheGradientsAlpha) {
+    // One pixel a point: the gradient is E4's picture of the same size. With
+    // μ its alpha and g its premultiplied colour byte, the upper half gains
+    // g·μ/4 and the lower half loses c·μ/1.3, each truncated.
+    const ImageRef picture = solidImage(20, 20, Color::fromRGBA8(100, 100, 100));
+    const Color start(0.2, 0.9, 0.4), end(1, 1, 1);
+    const ImageRef gradient = imageGradientWithStartColor(picture, start, end, 0, 0, 1.0f, 0.0f);
+    const ImageRef lit = lightImageWithStartColor(picture, start, end, 0, 0, 1.0f, 0.0f);
+    ASSERT_TRUE(gradient && lit);
+    for (int row : {0, 2, 6, 13, 17, 19}) {
+        const uchar* g = gradient->bitmap().constScanLine(row) + 4 * 7;
+        const float mu = float(g[3] / 255.0);
+        const int want = row < 10 ? int(std::min(100 + g[1] * mu * 0.25f, 255.0f))
+                                  : int(std::min(100 - double(100 * mu) / 1.3, 255.0));
+        EXPECT_NEAR(pixelAt(*lit, 7, row).g, want, 1) << "row " << row << ", alpha " << int(g[3]);
+    }
+}
 
+// The rim colour k (linear, 0 or 1) at alpha a laid source-over on an
+// opaque grey byte g in linear light, as an sRGB byte.
+int overInLinearLight(int g, double k, double a) {
+    const double background = srgbDecodeExact(g / 255.0);
+    return int(std::lround(255 * srgbEncodeExact(k * a + background * (1 - a))));
+}
+
+TEST(ImageAdditions, Vignette) {
+    // 400 × 200 points, radius 50: ρ' = 50 · 400 / 100 = 200. Intensity ≥ 0:
+    // black at alpha 0.5 i + 0.5, r0 = 40 + 0.2 ρ' = 80, r1 = 1.7 r0 = 136.
+    // Intensity < 0: white at alpha 0.2 − 0.8 i, r0 = 40 + 0.4 ρ' = 120, r1 = 204.
+    // Between the radii the gradient's alpha is the rim's times t = (d − r0) / (r1 − r0),
+    // stored as a byte. Pixel centres on the middle row lie 0.5 above the centre.
+    struct Case {
+        const char* name;
+        int grey;
+        float intensity;
+        int column, row;  // from the top
+        int want;
+    };
+    const auto gradientAlpha = [](double d, double r0, double r1, double rim) {
+        return std::lround(255 * rim * std::clamp((d - r0) / (r1 - r0), 0.0, 1.0)) / 255.0;
+    };
+    const double d308 = std::hypot(108.5, 0.5);
+    const Case cases[] = {
+        {"corner, black at 0.5 on white", 255, 0, 0, 0, overInLinearLight(255, 0, 0.5)},  // 188, not 128
+        {"corner, black at 0.5 on grey", 128, 0, 399, 199, overInLinearLight(128, 0, 0.5)},  // 92, not 64
+        {"corner, black at 0.75", 255, 0.5f, 0, 199, overInLinearLight(255, 0, 0.75)},
+        {"just inside r0", 255, 0, 279, 99, 255},
+        {"halfway to r1", 255, 0, 308, 99, overInLinearLight(255, 0, gradientAlpha(d308, 80, 136, 0.5))},
+        {"corner, white at 1 on black", 0, -1, 0, 0, 255},
+        {"corner, white at 0.6", 0, -0.5f, 399, 0, overInLinearLight(0, 1, 0.6)},
+        {"inside the lighter r0", 0, -1, 319, 99, 0},
+        {"between the lighter radii", 0, -1, 344, 99,
+         overInLinearLight(0, 1, gradientAlpha(std::hypot(144.5, 0.5), 120, 204, 1))},
+    };
+    for (const Case& c : cases) {
+        const ImageRef picture = solidImage(400, 200, Color::fromRGBA8(uint8_t(c.grey), uint8_t(c.grey), uint8_t(c.grey)));
+        const ImageRef v = vignetteWithCenter(picture, Point(17, 3), 50, c.intensity);  // the point plays no part
+        ASSERT_TRUE(v) << c.name;
+        EXPECT_EQ(v->size(), Size(400, 200)) << c.name;
+        const Rgba p = pixelAt(*v, c.column, c.row);
+        EXPECT_NEAR(p.r, c.want, 1) << c.name;
+        EXPECT_EQ(p.r, p.b) << c.name;
+        EXPECT_EQ(p.a, 255) << c.name;
+    }
+}
+
+TEST(ImageAdditions, Tint) {
+    const ImageRef white = solidImage(400, 200, Color::white());
     const ImageRef copy = tintImageWithColor(white, nullptr);
     ASSERT_TRUE(copy);
     EXPECT_NE(copy, white);
     EXPECT_TRUE(samePixels(*copy, *white));
-    const Color red(1, 0, 0);
-    const ImageRef tinted = tintImageWithColor(solidImage(4, 4, Color::white()), &red);
+    // A light-grey monochrome (encoded 0.75 · luma) multiplied by the
+    // colour in linear light.
+    const auto tint = [](double luma, double c) {
+        return int(std::lround(255 * srgbEncodeExact(srgbDecodeExact(0.75 * luma) * srgbDecodeExact(c))));
+    };
+    const Color orange(1, 0.5, 0.25);
+    const ImageRef tinted = tintImageWithColor(solidImage(4, 4, Color::white()), &orange);
     ASSERT_TRUE(tinted);
     const Rgba p = pixelAt(*tinted, 2, 2);
-    EXPECT_NEAR(p.r, 191, 2);
-    EXPECT_EQ(p.g, 0);
+    EXPECT_NEAR(p.r, tint(1, 1), 1);  // 191
+    EXPECT_NEAR(p.g, tint(1, 0.5), 1);
+    EXPECT_NEAR(p.b, tint(1, 0.25), 1);
     EXPECT_EQ(p.a, 255);
+    // Two pixels a point: every quadrant in its place, by its own luma.
+    const Color whiteTint = Color::white();
+    const ImageRef grey = tintImageWithColor(quadrants(), &whiteTint);
+    ASSERT_TRUE(grey);
+    EXPECT_EQ(grey->size(), Size(4, 4));
+    const struct {
+        int x, y;
+        double luma;
+    } quadrant[] = {{1, 1, 0.2126}, {6, 1, 0.7152}, {1, 6, 0.0722}, {6, 6, 1.0}};
+    for (const auto& q : quadrant) {
+        const Rgba g = pixelAt(*grey, q.x, q.y);
+        EXPECT_NEAR(g.r, tint(q.luma, 1), 1) << q.x << "," << q.y;
+        EXPECT_EQ(g.r, g.b) << q.x << "," << q.y;
+    }
 }
 
 TEST(ImageAdditions, BytesAndContexts) {
@@ -205,6 +475,7 @@ TEST(ImageAdditions, BytesAndContexts) {
     EXPECT_TRUE(imageToCharByteArray(std::make_shared<Image>()).empty());
 
     const ImageRef faded = getTransparentImageFromImage(small, 0.5f);
+    ASSERT_TRUE(faded);
     EXPECT_NEAR(pixelAt(*faded, 1, 1).a, 128, 1);
     const ImageRef empty = Image::fromQImage(small->bitmap(), Size(0, 2));
     EXPECT_EQ(getTransparentImageFromImage(empty, 0.5f), empty);
@@ -223,12 +494,14 @@ TEST(ImageAdditions, DarkImages) {
         {"white", solidImage(10, 10, Color::white()), false},
         {"lower 45 % black", twoBands(10, 20, 9, Qt::black, Qt::white), true},
         {"lower 40 % black", twoBands(10, 20, 8, Qt::black, Qt::white), false},
+        {"grey of luma 149", solidImage(10, 10, Color::fromRGBA8(149, 149, 149)), true},
+        {"grey of luma 151", solidImage(10, 10, Color::fromRGBA8(151, 151, 151)), false},
         {"all clear", Image::make(Size(10, 10)), false},
         {"clear pixels are not dark", Image::fromQImage(mixed), false},
         {"two pixels a point, 30 % black", twoBands(20, 20, 6, Qt::black, Qt::white), false},
         {"none", nullptr, false},
     };
-    cases[6].image->setSize(Size(10, 10));
+    cases[8].image->setSize(Size(10, 10));
     for (const Case& c : cases) EXPECT_EQ(isDarkImage(c.image), c.dark) << c.what;
 }
 
@@ -301,10 +574,13 @@ TEST(ImageEnhance, AutoEnhance) {
         for (int x = 0; x < 16; ++x) px.setPixelColor(x, y, x % 2 ? QColor(140, 140, 140) : QColor(110, 110, 110));
     const ImageRef dull = Image::fromQImage(px);
     const ImageRef enhanced = NSImageEnhance::autoEnhance(dull);
+    ASSERT_TRUE(enhanced);
     EXPECT_GT(spread(*enhanced), 4 * spread(*dull));
     EXPECT_EQ(enhanced->size(), dull->size());
     // Muted colour gains saturation.
-    const Rgba muted = pixelAt(*NSImageEnhance::autoEnhance(twoBands(8, 8, 4, QColor(150, 120, 110), QColor(60, 50, 40))), 2, 6);
+    const ImageRef lively = NSImageEnhance::autoEnhance(twoBands(8, 8, 4, QColor(150, 120, 110), QColor(60, 50, 40)));
+    ASSERT_TRUE(lively);
+    const Rgba muted = pixelAt(*lively, 2, 6);
     EXPECT_GT(muted.r - muted.b, 40);
     EXPECT_FALSE(NSImageEnhance::autoEnhance(nullptr));
 }

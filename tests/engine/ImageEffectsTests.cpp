@@ -10,6 +10,10 @@
 #include <filesystem>
 
 #include "engine/ImageProcessing.h"
+#include "platform/filters/ColorSpace.h"
+#include "platform/filters/Filter.h"
+#include "platform/filters/FilterContext.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
 using namespace engine;
@@ -33,7 +37,10 @@ cv::Mat noiseMat(int rows, int cols, int type, unsigned seed = 11) {
 
 ImageRef noiseImage(int w, int h) {
     cv::Mat m = noiseMat(h, w, CV_8UC4);
-    m.forEach<cv::Vec4b>([](cv::Vec4b& p, const int*) { p[3] = 255; });
+    // A plain loop: OpenCV's own parallel loops would run this on threads
+    // whose hand-overs the race checker cannot see.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) m.at<cv::Vec4b>(y, x)[3] = 255;
     return ip().NSImageFromCVMat(m);
 }
 
@@ -112,6 +119,141 @@ TEST(SketchEffects, ImageEffects) {
     }
 }
 
+namespace {
+
+// The share of a sampled Gaussian of σ (OpenCV's kernel for 8-bit pictures:
+// 2·round(3σ) + 1 taps, weights exp(−i²/2σ²) normalised) that falls on
+// columns at or right of `edge`, seen from column x.
+double gaussianShareRightOf(int x, int edge, double sigma) {
+    const int r = (int(std::lround(sigma * 6 + 1)) | 1) / 2;
+    double all = 0, right = 0;
+    for (int i = -r; i <= r; ++i) {
+        const double w = std::exp(-i * i / (2 * sigma * sigma));
+        all += w;
+        if (x + i >= edge) right += w;
+    }
+    return right / all;
+}
+
+// Black left of column 24, white from it on, 48 × 8 pixels.
+cv::Mat stepEdge(int type) {
+    cv::Mat m(8, 48, type, cv::Scalar::all(0));
+    m.colRange(24, 48).setTo(cv::Scalar::all(255));
+    return m;
+}
+
+}  // namespace
+
+TEST(SketchEffects, PencilSketchOfAnEdge) {
+    // G averaged with its inverted blur (σ 2), then dodged; no final blur.
+    const cv::Mat out = ip().pencilSketchConversion(stepEdge(CV_8UC3));
+    ASSERT_EQ(out.type(), CV_8UC4);
+    for (int x = 19; x <= 25; ++x) {
+        const double g = x >= 24 ? 255 : 0, blur = 255 * gaussianShareRightOf(x, 24, 2);
+        const int mixed = int(std::lround(0.5 * g + 0.5 * (255 - blur)));
+        // One step of rounding either way in the mix (108 beside the edge).
+        const int got = out.at<cv::Vec4b>(4, x)[0];
+        EXPECT_GE(got, colourDodgeByte(uint8_t(std::max(mixed - 1, 0)))) << x;
+        EXPECT_LE(got, colourDodgeByte(uint8_t(std::min(mixed + 1, 255)))) << x;
+        EXPECT_EQ(out.at<cv::Vec4b>(4, x)[3], 255);
+    }
+}
+
+TEST(SketchEffects, ColourSketchOfAnEdge) {
+    // The same with σ 5, then a 3 × 3 blur (weights 1, 2, 1 across the edge).
+    const cv::Mat out = ip().sketchConversion(stepEdge(CV_8UC4));
+    ASSERT_EQ(out.type(), CV_8UC4);
+    const auto dodged = [](int x) {
+        const double g = x >= 24 ? 255 : 0, blur = 255 * gaussianShareRightOf(x, 24, 5);
+        return double(colourDodgeByte(uint8_t(std::lround(0.5 * (255 - blur) + 0.5 * g))));
+    };
+    for (int x = 17; x <= 25; ++x) {
+        const double want = (dodged(x - 1) + 2 * dodged(x) + dodged(x + 1)) / 4;
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(out.at<cv::Vec4b>(4, x)[c], want, 3) << x << " channel " << c;
+    }
+}
+
+TEST(SketchEffects, CartoonEdgesAreCannysOnTheGrey) {
+    // The colours beside each step have equal linear luma, so the luminance
+    // sharpening leaves them alone and the mean shift keeps them apart; the
+    // grey (0.114 R + 0.587 G + 0.299 B) steps by h, and the 3-tap Sobel
+    // reads 4h across a straight step, 3h + 3h (L1) across a diagonal one.
+    // Both thresholds are 300.
+    struct Case {
+        const char* name;
+        cv::Scalar other;
+        bool diagonal, edged;
+    } cases[] = {
+        {"straight step of 89: 356", {255, 14, 5, 255}, false, true},
+        {"straight step of 58.5: 234", {249, 14, 110, 255}, false, false},
+        {"straight step of 48.5: 194", {208, 95, 0, 255}, false, false},
+        {"diagonal step of 58.5: 351 by L1, 248 by L2", {249, 14, 110, 255}, true, true},
+        {"diagonal step of 48.5: 291", {208, 95, 0, 255}, true, false},
+    };
+    for (const Case& c : cases) {
+        cv::Mat m(32, 32, CV_8UC4, cv::Scalar(128, 128, 128, 255));
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                if (c.diagonal ? x + y >= 32 : x >= 16) m.at<cv::Vec4b>(y, x) = cv::Vec4b(uchar(c.other[0]), uchar(c.other[1]), uchar(c.other[2]), 255);
+        const cv::Mat out = ip().cvMatFromNSImage(ip().cartoonizeImageUsingOpenCV(ip().NSImageFromCVMat(m)));
+        ASSERT_EQ(out.size(), m.size()) << c.name;
+        int black = 0;
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x) black += out.at<cv::Vec4b>(y, x) == cv::Vec4b(0, 0, 0, 255);
+        EXPECT_EQ(black > 20, c.edged) << c.name << ": " << black << " edge pixels";
+        if (!c.edged) {
+            EXPECT_EQ(black, 0) << c.name;
+        }
+    }
+}
+
+TEST(SketchEffects, SketchIsThePencilConversionOfThePictureSharpenedByFive) {
+    const ImageRef picture = noiseImage(24, 16);
+    const ImageRef sketch = ip().getSketchImageUsingOpenCV(picture);
+    const ImageRef sharpened = ip().getSharpenImage(picture, 5.0);
+    ASSERT_TRUE(sketch && sharpened);
+    const cv::Mat want = ip().pencilSketchConversion(ip().cvMatFromNSImage(sharpened));
+    EXPECT_EQ(cv::norm(ip().cvMatFromNSImage(sketch), want, cv::NORM_INF), 0);
+}
+
+namespace {
+
+// The cartoon of a 32 × 32 picture, one colour left of column 16 and
+// another from it on; empty without a result.
+cv::Mat cartoonOfHalves(const cv::Scalar& left, const cv::Scalar& right) {
+    cv::Mat halves(32, 32, CV_8UC4, left);
+    halves(cv::Rect(16, 0, 16, 32)).setTo(right);
+    const ImageRef cartoon = ip().cartoonizeImageUsingOpenCV(ip().NSImageFromCVMat(halves));
+    return cartoon ? ip().cvMatFromNSImage(cartoon) : cv::Mat();
+}
+
+}  // namespace
+
+TEST(SketchEffects, CartoonSharpensByThreeBeforeItsEdges) {
+    // A grey step of 30 alone reads 120 in the Sobel, far below 300; the
+    // luminance sharpening by 3 overshoots it to 36 | 156 beside the step,
+    // which Canny marks.
+    const cv::Mat out = cartoonOfHalves(cv::Scalar(100, 100, 100, 255), cv::Scalar(130, 130, 130, 255));
+    ASSERT_FALSE(out.empty());
+    int black = 0;
+    for (int y = 0; y < 32; ++y) black += out.at<cv::Vec4b>(y, 16) == cv::Vec4b(0, 0, 0, 255) || out.at<cv::Vec4b>(y, 15) == cv::Vec4b(0, 0, 0, 255);
+    EXPECT_GT(black, 20);
+}
+
+TEST(SketchEffects, CartoonMeanShiftDrawsCloseColoursTogether) {
+    // Two halves of equal linear luma (no sharpening) whose colours lie 18
+    // apart, inside the colour window of 30, all within the spatial window
+    // of 20: the mean shift takes every pixel to their mean.
+    const cv::Mat out = cartoonOfHalves(cv::Scalar(128, 128, 128, 255), cv::Scalar(128, 126, 146, 255));
+    ASSERT_FALSE(out.empty());
+    for (int x : {0, 15, 16, 31}) {
+        const cv::Vec4b p = out.at<cv::Vec4b>(16, x);
+        EXPECT_NEAR(p[0], 128, 1) << x;
+        EXPECT_NEAR(p[1], 127, 1) << x;
+        EXPECT_NEAR(p[2], 137, 1) << x;
+    }
+}
+
 TEST(SketchEffects, ConvertToGrayByChannelCount) {
     const cv::Mat one(2, 2, CV_8UC1, cv::Scalar(40));
     cv::Mat dst;
@@ -171,12 +313,14 @@ TEST(PhotoEffects, MatrixLooks) {
     // Film grain: grey with a fourth byte of 255, never darker than the luma.
     const cv::Mat grain = ip().filmGrainConversion(grey);
     ASSERT_EQ(grain.type(), CV_8UC4);
-    grain.forEach<cv::Vec4b>([](const cv::Vec4b& p, const int*) {
-        EXPECT_EQ(p[0], p[1]);
-        EXPECT_EQ(p[1], p[2]);
-        EXPECT_EQ(p[3], 255);
-        EXPECT_GE(p[0], 120);
-    });
+    for (int y = 0; y < grain.rows; ++y)
+        for (int x = 0; x < grain.cols; ++x) {
+            const cv::Vec4b p = grain.at<cv::Vec4b>(y, x);
+            EXPECT_EQ(p[0], p[1]);
+            EXPECT_EQ(p[1], p[2]);
+            EXPECT_EQ(p[3], 255);
+            EXPECT_GE(p[0], 120);
+        }
     // Soft focus: a uniform picture stays but for the fourth byte.
     const cv::Mat soft = ip().softFocusConversion(grey);
     ASSERT_EQ(soft.type(), CV_8UC4);
@@ -191,6 +335,133 @@ TEST(PhotoEffects, MatrixLooks) {
         EXPECT_TRUE(ip().retroEffectConversion(bad).empty());
         EXPECT_TRUE(ip().filmGrainConversion(bad).empty());
         EXPECT_TRUE(ip().softFocusConversion(bad).empty());
+    }
+}
+
+namespace {
+
+double meanOfFirstChannel(const cv::Mat& m) {
+    std::vector<cv::Mat> planes;
+    cv::split(m, planes);
+    return cv::mean(planes[0])[0];
+}
+
+// The third byte minus the first, on average.
+double meanRedMinusBlue(const cv::Mat& m) {
+    std::vector<cv::Mat> planes;
+    cv::split(m, planes);
+    cv::Mat difference;
+    cv::subtract(planes[2], planes[0], difference, cv::noArray(), CV_32F);
+    return cv::mean(difference)[0];
+}
+
+// The noisy looks on a 64 × 64 picture of one colour, from a seeded
+// generator: a statistic of the result worked out from the formula.
+struct NoiseLookCase {
+    const char* name;
+    cv::Mat (ImageProcessing::*effect)(cv::Mat);
+    cv::Scalar colour;
+    int type;
+    double (*measure)(const cv::Mat&);
+    double want;
+};
+using testing_support::PrintTo;
+
+class NoiseLooks : public testing::TestWithParam<NoiseLookCase> {};
+
+}  // namespace
+
+TEST_P(NoiseLooks, GiveTheStatisticOfTheirFormula) {
+    const NoiseLookCase& c = GetParam();
+    cv::theRNG().state = 2024;
+    const cv::Mat out = (ip().*c.effect)(cv::Mat(64, 64, CV_8UC3, c.colour));
+    ASSERT_EQ(out.type(), c.type);
+    EXPECT_NEAR(c.measure(out), c.want, 1.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoiseLooks,
+    testing::Values(
+        // Grey 80 has luma 80 and neutral chroma. The noise N has mean 150
+        // (its blur keeps the mean and leaves a variance of about 165):
+        // Y = 1.7·80 + N − 128 = 8 + N, mean 158; then Y·Y/255, whose mean is
+        // (158² + 165)/255 = 98.5.
+        NoiseLookCase{"RetroBrightensByItsNoiseAndSquares", &ImageProcessing::retroEffectConversion,
+                      cv::Scalar::all(80), CV_8UC3, meanOfFirstChannel, 98.5},
+        // Both chroma channels halve their distance from 128; the conversion
+        // back makes the third byte minus the first 1.403·ΔCr − 1.773·ΔCb, so
+        // that difference halves too, whatever the luma does: 60 becomes 30.
+        NoiseLookCase{"RetroMovesChromaHalfwayToNeutral", &ImageProcessing::retroEffectConversion,
+                      cv::Scalar(60, 60, 120), CV_8UC3, meanRedMinusBlue, 30},
+        // Uniform noise 0..254 has mean 127, its blur too: 100 + 0.3·127 = 138.1.
+        NoiseLookCase{"FilmGrainAddsThreeTenthsOfItsNoise", &ImageProcessing::filmGrainConversion,
+                      cv::Scalar::all(100), CV_8UC4, meanOfFirstChannel, 138.1}),
+    [](const testing::TestParamInfo<NoiseLookCase>& info) { return std::string(info.param.name); });
+
+TEST(PhotoEffects, SoftFocusMixesSixTenthsOfItsBlur) {
+    // A one-pixel checkerboard of 0 and 200 blurs (σ 25) to 100 everywhere:
+    // 0.6·100 + 0.4·0 = 60 on the dark squares, 0.6·100 + 0.4·200 = 140 on the light.
+    cv::Mat board(32, 32, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            if ((x + y) % 2) board.at<cv::Vec4b>(y, x) = cv::Vec4b(200, 200, 200, 255);
+    const cv::Mat soft = ip().softFocusConversion(board);
+    ASSERT_EQ(soft.type(), CV_8UC4);
+    for (auto [x, y] : {std::pair{0, 0}, {16, 16}, {1, 0}, {16, 17}}) {
+        const int want = (x + y) % 2 ? 140 : 60;
+        EXPECT_NEAR(soft.at<cv::Vec4b>(y, x)[0], want, 1) << x << "," << y;
+        EXPECT_EQ(soft.at<cv::Vec4b>(y, x)[3], 255);
+    }
+}
+
+TEST(PhotoEffects, SoftFocusBlurHasSigmaTwentyFive) {
+    // Black left of column 100, 200 from it on: the blur is 200 times the
+    // Gaussian's share right of the edge, then 0.6·blur + 0.4·picture.
+    cv::Mat edge(8, 200, CV_8UC4, cv::Scalar(0, 0, 0, 255));
+    edge.colRange(100, 200).setTo(cv::Scalar(200, 200, 200, 255));
+    const cv::Mat soft = ip().softFocusConversion(edge);
+    ASSERT_EQ(soft.type(), CV_8UC4);
+    for (int x : {80, 95, 99, 100, 105, 120}) {
+        const double blur = std::round(200 * gaussianShareRightOf(x, 100, 25));
+        EXPECT_NEAR(soft.at<cv::Vec4b>(4, x)[1], 0.6 * blur + 0.4 * (x >= 100 ? 200 : 0), 1.5) << x;
+    }
+}
+
+TEST(PhotoEffects, GaussianBlurOfAnEdgeHasSigmaFive) {
+    const ImageRef edge = ip().NSImageFromCVMat(stepEdge(CV_8UC4));
+    const ImageRef blurred = ip().blurImageGaussian(edge);
+    ASSERT_TRUE(blurred);
+    const cv::Mat m = ip().cvMatFromNSImage(blurred);
+    for (int x = 18; x <= 30; x += 2)
+        EXPECT_NEAR(m.at<cv::Vec4b>(4, x)[1], 255 * gaussianShareRightOf(x, 24, 5), 1) << x;
+}
+
+TEST(PhotoEffects, HdrClipLimitIsAFifthOfTheAmount) {
+    // A dull grey picture (values 100..120). Without a clip (amount 0) or at
+    // the limit of 40 (amount 200) each tile is equalised over the full
+    // range; at amount 25 (limit 5, at most a pixel and a quarter a bin in
+    // an 8 × 8 tile) and 50 (limit 10) it is spread much less.
+    cv::Mat dull(64, 64, CV_8UC4);
+    cv::RNG(5).fill(dull, cv::RNG::UNIFORM, 100, 121);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            cv::Vec4b& p = dull.at<cv::Vec4b>(y, x);
+            p = cv::Vec4b(p[0], p[0], p[0], 255);
+        }
+    const ImageRef picture = ip().NSImageFromCVMat(dull);
+    struct Case {
+        int amount;
+        double least, most;  // the spread (standard deviation) of the result
+    } cases[] = {{0, 60, 90}, {25, 20, 32}, {50, 36, 50}, {200, 60, 90}};
+    for (const Case& c : cases) {
+        const ImageRef hdr = ip().applyHDRalgoUsingOpenCv(picture, c.amount);
+        ASSERT_TRUE(hdr) << c.amount;
+        std::vector<cv::Mat> planes;
+        cv::split(ip().cvMatFromNSImage(hdr), planes);
+        cv::Scalar mean, spread;
+        cv::meanStdDev(planes[0], mean, spread);
+        EXPECT_GE(spread[0], c.least) << c.amount;
+        EXPECT_LE(spread[0], c.most) << c.amount;
     }
 }
 
@@ -212,7 +483,9 @@ TEST(PhotoEffects, ImageLooks) {
         const ImageRef hdr = ip().applyHDRalgoUsingOpenCv(noise, amount);
         ASSERT_TRUE(hdr) << amount;
         EXPECT_EQ(hdr->size(), Size(40, 30));
-        EXPECT_EQ(hdr->bitmap(), ip().clarityFilter(noise, amount)->bitmap());
+        const ImageRef clarity = ip().clarityFilter(noise, amount);
+        ASSERT_TRUE(clarity) << amount;
+        EXPECT_EQ(hdr->bitmap(), clarity->bitmap());
     }
     for (const ImageRef& bad : {ImageRef(), noPixels()}) {
         EXPECT_FALSE(ip().blacknWhiteImage(bad));
@@ -255,10 +528,13 @@ TEST(FilterImageEffects, RescaleAboutTheOrigin) {
     m(cv::Rect(0, 20, 20, 20)).setTo(cv::Scalar(0, 0, 255, 255));
     const ImageRef source = ip().NSImageFromCVMat(m);
     const ImageRef same = ip().scaleImageWithCenter(source, 1);
+    ASSERT_TRUE(same);
     EXPECT_EQ(same->bitmap(), source->bitmap());
     const ImageRef up = ip().scaleImageWithCenter(source, 2);
+    ASSERT_TRUE(up);
     for (auto [x, y] : {std::pair{5, 5}, {34, 5}, {5, 34}, {34, 34}}) EXPECT_EQ(pixelAt(*up, x, y), (Rgba{0, 0, 255, 255}));
     const ImageRef down = ip().scaleImageWithCenter(source, 0.5f);
+    ASSERT_TRUE(down);
     EXPECT_EQ(pixelAt(*down, 5, 25), (Rgba{255, 0, 0, 255}));   // the reduced picture, bottom left
     EXPECT_EQ(pixelAt(*down, 5, 35), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(pixelAt(*down, 30, 10).a, 0);                      // clear elsewhere
@@ -274,15 +550,51 @@ TEST(FilterImageEffects, GradientOverWhite) {
     const Rgba centre = pixelAt(*ga, 30, 19);  // half a pixel off the centre
     EXPECT_GT(centre.r, 250);
     EXPECT_LT(centre.b, 60);
-    // Outer radius 70 − 50 = 20: beyond it the half-clear outer colour over white.
-    const Rgba far = pixelAt(*ga, 0, 0);
-    EXPECT_EQ(far.a, 255);
-    EXPECT_GT(far.r, 100);
-    EXPECT_EQ(far.b, 255);
+    // Outer radius 70 − 50 = 20: beyond it the half-clear blue, drawn over
+    // the white picture: 255·(1 − 0.5) in red and green. The pixel centred
+    // at (54.5, 20.5) is 24.5 from the centre, already past it.
+    for (auto [x, y] : {std::pair{0, 0}, {54, 19}}) {
+        const Rgba far = pixelAt(*ga, x, y);
+        EXPECT_EQ(far.a, 255);
+        EXPECT_NEAR(far.r, 127.5, 1) << x;
+        EXPECT_NEAR(far.g, 127.5, 1) << x;
+        EXPECT_EQ(far.b, 255);
+    }
     // A radius under 50 is an outer radius of 0: the outer colour everywhere.
     const ImageRef small = ip().createGradientImage(a, 0, {30, 20}, 20, inner, Color::black(), 0);
     ASSERT_TRUE(small);
     EXPECT_EQ(pixelAt(*small, 30, 19), (Rgba{0, 0, 0, 255}));
+}
+
+TEST(FilterImageEffects, ZoomBlurStreaksByTheAmountUnscaled) {
+    // A white column at x = 30 on black, the centre far to the left: each
+    // pixel averages the 10 pixels (the amount) on its left, so the column
+    // spreads over the 10 columns right of it at a tenth of its light.
+    ImageRef src = solidImage(80, 8, Color::black());
+    for (int y = 0; y < 8; ++y) src->bitmap().setPixelColor(30, y, Qt::white);
+    const ImageRef zoomed = ip().zoomblurImage(src, 10, {-100000, 4});
+    ASSERT_TRUE(zoomed);
+    const int tenth = int(std::lround(255 * platform::filters::srgbEncodeExact(0.1)));  // 89
+    for (int x : {32, 35, 38}) EXPECT_NEAR(pixelAt(*zoomed, x, 4).r, tenth, 12) << x;
+    for (int x : {28, 42, 50}) EXPECT_EQ(pixelAt(*zoomed, x, 4).r, 0) << x;
+}
+
+TEST(FilterImageEffects, MaskedBlurIsItsFilterWithTheRadiusAsGiven) {
+    const ImageRef noise = noiseImage(32, 16);
+    QImage ramp(32, 16, Image::kFormat);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) ramp.setPixelColor(x, y, QColor(8 * x, 8 * x, 8 * x));
+    const ImageRef mask = Image::fromQImage(ramp);
+    const ImageRef blurred = ip().blurrImage(noise, mask, 3);
+    ASSERT_TRUE(blurred);
+    using namespace platform::filters;
+    FilterRef filter = Filter::filterWithName("CIMaskedVariableBlur");
+    filter->setValue(FilterImage::imageWithImage(*noise), kCIInputImageKey);
+    filter->setValue(FilterImage::imageWithImage(*mask), "inputMask");
+    filter->setValue(3.0f, "inputRadius");
+    const ImageRef want = FilterContext().render(filter->outputImage(), platform::Rect(0, 0, 32, 16));
+    ASSERT_TRUE(want);
+    EXPECT_EQ(blurred->bitmap(), want->bitmap());
 }
 
 TEST(FilterImageEffects, MaskedBlurFollowsTheMask) {
@@ -292,6 +604,7 @@ TEST(FilterImageEffects, MaskedBlurFollowsTheMask) {
     ASSERT_TRUE(none);
     EXPECT_EQ(none->bitmap(), noise->bitmap());
     const ImageRef all = ip().blurrImage(noise, solidImage(32, 16, Color::white()), 8);
+    ASSERT_TRUE(all);
     EXPECT_NE(pixelAt(*all, 16, 8), pixelAt(*noise, 16, 8));
 }
 
@@ -332,6 +645,38 @@ TEST(ShockFilter, PropertiesOfTheFilter) {
     EXPECT_EQ(three->size(), Size(16, 12));
     EXPECT_FALSE(ip().applyCoherenceFilterUsingOpencv(nullptr));
     EXPECT_FALSE(ip().applyCoherenceFilterUsingOpencv(noPixels()));
+}
+
+TEST(ShockFilter, ErodesBelowTheEdgeAndDilatesAboveIt) {
+    // A soft vertical edge 50, 100, 150, 200 (columns 19..22). The first
+    // eigenvector (channels 2 and 3) points across it, (±1, 0), so
+    // g = Gxx: positive on the dark knee (column 20), which takes the
+    // erosion (50), negative on the light one (column 21), which takes the
+    // dilation (200). Blend 1 takes the choice, blend 0.5 half of it.
+    cv::Mat ramp(16, 40, CV_8UC3, cv::Scalar::all(50));
+    ramp.col(20).setTo(cv::Scalar::all(100));
+    ramp.col(21).setTo(cv::Scalar::all(150));
+    ramp.colRange(22, 40).setTo(cv::Scalar::all(200));
+    struct Case {
+        float blend;
+        int dark, light;
+    } cases[] = {{1, 50, 200}, {0.5f, 75, 175}, {0, 100, 150}};
+    for (const Case& c : cases) {
+        const cv::Mat out = CoherenceShockFilter(ramp, 11, 11, 1, c.blend);
+        ASSERT_EQ(out.type(), CV_8UC3);
+        EXPECT_EQ(out.at<cv::Vec3b>(8, 20), cv::Vec3b::all(uchar(c.dark))) << c.blend;
+        EXPECT_EQ(out.at<cv::Vec3b>(8, 21), cv::Vec3b::all(uchar(c.light))) << c.blend;
+        EXPECT_EQ(out.at<cv::Vec3b>(8, 5), cv::Vec3b::all(50)) << c.blend;
+        EXPECT_EQ(out.at<cv::Vec3b>(8, 35), cv::Vec3b::all(200)) << c.blend;
+    }
+    // The picture operation runs it with sigma 11, block 11, 3 turns and blend 0.5.
+    cv::Mat four;
+    cv::cvtColor(ramp, four, cv::COLOR_BGR2BGRA);
+    const ImageRef picture = ip().applyCoherenceFilterUsingOpencv(ip().NSImageFromCVMat(four));
+    ASSERT_TRUE(picture);
+    cv::Mat three;
+    cv::cvtColor(ip().cvMatFromNSImage(picture), three, cv::COLOR_BGRA2BGR);
+    EXPECT_EQ(cv::norm(three, CoherenceShockFilter(ramp, 11, 11, 3, 0.5f), cv::NORM_INF), 0);
 }
 
 TEST(ShockFilter, FileDriverReportsFailures) {
@@ -382,15 +727,47 @@ TEST(TwirlEffects, TwirlTurnsOnlyInsideItsCircle) {
     EXPECT_FALSE(ip().twirilEffect(nullptr));
 }
 
+TEST(TwirlEffects, TurnFallsFromAThirdOfPiAtTheCentre) {
+    // Bytes 10·column and 10·row: the bilinear read gives the sample point
+    // itself, ten times, truncated. 20 × 20: R = 10 about (10, 10).
+    cv::Mat ramp(20, 20, CV_8UC4);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x) ramp.at<cv::Vec4b>(y, x) = cv::Vec4b(uchar(10 * x), uchar(10 * y), 0, 255);
+    const ImageRef twirled = ip().twirilEffect(ip().NSImageFromCVMat(ramp));
+    ASSERT_TRUE(twirled);
+    const cv::Mat d = ip().cvMatFromNSImage(twirled);
+    struct Case {
+        int row, col;
+        int x10, y10;
+    } cases[] = {
+        // (15, 10): r = 5, turned by (10 − 5)·(π/3)/10 = π/6 to (14.33, 12.5).
+        {10, 15, 143, 125},
+        // (10, 4): r = 6, at −π/2 + 0.4189 to (12.44, 4.52).
+        {4, 10, 124, 45},
+        // Outside the circle: the pixel itself.
+        {1, 1, 10, 10},
+    };
+    for (const Case& c : cases) {
+        const cv::Vec4b p = d.at<cv::Vec4b>(c.row, c.col);
+        EXPECT_EQ(p[0], c.x10) << c.row << "," << c.col;
+        EXPECT_EQ(p[1], c.y10) << c.row << "," << c.col;
+    }
+}
+
 TEST(TwirlEffects, CrossFadeOverlayAndClone) {
     const ImageRef a = noiseImage(8, 6), b = solidImage(8, 6, Color::fromRGBA8(10, 20, 30));
-    EXPECT_EQ(ip().vignettewithMaskImage(a, b, 0)->bitmap(), a->bitmap());
-    EXPECT_EQ(ip().vignettewithMaskImage(a, b, 1)->bitmap(), b->bitmap());
+    const ImageRef first = ip().vignettewithMaskImage(a, b, 0), second = ip().vignettewithMaskImage(a, b, 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->bitmap(), a->bitmap());
+    EXPECT_EQ(second->bitmap(), b->bitmap());
     EXPECT_FALSE(ip().vignettewithMaskImage(a, solidImage(7, 6, Color::white()), 0.5f));  // sizes differ
     EXPECT_FALSE(ip().vignettewithMaskImage(a, nullptr, 0.5f));
-    EXPECT_EQ(ip().addOverlayToimage(a, a)->bitmap(), a->bitmap());
-    EXPECT_EQ(ip().addOverlayToimage(a, b)->bitmap(), b->bitmap());
+    const ImageRef onItself = ip().addOverlayToimage(a, a), whole = ip().addOverlayToimage(a, b);
+    ASSERT_TRUE(onItself && whole);
+    EXPECT_EQ(onItself->bitmap(), a->bitmap());
+    EXPECT_EQ(whole->bitmap(), b->bitmap());
     const ImageRef corner = ip().addOverlayToimage(a, solidImage(3, 2, Color::white()));
+    ASSERT_TRUE(corner);
     EXPECT_EQ(pixelAt(*corner, 2, 1), (Rgba{255, 255, 255, 255}));  // the top-left corner
     EXPECT_EQ(pixelAt(*corner, 3, 1), pixelAt(*a, 3, 1));
     EXPECT_FALSE(ip().addOverlayToimage(a, solidImage(9, 2, Color::white())));  // larger than the image

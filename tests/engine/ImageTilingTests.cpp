@@ -119,8 +119,31 @@ TEST(ImageTiling, MirroredBorder) {
     EXPECT_TRUE(samePixels(*plain, *picture));
     const ImageRef noPixels = std::make_shared<Image>();
     EXPECT_EQ(U().addBorderToImage(noPixels, 5), noPixels);
-    for (int b : {-1, 26, 1000}) EXPECT_FALSE(U().addBorderToImage(picture, b)) << b;
-    EXPECT_TRUE(U().addBorderToImage(picture, 25));
+    for (int b : {-1, 51, 1000}) EXPECT_FALSE(U().addBorderToImage(picture, b)) << b;
+    for (int b : {25, 26, 50}) EXPECT_TRUE(U().addBorderToImage(picture, b)) << b;
+}
+
+TEST(ImageTiling, MirroredBorderWiderThanHalfThePicture) {
+    // A border of 4 on 12 × 6 points: the top and bottom strips (4 of the 6
+    // rows each) overlap in the picture, each a mirror of its own edge.
+    const ImageRef picture = gradientImage(12, 6);
+    const ImageRef bordered = U().addBorderToImage(picture, 4);
+    ASSERT_TRUE(bordered);
+    EXPECT_EQ(bordered->size(), Size(20, 14));
+    for (int k = 0; k < 4; ++k) {
+        const std::string at = std::to_string(k);
+        expectNear(pixelAt(*bordered, 9, k), {10, 2 * (3 - k), 77, 255}, "top row " + at);           // picture row 3 − k
+        expectNear(pixelAt(*bordered, 9, 10 + k), {10, 2 * (5 - k), 77, 255}, "bottom row " + at);   // row 5 − k
+        expectNear(pixelAt(*bordered, k, 6), {2 * (3 - k), 4, 77, 255}, "left column " + at);        // column 3 − k
+        expectNear(pixelAt(*bordered, 16 + k, 6), {2 * (11 - k), 4, 77, 255}, "right column " + at); // column 11 − k
+    }
+    EXPECT_EQ(pixelAt(*bordered, 3, 3).a, 0);  // a corner
+    // The widest border is the shorter side: the top strip is the whole picture upside down.
+    const ImageRef widest = U().addBorderToImage(picture, 6);
+    ASSERT_TRUE(widest);
+    EXPECT_EQ(widest->size(), Size(24, 18));
+    for (int k = 0; k < 6; ++k) expectNear(pixelAt(*widest, 6, k), {0, 2 * (5 - k), 77, 255}, "row " + std::to_string(k));
+    EXPECT_FALSE(U().addBorderToImage(picture, 7));
 }
 
 TEST(ImageTiling, Mirrors) {

@@ -43,6 +43,11 @@ TEST(ViewUtilities, DeleteOneFileOnly) {
     EXPECT_FALSE(U().deleteFileAtPath(file));  // already gone
     EXPECT_FALSE(U().deleteFileAtPath(dir));   // a folder is not a file
     EXPECT_TRUE(fs::exists(dir + "/inside.txt"));
+    const std::string empty = folder + "/empty-dir";  // not even an empty one
+    fs::create_directory(empty);
+    EXPECT_FALSE(U().deleteFileAtPath(empty));
+    EXPECT_TRUE(fs::is_directory(empty));
+    fs::remove(empty);
     EXPECT_FALSE(U().deleteFileAtPath(""));
     // A link goes, what it points at stays.
     const std::string link = folder + "/link";
@@ -180,6 +185,13 @@ TEST(ViewUtilities, JsonText) {
         {{{"q", std::string("say \"hi\"\\\n")}}, R"({"q":"say \"hi\"\\\n"})"},
         {{{"k\"ey", 0.5}, {"tab", std::string("\t\x01")}}, R"({"k\"ey":0.5,"tab":"\t\u0001"})"},
         {{{"n", std::numeric_limits<double>::quiet_NaN()}, {"big", 1e30}}, R"({"n":null,"big":1e+30})"},
+        // UTF-8 passes as it is; each byte of no well-formed sequence is replaced.
+        {{{"caf\xc3\xa9", std::string("\xe2\x82\xac \xf0\x9f\x99\x82")}}, "{\"caf\xc3\xa9\":\"\xe2\x82\xac \xf0\x9f\x99\x82\"}"},
+        {{{"latin1", std::string("caf\xe9")}}, R"({"latin1":"caf\ufffd"})"},
+        {{{"cut", std::string("a\xc3")}, {"stray", std::string("\x80" "b")}}, R"({"cut":"a\ufffd","stray":"\ufffdb"})"},
+        {{{"overlong", std::string("\xc0\xaf")}, {"surrogate", std::string("\xed\xa0\x80")}},
+         R"({"overlong":"\ufffd\ufffd","surrogate":"\ufffd\ufffd\ufffd"})"},
+        {{{"past", std::string("\xf4\x90\x80\x80")}, {"\xff", 1.0}}, R"({"past":"\ufffd\ufffd\ufffd\ufffd","\ufffd":1})"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utils::getJSONFromDict(c.dict), c.want);
 }

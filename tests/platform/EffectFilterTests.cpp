@@ -145,23 +145,31 @@ TEST(EffectFilters, NeutralSettingsLeaveThePictureAlone) {
 TEST(EffectFilters, ColourLooks) {
     const ImageRef grey = solidImage(4, 4, Color::gray(0.5));
     // Sepia warms a grey: red above green above blue.
-    const Rgba sepia = pixelAt(*run("CISepiaTone", grey), 1, 1);
+    const ImageRef sepiaImage = run("CISepiaTone", grey);
+    ASSERT_TRUE(sepiaImage);
+    const Rgba sepia = pixelAt(*sepiaImage, 1, 1);
     EXPECT_GT(sepia.r, sepia.g);
     EXPECT_GT(sepia.g, sepia.b);
     // Vibrance leaves greys and lifts a dull colour more than a vivid one.
-    EXPECT_EQ(pixelAt(*run("CIVibrance", grey, {{"inputAmount", 1.0}}), 1, 1), pixelAt(*grey, 1, 1));
+    const ImageRef vibrantGrey = run("CIVibrance", grey, {{"inputAmount", 1.0}});
+    ASSERT_TRUE(vibrantGrey);
+    EXPECT_EQ(pixelAt(*vibrantGrey, 1, 1), pixelAt(*grey, 1, 1));
     auto spread = [](Rgba p) { return std::max({p.r, p.g, p.b}) - std::min({p.r, p.g, p.b}); };
     const ImageRef dull = solidImage(4, 4, Color(0.6, 0.5, 0.5)), vivid = solidImage(4, 4, Color(1, 0, 0));
-    const int dullGain = spread(pixelAt(*run("CIVibrance", dull, {{"inputAmount", 1.0}}), 0, 0)) - spread(pixelAt(*dull, 0, 0));
-    const int vividGain = spread(pixelAt(*run("CIVibrance", vivid, {{"inputAmount", 1.0}}), 0, 0)) - spread(pixelAt(*vivid, 0, 0));
+    const ImageRef dullOut = run("CIVibrance", dull, {{"inputAmount", 1.0}});
+    const ImageRef vividOut = run("CIVibrance", vivid, {{"inputAmount", 1.0}});
+    ASSERT_TRUE(dullOut && vividOut);
+    const int dullGain = spread(pixelAt(*dullOut, 0, 0)) - spread(pixelAt(*dull, 0, 0));
+    const int vividGain = spread(pixelAt(*vividOut, 0, 0)) - spread(pixelAt(*vivid, 0, 0));
     EXPECT_GT(dullGain, 0);
     EXPECT_GT(dullGain, vividGain);
     // The white point takes white to the colour and leaves black.
     const Color tint = Color::fromRGBA8(212, 235, 200);
-    EXPECT_EQ(pixelAt(*run("CIWhitePointAdjust", solidImage(2, 2, Color::white()), {{"inputColor", tint}}), 0, 0),
-              (Rgba{212, 235, 200, 255}));
-    EXPECT_EQ(pixelAt(*run("CIWhitePointAdjust", solidImage(2, 2, Color::black()), {{"inputColor", tint}}), 0, 0),
-              (Rgba{0, 0, 0, 255}));
+    const ImageRef tintedWhite = run("CIWhitePointAdjust", solidImage(2, 2, Color::white()), {{"inputColor", tint}});
+    const ImageRef tintedBlack = run("CIWhitePointAdjust", solidImage(2, 2, Color::black()), {{"inputColor", tint}});
+    ASSERT_TRUE(tintedWhite && tintedBlack);
+    EXPECT_EQ(pixelAt(*tintedWhite, 0, 0), (Rgba{212, 235, 200, 255}));
+    EXPECT_EQ(pixelAt(*tintedBlack, 0, 0), (Rgba{0, 0, 0, 255}));
 }
 
 TEST(EffectFilters, ToneCurveIsAMonotoneSplineThroughItsPoints) {
@@ -181,8 +189,10 @@ TEST(EffectFilters, ToneCurveIsAMonotoneSplineThroughItsPoints) {
     EXPECT_NEAR(toneCurveAt(moved, 0.5), 0.5, 1e-12);
     // Through the filter: the S curve darkens a dark grey and brightens a light one.
     const Vector p1{0.25, 0.15}, p3{0.75, 0.85};
-    const Rgba dark = pixelAt(*run("CIToneCurve", solidImage(2, 2, Color::gray(0.25)), {{"inputPoint1", p1}}), 0, 0);
-    const Rgba light = pixelAt(*run("CIToneCurve", solidImage(2, 2, Color::gray(0.75)), {{"inputPoint3", p3}}), 0, 0);
+    const ImageRef darkImage = run("CIToneCurve", solidImage(2, 2, Color::gray(0.25)), {{"inputPoint1", p1}});
+    const ImageRef lightImage = run("CIToneCurve", solidImage(2, 2, Color::gray(0.75)), {{"inputPoint3", p3}});
+    ASSERT_TRUE(darkImage && lightImage);
+    const Rgba dark = pixelAt(*darkImage, 0, 0), light = pixelAt(*lightImage, 0, 0);
     EXPECT_NEAR(dark.r, 0.15 * 255, 1.5);
     EXPECT_NEAR(light.r, 0.85 * 255, 1.5);
 }
@@ -191,19 +201,26 @@ TEST(EffectFilters, NeighbourhoodKernels) {
     const ImageRef flat = solidImage(16, 8, Color(0.3, 0.6, 0.2));
     const ImageRef step = stepImage(16, 8);
     // Edges: flat areas are black, a unit step is bright on both sides of it.
-    EXPECT_EQ(pixelAt(*run("CIEdges", flat), 8, 4), (Rgba{0, 0, 0, 255}));
+    const ImageRef flatEdges = run("CIEdges", flat);
+    ASSERT_TRUE(flatEdges);
+    EXPECT_EQ(pixelAt(*flatEdges, 8, 4), (Rgba{0, 0, 0, 255}));
     const ImageRef edges = run("CIEdges", step);
+    ASSERT_TRUE(edges);
     EXPECT_EQ(pixelAt(*edges, 2, 4).r, 0);
     EXPECT_GT(pixelAt(*edges, 7, 4).r, 200);
     EXPECT_GT(pixelAt(*edges, 8, 4).r, 200);
     // Luminance sharpening: flat stays, a step overshoots on both sides, greys stay grey.
-    EXPECT_LE(maxDifference(*run("CISharpenLuminance", flat), *flat), 1);
+    const ImageRef sharpFlat = run("CISharpenLuminance", flat);
+    ASSERT_TRUE(sharpFlat);
+    EXPECT_LE(maxDifference(*sharpFlat, *flat), 1);
     const ImageRef sharp = run("CISharpenLuminance", solidImage(16, 8, Color::gray(0.3)), {});
+    ASSERT_TRUE(sharp);
     EXPECT_LE(maxDifference(*sharp, *solidImage(16, 8, Color::gray(0.3))), 1);
     const ImageRef greySteps = solidImage(16, 8, Color::gray(0.2));
     for (int y = 0; y < 8; ++y)
         for (int x = 8; x < 16; ++x) greySteps->bitmap().setPixelColor(x, y, QColor(204, 204, 204));
     const ImageRef sharpened = run("CISharpenLuminance", greySteps, {{"inputSharpness", 2.0}});
+    ASSERT_TRUE(sharpened);
     const Rgba below = pixelAt(*sharpened, 7, 4), above = pixelAt(*sharpened, 8, 4);
     EXPECT_LT(below.r, 51);
     EXPECT_GT(above.r, 204);
@@ -212,7 +229,9 @@ TEST(EffectFilters, NeighbourhoodKernels) {
     const ImageRef mask = stepImage(16, 8);
     const ImageRef noise = noiseImage(16, 8);
     const ImageRef blurred = run("CIMaskedVariableBlur", noise, {{"inputMask", pixelsOf(mask)}, {"inputRadius", 3.0}});
+    ASSERT_TRUE(blurred);
     const ImageRef full = run("CIGaussianBlur", noise, {{"inputRadius", 3.0}});
+    ASSERT_TRUE(full);
     for (int y = 0; y < 8; ++y) {
         EXPECT_EQ(pixelAt(*blurred, 1, y), pixelAt(*noise, 1, y));
         const Rgba b = pixelAt(*blurred, 12, y), f = pixelAt(*full, 12, y);
@@ -235,6 +254,7 @@ TEST(EffectFilters, Distortions) {
         for (int x = 0; x < 32; ++x) ramp->bitmap().setPixelColor(x, y, QColor(x * 8, x * 8, x * 8));
     const ImageRef noise = noiseImage(32, 32);
     const ImageRef glass = run("CIGlassDistortion", noise, {{"inputTexture", pixelsOf(ramp)}, {"inputCenter", Vector{0, 0}}});
+    ASSERT_TRUE(glass);
     EXPECT_GT(maxDifference(*glass, *noise), 10);
 }
 
@@ -253,6 +273,7 @@ TEST(EffectFilters, LanczosScalesAboutTheOrigin) {
         ASSERT_TRUE(out) << c.scale;
         EXPECT_EQ(out->extent(), c.extent) << c.scale << " " << c.aspect;
         const ImageRef px = FilterContext().render(out, out->extent());
+        ASSERT_TRUE(px);
         const Rgba mid = pixelAt(*px, px->pixelsWide() / 2, px->pixelsHigh() / 2);
         EXPECT_NEAR(mid.g, 102, 1);
     }
@@ -287,6 +308,7 @@ TEST(EffectFilters, SeparableBlendModesOnStraightColour) {
 TEST(EffectFilters, BlendAndCompositingRenders) {
     const ImageRef backdrop = noiseImage(8, 6, 5);
     const FilterImageRef bg = pixelsOf(backdrop);
+    ASSERT_TRUE(bg);
     auto blend = [&](const char* name, const ImageRef& source) {
         FilterRef f = Filter::filterWithName(name);
         f->setValue(pixelsOf(source), kCIInputImageKey);

@@ -71,10 +71,13 @@ TEST(FilterImage, RendersAreYUpAndClearOutsideTheExtent) {
     ImageRef img = testing_support::solidImage(3, 2, Color::white());
     img->bitmap().setPixelColor(0, 0, Qt::red);  // top-left pixel: filter (0, 1)
     FilterImageRef fi = FilterImage::imageWithImage(*img);
+    ASSERT_TRUE(fi);
     EXPECT_EQ(fi->extent(), Rect(0, 0, 3, 2));
     ImageRef topLeft = render(fi, Rect(0, 1, 1, 1));
+    ASSERT_TRUE(topLeft);
     EXPECT_EQ(pixelAt(*topLeft, 0, 0), (Rgba{255, 0, 0, 255}));
     ImageRef beyond = render(fi, Rect(2, 0, 2, 1));
+    ASSERT_TRUE(beyond);
     EXPECT_EQ(pixelAt(*beyond, 0, 0), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(pixelAt(*beyond, 1, 0), (Rgba{0, 0, 0, 0}));
     EXPECT_FALSE(render(fi, Rect(0, 0, 0, 5)));
@@ -85,6 +88,7 @@ TEST(FilterImage, ClampExtendsEdgesWithoutEnd) {
     ImageRef img = testing_support::solidImage(2, 2, Color::white());
     img->bitmap().setPixelColor(0, 1, Qt::blue);  // bottom-left: filter (0, 0)
     FilterImageRef clamped = applyFilter("CIAffineClamp", FilterImage::imageWithImage(*img));
+    ASSERT_TRUE(clamped);
     EXPECT_TRUE(clamped->isInfinite());
     ImageRef out = render(clamped, Rect(-3, -3, 8, 8));
     ASSERT_TRUE(out);
@@ -92,6 +96,7 @@ TEST(FilterImage, ClampExtendsEdgesWithoutEnd) {
     EXPECT_EQ(pixelAt(*out, 7, 0), (Rgba{255, 255, 255, 255}));
     EXPECT_EQ(pixelAt(*out, 3, 5), (Rgba{0, 0, 255, 255}));    // the corner itself
     ImageRef far = render(clamped, Rect(-50, -40, 3, 2));       // nowhere near the picture
+    ASSERT_TRUE(far);
     EXPECT_EQ(pixelAt(*far, 2, 0), (Rgba{0, 0, 255, 255}));
 }
 
@@ -101,6 +106,7 @@ TEST(FilterImage, TransformScalesTheExtent) {
         FilterImage::imageWithImage(*img)->imageByApplyingTransform(AffineTransform::makeScale(0.5, 0.5));
     EXPECT_EQ(half->extent(), Rect(0, 0, 4, 2));
     ImageRef out = render(half, half->extent());
+    ASSERT_TRUE(out);
     EXPECT_EQ(out->size(), Size(4, 2));
     EXPECT_EQ(pixelAt(*out, 1, 1), (Rgba{0, 255, 0, 255}));
 }
@@ -123,6 +129,7 @@ TEST(FilterImage, TransformsReadBilinearlyInLinearLight) {
           AffineTransform::makeTranslation(0.3, -0.7).concat(AffineTransform::makeScale(1.5, 0.75)),
           AffineTransform::makeRotation(0.4).concat(AffineTransform::makeScale(1.3, 1.3))}) {
         const FilterImageRef moved = FilterImage::imageWithImage(*src)->imageByApplyingTransform(t);
+        ASSERT_TRUE(moved);
         const PixelRect r = PixelRect::enclosing(moved->extent()).insetBy(-1);
         ImageRef out = render(moved, r.rect());
         ASSERT_TRUE(out);
@@ -174,6 +181,7 @@ TEST(Filter, NumbersPastFloatRangeRenderWithoutFault) {
 // entry instead of reading outside their data.
 TEST(Filter, NaNColoursAndPositionsRenderWithoutFault) {
     const FilterImageRef black = FilterImage::imageWithImage(*testing_support::solidImage(4, 4, Color::black()));
+    ASSERT_TRUE(black);
     auto with = [](const char* name, const FilterImageRef& input, const char* key, const FilterValue& value) {
         FilterRef f = Filter::filterWithName(name);
         f->setValue(input, kCIInputImageKey);
@@ -182,6 +190,7 @@ TEST(Filter, NaNColoursAndPositionsRenderWithoutFault) {
     };
     const double nan = std::nan("");
     const FilterImageRef unbounded = black->imageByClampingToExtent();
+    ASSERT_TRUE(unbounded);
     const FilterImageRef cases[] = {
         applyFilter("CIColorCube", with("CIColorControls", black, "inputSaturation", 1e39)),
         with("CIZoomBlur", black, "inputCenter", Vector{1e39, 0}),
@@ -284,7 +293,9 @@ TEST(FilterImage, GreyBitmapsRenderAndMaskAsTheirColourTwins) {
     const BitmapImage bitmap(grey);
     const FilterImageRef greyImage = FilterImage::imageWithBitmap(bitmap);
     const QImage colour = bitmap.toImageFormat();
-    EXPECT_EQ(render(greyImage, Rect(0, 0, 7, 5))->bitmap(), colour);
+    const ImageRef asColour = render(greyImage, Rect(0, 0, 7, 5));
+    ASSERT_TRUE(asColour);
+    EXPECT_EQ(asColour->bitmap(), colour);
     auto blended = [&](const FilterImageRef& mask) {
         FilterRef blend = Filter::filterWithName("CIBlendWithMask");
         blend->setValue(FilterImage::imageWithImage(*testing_support::solidImage(9, 5, Color(1, 0, 0))), kCIInputImageKey);
@@ -294,7 +305,9 @@ TEST(FilterImage, GreyBitmapsRenderAndMaskAsTheirColourTwins) {
         return render(blend->outputImage(), Rect(0, 0, 9, 5));
     };
     const ImageRef throughGrey = blended(greyImage);
-    EXPECT_EQ(throughGrey->bitmap(), blended(FilterImage::imageWithBitmap(BitmapImage(colour)))->bitmap());
+    const ImageRef throughColour = blended(FilterImage::imageWithBitmap(BitmapImage(colour)));
+    ASSERT_TRUE(throughGrey && throughColour);
+    EXPECT_EQ(throughGrey->bitmap(), throughColour->bitmap());
     EXPECT_EQ(pixelAt(*throughGrey, 8, 2), (Rgba{0, 0, 255, 255}));  // past the mask: the background
 }
 
@@ -366,6 +379,7 @@ TEST(Filter, DefaultsOfEveryFilter) {
 TEST(Filter, DefaultSettingsLeaveThePictureAlone) {
     ImageRef src = noiseImage(16, 12, true);
     FilterImageRef image = FilterImage::imageWithImage(*src);
+    ASSERT_TRUE(image);
     for (const char* name : {"CIColorControls", "CIHighlightShadowAdjust", "CITemperatureAndTint", "CIExposureAdjust",
                              "CIColorCube", "CIColorClamp"}) {
         ImageRef out = render(applyFilter(name, image), image->extent());
@@ -378,11 +392,16 @@ TEST(Filter, DefaultSettingsLeaveThePictureAlone) {
 // linear pixels. Both give the same, past the picture's edges too.
 TEST(ColorInvert, FromBytesAsFromLinearPixels) {
     const FilterImageRef source = FilterImage::imageWithImage(*noiseImage(9, 7, false));
+    ASSERT_TRUE(source);
     const AffineTransform step = AffineTransform::makeTranslation(1, 0);
-    const FilterImageRef fromBytes = applyFilter("CIColorInvert", source)->imageByApplyingTransform(step);
+    const FilterImageRef inverted = applyFilter("CIColorInvert", source);
+    ASSERT_TRUE(inverted);
+    const FilterImageRef fromBytes = inverted->imageByApplyingTransform(step);
     const FilterImageRef fromLinear = applyFilter("CIColorInvert", source->imageByApplyingTransform(step));
     const Rect around(-2, -2, 14, 11);
-    const QImage a = render(fromBytes, around)->bitmap(), b = render(fromLinear, around)->bitmap();
+    const ImageRef aImage = render(fromBytes, around), bImage = render(fromLinear, around);
+    ASSERT_TRUE(aImage && bImage);
+    const QImage a = aImage->bitmap(), b = bImage->bitmap();
     int worst = 0;
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < 4 * a.width(); ++x) worst = std::max(worst, std::abs(a.constScanLine(y)[x] - b.constScanLine(y)[x]));
@@ -395,7 +414,9 @@ TEST(ColorClamp, LimitsStraightColourAndAlpha) {
         FilterRef clamp = Filter::filterWithName("CIColorClamp");
         clamp->setValue(white, kCIInputImageKey);
         clamp->setValue(max, "inputMaxComponents");
-        return pixelAt(*render(clamp->outputImage(), Rect(0, 0, 2, 2)), 1, 1);
+        const ImageRef out = render(clamp->outputImage(), Rect(0, 0, 2, 2));
+        if (!out) ADD_FAILURE() << "no picture";
+        return out ? pixelAt(*out, 1, 1) : Rgba{-1, -1, -1, -1};
     };
     const int half = int(std::lround(255 * srgbEncodeExact(0.5)));
     EXPECT_EQ(clamped(Vector{0.5, 1, 1, 1}), (Rgba{half, 255, 255, 255}));
@@ -408,7 +429,9 @@ TEST(ColorCube, LooksUpEncodedColours) {
     cube->setValue(FilterImage::imageWithImage(*src), kCIInputImageKey);
     cube->setValue(64, "inputCubeDimension");
     cube->setValue(identityCube(64), "inputCubeData");
-    EXPECT_EQ(render(cube->outputImage(), Rect(0, 0, 20, 20))->bitmap(), src->bitmap());
+    const ImageRef identity = render(cube->outputImage(), Rect(0, 0, 20, 20));
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->bitmap(), src->bitmap());
 
     // A cube that maps everything to the grey 128/255 gives exactly 128.
     auto grey = std::make_shared<std::vector<float>>();
@@ -416,6 +439,7 @@ TEST(ColorCube, LooksUpEncodedColours) {
     cube->setValue(2, "inputCubeDimension");
     cube->setValue(FilterData(grey), "inputCubeData");
     ImageRef out = render(cube->outputImage(), Rect(0, 0, 20, 20));
+    ASSERT_TRUE(out);
     for (int y = 0; y < 20; y += 7)
         for (int x = 0; x < 20; x += 7) EXPECT_EQ(pixelAt(*out, x, y), (Rgba{128, 128, 128, 255}));
 
@@ -429,6 +453,7 @@ TEST(ColorInvert, InvertsEncodedBytesAndKeepsAlpha) {
     px.setPixelColor(1, 0, QColor(10, 20, 30));
     px.setPixelColor(2, 0, QColor(0, 0, 0, 0));
     ImageRef out = render(applyFilter("CIColorInvert", FilterImage::imageWithImage(*Image::fromQImage(px))), Rect(0, 0, 3, 1));
+    ASSERT_TRUE(out);
     EXPECT_EQ(pixelAt(*out, 0, 0), (Rgba{255, 127, 0, 255}));
     EXPECT_EQ(pixelAt(*out, 1, 0), (Rgba{245, 235, 225, 255}));
     EXPECT_EQ(pixelAt(*out, 2, 0), (Rgba{0, 0, 0, 0}));
@@ -458,6 +483,7 @@ TEST(ZoomAndVortex, CentreStaysAndOutsideTheRadiusIsUntouched) {
     zoom->setValue(Vector{20.5, 20.5}, "inputCenter");
     zoom->setValue(8, "inputAmount");
     ImageRef zoomed = render(zoom->outputImage(), Rect(0, 0, 40, 40));
+    ASSERT_TRUE(zoomed);
     EXPECT_EQ(pixelAt(*zoomed, 20, 19), pixelAt(*src, 20, 19));  // the centre pixel
     EXPECT_NE(pixelAt(*zoomed, 2, 2), pixelAt(*src, 2, 2));
 
@@ -466,6 +492,7 @@ TEST(ZoomAndVortex, CentreStaysAndOutsideTheRadiusIsUntouched) {
     vortex->setValue(Vector{10, 10}, "inputCenter");
     vortex->setValue(6, "inputRadius");
     ImageRef swirled = render(vortex->outputImage(), Rect(0, 0, 40, 40));
+    ASSERT_TRUE(swirled);
     EXPECT_EQ(pixelAt(*swirled, 30, 5), pixelAt(*src, 30, 5));
     EXPECT_NE(pixelAt(*swirled, 11, 29), pixelAt(*src, 11, 29));
 }
@@ -480,6 +507,7 @@ TEST(ZoomAndVortex, LongStreaksSpreadALineEvenly) {
     zoom->setValue(Vector{-100000, 4}, "inputCenter");
     zoom->setValue(20, "inputAmount");
     ImageRef out = render(zoom->outputImage(), Rect(0, 0, 80, 8));
+    ASSERT_TRUE(out);
     const int expected = int(std::lround(255 * srgbEncodeExact(1.0 / 20)));
     for (int x : {32, 38, 45}) EXPECT_NEAR(pixelAt(*out, x, 4).r, expected, 12) << x;
     for (int x : {25, 29, 53}) EXPECT_EQ(pixelAt(*out, x, 4).r, 0) << x;
@@ -493,6 +521,7 @@ TEST(Generators, ConstantColourAndRadialGradientByDistance) {
     ASSERT_TRUE(constant->outputImage());
     EXPECT_TRUE(constant->outputImage()->isInfinite());
     ImageRef red = render(constant->outputImage(), Rect(-1000, 5000, 3, 2));
+    ASSERT_TRUE(red);
     EXPECT_EQ(pixelAt(*red, 2, 1), (Rgba{255, 0, 0, 255}));
 
     FilterRef g = Filter::filterWithName("CIRadialGradient");
@@ -519,7 +548,9 @@ TEST(Generators, ConstantColourAndRadialGradientByDistance) {
     }
     g->setValue(6.0, "inputRadius0");
     g->setValue(2.0, "inputRadius1");
-    EXPECT_EQ(pixelAt(*render(g->outputImage(), Rect(0, 0, 40, 20)), 20, 9).a, 0);  // colours swap with the radii
+    const ImageRef swapped = render(g->outputImage(), Rect(0, 0, 40, 20));
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(pixelAt(*swapped, 20, 9).a, 0);  // colours swap with the radii
 }
 
 // An accumulator takes renders whole or within a dirty rectangle, and an
@@ -535,11 +566,13 @@ TEST(ImageAccumulator, DirtyRectanglesAndSnapshots) {
     white->setValue(Color::white(), "inputColor");
     acc->setImage(white->outputImage());
     FilterImageRef before = acc->image();
+    ASSERT_TRUE(before);
     EXPECT_EQ(before->extent(), Rect(0, 0, 8, 6));
 
     FilterRef black = Filter::filterWithName("CIConstantColorGenerator");
     acc->setImage(black->outputImage(), Rect(2, 1, 3, 2));
     ImageRef now = render(acc->image(), acc->extent()), then = render(before, acc->extent());
+    ASSERT_TRUE(now && then);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 8; ++x) {
             const bool inside = x >= 2 && x < 5 && y >= 1 && y < 3;
@@ -552,8 +585,12 @@ TEST(ImageAccumulator, DirtyRectanglesAndSnapshots) {
     over->setValue(acc->image(), kCIInputImageKey);
     over->setValue(white->outputImage(), kCIInputBackgroundImageKey);
     acc->setImage(over->outputImage(), Rect(0, 0, 100, 100));
-    EXPECT_EQ(pixelAt(*render(acc->image(), acc->extent()), 3, 3), (Rgba{0, 0, 0, 255}));
+    const ImageRef overItself = render(acc->image(), acc->extent());
+    ASSERT_TRUE(overItself);
+    EXPECT_EQ(pixelAt(*overItself, 3, 3), (Rgba{0, 0, 0, 255}));
     acc->setImage(nullptr, Rect(NAN, 0, 1, 1));  // nothing happens
     acc->clear();
-    EXPECT_EQ(pixelAt(*render(acc->image(), acc->extent()), 3, 3).a, 0);
+    const ImageRef cleared = render(acc->image(), acc->extent());
+    ASSERT_TRUE(cleared);
+    EXPECT_EQ(pixelAt(*cleared, 3, 3).a, 0);
 }

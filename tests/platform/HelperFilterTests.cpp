@@ -136,6 +136,7 @@ TEST(HelperFilters, BoxBlurAveragesASquare) {
     dot.fill(Qt::transparent);
     dot.setPixelColor(3, 3, Qt::white);
     const FilterImageRef out = withNumbers("CIBoxBlur", filterImage(Image::fromQImage(dot)), {{"inputRadius", 1}});
+    ASSERT_TRUE(out);
     EXPECT_EQ(out->extent(), Rect(-1, -1, 9, 9));
     const ImageRef px = render(out, 7, 7);
     ASSERT_TRUE(px);
@@ -145,16 +146,21 @@ TEST(HelperFilters, BoxBlurAveragesASquare) {
     EXPECT_EQ(pixelAt(*px, 5, 5).a, 0);
     // A flat picture stays flat inside; radius 0 changes nothing.
     const FilterImageRef flat = solid(9, 9, Color(0.2, 0.5, 0.7));
-    expectNear(pixelAt(*render(withNumbers("CIBoxBlur", flat, {{"inputRadius", 2}}), 9, 9), 4, 4),
-               {51, 128, 179, 255}, 1, "flat");
-    EXPECT_EQ(withNumbers("CIBoxBlur", flat, {{"inputRadius", 0}})->node(), flat->node());
+    const ImageRef flatBlurred = render(withNumbers("CIBoxBlur", flat, {{"inputRadius", 2}}), 9, 9);
+    ASSERT_TRUE(flatBlurred);
+    expectNear(pixelAt(*flatBlurred, 4, 4), {51, 128, 179, 255}, 1, "flat");
+    const FilterImageRef unblurred = withNumbers("CIBoxBlur", flat, {{"inputRadius", 0}});
+    ASSERT_TRUE(unblurred);
+    EXPECT_EQ(unblurred->node(), flat->node());
     EXPECT_FALSE(withNumbers("CIBoxBlur", flat, {{"inputRadius", -1}}));
 }
 
 TEST(HelperFilters, BloomOnlyBrightens) {
     const FilterImageRef picture = solid(12, 12, Color(0.3, 0.3, 0.3));
     const ImageRef none = render(withNumbers("CIBloom", picture, {{"inputIntensity", 0}}), 12, 12);
-    EXPECT_EQ(pixelAt(*none, 6, 6), pixelAt(*render(picture, 12, 12), 6, 6));
+    const ImageRef plain = render(picture, 12, 12);
+    ASSERT_TRUE(none && plain);
+    EXPECT_EQ(pixelAt(*none, 6, 6), pixelAt(*plain, 6, 6));
     const ImageRef bloomed = render(withNumbers("CIBloom", picture, {{"inputRadius", 2}, {"inputIntensity", 1}}), 12, 12);
     ASSERT_TRUE(bloomed);
     for (int x : {0, 6, 11}) {

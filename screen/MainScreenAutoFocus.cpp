@@ -64,7 +64,7 @@ void MainScreenViewController::applyAutoFindEffect() {
 void MainScreenViewController::autoFocusAnswered(const ImageRef& preview, const ImageRef& focusMask, int failure) {
     MainScreenState& s = state_;
     // A result for another mode or another preview belongs to nothing on screen.
-    if (s.toolType != ToolTypeBorder || s.resizedInputImage != preview || !s.isAutofindFilterApplied) {
+    if (s.toolType != ToolTypeEdge || s.resizedInputImage != preview || !s.isAutofindFilterApplied) {
         if (!renderRequests_.isBusy()) previewRenderAnswered();
         return;
     }

@@ -22,14 +22,15 @@ constexpr double kShapeSettle = 0.02, kStrokeReplay = 1.0, kBrushReapply = 0.5;
 
 engine::Utils& utils() { return engine::Utils::sharedUtils(); }
 
-// A span of the length with the margin kept at both ends. A preview too
-// small for the margin shrinks it to a quarter of the length, so the shape
-// keeps half of it rather than turning negative.
+// A span of the length with the margin kept at both ends. Where that
+// leaves nothing, the margin shrinks to a quarter of the length, so the
+// shape keeps half of it rather than turning negative.
 struct Span {
     double start, length;
 };
 Span inset(double length, double margin) {
-    const double m = std::min(margin, std::max(0.0, length) / 4);
+    if (length - 2 * margin > 0) return {margin, length - 2 * margin};
+    const double m = std::max(0.0, length) / 4;
     return {m, std::max(0.0, length) - 2 * m};
 }
 
@@ -123,11 +124,12 @@ void MainScreenViewController::adjustOvalRectViews() {
     if (!host || size.isEmpty()) return;
     const Rect oval = utils().convertedRectToFrameBase(state_.ovalRect, size);
     host->drawOval(oval);
-    QPointer<tools::TouchDrawView> weakHost(host);
-    modeSteps_.shapeSettle.schedule(kShapeSettle, [this, weakHost, oval] {
-        if (weakHost) weakHost->setOvalRectFrameAfterDelay(oval);
-        applyCustomEnhanceFilterOnPreviewImage();
-    });
+    modeSteps_.shapeSettle.schedule(kShapeSettle, [this, oval] { updateOvalFrameAfterDelay(oval); });
+}
+
+void MainScreenViewController::updateOvalFrameAfterDelay(const Rect& oval) {
+    if (tools::TouchDrawView* host = outlets_.touchDrawView) host->setOvalRectFrameAfterDelay(oval);
+    applyCustomEnhanceFilterOnPreviewImage();
 }
 
 void MainScreenViewController::adjustLineRectViews() {
@@ -146,11 +148,12 @@ void MainScreenViewController::adjustLineRectViews() {
             r->size.height = size.height - r->y() + 10;
     }
     host->updateLineRectOuterFrame(outer, inner, state_.toolType);
-    QPointer<tools::TouchDrawView> weakHost(host);
-    modeSteps_.shapeSettle.schedule(kShapeSettle, [this, weakHost, outer, inner] {
-        if (weakHost) weakHost->setLineRectFrameAfterDelay(outer, inner);
-        applyCustomEnhanceFilterOnPreviewImage();
-    });
+    modeSteps_.shapeSettle.schedule(kShapeSettle, [this, outer, inner] { updateLineRectAfterDelay(outer, inner); });
+}
+
+void MainScreenViewController::updateLineRectAfterDelay(const Rect& outer, const Rect& inner) {
+    if (tools::TouchDrawView* host = outlets_.touchDrawView) host->setLineRectFrameAfterDelay(outer, inner);
+    applyCustomEnhanceFilterOnPreviewImage();
 }
 
 // Both painting modes lay the canvas alike: the preview rebuilt, the mode's
@@ -276,7 +279,7 @@ void MainScreenViewController::windowEndResizing() {
     s.isStartResizing = false;
     if (s.toolType == ToolTypeOverlay) adjustOverlayview();
     switch (s.toolType) {
-        case ToolTypeBorder:
+        case ToolTypeEdge:
             if (o.paintView) s.arrDrawedPointsForAutoEdgeOption = o.paintView->arrDrawedPoints();
             adjustEdgeOptionview();
             break;
@@ -300,7 +303,7 @@ void MainScreenViewController::windowEndResizing() {
             }
             break;
         case ToolTypeTextEditor: adjustTextWatermarksView(); break;
-        case ToolTypeTopBottomBlend: applyTopBottomFilter(); break;
+        case ToolTypeBlend: applyTopBottomFilter(); break;
         default: break;
     }
 }
@@ -318,11 +321,11 @@ void MainScreenViewController::selectedImageChanged() {
     if (outlets_.textWatermarkView) outlets_.textWatermarkView->resetWatermarkSettings();
     // The mode goes on with the new image and its tool is set up again,
     // whatever the reset lock says: a hidden canvas would leave nothing to paint on.
-    if (previous == ToolTypeBorder) {
-        s.toolType = ToolTypeBorder;
+    if (previous == ToolTypeEdge) {
+        s.toolType = ToolTypeEdge;
         s.isAutofindFilterApplied = false;
         resetCurrentEffect();
-    } else if (previous == ToolTypeTopBottomBlend) {
+    } else if (previous == ToolTypeBlend) {
         s.toolType = ToolTypeNone;
         btnBlendToolTapped(nullptr);
     } else if (previous != ToolTypeNone) {

@@ -46,7 +46,7 @@ struct ModeLayout {
 ModeLayout layoutOf(int32_t tool) {
     using O = MainScreenOutlets;
     switch (tool) {
-        case ToolTypeBorder:
+        case ToolTypeEdge:
         case ToolTypeBorderStrokes:
         case ToolTypeAutoRect: return {"EDGE ADJUSTMENT", &O::vwAutoFind, true};
         case ToolTypeCustom:
@@ -59,7 +59,7 @@ ModeLayout layoutOf(int32_t tool) {
         case ToolTypeRotate: return {"ROTATE", nullptr, false};
         case ToolTypeFace: return {"", nullptr, true};
         case ToolTypeTextEditor: return {"TEXT EDITOR", nullptr, false};
-        case ToolTypeTopBottomBlend: return {"BLEND", nullptr, false};
+        case ToolTypeBlend: return {"BLEND", nullptr, false};
         default: return {"", nullptr, false};
     }
 }
@@ -255,7 +255,7 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
     engine::Utils& utils = engine::Utils::sharedUtils();
 
     switch (tool) {
-        case ToolTypeBorder:
+        case ToolTypeEdge:
             show(o.touchDrawView, false);
             show(o.brushImageView, false);
             show(o.paintView, true);

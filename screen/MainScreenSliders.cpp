@@ -244,7 +244,7 @@ void MainScreenViewController::resetCurrentEffect() {
     if (s.toolType >= 0 && s.toolType < 5) updateCurrentCoreFilterObject(initialSettingsForMode(s.toolType));
     const Size size = outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
     switch (s.toolType) {
-        case ToolTypeBorder:
+        case ToolTypeEdge:
             s.isAutofindFilterApplied = false;
             if (outlets_.imgvwAfterBokesh) outlets_.imgvwAfterBokesh->setImage(s.resizedInputImage);
             s.maskImage = nullptr;
@@ -252,7 +252,7 @@ void MainScreenViewController::resetCurrentEffect() {
             s.maskImageWithEdgeOption = engine::Utils::sharedUtils().getTransparentImageWithSize(size, Color::black());
             if (outlets_.paintView) outlets_.paintView->clearDrawing();
             s.arrDrawedPointsForAutoEdgeOption.clear();
-            setupRightSettingOptionWithSelectionIndex(ToolTypeBorder);
+            setupRightSettingOptionWithSelectionIndex(ToolTypeEdge);
             resetAllSlidersAndTextfields();
             handleSliderBrushSizeAutoMode(nullptr);
             break;

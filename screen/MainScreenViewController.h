@@ -241,7 +241,8 @@ public:
     // The tools' first shapes and empty masks for the preview's size.
     void loadInitialSettingForTools();
     // The default shapes, in fractions of the preview view. Where the
-    // preview is too small for a shape's margins they shrink with it.
+    // preview is too small for a shape's margins (it would have no size)
+    // they shrink with it.
     void initialBoundedRectForOval();
     void initialBoundedRectForHline();
     void initialBoundedRectForVline();
@@ -249,7 +250,9 @@ public:
     // Each lays its mode's tool over the preview; the canvas replays its
     // strokes a second later, the shapes render 0.02 s later.
     void adjustOvalRectViews();
+    void updateOvalFrameAfterDelay(const platform::Rect& oval);
     void adjustLineRectViews();
+    void updateLineRectAfterDelay(const platform::Rect& outer, const platform::Rect& inner);
     void adjustPaintEraseview();
     void drawPaintCustomAlfterDelay();
     void adjustEdgeOptionview();

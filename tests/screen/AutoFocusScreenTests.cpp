@@ -34,9 +34,9 @@ protected:
         screen().updateSelectedImageToBeFilteredWithPath(path("disc.png"));
         ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
         // As the menu's Border row does it.
-        s().menuSelectedIndex = screen::ToolTypeBorder;
+        s().menuSelectedIndex = screen::ToolTypeEdge;
         o().tblMenuItems->reloadData();
-        screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeBorder);
+        screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeEdge);
         QTest::qWait(1100);  // the canvas's stroke replay
     }
 

@@ -350,7 +350,7 @@ TEST_F(ModeSwitch, ANewImageInBorderModeShowsTheCanvasEvenWithinTheResetLock) {
     screen().updateSelectedImageToBeFilteredWithPath(writePhoto("second.jpg", 500, 500));
     ASSERT_TRUE(waitFor([&] { return s().resizedInputImage && s().resizedInputImage->size().width ==
                                                                     s().resizedInputImage->size().height; }));
-    EXPECT_EQ(s().toolType, screen::ToolTypeBorder);
+    EXPECT_EQ(s().toolType, screen::ToolTypeEdge);
     EXPECT_FALSE(o().paintView->isHidden());
     EXPECT_EQ(o().lblSettingTitle->stringValue(), "EDGE ADJUSTMENT");
 
@@ -405,10 +405,18 @@ TEST_F(ModeSwitch, DefaultShapesFitThePreview) {
          {50, -10, 900, 620},
          {275, -10, 450, 620},
          {280, 80, 440, 440}},
-        // Too small for the margins: they shrink to a quarter of the side.
-        {{120, 80}, {15, 15, 90, 50}, {-10, 20, 140, 40}, {-10, 30, 140, 20}, {30, -10, 60, 100}, {45, -10, 30, 100},
+        // A margin holds while the shape keeps some size; only where it
+        // would leave none does it shrink, to a quarter of the side.
+        {{900, 150},
+         {15, 15, 870, 120},
+         {-10, 50, 920, 50},
+         {-10, 62.5, 920, 25},
+         {50, -10, 800, 170},
+         {250, -10, 400, 170},
+         {412.5, 37.5, 75, 75}},
+        {{120, 80}, {15, 15, 90, 50}, {-10, 20, 140, 40}, {-10, 30, 140, 20}, {50, -10, 20, 100}, {55, -10, 10, 100},
          {40, 20, 40, 40}},
-        {{40, 20}, {10, 5, 20, 10}, {-10, 5, 60, 10}, {-10, 7.5, 60, 5}, {10, -10, 20, 40}, {15, -10, 10, 40},
+        {{40, 20}, {15, 5, 10, 10}, {-10, 5, 60, 10}, {-10, 7.5, 60, 5}, {10, -10, 20, 40}, {15, -10, 10, 40},
          {15, 5, 10, 10}},
     };
     for (const Case& k : cases) {

@@ -86,7 +86,7 @@ protected:
 TEST_F(ToolGlue, TheBlendBandsMaskAndItsRenderReachTheSavedFile) {
     open(greyPhoto());
     clickTitleBarButton("Blend");
-    ASSERT_EQ(s().toolType, screen::ToolTypeTopBottomBlend);
+    ASSERT_EQ(s().toolType, screen::ToolTypeBlend);
     tools::TouchDrawView* host = o().touchDrawView;
     tools::TopBottomBlendView* panel = o().vwTopBottomBlend;
     ASSERT_TRUE(host && panel);

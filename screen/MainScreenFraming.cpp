@@ -243,15 +243,28 @@ void MainScreenViewController::adjustTextWatermarksView() {
 
 // ---- The window's size changes
 
-// The crop settings follow the new preview: the applied crop's fractions
-// become points of the new size.
+// The crop frame keeps its place on the photo whatever the preview's size:
+// its points follow the preview from the size they were taken at.
+void MainScreenViewController::keepCropFrameOnPhoto(engine::CropObject& crop, Size preview) {
+    if (preview.isEmpty()) return;
+    const Size was = crop.cropContanerSize;
+    if (!was.isEmpty() && was != preview)
+        crop.cropRect = utils().convertedRectToFrameBase(utils().convertedRectToPercentBase(crop.cropRect, was), preview);
+    crop.cropContanerSize = preview;
+}
+
+// The crop settings follow the new preview: an applied crop's fractions, or
+// the frame the user is shaping, become points of the new size.
 void MainScreenViewController::rescaleCropToPreview() {
     MainScreenOutlets& o = outlets_;
     const Size size = previewViewSize();
     if (auto crop = engine::ApplicationState::shared().cropObject()) {
-        const Rect& c = state_.croppedRect;
-        crop->cropRect = Rect(c.x() * size.width, c.y() * size.height, c.width() * size.width, c.height() * size.height);
-        crop->cropContanerSize = size;
+        if (state_.isCroppApplied) {
+            crop->cropRect = utils().convertedRectToFrameBase(state_.croppedRect, size);
+            crop->cropContanerSize = size;
+        } else {
+            keepCropFrameOnPhoto(*crop, size);
+        }
     }
     if (o.touchDrawView && o.imgvwAfterBokesh) o.touchDrawView->setFrame(o.imgvwAfterBokesh->frame());
     if (auto crop = engine::ApplicationState::shared().cropObject(); crop && !state_.isCroppApplied && o.touchDrawView)

@@ -36,6 +36,10 @@
 #include "tools/ToolGeometry.h"
 #include "tools/TopBottomBlendView.h"
 
+namespace engine {
+struct CropObject;
+}
+
 namespace screen {
 
 inline constexpr const char* kNotificationMouseout = "notificationMouseout";
@@ -435,6 +439,7 @@ private:
                         bool eraser);
     void replayStrokes(const PaintSteps& steps);
     void rescaleCropToPreview();
+    static void keepCropFrameOnPhoto(engine::CropObject& crop, platform::Size preview);
     // The current effect's reset without its one-second lock.
     void resetCurrentEffect();
     void scrollSettingsToTop();

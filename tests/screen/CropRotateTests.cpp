@@ -191,7 +191,10 @@ TEST_F(CropRotate, TheAutoRectangleAndFaceRoadsMakeTheirMasks) {
     made = screen::MainScreenViewController::processPreviewImageSelectedOption(in);
     ASSERT_TRUE(made.maskImage && *made.maskImage);
     ASSERT_TRUE(made.autoFindRect);
-    EXPECT_NEAR(made.autoFindRect->y(), 0.05, 0.01) << "turned to a top-left origin";
+    EXPECT_NEAR(made.autoFindRect->y(), 0.55, 0.01) << "kept y up, as the tool gives it";
+    // GrabCut took it turned: the red block at the top is what it kept.
+    EXPECT_LT(testing_support::pixelAt(**made.maskImage, int(size.width * 0.2), int(size.height * 0.2)).r, 128);
+    EXPECT_GT(testing_support::pixelAt(**made.maskImage, int(size.width * 0.2), int(size.height * 0.8)).r, 128);
     EXPECT_EQ((*made.maskImage)->size(), size);
 
     in.toolType = screen::ToolTypeFace;

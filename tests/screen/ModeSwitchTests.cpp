@@ -3,6 +3,7 @@
 
 #include "tests/screen/ScreenFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QElapsedTimer>
@@ -15,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/ApplicationState.h"
+#include "engine/CropObject.h"
 #include "engine/Utils.h"
 #include "platform/text/Font.h"
 #include "platform/ui/NotificationCenter.h"
 #include "screen/MenuTableCell.h"
 #include "screen/ShellNotifications.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 
 namespace screen_tests {
@@ -314,6 +318,93 @@ TEST_F(ModeSwitch, AResizeKeepsShapesAndStrokesOnTheSamePartOfThePhoto) {
         if (k.row == 1) {
             EXPECT_FALSE(o().paintView->arrDrawedPoints().empty());
         }
+    }
+}
+
+// The crop frame and the auto rectangle, left as laid or shaped by the
+// user's drags, stay on the same part of the photo through the resizes.
+TEST_F(ModeSwitch, AResizeKeepsTheCropFrameAndTheAutoRectangleOnTheSamePartOfThePhoto) {
+    struct Case {
+        const char* name;
+        int32_t mode;
+        bool moved;
+    };
+    const Case cases[] = {{"untouched crop frame", screen::ToolTypeCrop, false},
+                          {"moved crop frame", screen::ToolTypeCrop, true},
+                          {"moved auto rectangle", screen::ToolTypeAutoRect, true}};
+    tools::TouchDrawView* host = o().touchDrawView;
+    engine::Utils& u = engine::Utils::sharedUtils();
+    auto rect = [&](int32_t mode) { return mode == screen::ToolTypeCrop ? host->getCropRect() : host->getAutoRect(); };
+    // A point of the host (y up) in the window, for the mouse.
+    auto at = [&](Point p) {
+        return host->mapTo(window.get(), QPoint(int(std::lround(p.x)), int(std::lround(host->height() - p.y))));
+    };
+    auto drag = [&](Point from, Point to) {
+        QTest::qWait(QApplication::doubleClickInterval() + 50);  // a fresh press
+        // The pointer over the image shows the mode's tool; the pointer of a
+        // test display need not cross into it, so its notice is posted.
+        NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationMouseIn);
+        ASSERT_FALSE(host->isHidden());
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at(from));
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(window->windowHandle(),
+                             at(Point(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4)));
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at(to));
+    };
+    // The auto rectangle segments the photo after each report: its answer
+    // to the drags (GrabCut takes its time) is awaited before the resize.
+    auto segmented = [&](uint64_t before) {
+        return testing_support::runEventsUntil(
+            [&] { return screen().maskRequests().lastRequested() > before && settled(); }, 120000);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        resizeWindow(1220, 700);
+        ASSERT_TRUE(waitUntilSettled());
+        engine::ApplicationState::shared().setCropObject(nullptr);
+        screen().setupRightSettingOptionWithSelectionIndex(k.mode);
+        ASSERT_TRUE(waitUntilSettled());
+        const uint64_t beforeDrags = screen().maskRequests().lastRequested();
+        if (k.moved) {
+            // The top right corner in, then the body up and to the right.
+            const Rect r = rect(k.mode);
+            drag(Point(r.maxX(), r.maxY()), Point(r.maxX() - 160, r.maxY() - 90));
+            const Rect shrunk = rect(k.mode);
+            ASSERT_LT(shrunk.width(), r.width() - 100);
+            drag(shrunk.center(), Point(shrunk.center().x + 60, shrunk.center().y + 40));
+            ASSERT_GT(rect(k.mode).x(), shrunk.x() + 50);
+        }
+        if (k.mode == screen::ToolTypeAutoRect) {
+            ASSERT_TRUE(segmented(beforeDrags));
+        }
+        const Size size = host->frame().size;
+        const Rect before = u.convertedRectToPercentBase(rect(k.mode), size);
+        // The auto rectangle is looked at after one resize, which shows it; the
+        // segmentation each resize starts would make a second one slow.
+        const std::vector<Size> resizes = k.mode == screen::ToolTypeCrop
+                                              ? std::vector<Size>{Size(900, 560), Size(1100, 650)}
+                                              : std::vector<Size>{Size(900, 560)};
+        for (Size next : resizes) {
+            SCOPED_TRACE(next.width);
+            resizeWindow(next.width, next.height);
+            ASSERT_TRUE(waitUntilSettled());
+            const Size now = host->frame().size;
+            ASSERT_NE(now, size);
+            const Rect r = rect(k.mode);
+            const Rect after = u.convertedRectToPercentBase(r, now);
+            EXPECT_NEAR(after.x(), before.x(), 0.005);
+            EXPECT_NEAR(after.y(), before.y(), 0.005);
+            EXPECT_NEAR(after.width(), before.width(), 0.005);
+            EXPECT_NEAR(after.height(), before.height(), 0.005);
+            EXPECT_TRUE(Rect(PointZero, now).contains(r)) << "on the photo";
+            if (k.mode == screen::ToolTypeCrop) {
+                EXPECT_EQ(engine::ApplicationState::shared().cropObject()->cropRect, r);
+                EXPECT_EQ(engine::ApplicationState::shared().cropObject()->cropContanerSize, now);
+            }
+        }
+        window->grab().toImage().save(QString::fromStdString(
+            testing_support::artifactPath(std::string("resized-") + (k.mode == screen::ToolTypeCrop ? "crop" : "auto") +
+                                          (k.moved ? "-moved" : "") + ".png")));
     }
 }
 

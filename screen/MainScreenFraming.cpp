@@ -237,8 +237,19 @@ void MainScreenViewController::adjustOverlayview() {
 }
 
 void MainScreenViewController::adjustTextWatermarksView() {
-    if (View* text = outlets_.textWatermarkView; text && outlets_.imgvwAfterBokesh)
-        text->setFrame(outlets_.imgvwAfterBokesh->frame());
+    if (outlets_.imgvwAfterBokesh) frameTextWatermarks(outlets_.imgvwAfterBokesh->frame());
+}
+
+// The text tool and its rendered boxes lie on the preview in every mode;
+// boxes placed for another size of it are placed again for this one (the
+// box being edited waits for the tool's own re-layout).
+void MainScreenViewController::frameTextWatermarks(const Rect& frame) {
+    tools::TextWatermarkView* text = outlets_.textWatermarkView;
+    if (!text) return;
+    const bool resized = text->frame().size != frame.size;
+    text->setFrame(frame);
+    if (View* boxes = text->vwWaterMarksContaner()) boxes->setFrame(frame);
+    if (resized && !text->isEditorBoxShown()) text->updateValuesOnResizing();
 }
 
 // ---- The window's size changes

@@ -323,7 +323,7 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
             placeAlone(o.vwWatermarkSetting);
             loadFonts();
             if (tools::TextWatermarkView* text = o.textWatermarkView; text && o.imgvwAfterBokesh) {
-                text->setFrame(o.imgvwAfterBokesh->frame());
+                frameTextWatermarks(o.imgvwAfterBokesh->frame());
                 text->setDelegate(this);
                 text->sizeTextContainerFieldToFit();
                 text->setHidden(false);

@@ -295,7 +295,7 @@ void MainScreenViewController::resizeImageToApsectFit(Object*) {
         if (v) v->setImage(img);
     centreMotionBlurOnPreview();
     const Rect previewFrame = o.imgvwAfterBokesh->frame();
-    if (o.textWatermarkView) o.textWatermarkView->setFrame(previewFrame);
+    frameTextWatermarks(previewFrame);
     if (s.grabCutController) s.grabCutController->setImage(img);
     if (o.imgBG) o.imgBG->setFrame(previewFrame);
 }

@@ -264,6 +264,7 @@ public:
     void adjustOverlayview();
     void adjustRotateview();
     void adjustTextWatermarksView();
+    void frameTextWatermarks(const platform::Rect& frame);
 
     // ---- The crop and rotate panels (MainScreenCropRotate.cpp)
 

@@ -37,9 +37,14 @@ void MainScreenViewController::btnTextToolTapped(Object*) { enterToolPanel(ToolT
 // ---- The top/bottom blend
 
 // The old mode is left as the menu leaves it, so its tool, canvas and panels
-// do not stay over the blend.
+// do not stay over the blend. Each tap lays a fresh band; one in the blend
+// mode leaves nothing else to do.
 void MainScreenViewController::btnBlendToolTapped(Object*) {
-    if (!enterToolPanel(ToolTypeBlend)) return;
+    if (state_.toolType == ToolTypeBlend) {
+        if (!state_.inputImage || state_.isRunningAlgorithm) return;
+    } else if (!enterToolPanel(ToolTypeBlend)) {
+        return;
+    }
     MainScreenOutlets& o = outlets_;
     if (o.vwCrop) o.vwCrop->removeFromSuperview();
     if (tools::TopBottomBlendView* panel = o.vwTopBottomBlend; panel && o.vwSettingOptions) {

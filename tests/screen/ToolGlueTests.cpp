@@ -124,6 +124,32 @@ TEST_F(ToolGlue, TheBlendBandsMaskAndItsRenderReachTheSavedFile) {
     EXPECT_LT(savedAgainstShown(saved), 6) << "the file shows the blend the preview shows";
 }
 
+// A band dragged up stays where the user left it; another tap on Blend
+// lays a fresh one, as the first tap did.
+TEST_F(ToolGlue, EachTapOnBlendLaysAFreshBand) {
+    open(greyPhoto());
+    clickTitleBarButton("Blend");
+    tools::TouchDrawView* host = o().touchDrawView;
+    ASSERT_TRUE(host && host->blendRectvw());
+    const Size canvas = host->frame().size;
+    const Rect fresh(-10, canvas.height / 3, canvas.width + 20, canvas.height / 3);
+    ASSERT_EQ(host->blendRectvw()->outerRectFrame(), fresh);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const Point from(canvas.width / 2, canvas.height / 2);
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, inWindow(host, from));
+    for (int i = 1; i <= 3; ++i)
+        QTest::mouseMove(window->windowHandle(), inWindow(host, Point(from.x, from.y + 10 * i)));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, inWindow(host, Point(from.x, from.y + 30)));
+    ASSERT_EQ(host->blendRectvw()->outerRectFrame(), fresh.offsetBy(0, 30));
+    const uint64_t renders = screen().blendRequests().lastRequested();
+
+    clickTitleBarButton("Blend");
+    EXPECT_EQ(s().toolType, screen::ToolTypeBlend);
+    ASSERT_NE(host->blendRectvw(), nullptr);
+    EXPECT_EQ(host->blendRectvw()->outerRectFrame(), fresh);
+    EXPECT_GT(screen().blendRequests().lastRequested(), renders) << "and the blend renders for it";
+}
+
 TEST_F(ToolGlue, BandMovesOutsideTheBlendModeRenderNothing) {
     open(writePhoto("photo.jpg", 600, 400));
     screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);

@@ -158,28 +158,40 @@ void MainScreenViewController::updateLineRectAfterDelay(const Rect& outer, const
 
 // Both painting modes lay the canvas alike: the preview rebuilt, the mode's
 // masks at its size, the mask brush view hidden, the canvas shown with the
-// brush set up (the hardness on brush and canvas around the other settings).
-void MainScreenViewController::layPaintCanvas(ImageRef& highlight, ImageRef& mask, const Slider* width, float hardness,
-                                              bool eraser) {
+// brush of the sliders.
+void MainScreenViewController::layPaintCanvas(ImageRef& highlight, ImageRef& mask) {
     MainScreenOutlets& o = outlets_;
     resizeImageToApsectFit();
     const Size size = previewViewSize();
     for (ImageRef* m : {&highlight, &mask})
         if (*m && !size.isEmpty()) *m = utils().scaleImage(*m, size);
     if (o.brushImageView) o.brushImageView->setHidden(true);
-    tools::AKPaintView* canvas = o.paintView;
-    if (canvas) {
+    if (tools::AKPaintView* canvas = o.paintView) {
         canvas->setHidden(false);
         canvas->setToolType(state_.toolType);
     }
+    layBrushFromSliders();
+}
+
+// The painting brush of the mode from its sliders as they stand: the border
+// mode's size at full hardness, or the custom modes' diameter and hardness,
+// erasing in mode 11 (the hardness set on brush and canvas around the rest).
+void MainScreenViewController::layBrushFromSliders() {
+    MainScreenOutlets& o = outlets_;
+    const bool border = state_.toolType == ToolTypeEdge;
+    const float hardness = border ? 1.0f
+                           : o.sliderBrushHardness
+                               ? float(std::round(o.sliderBrushHardness->doubleValue()) / 100.0)
+                               : 0.0f;
+    const Slider* width = border ? o.sliderBrushSizeAuto : o.sliderBrushDiameter;
     auto setHardness = [&] {
         if (o.paintControl) o.paintControl->setHardness(hardness);
-        if (canvas) canvas->setHardness(hardness);
+        if (o.paintView) o.paintView->setHardness(hardness);
     };
     setHardness();
     if (o.paintControl) {
         if (width) o.paintControl->setLineWidth(width->floatValue());
-        o.paintControl->setEraser(eraser);
+        o.paintControl->setEraser(!border && state_.toolType != ToolTypeCustom);
     }
     setHardness();
 }
@@ -194,11 +206,7 @@ void MainScreenViewController::replayStrokes(const PaintSteps& steps) {
 
 void MainScreenViewController::adjustPaintEraseview() {
     MainScreenState& s = state_;
-    const MainScreenOutlets& o = outlets_;
-    const float hardness =
-        o.sliderBrushHardness ? float(std::round(o.sliderBrushHardness->doubleValue()) / 100.0) : 0.0f;
-    layPaintCanvas(s.maskGreenImageWithCustomPaint, s.maskImageWithCustomPaint, o.sliderBrushDiameter, hardness,
-                   s.toolType != ToolTypeCustom);
+    layPaintCanvas(s.maskGreenImageWithCustomPaint, s.maskImageWithCustomPaint);
     modeSteps_.canvasReplay.schedule(kStrokeReplay, [this] { drawPaintCustomAlfterDelay(); });
 }
 
@@ -211,8 +219,7 @@ void MainScreenViewController::drawPaintCustomAlfterDelay() {
 void MainScreenViewController::adjustEdgeOptionview() {
     MainScreenState& s = state_;
     s.isAutoFindEgesDrawed = false;
-    layPaintCanvas(s.maskGreenImageWithEdgeOption, s.maskImageWithEdgeOption, outlets_.sliderBrushSizeAuto, 1.0f,
-                   false);
+    layPaintCanvas(s.maskGreenImageWithEdgeOption, s.maskImageWithEdgeOption);
     if (!s.arrDrawedPointsForAutoEdgeOption.empty()) s.isAutoFindEgesDrawed = true;
     modeSteps_.canvasReplay.schedule(kStrokeReplay, [this] { drawEgdeAlfterDelay(); });
 }

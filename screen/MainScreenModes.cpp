@@ -170,6 +170,9 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     }
     if (s.toolType != ToolTypeOverlay) setSettingUIwithTool(s.toolType);
     updateSliderWithCurrentSavedSettingObject();
+    // The brush was laid from the reset sliders; it takes the mode's own values.
+    if (s.toolType == ToolTypeEdge || s.toolType == ToolTypeCustom || s.toolType == ToolTypeCustomErase)
+        layBrushFromSliders();
 }
 
 // The designs are picked in the overlay panel itself, so going back lays

@@ -436,8 +436,8 @@ private:
     void hideMaskBrush();
     void clearToolMasks();
     platform::Size previewViewSize() const;
-    void layPaintCanvas(platform::ImageRef& highlight, platform::ImageRef& mask, const Slider* width, float hardness,
-                        bool eraser);
+    void layPaintCanvas(platform::ImageRef& highlight, platform::ImageRef& mask);
+    void layBrushFromSliders();
     void replayStrokes(const PaintSteps& steps);
     void rescaleCropToPreview();
     static void keepCropFrameOnPhoto(engine::CropObject& crop, platform::Size preview);

@@ -249,6 +249,46 @@ TEST_F(ModeSwitch, EachModeRestoresItsOwnSettingsAfterARoundTrip) {
     EXPECT_FALSE(o().paintControl->eraser());
 }
 
+// Back in a painting mode, the brush is the one its restored sliders show,
+// from the moment the mode is entered.
+TEST_F(ModeSwitch, ThePaintingBrushFollowsTheRestoredSlidersOnReEntry) {
+    tools::AKPaintControl* brush = o().paintControl;
+    ASSERT_TRUE(brush && o().paintView);
+    chooseMode(1);
+    o().sliderBrushHardness->setDoubleValue(80);
+    o().sliderBrushHardness->sendAction();
+    o().sliderBrushDiameter->setDoubleValue(60);
+    o().sliderBrushDiameter->sendAction();
+    ASSERT_FLOAT_EQ(o().paintView->pointSize(), float((0.2 * 0.6 + 1.02) * 60));
+    ASSERT_TRUE(waitUntilSettled());
+    chooseMode(2);
+    clickRow(1);
+    ASSERT_EQ(s().toolType, screen::ToolTypeCustom);
+    EXPECT_DOUBLE_EQ(o().sliderBrushHardness->doubleValue(), 80);
+    EXPECT_DOUBLE_EQ(o().sliderBrushDiameter->doubleValue(), 60);
+    auto expectBrushOfTheSliders = [&] {
+        EXPECT_FLOAT_EQ(brush->hardness(), 0.8f);
+        EXPECT_FLOAT_EQ(o().paintView->hardness(), 0.8f);
+        EXPECT_FLOAT_EQ(brush->lineWidth(), 60);
+        EXPECT_FLOAT_EQ(o().paintView->pointSize(), float((0.2 * 0.6 + 1.02) * 60));  // 68.4
+        EXPECT_FALSE(brush->eraser());
+    };
+    expectBrushOfTheSliders();
+    ASSERT_TRUE(waitUntilSettled());  // past the stroke replay and the brush's second setting
+    expectBrushOfTheSliders();
+
+    // Border mode's brush takes its own size at full hardness.
+    chooseMode(0);
+    o().sliderBrushSizeAuto->setDoubleValue(33);
+    o().sliderBrushSizeAuto->sendAction();
+    ASSERT_TRUE(waitUntilSettled());
+    chooseMode(2);
+    clickRow(0);
+    EXPECT_DOUBLE_EQ(o().sliderBrushSizeAuto->doubleValue(), 33);
+    EXPECT_FLOAT_EQ(brush->lineWidth(), 33);
+    EXPECT_FLOAT_EQ(brush->hardness(), 1);
+}
+
 // After an accepted choice the menu refuses clicks for half a second.
 TEST_F(ModeSwitch, TheMenuRefusesClicksForHalfASecondAfterAChoice) {
     QElapsedTimer clock;

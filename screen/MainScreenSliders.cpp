@@ -121,6 +121,7 @@ void MainScreenViewController::setAllTextsForSliders() {
 }
 
 // No mode is active afterwards, so no step a mode left pending may run.
+// The sliders, the panels and the per-mode records stay as they are.
 void MainScreenViewController::btnResetTapped(Object*) {
     MainScreenState& s = state_;
     MainScreenOutlets& o = outlets_;
@@ -131,9 +132,13 @@ void MainScreenViewController::btnResetTapped(Object*) {
     s.toolType = ToolTypeNone;
     for (ImageView* v : {o.imgvwBeforeBokesh.data(), o.imgvwAfterBokesh.data()})
         if (v) v->setImage(s.resizedInputImage);
+    if (o.touchDrawView) o.touchDrawView->clear();
     if (s.grabcut) s.grabcut->resetManager();
-    for (View* v : std::initializer_list<View*>{o.touchDrawView.data(), o.brushImageView.data(), o.paintView})
-        if (v) v->setHidden(true);
+    clearControlForBrushDrawing();
+    if (o.paintView) {
+        o.paintView->setHidden(true);
+        o.paintView->clearDrawing();
+    }
     s.isAutofindFilterApplied = false;
     clearToolMasks();
     s.arrDrawedPointsForAutoEdgeOption.clear();
@@ -141,6 +146,12 @@ void MainScreenViewController::btnResetTapped(Object*) {
     Cursor::arrowCursor().set();
 }
 
+// The tool host and the mask brush view hidden, the brush view's cursor
+// hidden and its strokes dropped.
+void MainScreenViewController::clearControlForBrushDrawing() {
+    show(outlets_.touchDrawView, false);
+    hideMaskBrush();
+}
 
 }  // namespace screen
 
@@ -197,7 +208,9 @@ void MainScreenViewController::handleSliderBrushSizeAutoMode(Object*) {
 }
 
 // The render takes its blur from the snapshot; no blurred copy is needed.
+// The field follows the slider, as every slider's does.
 void MainScreenViewController::sliderBlurAmountValueChange(Object*) {
+    setAllTextsForSliders();
     btnProcessTapped(nullptr);
     updateCoreSettingObject();
 }
@@ -263,7 +276,6 @@ void MainScreenViewController::resetCurrentEffect() {
             s.maskImage = nullptr;
             if (outlets_.paintView) outlets_.paintView->clearDrawing();
             s.arrDrawedPointsForCustomBrushOption.clear();
-            updateSliderWithCurrentSavedSettingObject();
             btnProcessTapped(nullptr);
             break;
         case ToolTypeCircular:

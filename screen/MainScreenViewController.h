@@ -189,6 +189,7 @@ public:
     void resetAllSlidersAndTextfields();
     void setAllTextsForSliders();
     void btnResetTapped(Object* sender);
+    void clearControlForBrushDrawing();
 
     // The slider actions; each ends in a stored snapshot or a render request.
     void handleSliderBlurRegion(Object* sender);

@@ -102,6 +102,15 @@ protected:
         centre.postNotificationName(screen::kNotificationWindowResized);
         centre.postNotificationName(screen::kNotificationWindowEndResizing);
     }
+    // A button of that title right inside the view, clicked as the user does.
+    void clickButton(View* parent, const std::string& title) {
+        for (View* v : parent->subviews())
+            if (auto* b = dynamic_cast<Button*>(v); b && b->title() == title) {
+                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+                return;
+            }
+        ADD_FAILURE() << "no button " << title;
+    }
     void paintStroke(double fromX, double toX, double atY) {
         tools::AKPaintView* canvas = o().paintView;
         const int w = canvas->width(), h = canvas->height(), y = int(atY * h);
@@ -287,6 +296,61 @@ TEST_F(ModeSwitch, ThePaintingBrushFollowsTheRestoredSlidersOnReEntry) {
     EXPECT_DOUBLE_EQ(o().sliderBrushSizeAuto->doubleValue(), 33);
     EXPECT_FLOAT_EQ(brush->lineWidth(), 33);
     EXPECT_FLOAT_EQ(brush->hardness(), 1);
+}
+
+// "Reset all": no mode, no tool on the canvas, no strokes, the plain
+// preview; the sliders stay as the user left them.
+TEST_F(ModeSwitch, TheFullResetClearsEveryToolAndStrokeAndKeepsTheSliders) {
+    tools::TouchDrawView* host = o().touchDrawView;
+    for (long row : {2L, 0L}) {
+        SCOPED_TRACE(row);
+        chooseMode(row);
+        ASSERT_TRUE(waitUntilSettled());
+        if (row == 0) {
+            paintStroke(0.2, 0.6, 0.4);
+            ASSERT_FALSE(o().paintView->arrDrawedPoints().empty());
+        } else {
+            ASSERT_NE(host->oval(), nullptr);
+        }
+        o().sliderBlurAmount->setDoubleValue(70);
+        screen().sliderBlurAmountValueChange(o().sliderBlurAmount);
+        ASSERT_TRUE(waitUntilSettled());
+        clickButton(o().vwSettingOptions, "Reset all");
+        EXPECT_EQ(s().toolType, screen::ToolTypeNone);
+        EXPECT_EQ(host->oval(), nullptr) << "the tool host is cleared";
+        EXPECT_EQ(host->currentState(), screen::ToolTypeNone);
+        EXPECT_TRUE(host->isHidden());
+        EXPECT_TRUE(o().brushImageView->isHidden());
+        EXPECT_TRUE(o().paintView->isHidden());
+        EXPECT_TRUE(o().paintView->arrDrawedPoints().empty()) << "the canvas is cleared";
+        EXPECT_TRUE(s().arrDrawedPointsForAutoEdgeOption.empty());
+        EXPECT_FALSE(s().maskImage);
+        EXPECT_FALSE(s().isChangesMade);
+        EXPECT_EQ(o().imgvwAfterBokesh->image(), s().resizedInputImage);
+        EXPECT_DOUBLE_EQ(o().sliderBlurAmount->doubleValue(), 70);
+    }
+}
+
+// The current effect's reset in Custom: the strokes go and the sliders take
+// their reset values, edge softness 50 among them, not the mode's record.
+TEST_F(ModeSwitch, TheCustomResetLeavesEdgeSoftnessAtItsResetValue) {
+    chooseMode(1);
+    ASSERT_DOUBLE_EQ(o().sliderEdgeBlurAmount->doubleValue(), 0);
+    o().paintControl->setLineWidth(20);
+    paintStroke(0.2, 0.6, 0.5);
+    ASSERT_TRUE(waitUntilSettled());
+    ASSERT_FALSE(s().arrDrawedPointsForCustomBrushOption.empty());
+    o().sliderBlurAmount->setDoubleValue(70);
+    screen().sliderBlurAmountValueChange(o().sliderBlurAmount);
+    ASSERT_TRUE(waitUntilSettled());
+    clickButton(o().vwSettingOptions, "Reset");
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_DOUBLE_EQ(o().sliderEdgeBlurAmount->doubleValue(), 50);
+    EXPECT_EQ(o().txtEdgeBlurAmount->stringValue(), "50");
+    EXPECT_DOUBLE_EQ(o().sliderBlurAmount->doubleValue(), 15);
+    EXPECT_TRUE(s().arrDrawedPointsForCustomBrushOption.empty());
+    EXPECT_TRUE(o().paintView->arrDrawedPoints().empty());
+    EXPECT_EQ(s().toolType, screen::ToolTypeCustom);
 }
 
 // After an accepted choice the menu refuses clicks for half a second.

@@ -249,6 +249,58 @@ TEST_F(RenderLoop, ResetsReturnTheirGroupToTheDefaults) {
     }
 }
 
+// A click on a slider's track moves it, and its number field shows the new
+// value at once, for every slider of the panels each mode shows.
+TEST_F(RenderLoop, EveryNumberFieldFollowsItsSliderUnderTheMouse) {
+    using O = MainScreenOutlets;
+    struct Pair {
+        const char* name;
+        Slider* O::*slider;
+        TextField* O::*field;
+    };
+    struct Mode {
+        int32_t mode;
+        std::vector<Pair> pairs;
+    };
+    const Mode modes[] = {
+        {screen::ToolTypeCustom,
+         {{"Diameter", &O::sliderBrushDiameter, &O::txtBrushDiameter},
+          {"Hardness", &O::sliderBrushHardness, &O::txtBrushHardness},
+          {"Blur", &O::sliderBlurAmount, &O::txtBlurAmount},
+          {"EdgeBlur", &O::sliderEdgeBlurAmount, &O::txtEdgeBlurAmount},
+          {"Vignette", &O::sliderVignette, &O::txtVignette},
+          {"Contrast", &O::sliderContrast, &O::txtContrast},
+          {"Highlights", &O::sliderHighlights, &O::txtHighlights},
+          {"Saturation", &O::sliderSaturation, &O::txtSaturation},
+          {"Warmth", &O::sliderWarmth, &O::txtWarmth},
+          {"MotionBlur", &O::sliderMotionBlurAmount, &O::txtMotionBlurAmount},
+          {"Twist", &O::sliderMotionRadialTwist, &O::txtMotionRadialTwist},
+          {"Brightness", &O::sliderInFocusBrightness, &O::txtInFocusBrightness},
+          {"Sharpness", &O::sliderInFocusSharpness, &O::txtInFocusSharpness},
+          {"Clarity", &O::sliderInFocusClarity, &O::txtInFocusClarity},
+          {"Vividness", &O::sliderInFocusVividness, &O::txtInFocusVividness},
+          {"InFocusWarmth", &O::sliderInFocusWarmth, &O::txtInFocusWarmth}}},
+        {screen::ToolTypeEdge, {{"BrushSizeAuto", &O::sliderBrushSizeAuto, &O::txtBrushSizeAuto}}},
+        {screen::ToolTypeRotate, {{"RotateAngle", &O::sliderRoateAngle, &O::txtRoateAngle}}},
+    };
+    for (const Mode& m : modes) {
+        screen().setupRightSettingOptionWithSelectionIndex(m.mode);
+        for (const Pair& p : m.pairs) {
+            SCOPED_TRACE(p.name);
+            Slider* s = o().*p.slider;
+            TextField* field = o().*p.field;
+            ASSERT_TRUE(s && field);
+            ASSERT_FALSE(s->isHiddenOrHasHiddenAncestor());
+            const double before = s->doubleValue();
+            QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() * 3 / 4, s->height() / 2));
+            ASSERT_GT(std::abs(s->doubleValue() - before), 1) << "the click moved the slider";
+            // Whole numbers, rounded or cut.
+            EXPECT_NEAR(field->doubleValue(), s->doubleValue(), 1) << field->stringValue();
+        }
+        ASSERT_TRUE(waitUntilSettled());
+    }
+}
+
 // Renders held back on purpose: requests made meanwhile wait (the newest
 // replaces the one waiting), results show oldest to newest, the flag stays
 // up until the last one answers, and the screen ends on the newest.

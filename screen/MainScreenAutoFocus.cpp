@@ -34,6 +34,9 @@ const char* failureText(algorithms::AutoFocusFailure failure) {
         case F::NoStrokes: return "Paint over the edges of the subject first.";
         case F::TemporaryFiles: return "Its working files could not be written.";
         case F::Matting: return "The subject could not be separated from the background.";
+        case F::OpenOutline:
+            return "Paint the outline all the way around the subject: where it ends at the photo's edge, "
+                   "it is not clear which side the subject is on.";
         case F::None: break;
     }
     return "";

@@ -25,6 +25,7 @@
 #include "resources/BundleResources.h"
 #include "platform/ui/Slider.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PoolBlocker.h"
 #include "tools/FocusMasks.h"
 
 namespace screen_tests {
@@ -134,6 +135,38 @@ TEST_F(RenderLoop, ShapeModesRenderTheirMaskAndSettings) {
             EXPECT_GT(blurred, 3 * sharp + 2.0);
         }
     }
+}
+
+// The mask task draws the shape as it was when the task was queued: the
+// oval moved again before the task could run leaves the mask alone.
+TEST_F(RenderLoop, TheMaskTaskDrawsTheShapeCopiedWhenItWasQueued) {
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitUntilSettled());
+    tools::TouchDrawView* host = o().touchDrawView;
+    ASSERT_TRUE(host && host->oval());
+    auto at = [&](Point p) {
+        return host->mapTo(window.get(), QPoint(int(std::lround(p.x)), int(std::lround(host->height() - p.y))));
+    };
+    const uint64_t masks = screen().maskRequests().lastRequested();
+    tools::ToolGeometry queued;
+    {
+        testing_support::PoolBlocker busy;
+        // The oval dragged by its body; its release queues the mask task.
+        const Point from = host->getOvalRect().center(), to(from.x - 60, from.y + 30);
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at(from));
+        QTest::mouseMove(window->windowHandle(), at(Point(from.x - 30, from.y + 15)));
+        QTest::mouseMove(window->windowHandle(), at(to));
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at(to));
+        ASSERT_GT(screen().maskRequests().lastRequested(), masks);
+        queued = host->geometrySnapshot();
+        ASSERT_NEAR(queued.ovalRect.center().x, from.x - 60, 1);
+        // Moved again before the task runs, without telling the screen.
+        const Rect elsewhere = queued.ovalRect.offsetBy(120, -60);
+        host->oval()->setFrame(elsewhere);
+        ASSERT_EQ(host->getOvalRect(), elsewhere);
+    }
+    ASSERT_TRUE(waitUntilSettled());
+    ASSERT_TRUE(samePixels(s().maskImage, tools::FocusMasks::maskImageWithOval(queued)));
 }
 
 // Values typed into a field are clamped to the slider, written back as

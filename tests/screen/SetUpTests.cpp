@@ -6,6 +6,7 @@
 
 #include "platform/ui/NotificationCenter.h"
 #include "tests/screen/ScreenFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include "platform/ui/Screen.h"
 
@@ -170,16 +171,61 @@ TEST_F(EditingScreen, TheInitialImageLoadsATenthOfASecondAfterItsNotice) {
     EXPECT_NE(s().inputImage, nullptr);
 }
 
-TEST_F(EditingScreen, ThePointerShowsAndHidesTheModesToolViews) {
-    o().touchDrawView->setHidden(false);
-    NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationMouseIn);
-    EXPECT_TRUE(o().touchDrawView->isHidden());  // no mode: the tool host stays away
-    s().toolType = screen::ToolTypeCircular;
-    NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationMouseIn);
-    EXPECT_FALSE(o().touchDrawView->isHidden());
-    NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationMouseout);
-    EXPECT_TRUE(o().touchDrawView->isHidden());
+// What the pointer's entry into the image and its exit do to the tool
+// views, mode by mode: each view is shown, hidden or left as it was.
+enum class Seen { Kept, Shown, Hidden };
+struct PointerRow {
+    const char* name;
+    int32_t mode;
+    bool overlayPicture;  // an overlay picture exists (the overlay mode's condition)
+    Seen host, canvas, overlay, text;  // on entry
+    Seen hostOut, canvasOut;           // on exit; the overlay and text views are kept
+};
+using testing_support::PrintTo;
+
+class PointerOverTheImage : public EditingScreen, public ::testing::WithParamInterface<PointerRow> {};
+
+TEST_P(PointerOverTheImage, ShowsAndHidesTheModesToolViews) {
+    const PointerRow& row = GetParam();
+    s().toolType = row.mode;
+    if (row.overlayPicture) s().overlayImage = Image::make(Size(10, 10));
+    View* const views[] = {o().touchDrawView, o().paintView, o().imageWatermarkView, o().textWatermarkView};
+    const Seen in[] = {row.host, row.canvas, row.overlay, row.text};
+    const Seen out[] = {row.hostOut, row.canvasOut, Seen::Kept, Seen::Kept};
+    const char* names[] = {"tool host", "painting canvas", "overlay-shape view", "text view"};
+    auto expect = [](Seen seen, bool wasHidden) { return seen == Seen::Kept ? wasHidden : seen == Seen::Hidden; };
+    for (bool hiddenBefore : {false, true}) {
+        for (const auto& [notice, seen] : {std::pair{screen::kNotificationMouseIn, in},
+                                           std::pair{screen::kNotificationMouseout, out}}) {
+            for (View* v : views) v->setHidden(hiddenBefore);
+            NotificationCenter::defaultCenter().postNotificationName(notice);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(views[i]->isHidden(), expect(seen[i], hiddenBefore))
+                    << names[i] << " after " << notice << ", hidden before: " << hiddenBefore;
+        }
+    }
 }
+
+constexpr Seen K = Seen::Kept, S = Seen::Shown, H = Seen::Hidden;
+INSTANTIATE_TEST_SUITE_P(
+    EveryMode, PointerOverTheImage,
+    ::testing::Values(PointerRow{"Edge", 0, false, K, S, K, K, K, H},
+                      PointerRow{"Custom", 1, false, H, S, K, K, K, H},
+                      PointerRow{"CustomErase", 11, false, H, S, K, K, K, H},
+                      PointerRow{"Circular", 2, false, S, K, K, K, H, K},
+                      PointerRow{"Horizontal", 3, false, S, K, K, K, H, K},
+                      PointerRow{"Vertical", 4, false, S, K, K, K, H, K},
+                      PointerRow{"Blend", 9, false, S, K, K, K, H, K},
+                      PointerRow{"AutoRect", 12, false, S, K, K, K, K, K},
+                      PointerRow{"OverlayWithPicture", 5, true, H, K, S, K, K, K},
+                      PointerRow{"OverlayWithout", 5, false, H, K, K, K, K, K},
+                      PointerRow{"TextEditor", 13, false, H, K, K, S, K, K},
+                      PointerRow{"Crop", 6, false, K, K, K, K, K, K},
+                      PointerRow{"EdgeStrokes", 8, false, K, K, K, K, K, K},
+                      PointerRow{"Rotate", 7, false, H, K, K, K, K, K},
+                      PointerRow{"Face", 10, false, H, K, K, K, K, K},
+                      PointerRow{"None", 14, false, H, K, K, K, K, K}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditingScreen, APickedPointBecomesTheZoomBlurCentre) {
     o().imgvwAfterBokesh->setFrame(Rect(0, 0, 400, 200));

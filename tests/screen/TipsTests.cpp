@@ -9,9 +9,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "engine/ApplicationState.h"
 #include "platform/dispatch/Dispatch.h"
@@ -21,6 +18,7 @@
 #include "platform/ui/UserDefaults.h"
 #include "resources/ImageResources.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PoolBlocker.h"
 
 namespace screen_tests {
 
@@ -40,21 +38,6 @@ struct Recorder : Object {
         heard.emplace_back(action);
         return true;
     }
-};
-
-// Keeps every pool thread busy until released, so work queued after it waits.
-class PoolBlocker {
-public:
-    PoolBlocker() {
-        for (size_t i = 0; i < dispatch::concurrency(); ++i)
-            dispatch::globalQueue().async([released = released_] {
-                while (!*released) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            });
-    }
-    ~PoolBlocker() { *released_ = true; }
-
-private:
-    std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace
@@ -323,7 +306,7 @@ TEST_F(Tips, ALongOpenStaysCoveredThroughTheFrameLoopsUntilItIsIn) {
         });
     };
     {
-        PoolBlocker busy;
+        testing_support::PoolBlocker busy;
         screen().updateSelectedImageToBeFilteredWithPath(first);
         EXPECT_TRUE(loaderWentRound(uncoveredEarly));
     }
@@ -334,7 +317,7 @@ TEST_F(Tips, ALongOpenStaysCoveredThroughTheFrameLoopsUntilItIsIn) {
 
     // Two overlapping long opens: covered until the later one is in.
     {
-        PoolBlocker busy;
+        testing_support::PoolBlocker busy;
         screen().updateSelectedImageToBeFilteredWithPath(first);
         QTest::qWait(100);
         screen().updateSelectedImageToBeFilteredWithPath(second);

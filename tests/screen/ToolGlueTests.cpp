@@ -313,6 +313,7 @@ TEST_F(ToolGlue, TextWatermarksStayOnThePreviewInEveryMode) {
     tool->enableTextEvents();
     ASSERT_TRUE(waitFor([&] { return tool->textField()->hasKeyboardFocus(); }));
     QTest::keyClicks(tool->textField()->findChild<QPlainTextEdit*>(), "MARK");
+    tool->setFontFamilyName("DejaVu Serif");
     clickButton(o().vwWatermarkSetting, "Apply");
     ASSERT_EQ(s().arrWatermarkObjects.size(), 1u);
     const Rect fraction = s().arrWatermarkObjects[0]->boundedRect;
@@ -335,6 +336,13 @@ TEST_F(ToolGlue, TextWatermarksStayOnThePreviewInEveryMode) {
     };
     const int inTextMode = redOnScreen();
     EXPECT_GT(inTextMode, 40);
+    // Opened again by a click, the record shows its family in the font row.
+    ASSERT_EQ(o().lblSelectedFontName->stringValue(), "System Default");
+    const Size size = tool->frame().size;
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      inWindow(tool, Point(fraction.center().x * size.width, fraction.center().y * size.height)));
+    ASSERT_EQ(tool->waterMarkObj(), s().arrWatermarkObjects[0]);
+    EXPECT_EQ(o().lblSelectedFontName->stringValue(), "DejaVu Serif");
 
     // The Circular row of the mode menu, clicked as the user does.
     View* row = o().tblMenuItems->viewAtRow(screen::ToolTypeCircular);

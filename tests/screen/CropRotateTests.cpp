@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 #include "Algorithms/FaceBlurManager.h"
 #include "Algorithms/GrabCut/GrabCutManager.h"
 #include "engine/ApplicationState.h"
@@ -34,15 +37,13 @@ protected:
     // Typed into the field; the fields apply on a later turn of the event
     // loop, when the settings' frame shows them.
     void type(TextField* f, const std::string& text) {
-        // A frame just drawn reports itself 0.05 s later; typing follows it.
-        QTest::qWait(100);
         f->setStringValue(text);
         screen().cropRectValueChangeWithTextFiled(f);
-        waitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             const Rect r = crop()->cropRect;
             return field(o().txtCrop_x) == long(r.x()) && field(o().txtCrop_y) == long(r.y()) &&
                    field(o().txtCrop_width) == long(r.width()) && field(o().txtCrop_height) == long(r.height());
-        });
+        }));
     }
 };
 
@@ -138,6 +139,23 @@ TEST_F(CropRotate, CropFieldsKeepTheRatioAndStayInsideThePreview) {
     EXPECT_EQ(o().txtCrop_height->stringValue(), "1");
     EXPECT_GE(o().touchDrawView->getCropRect().height(), 1);
     EXPECT_GE(crop()->cropRect.height(), 1);
+}
+
+// A value typed while the frame drawn before it has yet to report itself
+// is applied, not taken back by that report.
+TEST_F(CropRotate, ATypedValueOutlastsTheReportOfTheFrameBeforeIt) {
+    enterCrop();
+    crop()->cropRatioIndex = 0;
+    screen().setupViewForCropFilter(false);  // a new frame, which reports itself 0.05 s later
+    const Rect frame = o().touchDrawView->getCropRect();
+    // The report falls due before the typed value's apply has had its turn.
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    o().txtCrop_width->setStringValue(std::to_string(long(frame.width()) - 100));
+    screen().cropRectValueChangeWithTextFiled(o().txtCrop_width);
+    QTest::qWait(200);
+    EXPECT_EQ(field(o().txtCrop_width), long(frame.width()) - 100);
+    EXPECT_EQ(long(crop()->cropRect.width()), long(frame.width()) - 100);
+    EXPECT_EQ(long(o().touchDrawView->getCropRect().width()), long(frame.width()) - 100);
 }
 
 // The fields' apply has its own timer: a running progress display goes on.

@@ -82,9 +82,8 @@ protected:
     }
     void chooseMode(long row) {
         clickRow(row);
-        QTest::qWait(550);  // past the menu's click lock
-        // Its timer may start late on a slow machine: wait for it to let go.
-        waitFor([&] { return !s().isEffectApplying; });
+        // Past the menu's click lock, which lets go half a second later.
+        EXPECT_TRUE(waitFor([&] { return !s().isEffectApplying; }));
     }
     bool settled() {
         return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy() &&
@@ -353,25 +352,29 @@ TEST_F(ModeSwitch, TheCustomResetLeavesEdgeSoftnessAtItsResetValue) {
     EXPECT_EQ(s().toolType, screen::ToolTypeCustom);
 }
 
-// After an accepted choice the menu refuses clicks for half a second.
+// After an accepted choice the menu refuses clicks for half a second: a
+// click while the lock holds changes nothing, the lock lets go no sooner
+// than half a second after the choice, and then a click is taken.
 TEST_F(ModeSwitch, TheMenuRefusesClicksForHalfASecondAfterAChoice) {
     QElapsedTimer clock;
-    clickRow(2);
     clock.start();
+    clickRow(2);
     ASSERT_EQ(s().toolType, screen::ToolTypeCircular);
     EXPECT_TRUE(s().isEffectApplying);
     QTest::qWait(300);
+    // The lock lets go on a later turn of the event loop, never during a click.
+    const bool locked = s().isEffectApplying;
     clickRow(3);
-    // A loaded machine may have let the lock run out while waiting.
-    if (clock.elapsed() < 450) {
+    if (locked) {
         EXPECT_EQ(s().toolType, screen::ToolTypeCircular);
     }
     EXPECT_EQ(o().tblMenuItems->selectedRow(), -1);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([&] { return !s().isEffectApplying; }));
+    EXPECT_GE(clock.elapsed(), 500);
     clickRow(3);
     EXPECT_EQ(s().toolType, screen::ToolTypeHorizontal);
     // The current mode's own row changes nothing.
-    QTest::qWait(550);
+    ASSERT_TRUE(waitFor([&] { return !s().isEffectApplying; }));
     s().arrSavedSlidersSettingsObjects[3].blurAmount = 90.0f;
     clickRow(3);
     EXPECT_FALSE(s().isEffectApplying);
@@ -573,7 +576,7 @@ TEST_F(ModeSwitch, ARenderOfTheLeftModeDoesNotCoverTheNewOne) {
     });
     clickRow(2);
     ASSERT_TRUE(waitFor([&] { return screen().renderRequests().isBusy(); }));
-    QTest::qWait(550);
+    ASSERT_TRUE(waitFor([&] { return !s().isEffectApplying; }));  // the menu's click lock
     clickRow(0);
     {
         std::lock_guard lock(m);

@@ -1,14 +1,31 @@
 // The screen right after its view has loaded: no image, no mode, its
 // controls in place, the five per-mode records, its observers.
 
+#include <QApplication>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QTest>
+#include <QUrl>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/ui/NotificationCenter.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/CaseNames.h"
 
 #include "platform/ui/Screen.h"
+
+// Takes the web addresses the desktop is asked to open.
+class AddressCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<std::string> opened;
+public slots:
+    void open(const QUrl& url) { opened.push_back(url.toString().toStdString()); }
+};
 
 namespace screen_tests {
 namespace {
@@ -270,6 +287,75 @@ TEST_F(EditingScreen, TheTouchedRectIsScaledFromTheBeforeImageToTheImageSize) {
     EXPECT_EQ(screen().getTouchedRectWithImageSize(Size(800, 100)), Rect());  // nothing to scale from
 }
 
+// The screen's own window buttons: minimise, and zoom in and out (the
+// minimise button off while zoomed); a zoom asked for while a render runs
+// changes nothing of the window.
+TEST_F(EditingScreen, TheWindowButtonsMinimiseAndZoomButNotWhileARenderRuns) {
+    auto click = [](Button* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2)); };
+    click(o().btnMinimizeWindow);
+    EXPECT_TRUE(waitFor([&] { return window->isMiniaturized(); }));
+    window->showNormal();
+    ASSERT_TRUE(waitFor([&] { return !window->isMiniaturized(); }));
+
+    click(o().btnZoomWindow);
+    EXPECT_TRUE(waitFor([&] { return window->isZoomed(); }));
+    EXPECT_TRUE(s().isFullscreenEnable);
+    EXPECT_FALSE(o().btnMinimizeWindow->isEnabled());
+    EXPECT_EQ(window->collectionBehavior(), unsigned(WindowCollectionBehaviorFullScreenPrimary));
+    for (auto b : {TitleBarWindow::WindowButton::Close, TitleBarWindow::WindowButton::Miniaturize,
+                   TitleBarWindow::WindowButton::Zoom})
+        EXPECT_TRUE(window->standardWindowButton(b)->isHidden());
+    click(o().btnZoomWindow);
+    EXPECT_TRUE(waitFor([&] { return !window->isZoomed(); }));
+    EXPECT_FALSE(s().isFullscreenEnable);
+    EXPECT_TRUE(o().btnMinimizeWindow->isEnabled());
+
+    // A render held back: the zoom only marks its button.
+    screen().updateSelectedImageToBeFilteredWithPath(writePhoto("photo.jpg", 300, 200));
+    ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    screen().setPreviewRenderer([&](const screen::PreviewRenderInputs& in) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return release; });
+        return in.preview;
+    });
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitFor([&] { return screen().renderRequests().isBusy() && s().isRunningAlgorithm; }));
+    const Rect frame = window->frame();
+    click(o().btnZoomWindow);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isZoomed());
+    EXPECT_EQ(window->frame(), frame);
+    EXPECT_FALSE(s().isFullscreenEnable);
+    EXPECT_TRUE(o().btnMinimizeWindow->isEnabled());
+    o().btnZoomWindow->setState(ControlStateValueOff);
+    screen().btnZoomWindowTapped(o().btnZoomWindow);
+    EXPECT_EQ(o().btnZoomWindow->state(), ControlStateValueOn) << "only its button is marked";
+    EXPECT_FALSE(window->isZoomed());
+    {
+        std::lock_guard lock(m);
+        release = true;
+    }
+    cv.notify_all();
+    ASSERT_TRUE(waitFor([&] { return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy(); }));
+    screen().setPreviewRenderer(nullptr);
+}
+
+TEST_F(EditingScreen, RateOpensTheProgramsRatingPage) {
+    AddressCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    Button* rate = nullptr;
+    for (View* v : o().vwTopContainer->subviews())
+        if (auto* b = dynamic_cast<Button*>(v); b && b->title() == "Rate") rate = b;
+    ASSERT_NE(rate, nullptr);
+    QTest::mouseClick(rate, Qt::LeftButton, {}, QPoint(rate->width() / 2, rate->height() / 2));
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(catcher.opened.size(), 1u);
+    EXPECT_EQ(catcher.opened[0], "https://vistrane.example/rate");
+}
+
 TEST_F(EditingScreen, ClosingWithNoImageClosesAtOnce) {
     QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(window->isVisible());
@@ -278,3 +364,5 @@ TEST_F(EditingScreen, ClosingWithNoImageClosesAtOnce) {
 
 }  // namespace
 }  // namespace screen_tests
+
+#include "SetUpTests.moc"

@@ -95,6 +95,10 @@ protected:
 
 TEST_F(Tips, EachModeShowsItsTipOnceAndNoneAfterDontShowTips) {
     ASSERT_NO_FATAL_FAILURE(openSmallPhoto());
+    // The clock runs from the choice on, so what it measures is a lower
+    // bound however late the test looks.
+    QElapsedTimer sinceChoice;
+    sinceChoice.start();
     chooseMode(1);
     ASSERT_TRUE(tipShownFor(o().vwTips));
     EXPECT_EQ(o().effectName->stringValue(), "Custom");
@@ -104,13 +108,13 @@ TEST_F(Tips, EachModeShowsItsTipOnceAndNoneAfterDontShowTips) {
     EXPECT_TRUE(defaults().boolForKey("Custom"));
     EXPECT_EQ(window->childWindows().size(), 1u);
     expectCovered(true);
-    // The animation starts half a second in; replay stays off while it plays.
+    // The animation starts half a second after the tip, which shows 0.05 s
+    // after the choice; replay stays off for the 2.6 s it plays.
     ASSERT_TRUE(waitFor([&] { return o().effectGif->animates(); }));
-    QElapsedTimer playing;
-    playing.start();
+    EXPECT_GE(sinceChoice.elapsed(), 50 + 500);
     EXPECT_FALSE(o().btnReplayOnTips->isEnabled());
     ASSERT_TRUE(waitFor([&] { return o().btnReplayOnTips->isEnabled(); }));
-    EXPECT_GE(playing.elapsed(), 2600 - 30);
+    EXPECT_GE(sinceChoice.elapsed(), 50 + 500 + 2600);
     EXPECT_FALSE(o().effectGif->animates());
 
     screen().btnCloseOnTipsTapped(o().btnReplayOnTips);

@@ -11,8 +11,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -566,23 +564,14 @@ TEST_F(ModeSwitch, ANewImageInBorderModeShowsTheCanvasEvenWithinTheResetLock) {
 // A render asked for in one mode that answers after the switch does not
 // cover the new mode's preview.
 TEST_F(ModeSwitch, ARenderOfTheLeftModeDoesNotCoverTheNewOne) {
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    screen().setPreviewRenderer([&](const screen::PreviewRenderInputs& in) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return release; });
+    HeldRenders held(screen(), [](const screen::PreviewRenderInputs& in) {
         return engine::Utils::sharedUtils().getTransparentImageWithSize(in.preview->size(), Color(1, 0, 0, 1));
     });
     clickRow(2);
     ASSERT_TRUE(waitFor([&] { return screen().renderRequests().isBusy(); }));
     ASSERT_TRUE(waitFor([&] { return !s().isEffectApplying; }));  // the menu's click lock
     clickRow(0);
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    held.release();
     ASSERT_TRUE(waitUntilSettled());
     EXPECT_EQ(o().imgvwAfterBokesh->image(), s().resizedInputImage);
 }

@@ -7,8 +7,6 @@
 #include <QTest>
 #include <QUrl>
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -313,14 +311,7 @@ TEST_F(EditingScreen, TheWindowButtonsMinimiseAndZoomButNotWhileARenderRuns) {
     // A render held back: the zoom only marks its button.
     screen().updateSelectedImageToBeFilteredWithPath(writePhoto("photo.jpg", 300, 200));
     ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    screen().setPreviewRenderer([&](const screen::PreviewRenderInputs& in) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return release; });
-        return in.preview;
-    });
+    HeldRenders held(screen(), [](const screen::PreviewRenderInputs& in) { return in.preview; });
     screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
     ASSERT_TRUE(waitFor([&] { return screen().renderRequests().isBusy() && s().isRunningAlgorithm; }));
     const Rect frame = window->frame();
@@ -334,13 +325,8 @@ TEST_F(EditingScreen, TheWindowButtonsMinimiseAndZoomButNotWhileARenderRuns) {
     screen().btnZoomWindowTapped(o().btnZoomWindow);
     EXPECT_EQ(o().btnZoomWindow->state(), ControlStateValueOn) << "only its button is marked";
     EXPECT_FALSE(window->isZoomed());
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    held.release();
     ASSERT_TRUE(waitFor([&] { return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy(); }));
-    screen().setPreviewRenderer(nullptr);
 }
 
 TEST_F(EditingScreen, RateOpensTheProgramsRatingPage) {

@@ -3,6 +3,7 @@
 
 #include "tests/screen/ScreenFixture.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 
@@ -148,7 +149,9 @@ TEST_F(CropRotate, ATypedValueOutlastsTheReportOfTheFrameBeforeIt) {
     crop()->cropRatioIndex = 0;
     screen().setupViewForCropFilter(false);  // a new frame, which reports itself 0.05 s later
     const Rect frame = o().touchDrawView->getCropRect();
-    // The report falls due before the typed value's apply has had its turn.
+    // The report's timer running, it falls due before the typed value's
+    // apply has had its turn.
+    QApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
     o().txtCrop_width->setStringValue(std::to_string(long(frame.width()) - 100));
     screen().cropRectValueChangeWithTextFiled(o().txtCrop_width);

@@ -433,10 +433,16 @@ TEST_F(ModeSwitch, AResizeKeepsTheCropFrameAndTheAutoRectangleOnTheSamePartOfThe
         const char* name;
         int32_t mode;
         bool moved;
+        Size window;                // the window's size when the shape is laid
+        std::vector<Size> resizes;  // and its sizes after
     };
-    const Case cases[] = {{"untouched crop frame", screen::ToolTypeCrop, false},
-                          {"moved crop frame", screen::ToolTypeCrop, true},
-                          {"moved auto rectangle", screen::ToolTypeAutoRect, true}};
+    // The auto rectangle is segmented after each report: a small photo keeps
+    // that quick, and one resize shows what a second would.
+    const Case cases[] = {
+        {"untouched crop frame", screen::ToolTypeCrop, false, {1220, 700}, {{900, 560}, {1100, 650}}},
+        {"moved crop frame", screen::ToolTypeCrop, true, {1220, 700}, {{900, 560}, {1100, 650}}},
+        {"moved auto rectangle", screen::ToolTypeAutoRect, true, {760, 480}, {{880, 540}}},
+    };
     tools::TouchDrawView* host = o().touchDrawView;
     engine::Utils& u = engine::Utils::sharedUtils();
     auto rect = [&](int32_t mode) { return mode == screen::ToolTypeCrop ? host->getCropRect() : host->getAutoRect(); };
@@ -464,7 +470,7 @@ TEST_F(ModeSwitch, AResizeKeepsTheCropFrameAndTheAutoRectangleOnTheSamePartOfThe
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        resizeWindow(1220, 700);
+        resizeWindow(k.window.width, k.window.height);
         ASSERT_TRUE(waitUntilSettled());
         engine::ApplicationState::shared().setCropObject(nullptr);
         screen().setupRightSettingOptionWithSelectionIndex(k.mode);
@@ -472,24 +478,21 @@ TEST_F(ModeSwitch, AResizeKeepsTheCropFrameAndTheAutoRectangleOnTheSamePartOfThe
         const uint64_t beforeDrags = screen().maskRequests().lastRequested();
         if (k.moved) {
             // The top right corner in, then the body up and to the right.
+            const Size canvas = host->frame().size;
             const Rect r = rect(k.mode);
-            drag(Point(r.maxX(), r.maxY()), Point(r.maxX() - 160, r.maxY() - 90));
+            drag(Point(r.maxX(), r.maxY()), Point(r.maxX() - 0.2 * canvas.width, r.maxY() - 0.16 * canvas.height));
             const Rect shrunk = rect(k.mode);
-            ASSERT_LT(shrunk.width(), r.width() - 100);
-            drag(shrunk.center(), Point(shrunk.center().x + 60, shrunk.center().y + 40));
-            ASSERT_GT(rect(k.mode).x(), shrunk.x() + 50);
+            ASSERT_LT(shrunk.width(), r.width() - 0.15 * canvas.width);
+            drag(shrunk.center(),
+                 Point(shrunk.center().x + 0.07 * canvas.width, shrunk.center().y + 0.07 * canvas.height));
+            ASSERT_GT(rect(k.mode).x(), shrunk.x() + 0.05 * canvas.width);
         }
         if (k.mode == screen::ToolTypeAutoRect) {
             ASSERT_TRUE(segmented(beforeDrags));
         }
         const Size size = host->frame().size;
         const Rect before = u.convertedRectToPercentBase(rect(k.mode), size);
-        // The auto rectangle is looked at after one resize, which shows it; the
-        // segmentation each resize starts would make a second one slow.
-        const std::vector<Size> resizes = k.mode == screen::ToolTypeCrop
-                                              ? std::vector<Size>{Size(900, 560), Size(1100, 650)}
-                                              : std::vector<Size>{Size(900, 560)};
-        for (Size next : resizes) {
+        for (Size next : k.resizes) {
             SCOPED_TRACE(next.width);
             resizeWindow(next.width, next.height);
             ASSERT_TRUE(waitUntilSettled());

@@ -15,6 +15,7 @@ enum class AutoFocusFailure {
     NoStrokes,       // no stroke picture, or one without pixels
     TemporaryFiles,  // the two PNG files could not be written or read back
     Matting,         // the matting refused its input or failed
+    OpenOutline,     // the strokes meet the picture's edge, leaving no side clearly the subject's
 };
 
 struct AutoFocusResult {
@@ -27,10 +28,19 @@ struct AutoFocusResult {
 inline constexpr int kAutoFocusMinimumSide = 3;
 
 // The strokes are the painting as the trimap wants it: strokes grey 128 on
-// black, of the preview's size. The preview and its trimap go through
+// black, of the preview's size. An outline that ends at the picture's edge
+// is closed by the edge: of the parts the strokes cut the picture into, the
+// one with the most of the edge is the background and the others are
+// inside. Where another part has nearly as much of the edge, which side is
+// the subject cannot be told, and the run fails with OpenOutline. The preview and its trimap go through
 // "inputImg.png" and "maskImg.png" in a folder of their own inside the
 // program's temporary folder, so overlapping runs never read each other's
 // files; the folder is removed when the run ends.
+// The trimap with the parts closed by the picture's edge made inside;
+// none when it cannot tell which parts those are. Any thread.
+platform::ImageRef closeOutlinesAtThePictureEdge(const CvGrabCutController& controller,
+                                                 const platform::ImageRef& strokes, const platform::ImageRef& trimap);
+
 AutoFocusResult runAutoFocus(const CvGrabCutController& controller, const platform::ImageRef& preview,
                              const platform::ImageRef& strokes);
 

@@ -34,6 +34,9 @@ const char* failureText(algorithms::AutoFocusFailure failure) {
         case F::NoStrokes: return "Paint over the edges of the subject first.";
         case F::TemporaryFiles: return "Its working files could not be written.";
         case F::Matting: return "The subject could not be separated from the background.";
+        case F::OpenOutline:
+            return "Paint the outline all the way around the subject: where it ends at the photo's edge, "
+                   "it is not clear which side the subject is on.";
         case F::None: break;
     }
     return "";
@@ -64,7 +67,7 @@ void MainScreenViewController::applyAutoFindEffect() {
 void MainScreenViewController::autoFocusAnswered(const ImageRef& preview, const ImageRef& focusMask, int failure) {
     MainScreenState& s = state_;
     // A result for another mode or another preview belongs to nothing on screen.
-    if (s.toolType != ToolTypeBorder || s.resizedInputImage != preview || !s.isAutofindFilterApplied) {
+    if (s.toolType != ToolTypeEdge || s.resizedInputImage != preview || !s.isAutofindFilterApplied) {
         if (!renderRequests_.isBusy()) previewRenderAnswered();
         return;
     }

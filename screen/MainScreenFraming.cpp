@@ -22,14 +22,15 @@ constexpr double kShapeSettle = 0.02, kStrokeReplay = 1.0, kBrushReapply = 0.5;
 
 engine::Utils& utils() { return engine::Utils::sharedUtils(); }
 
-// A span of the length with the margin kept at both ends. A preview too
-// small for the margin shrinks it to a quarter of the length, so the shape
-// keeps half of it rather than turning negative.
+// A span of the length with the margin kept at both ends. Where that
+// leaves nothing, the margin shrinks to a quarter of the length, so the
+// shape keeps half of it rather than turning negative.
 struct Span {
     double start, length;
 };
 Span inset(double length, double margin) {
-    const double m = std::min(margin, std::max(0.0, length) / 4);
+    if (length - 2 * margin > 0) return {margin, length - 2 * margin};
+    const double m = std::max(0.0, length) / 4;
     return {m, std::max(0.0, length) - 2 * m};
 }
 
@@ -123,11 +124,12 @@ void MainScreenViewController::adjustOvalRectViews() {
     if (!host || size.isEmpty()) return;
     const Rect oval = utils().convertedRectToFrameBase(state_.ovalRect, size);
     host->drawOval(oval);
-    QPointer<tools::TouchDrawView> weakHost(host);
-    modeSteps_.shapeSettle.schedule(kShapeSettle, [this, weakHost, oval] {
-        if (weakHost) weakHost->setOvalRectFrameAfterDelay(oval);
-        applyCustomEnhanceFilterOnPreviewImage();
-    });
+    modeSteps_.shapeSettle.schedule(kShapeSettle, [this, oval] { updateOvalFrameAfterDelay(oval); });
+}
+
+void MainScreenViewController::updateOvalFrameAfterDelay(const Rect& oval) {
+    if (tools::TouchDrawView* host = outlets_.touchDrawView) host->setOvalRectFrameAfterDelay(oval);
+    applyCustomEnhanceFilterOnPreviewImage();
 }
 
 void MainScreenViewController::adjustLineRectViews() {
@@ -146,37 +148,50 @@ void MainScreenViewController::adjustLineRectViews() {
             r->size.height = size.height - r->y() + 10;
     }
     host->updateLineRectOuterFrame(outer, inner, state_.toolType);
-    QPointer<tools::TouchDrawView> weakHost(host);
-    modeSteps_.shapeSettle.schedule(kShapeSettle, [this, weakHost, outer, inner] {
-        if (weakHost) weakHost->setLineRectFrameAfterDelay(outer, inner);
-        applyCustomEnhanceFilterOnPreviewImage();
-    });
+    modeSteps_.shapeSettle.schedule(kShapeSettle, [this, outer, inner] { updateLineRectAfterDelay(outer, inner); });
+}
+
+void MainScreenViewController::updateLineRectAfterDelay(const Rect& outer, const Rect& inner) {
+    if (tools::TouchDrawView* host = outlets_.touchDrawView) host->setLineRectFrameAfterDelay(outer, inner);
+    applyCustomEnhanceFilterOnPreviewImage();
 }
 
 // Both painting modes lay the canvas alike: the preview rebuilt, the mode's
 // masks at its size, the mask brush view hidden, the canvas shown with the
-// brush set up (the hardness on brush and canvas around the other settings).
-void MainScreenViewController::layPaintCanvas(ImageRef& highlight, ImageRef& mask, const Slider* width, float hardness,
-                                              bool eraser) {
+// brush of the sliders.
+void MainScreenViewController::layPaintCanvas(ImageRef& highlight, ImageRef& mask) {
     MainScreenOutlets& o = outlets_;
     resizeImageToApsectFit();
     const Size size = previewViewSize();
     for (ImageRef* m : {&highlight, &mask})
         if (*m && !size.isEmpty()) *m = utils().scaleImage(*m, size);
     if (o.brushImageView) o.brushImageView->setHidden(true);
-    tools::AKPaintView* canvas = o.paintView;
-    if (canvas) {
+    if (tools::AKPaintView* canvas = o.paintView) {
         canvas->setHidden(false);
         canvas->setToolType(state_.toolType);
     }
+    layBrushFromSliders();
+}
+
+// The painting brush of the mode from its sliders as they stand: the border
+// mode's size at full hardness, or the custom modes' diameter and hardness,
+// erasing in mode 11 (the hardness set on brush and canvas around the rest).
+void MainScreenViewController::layBrushFromSliders() {
+    MainScreenOutlets& o = outlets_;
+    const bool border = state_.toolType == ToolTypeEdge;
+    const float hardness = border ? 1.0f
+                           : o.sliderBrushHardness
+                               ? float(std::round(o.sliderBrushHardness->doubleValue()) / 100.0)
+                               : 0.0f;
+    const Slider* width = border ? o.sliderBrushSizeAuto : o.sliderBrushDiameter;
     auto setHardness = [&] {
         if (o.paintControl) o.paintControl->setHardness(hardness);
-        if (canvas) canvas->setHardness(hardness);
+        if (o.paintView) o.paintView->setHardness(hardness);
     };
     setHardness();
     if (o.paintControl) {
         if (width) o.paintControl->setLineWidth(width->floatValue());
-        o.paintControl->setEraser(eraser);
+        o.paintControl->setEraser(!border && state_.toolType != ToolTypeCustom);
     }
     setHardness();
 }
@@ -191,11 +206,7 @@ void MainScreenViewController::replayStrokes(const PaintSteps& steps) {
 
 void MainScreenViewController::adjustPaintEraseview() {
     MainScreenState& s = state_;
-    const MainScreenOutlets& o = outlets_;
-    const float hardness =
-        o.sliderBrushHardness ? float(std::round(o.sliderBrushHardness->doubleValue()) / 100.0) : 0.0f;
-    layPaintCanvas(s.maskGreenImageWithCustomPaint, s.maskImageWithCustomPaint, o.sliderBrushDiameter, hardness,
-                   s.toolType != ToolTypeCustom);
+    layPaintCanvas(s.maskGreenImageWithCustomPaint, s.maskImageWithCustomPaint);
     modeSteps_.canvasReplay.schedule(kStrokeReplay, [this] { drawPaintCustomAlfterDelay(); });
 }
 
@@ -208,8 +219,7 @@ void MainScreenViewController::drawPaintCustomAlfterDelay() {
 void MainScreenViewController::adjustEdgeOptionview() {
     MainScreenState& s = state_;
     s.isAutoFindEgesDrawed = false;
-    layPaintCanvas(s.maskGreenImageWithEdgeOption, s.maskImageWithEdgeOption, outlets_.sliderBrushSizeAuto, 1.0f,
-                   false);
+    layPaintCanvas(s.maskGreenImageWithEdgeOption, s.maskImageWithEdgeOption);
     if (!s.arrDrawedPointsForAutoEdgeOption.empty()) s.isAutoFindEgesDrawed = true;
     modeSteps_.canvasReplay.schedule(kStrokeReplay, [this] { drawEgdeAlfterDelay(); });
 }
@@ -234,21 +244,45 @@ void MainScreenViewController::adjustOverlayview() {
 }
 
 void MainScreenViewController::adjustTextWatermarksView() {
-    if (View* text = outlets_.textWatermarkView; text && outlets_.imgvwAfterBokesh)
-        text->setFrame(outlets_.imgvwAfterBokesh->frame());
+    if (outlets_.imgvwAfterBokesh) frameTextWatermarks(outlets_.imgvwAfterBokesh->frame());
+}
+
+// The text tool and its rendered boxes lie on the preview in every mode;
+// boxes placed for another size of it are placed again for this one (the
+// box being edited waits for the tool's own re-layout).
+void MainScreenViewController::frameTextWatermarks(const Rect& frame) {
+    tools::TextWatermarkView* text = outlets_.textWatermarkView;
+    if (!text) return;
+    const bool resized = text->frame().size != frame.size;
+    text->setFrame(frame);
+    if (View* boxes = text->vwWaterMarksContaner()) boxes->setFrame(frame);
+    if (resized && !text->isEditorBoxShown()) text->updateValuesOnResizing();
 }
 
 // ---- The window's size changes
 
-// The crop settings follow the new preview: the applied crop's fractions
-// become points of the new size.
+// The crop frame keeps its place on the photo whatever the preview's size:
+// its points follow the preview from the size they were taken at.
+void MainScreenViewController::keepCropFrameOnPhoto(engine::CropObject& crop, Size preview) {
+    if (preview.isEmpty()) return;
+    const Size was = crop.cropContanerSize;
+    if (!was.isEmpty() && was != preview)
+        crop.cropRect = utils().convertedRectToFrameBase(utils().convertedRectToPercentBase(crop.cropRect, was), preview);
+    crop.cropContanerSize = preview;
+}
+
+// The crop settings follow the new preview: an applied crop's fractions, or
+// the frame the user is shaping, become points of the new size.
 void MainScreenViewController::rescaleCropToPreview() {
     MainScreenOutlets& o = outlets_;
     const Size size = previewViewSize();
     if (auto crop = engine::ApplicationState::shared().cropObject()) {
-        const Rect& c = state_.croppedRect;
-        crop->cropRect = Rect(c.x() * size.width, c.y() * size.height, c.width() * size.width, c.height() * size.height);
-        crop->cropContanerSize = size;
+        if (state_.isCroppApplied) {
+            crop->cropRect = utils().convertedRectToFrameBase(state_.croppedRect, size);
+            crop->cropContanerSize = size;
+        } else {
+            keepCropFrameOnPhoto(*crop, size);
+        }
     }
     if (o.touchDrawView && o.imgvwAfterBokesh) o.touchDrawView->setFrame(o.imgvwAfterBokesh->frame());
     if (auto crop = engine::ApplicationState::shared().cropObject(); crop && !state_.isCroppApplied && o.touchDrawView)
@@ -276,7 +310,7 @@ void MainScreenViewController::windowEndResizing() {
     s.isStartResizing = false;
     if (s.toolType == ToolTypeOverlay) adjustOverlayview();
     switch (s.toolType) {
-        case ToolTypeBorder:
+        case ToolTypeEdge:
             if (o.paintView) s.arrDrawedPointsForAutoEdgeOption = o.paintView->arrDrawedPoints();
             adjustEdgeOptionview();
             break;
@@ -300,7 +334,7 @@ void MainScreenViewController::windowEndResizing() {
             }
             break;
         case ToolTypeTextEditor: adjustTextWatermarksView(); break;
-        case ToolTypeTopBottomBlend: applyTopBottomFilter(); break;
+        case ToolTypeBlend: applyTopBottomFilter(); break;
         default: break;
     }
 }
@@ -318,11 +352,11 @@ void MainScreenViewController::selectedImageChanged() {
     resetTextWatermarks();
     // The mode goes on with the new image and its tool is set up again,
     // whatever the reset lock says: a hidden canvas would leave nothing to paint on.
-    if (previous == ToolTypeBorder) {
-        s.toolType = ToolTypeBorder;
+    if (previous == ToolTypeEdge) {
+        s.toolType = ToolTypeEdge;
         s.isAutofindFilterApplied = false;
         resetCurrentEffect();
-    } else if (previous == ToolTypeTopBottomBlend) {
+    } else if (previous == ToolTypeBlend) {
         s.toolType = ToolTypeNone;
         btnBlendToolTapped(nullptr);
     } else if (previous != ToolTypeNone) {

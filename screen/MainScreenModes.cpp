@@ -46,7 +46,7 @@ struct ModeLayout {
 ModeLayout layoutOf(int32_t tool) {
     using O = MainScreenOutlets;
     switch (tool) {
-        case ToolTypeBorder:
+        case ToolTypeEdge:
         case ToolTypeBorderStrokes:
         case ToolTypeAutoRect: return {"EDGE ADJUSTMENT", &O::vwAutoFind, true};
         case ToolTypeCustom:
@@ -59,7 +59,7 @@ ModeLayout layoutOf(int32_t tool) {
         case ToolTypeRotate: return {"ROTATE", nullptr, false};
         case ToolTypeFace: return {"", nullptr, true};
         case ToolTypeTextEditor: return {"TEXT EDITOR", nullptr, false};
-        case ToolTypeTopBottomBlend: return {"BLEND", nullptr, false};
+        case ToolTypeBlend: return {"BLEND", nullptr, false};
         default: return {"", nullptr, false};
     }
 }
@@ -170,6 +170,9 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     }
     if (s.toolType != ToolTypeOverlay) setSettingUIwithTool(s.toolType);
     updateSliderWithCurrentSavedSettingObject();
+    // The brush was laid from the reset sliders; it takes the mode's own values.
+    if (s.toolType == ToolTypeEdge || s.toolType == ToolTypeCustom || s.toolType == ToolTypeCustomErase)
+        layBrushFromSliders();
 }
 
 // The designs are picked in the overlay panel itself, so going back lays
@@ -255,7 +258,7 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
     engine::Utils& utils = engine::Utils::sharedUtils();
 
     switch (tool) {
-        case ToolTypeBorder:
+        case ToolTypeEdge:
             show(o.touchDrawView, false);
             show(o.brushImageView, false);
             show(o.paintView, true);
@@ -323,7 +326,7 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
             placeAlone(o.vwWatermarkSetting);
             loadFonts();
             if (tools::TextWatermarkView* text = o.textWatermarkView; text && o.imgvwAfterBokesh) {
-                text->setFrame(o.imgvwAfterBokesh->frame());
+                frameTextWatermarks(o.imgvwAfterBokesh->frame());
                 text->setDelegate(this);
                 text->sizeTextContainerFieldToFit();
                 text->setHidden(false);

@@ -282,14 +282,8 @@ void MainScreenViewController::resizeImageToApsectFit(Object*) {
         } else {
             s.isCroppApplied = false;  // a crop that cannot be made leaves the picture whole
         }
-    } else {
-        Size preview = o.imgvwAfterBokesh->frame().size;
-        if (s.croppedRect.width() == 0 && cropObject && !preview.isEmpty())
-            s.croppedRect = utils().convertedRectToPercentBase(cropObject->cropRect, preview);
-        if (cropObject) {
-            cropObject->cropRect = utils().convertedRectToFrameBase(s.croppedRect, preview);
-            cropObject->cropContanerSize = preview;
-        }
+    } else if (cropObject) {
+        keepCropFrameOnPhoto(*cropObject, o.imgvwAfterBokesh->frame().size);
     }
 
     const engine::RotateObject& r = s.rotateObject;
@@ -307,7 +301,7 @@ void MainScreenViewController::resizeImageToApsectFit(Object*) {
         if (v) v->setImage(img);
     centreMotionBlurOnPreview();
     const Rect previewFrame = o.imgvwAfterBokesh->frame();
-    if (o.textWatermarkView) o.textWatermarkView->setFrame(previewFrame);
+    frameTextWatermarks(previewFrame);
     if (s.grabCutController) s.grabCutController->setImage(img);
     if (o.imgBG) o.imgBG->setFrame(previewFrame);
 }

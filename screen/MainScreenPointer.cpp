@@ -20,7 +20,7 @@ const Color kAutoFocusReady(250 / 255.0, 186 / 255.0, 26 / 255.0);
 void MainScreenViewController::mousemoveInsideImageRegion() {
     MainScreenOutlets& o = outlets_;
     switch (state_.toolType) {
-        case ToolTypeBorder: show(o.paintView, true); break;
+        case ToolTypeEdge: show(o.paintView, true); break;
         case ToolTypeCustom:
         case ToolTypeCustomErase:
             show(o.touchDrawView, false);
@@ -29,7 +29,7 @@ void MainScreenViewController::mousemoveInsideImageRegion() {
         case ToolTypeCircular:
         case ToolTypeHorizontal:
         case ToolTypeVertical:
-        case ToolTypeTopBottomBlend:
+        case ToolTypeBlend:
         case ToolTypeAutoRect: show(o.touchDrawView, true); break;
         case ToolTypeOverlay:
             show(o.touchDrawView, false);
@@ -48,13 +48,13 @@ void MainScreenViewController::mousemoveInsideImageRegion() {
 
 void MainScreenViewController::mousemoveOutFromImageRegion() {
     switch (state_.toolType) {
-        case ToolTypeBorder:
+        case ToolTypeEdge:
         case ToolTypeCustom:
         case ToolTypeCustomErase: show(outlets_.paintView, false); break;
         case ToolTypeCircular:
         case ToolTypeHorizontal:
         case ToolTypeVertical:
-        case ToolTypeTopBottomBlend: show(outlets_.touchDrawView, false); break;
+        case ToolTypeBlend: show(outlets_.touchDrawView, false); break;
         default: break;
     }
 }
@@ -62,7 +62,7 @@ void MainScreenViewController::mousemoveOutFromImageRegion() {
 // The strokes themselves are kept once the painting canvas reports them.
 void MainScreenViewController::brushDrawedRegionUpdate() {
     switch (state_.toolType) {
-        case ToolTypeBorder:
+        case ToolTypeEdge:
             if (outlets_.paintView) state_.arrDrawedPointsForAutoEdgeOption = outlets_.paintView->arrDrawedPoints();
             state_.isAutoFindEgesDrawed = true;
             if (outlets_.btnAutoFocus) outlets_.btnAutoFocus->setBackgroundColor(kAutoFocusReady);

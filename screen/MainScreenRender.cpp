@@ -64,14 +64,15 @@ MaskProducts paintingConverted(const MaskInputs& in) {
     return p;
 }
 
-// Mode 12: GrabCut inside the auto rectangle, turned to a top-left origin;
-// a rectangle under 20 points a side changes nothing.
+// Mode 12: GrabCut inside the auto rectangle; a rectangle under 20 points a
+// side changes nothing. The rectangle is kept y up, as every tool shape is;
+// only GrabCut takes it turned to a top-left origin.
 MaskProducts grabCutInAutoRect(const MaskInputs& in) {
     MaskProducts p;
     const Rect r = in.geometry.autoRect;
     if (r.width() < 20 || r.height() < 20 || !in.grabcut || !in.preview || in.geometry.size.isEmpty()) return p;
+    p.autoFindRect = engine::Utils::sharedUtils().convertedRectToPercentBase(r, in.geometry.size);
     const Rect topLeft(r.x(), in.geometry.size.height - r.y() - r.height(), r.width(), r.height());
-    p.autoFindRect = engine::Utils::sharedUtils().convertedRectToPercentBase(topLeft, in.geometry.size);
     // The rectangle is in the host's points; the preview may have another pixel size.
     const Size preview = in.preview->size();
     const double sx = preview.width / in.geometry.size.width, sy = preview.height / in.geometry.size.height;

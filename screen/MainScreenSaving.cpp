@@ -285,7 +285,7 @@ MainScreenViewController::ExportInputs MainScreenViewController::captureExportIn
     in.mask = own(s.maskImage);
     in.snapshot = createPresetObjectFromSettingWithTitle("");
     if (s.toolType == ToolTypeOverlay) in.overlay = own(s.overlayImage);
-    if (s.toolType == ToolTypeTopBottomBlend) in.blend = currentBlendSettings();
+    if (s.toolType == ToolTypeBlend) in.blend = currentBlendSettings();
     // Values, not the shared records: the text tool may edit them meanwhile.
     in.watermarks = watermarkValues();
     in.editMark = currentEditMark();
@@ -303,7 +303,7 @@ MainScreenViewController::EditMark MainScreenViewController::currentEditMark() c
     const MainScreenState& s = state_;
     return EditMark{renderRequests_.lastRequested(), s.resizedInputImage, s.maskImage, s.overlayImage,
                     watermarkValues(),
-                    s.toolType == ToolTypeTopBottomBlend ? std::optional(currentBlendSettings()) : std::nullopt,
+                    s.toolType == ToolTypeBlend ? std::optional(currentBlendSettings()) : std::nullopt,
                     s.isCroppApplied, s.croppedRect, s.rotateObject};
 }
 

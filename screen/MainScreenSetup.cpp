@@ -149,7 +149,7 @@ void MainScreenViewController::initialSetupView() {
     if (o.btnShareService) o.btnShareService->setEnabled(false);
 
     s.arrSavedSlidersSettingsObjects.clear();
-    for (int mode = ToolTypeBorder; mode <= ToolTypeVertical; ++mode)
+    for (int mode = ToolTypeEdge; mode <= ToolTypeVertical; ++mode)
         s.arrSavedSlidersSettingsObjects.push_back(initialSettingsForMode(mode));
 
     if (o.bgLoader) {

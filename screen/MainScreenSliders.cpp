@@ -121,6 +121,7 @@ void MainScreenViewController::setAllTextsForSliders() {
 }
 
 // No mode is active afterwards, so no step a mode left pending may run.
+// The sliders, the panels and the per-mode records stay as they are.
 void MainScreenViewController::btnResetTapped(Object*) {
     MainScreenState& s = state_;
     MainScreenOutlets& o = outlets_;
@@ -131,9 +132,13 @@ void MainScreenViewController::btnResetTapped(Object*) {
     s.toolType = ToolTypeNone;
     for (ImageView* v : {o.imgvwBeforeBokesh.data(), o.imgvwAfterBokesh.data()})
         if (v) v->setImage(s.resizedInputImage);
+    if (o.touchDrawView) o.touchDrawView->clear();
     if (s.grabcut) s.grabcut->resetManager();
-    for (View* v : std::initializer_list<View*>{o.touchDrawView.data(), o.brushImageView.data(), o.paintView})
-        if (v) v->setHidden(true);
+    clearControlForBrushDrawing();
+    if (o.paintView) {
+        o.paintView->setHidden(true);
+        o.paintView->clearDrawing();
+    }
     s.isAutofindFilterApplied = false;
     clearToolMasks();
     s.arrDrawedPointsForAutoEdgeOption.clear();
@@ -141,6 +146,12 @@ void MainScreenViewController::btnResetTapped(Object*) {
     Cursor::arrowCursor().set();
 }
 
+// The tool host and the mask brush view hidden, the brush view's cursor
+// hidden and its strokes dropped.
+void MainScreenViewController::clearControlForBrushDrawing() {
+    show(outlets_.touchDrawView, false);
+    hideMaskBrush();
+}
 
 }  // namespace screen
 
@@ -196,9 +207,11 @@ void MainScreenViewController::handleSliderBrushSizeAutoMode(Object*) {
     updateCoreSettingObject();
 }
 
-// The render takes its blur from the snapshot; no blurred copy is needed.
+// The render takes its blur from the snapshot; the blurred copy is kept for
+// its other readers. The field follows the slider, as every slider's does.
 void MainScreenViewController::sliderBlurAmountValueChange(Object*) {
     updateBluredResizedInputImage();
+    setAllTextsForSliders();
     btnProcessTapped(nullptr);
     updateCoreSettingObject();
 }
@@ -245,7 +258,7 @@ void MainScreenViewController::resetCurrentEffect() {
     if (s.toolType >= 0 && s.toolType < 5) updateCurrentCoreFilterObject(initialSettingsForMode(s.toolType));
     const Size size = outlets_.imgvwAfterBokesh ? outlets_.imgvwAfterBokesh->frame().size : SizeZero;
     switch (s.toolType) {
-        case ToolTypeBorder:
+        case ToolTypeEdge:
             s.isAutofindFilterApplied = false;
             if (outlets_.imgvwAfterBokesh) outlets_.imgvwAfterBokesh->setImage(s.resizedInputImage);
             s.maskImage = nullptr;
@@ -253,7 +266,7 @@ void MainScreenViewController::resetCurrentEffect() {
             s.maskImageWithEdgeOption = engine::Utils::sharedUtils().getTransparentImageWithSize(size, Color::black());
             if (outlets_.paintView) outlets_.paintView->clearDrawing();
             s.arrDrawedPointsForAutoEdgeOption.clear();
-            setupRightSettingOptionWithSelectionIndex(ToolTypeBorder);
+            setupRightSettingOptionWithSelectionIndex(ToolTypeEdge);
             resetAllSlidersAndTextfields();
             handleSliderBrushSizeAutoMode(nullptr);
             break;
@@ -264,7 +277,6 @@ void MainScreenViewController::resetCurrentEffect() {
             s.maskImage = nullptr;
             if (outlets_.paintView) outlets_.paintView->clearDrawing();
             s.arrDrawedPointsForCustomBrushOption.clear();
-            updateSliderWithCurrentSavedSettingObject();
             btnProcessTapped(nullptr);
             break;
         case ToolTypeCircular:

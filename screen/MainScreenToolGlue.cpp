@@ -37,9 +37,14 @@ void MainScreenViewController::btnTextToolTapped(Object*) { enterToolPanel(ToolT
 // ---- The top/bottom blend
 
 // The old mode is left as the menu leaves it, so its tool, canvas and panels
-// do not stay over the blend.
+// do not stay over the blend. Each tap lays a fresh band; one in the blend
+// mode leaves nothing else to do.
 void MainScreenViewController::btnBlendToolTapped(Object*) {
-    if (!enterToolPanel(ToolTypeTopBottomBlend)) return;
+    if (state_.toolType == ToolTypeBlend) {
+        if (!state_.inputImage || state_.isRunningAlgorithm) return;
+    } else if (!enterToolPanel(ToolTypeBlend)) {
+        return;
+    }
     MainScreenOutlets& o = outlets_;
     if (o.vwCrop) o.vwCrop->removeFromSuperview();
     if (tools::TopBottomBlendView* panel = o.vwTopBottomBlend; panel && o.vwSettingOptions) {
@@ -50,13 +55,13 @@ void MainScreenViewController::btnBlendToolTapped(Object*) {
         panel->setHidden(false);
         panel->setDelegate(this);
     }
-    state_.toolType = ToolTypeTopBottomBlend;
+    state_.toolType = ToolTypeBlend;
     show(o.touchDrawView, true);
     hideMaskBrush();
     if (tools::TouchDrawView* host = o.touchDrawView) {
         host->clear();
         const Size canvas = host->frame().size;
-        host->drawBlendRect(Rect(-10, canvas.height / 3, canvas.width + 20, canvas.height / 3), ToolTypeTopBottomBlend);
+        host->drawBlendRect(Rect(-10, canvas.height / 3, canvas.width + 20, canvas.height / 3), ToolTypeBlend);
     }
     applyTopBottomFilter();
 }
@@ -66,7 +71,7 @@ void MainScreenViewController::blendSettingChanged(const std::optional<engine::B
 }
 
 void MainScreenViewController::blendRectPositionUpdated() {
-    if (state_.toolType == ToolTypeTopBottomBlend) applyTopBottomFilter();
+    if (state_.toolType == ToolTypeBlend) applyTopBottomFilter();
 }
 
 engine::BlendObject MainScreenViewController::currentBlendSettings() const {
@@ -89,7 +94,7 @@ void MainScreenViewController::applyTopBottomFilter() {
         ImageRef out = tools::TopBottomBlendView::renderBlend(preview, mask, settings);
         if (!out) return {};
         return [this, preview, out] {
-            if (state_.resizedInputImage != preview || state_.toolType != ToolTypeTopBottomBlend) return;
+            if (state_.resizedInputImage != preview || state_.toolType != ToolTypeBlend) return;
             if (outlets_.imgvwAfterBokesh) outlets_.imgvwAfterBokesh->setImage(out);
         };
     });

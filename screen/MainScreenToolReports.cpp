@@ -52,10 +52,12 @@ void MainScreenViewController::autoRectUpdated() {
     btnProcessTapped(nullptr);
 }
 
-// The frame on the canvas fills the fields, the steppers and the crop settings.
+// The frame on the canvas fills the fields, the steppers and the crop
+// settings. Values typed into the fields and not yet applied are kept: the
+// report of a frame drawn before them would take them back.
 void MainScreenViewController::cropRectUpdated() {
     tools::TouchDrawView* host = outlets_.touchDrawView;
-    if (state_.toolType != ToolTypeCrop || !host) return;
+    if (state_.toolType != ToolTypeCrop || !host || cropFieldsApply_.isPending()) return;
     const Rect r = host->getCropRect();
     showCropFields(r);
     if (auto crop = engine::ApplicationState::shared().cropObject()) crop->cropRect = r;

@@ -38,6 +38,10 @@
 #include "tools/ToolGeometry.h"
 #include "tools/TopBottomBlendView.h"
 
+namespace engine {
+struct CropObject;
+}
+
 namespace screen {
 
 inline constexpr const char* kNotificationMouseout = "notificationMouseout";
@@ -221,6 +225,7 @@ public:
     void resetAllSlidersAndTextfields();
     void setAllTextsForSliders();
     void btnResetTapped(Object* sender);
+    void clearControlForBrushDrawing();
 
     // The slider actions; each ends in a stored snapshot or a render request.
     void handleSliderBlurRegion(Object* sender);
@@ -277,7 +282,8 @@ public:
     // The tools' first shapes and empty masks for the preview's size.
     void loadInitialSettingForTools();
     // The default shapes, in fractions of the preview view. Where the
-    // preview is too small for a shape's margins they shrink with it.
+    // preview is too small for a shape's margins (it would have no size)
+    // they shrink with it.
     void initialBoundedRectForOval();
     void initialBoundedRectForHline();
     void initialBoundedRectForVline();
@@ -285,7 +291,9 @@ public:
     // Each lays its mode's tool over the preview; the canvas replays its
     // strokes a second later, the shapes render 0.02 s later.
     void adjustOvalRectViews();
+    void updateOvalFrameAfterDelay(const platform::Rect& oval);
     void adjustLineRectViews();
+    void updateLineRectAfterDelay(const platform::Rect& outer, const platform::Rect& inner);
     void adjustPaintEraseview();
     void drawPaintCustomAlfterDelay();
     void adjustEdgeOptionview();
@@ -293,6 +301,7 @@ public:
     void adjustOverlayview();
     void adjustRotateview();
     void adjustTextWatermarksView();
+    void frameTextWatermarks(const platform::Rect& frame);
 
     // ---- The crop and rotate panels (MainScreenCropRotate.cpp)
 
@@ -472,10 +481,11 @@ private:
     void hideMaskBrush();
     void clearToolMasks();
     platform::Size previewViewSize() const;
-    void layPaintCanvas(platform::ImageRef& highlight, platform::ImageRef& mask, const Slider* width, float hardness,
-                        bool eraser);
+    void layPaintCanvas(platform::ImageRef& highlight, platform::ImageRef& mask);
+    void layBrushFromSliders();
     void replayStrokes(const PaintSteps& steps);
     void rescaleCropToPreview();
+    static void keepCropFrameOnPhoto(engine::CropObject& crop, platform::Size preview);
     // The current effect's reset without its one-second lock.
     void resetCurrentEffect();
     void scrollSettingsToTop();

@@ -6,7 +6,7 @@
 namespace screen {
 
 enum ToolType : int32_t {
-    ToolTypeBorder = 0,
+    ToolTypeEdge = 0,
     ToolTypeCustom = 1,
     ToolTypeCircular = 2,
     ToolTypeHorizontal = 3,
@@ -15,7 +15,7 @@ enum ToolType : int32_t {
     ToolTypeCrop = 6,
     ToolTypeRotate = 7,
     ToolTypeBorderStrokes = 8,
-    ToolTypeTopBottomBlend = 9,
+    ToolTypeBlend = 9,
     ToolTypeFace = 10,
     ToolTypeCustomErase = 11,
     ToolTypeAutoRect = 12,

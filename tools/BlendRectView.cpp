@@ -82,6 +82,9 @@ void BlendRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* but
     if (!(o.height() > kMinimumHeight)) return;
     const Rect band(o.x(), o.y() + d, o.width(), o.height() - 2 * double(d));
     if (!(band.height() > kMinimumHeight) || !isUsableRect(band)) return;
+    // A wider band keeps both bars on the canvas, so either can be taken
+    // again and the body still moves; narrowing is always taken.
+    if (d < 0 && !(band.y() >= 0 && band.y() + band.height() + kBarThickness <= countainerFrame_.height())) return;
     take(band);
     lastBarPoint_ = pointer;
 }

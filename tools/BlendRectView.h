@@ -3,7 +3,7 @@
 // lower part is the soft step between the top and the bottom picture. Three
 // bar handles: 1000 on the bottom edge, 1001 on the top edge (both narrow or
 // widen the band about its centre line, which stays more than 2 points
-// tall) and 1004 on the centre line (a marker only; dragging it changes
+// tall and, widening, keeps both bars on the container) and 1004 on the centre line (a marker only; dragging it changes
 // nothing). A drag anywhere else moves the band, up and down while it stays
 // inside the container's height, sideways while it stays inside its width.
 // The delegate hears of the band on every release and once, 0.05 s after

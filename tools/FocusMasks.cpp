@@ -181,13 +181,7 @@ ImageRef maskImageWithLineRect(const ToolGeometry& g) {
     return c.finish();
 }
 
-ImageRef greenMaskImageWithLineRect(const ToolGeometry& g) {
-    if (!usable(g.size)) return nullptr;
-    Canvas c(g.size, Color::clear());
-    if (!c) return nullptr;
-    c.fill(Band(g).sharp(), kGreen);
-    return c.finish();
-}
+ImageRef greenMaskImageWithLineRect(const ToolGeometry& g) { return greenMaskImageWithOval(g); }
 
 ImageRef maskImageWithBlendRect(const ToolGeometry& g) {
     if (g.currentState != 9 || !usable(g.size)) return nullptr;

@@ -19,7 +19,8 @@ platform::ImageRef greenMaskImageWithOval(const ToolGeometry& g);
 platform::ImageRef invertedMaskImage(const ToolGeometry& g);
 // White, the sharp band black, fading to white across the feather band.
 platform::ImageRef maskImageWithLineRect(const ToolGeometry& g);
-// Clear, the band's sharp area green.
+// The band modes' highlight: the same picture as greenMaskImageWithOval,
+// drawn from the oval overlay. The band modes have no oval, so it is clear.
 platform::ImageRef greenMaskImageWithLineRect(const ToolGeometry& g);
 // Black below the blend band (and over its lowest 5 points), a ramp from
 // black to white over its lower two thirds, white above; none unless the

@@ -55,13 +55,31 @@ uint16_t keyCodeFromQt(int key) {
 
 // Successive presses of one button close together in time and place make
 // one multi-click; Qt's own double-click event counts as the next press.
+// A press that a view hands on reaches its superview as a copy of the same
+// event (same type, time, place and button, no release between), and keeps
+// the count it had.
+struct PressSeen {
+    QEvent::Type type = QEvent::None;  // None once the button is released
+    ulong time = 0;
+    QPointF place;
+    Qt::MouseButton button = Qt::NoButton;
+};
+PressSeen lastPress;
+
 int nextClickCount(const QMouseEvent* e, bool qtDoubleClick) {
     static ulong lastTime = 0;
     static QPointF lastPos;
     static Qt::MouseButton lastButton = Qt::NoButton;
     static int count = 0;
-    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     const QPointF pos = e->globalPosition();
+    const PressSeen press{e->type(), e->timestamp(), pos, e->button()};
+    // The copy's place may be rounded to whole points.
+    const bool samePlace =
+        std::abs(pos.x() - lastPress.place.x()) < 1 && std::abs(pos.y() - lastPress.place.y()) < 1;
+    if (press.type == lastPress.type && press.time == lastPress.time && samePlace && press.button == lastPress.button)
+        return count;
+    lastPress = press;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
     bool near = std::abs(pos.x() - lastPos.x()) <= 4 && std::abs(pos.y() - lastPos.y()) <= 4;
     bool soon = e->timestamp() - lastTime <= ulong(interval);
     if (qtDoubleClick || (count > 0 && near && soon && e->button() == lastButton))
@@ -579,6 +597,7 @@ void View::pressed(QMouseEvent* e, bool qtDoubleClick) {
 }
 
 void View::mouseReleaseEvent(QMouseEvent* e) {
+    lastPress.type = QEvent::None;
     if (e->button() == Qt::RightButton)
         return deliver(e, mouseEvent(this, e, EventType::RightMouseUp, lastClickCount), &View::rightMouseUp);
     if (e->button() == Qt::LeftButton)

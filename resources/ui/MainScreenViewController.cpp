@@ -106,6 +106,7 @@ void buildTopBar(Builder& b) {
 struct ToolViews {
     View* overlay;
     View* text;
+    View* watermarks;  // the text tool's rendered boxes
 };
 
 ToolViews buildPreviewArea(Builder& b, View* root) {
@@ -130,6 +131,9 @@ ToolViews buildPreviewArea(Builder& b, View* root) {
         auto* v = b.add(preview, name, new ImageView(all));
         v->setImageScaling(ImageScaling::AxesIndependently);
     }
+    // The text tool's rendered boxes lie on the preview in every mode, as the
+    // saved file carries them; below the tools, so they take no clicks.
+    View* watermarks = b.add(preview, nullptr, new View(all));
     auto* canvas = b.add(preview, "paintView", instance<View>("AKPaintView", all));
     // The brush settings object, connected to the canvas it pushes into.
     if (std::unique_ptr<Object> control = ClassRegistry::make("AKPaintControl")) {
@@ -143,7 +147,7 @@ ToolViews buildPreviewArea(Builder& b, View* root) {
     b.add(preview, "imgDualModeDivider", new View(Rect(all.width() / 2, 0, 2, all.height())));
     b.add(main, "progressBar", instance<ProgressIndicator>("AYProgressIndicator", Rect(0, h - 3, w, 3)),
           ViewWidthSizable | ViewMinYMargin);
-    return {overlay, text};
+    return {overlay, text, watermarks};
 }
 
 void buildBottomBar(Builder& b, View* root) {
@@ -282,7 +286,7 @@ void buildSettingsPanels(Builder& b, const ToolViews& tools) {
           std::tuple{"btnFlipV", "Flip ↕", 214.0, "btnFlipVerticallyTapped:"}})
         b.button(rotate, name, Rect(x, y, 62, 26), title, selector)->setButtonType(ButtonType::PushOnPushOff);
 
-    buildTextTool(b, tools.text);
+    buildTextTool(b, tools.text, tools.watermarks);
     buildBlendPanel(b);
 }
 

@@ -8,9 +8,12 @@ namespace {
 
 // The editor box of the open watermark, inside the tool; its parts are the
 // tool's outlets. The fit lays the parts out again for every text.
-void buildEditorBox(Builder& b, View* tool) {
+void buildEditorBox(Builder& b, View* tool, View* watermarks) {
     const Rect all(0, 0, tool->frame().width(), tool->frame().height());
-    b.add(tool, "vwWaterMarksContaner", new View(all), ViewWidthSizable | ViewHeightSizable);
+    if (watermarks)
+        b.outlet("vwWaterMarksContaner", watermarks);
+    else
+        b.add(tool, "vwWaterMarksContaner", new View(all), ViewWidthSizable | ViewHeightSizable);
     View* box = b.add(tool, "vwTextContainer", new View(Rect(0, 0, 451, 150)));
     box->setHidden(true);
     View* plate = b.add(box, "bgTextField", new View(Rect(10, 48, 431, 54)));
@@ -34,7 +37,7 @@ void buildEditorBox(Builder& b, View* tool) {
 
 }  // namespace
 
-void buildTextTool(Builder& screen, View* tool) {
+void buildTextTool(Builder& screen, View* tool, View* watermarks) {
     const double height = 290;
     View* text = screen.panel("vwWatermarkSetting", height, "TEXT");
     double y = height - kPanelTitle - kRowHeight;
@@ -76,7 +79,7 @@ void buildTextTool(Builder& screen, View* tool) {
     b.button(text, "btnAddTextWatermark", Rect(10, y, 130, 28), "Add text", "btnAddTextWatermarkTapped:");
     b.button(text, "btnApplyTextWatermark", Rect(148, y, 130, 28), "Apply", "btnApplyTextWatermarkTapped:");
 
-    buildEditorBox(b, tool);
+    buildEditorBox(b, tool, watermarks);
     tool->tryToPerform("awakeFromNib", nullptr);
 }
 

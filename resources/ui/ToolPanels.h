@@ -12,8 +12,10 @@ namespace resources::interface {
 // (laid over the preview) and their parts inside the tool itself.
 void buildOverlayTool(Builder& screen, View* tool);
 // "vwWatermarkSetting", with the styling controls of the text tool `tool`,
-// the editor box inside the tool, and the screen's font row.
-void buildTextTool(Builder& screen, View* tool);
+// the editor box inside the tool, and the screen's font row. The rendered
+// boxes go into `watermarks` when given (a view framed with the tool),
+// otherwise into a holder inside the tool.
+void buildTextTool(Builder& screen, View* tool, View* watermarks = nullptr);
 // "vwTopBottomBlend", the blend panel with its sliders and reset buttons.
 void buildBlendPanel(Builder& screen);
 

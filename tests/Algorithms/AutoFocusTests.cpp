@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <future>
 
 #include "Algorithms/AutoFocus.h"
@@ -93,6 +94,65 @@ TEST(AutoFocus, FailuresGiveNoMask) {
         EXPECT_EQ(r.failure, c.failure);
         EXPECT_FALSE(r.focusMask);
     }
+}
+
+// Strokes that end at the picture's edge, grey 128 and 15 pixels wide on
+// black: an arc over a subject the bottom edge cuts, a line across the
+// lower left corner, a line from the top edge to the bottom one.
+ImageRef strokesOf(const std::function<void(cv::Mat&)>& draw) {
+    cv::Mat m(kPreview, CV_8UC3, cv::Scalar::all(0));
+    draw(m);
+    return CvGrabCutController().UIImageFromCVMat(m);
+}
+const cv::Point kCut(120, 180);  // the centre of a disc the bottom edge halves
+ImageRef arcOverTheCutDisc() {
+    return strokesOf([](cv::Mat& m) {
+        cv::ellipse(m, kCut, cv::Size(60, 60), 0, 180, 360, cv::Scalar::all(128), 15, cv::LINE_AA);
+    });
+}
+
+// The trimap of each painting, looked at inside, outside and on the strokes.
+TEST(AutoFocus, ThePicturesEdgeClosesAnOutlineThatMeetsIt) {
+    const CvGrabCutController controller;
+    struct Case {
+        const char* name;
+        ImageRef strokes;
+        cv::Point inside, outside, onStroke;
+    };
+    const Case cases[] = {
+        {"arc over a subject the edge cuts", arcOverTheCutDisc(), {120, 160}, {10, 10}, {120, 120}},
+        {"lower left corner cut off", strokesOf([](cv::Mat& m) {
+             cv::line(m, {0, 100}, {80, 180}, cv::Scalar::all(128), 15, cv::LINE_AA);
+         }),
+         {10, 170}, {200, 40}, {40, 140}},
+        {"closed ring away from the edge", strokesAlong({120, 90}, 50), {120, 90}, {10, 10}, {170, 90}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImageRef looped = controller.autoGenerateTrimapImage(c.strokes);
+        const ImageRef trimap = closeOutlinesAtThePictureEdge(controller, c.strokes, looped);
+        ASSERT_TRUE(trimap);
+        EXPECT_EQ(trimap->size(), looped->size());
+        EXPECT_EQ(pixelAt(*trimap, c.inside.x, c.inside.y).r, 255) << "inside";
+        EXPECT_EQ(pixelAt(*trimap, c.outside.x, c.outside.y).r, 0) << "outside";
+        EXPECT_EQ(pixelAt(*trimap, c.onStroke.x, c.onStroke.y).r, 128) << "on the stroke";
+    }
+    // A line from edge to edge halves the picture: no side is the subject's.
+    const ImageRef halves = strokesOf([](cv::Mat& m) {
+        cv::line(m, {120, 0}, {120, 179}, cv::Scalar::all(128), 15, cv::LINE_AA);
+    });
+    EXPECT_FALSE(closeOutlinesAtThePictureEdge(controller, halves, controller.autoGenerateTrimapImage(halves)));
+    const AutoFocusResult r = quietly(preview({60, 90}, 40), halves);
+    EXPECT_EQ(r.failure, AutoFocusFailure::OpenOutline);
+    EXPECT_FALSE(r.focusMask);
+}
+
+// The half-length portrait's outline: the subject that the bottom edge
+// cuts stays in focus.
+TEST(AutoFocus, AnOutlineEndingAtTheEdgeFocusesTheSubjectItCloses) {
+    const AutoFocusResult r = quietly(preview(kCut, 60), arcOverTheCutDisc());
+    expectFocusOn(r, {120, 160}, {10, 10});
+    EXPECT_GT(pixelAt(*r.focusMask, 230, 170).r, 235) << "beside the subject, at the edge too";
 }
 
 // Strokes that close no loop give a trimap of background only, which is

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <vector>
 
 #include "tests/support/Fixtures.h"
 
@@ -34,9 +35,9 @@ protected:
         screen().updateSelectedImageToBeFilteredWithPath(path("disc.png"));
         ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
         // As the menu's Border row does it.
-        s().menuSelectedIndex = screen::ToolTypeBorder;
+        s().menuSelectedIndex = screen::ToolTypeEdge;
         o().tblMenuItems->reloadData();
-        screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeBorder);
+        screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeEdge);
         QTest::qWait(1100);  // the canvas's stroke replay
     }
 
@@ -99,6 +100,56 @@ TEST_F(AutoFocusScreen, StrokesAroundTheSubjectGiveAMaskAlongItsEdge) {
     screen().handleSliderBlurRegion(nullptr);
     QTest::qWait(100);
     EXPECT_EQ(o().imgvwAfterBokesh->image(), s().resizedInputImage);
+}
+
+// The outline of a half-length portrait ends at the bottom edge: the edge
+// closes it, and the subject stays sharp. An outline that halves the photo
+// leaves no side the subject's: the user is told to close it.
+TEST_F(AutoFocusScreen, AnOutlineEndingAtThePhotosEdgeKeepsTheSubjectInFocus) {
+    tools::AKPaintView* canvas = o().paintView;
+    canvas->setHidden(false);  // the user's pointer is over it while painting
+    o().paintControl->setLineWidth(14);
+    const double w = canvas->width(), h = canvas->height();
+    const double cx = w / 2, cy = h / 2, r = 1.2 * kRadius * w / kW;
+    auto stroke = [&](const std::vector<QPoint>& points) {
+        QTest::mousePress(canvas, Qt::LeftButton, {}, points.front());
+        for (size_t i = 1; i < points.size(); ++i) QTest::mouseMove(canvas, points[i]);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, points.back());
+    };
+    // Up from the bottom edge, over the subject, down to the edge again.
+    std::vector<QPoint> outline;
+    for (double y = h + 5; y > cy; y -= 6) outline.emplace_back(int(cx - r), int(y));
+    for (int i = 0; i <= 36; ++i) {
+        const double a = M_PI + i * M_PI / 36;
+        outline.emplace_back(int(cx + r * std::cos(a)), int(cy + r * std::sin(a)));
+    }
+    for (double y = cy; y < h + 5; y += 6) outline.emplace_back(int(cx + r), int(y));
+    stroke(outline);
+    ASSERT_TRUE(s().isAutoFindEgesDrawed);
+    QTest::mouseClick(o().btnAutoFocus, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return s().maskImage && !screen().renderRequests().isBusy() &&
+                                     !screen().autoFocusRequests().isBusy(); }));
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_LT(maskAt(0.5, 0.5), 40) << "the subject is in focus";
+    EXPECT_GT(maskAt(0.05, 0.5), 200);
+    EXPECT_GT(maskAt(0.95, 0.9), 200);
+    EXPECT_GT(maskAt(0.5, 0.05), 200);
+    canvas->setHidden(true);
+    window->grab().toImage().save(QString::fromStdString(testing_support::artifactPath("auto-focus-edge.png")));
+
+    // A stroke from the top edge to the bottom one through the middle.
+    screen().btnResetAutoFindTapped(nullptr);
+    QTest::qWait(1100);  // the canvas's stroke replay
+    canvas->setHidden(false);
+    std::vector<QPoint> across;
+    for (double y = -5; y < h + 5; y += 6) across.emplace_back(int(cx), int(y));
+    stroke(across);
+    QTest::mouseClick(o().btnAutoFocus, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(shownAlert()->text().toStdString(), "Can't apply Auto Focus");
+    EXPECT_NE(shownAlert()->informativeText().indexOf("all the way around the subject"), -1)
+        << shownAlert()->informativeText().toStdString();
+    EXPECT_FALSE(s().maskImage);
 }
 
 TEST_F(AutoFocusScreen, TheBackgroundSegmentErasesAndTheForegroundPaints) {

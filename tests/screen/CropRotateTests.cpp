@@ -3,8 +3,12 @@
 
 #include "tests/screen/ScreenFixture.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QTest>
+
+#include <chrono>
+#include <thread>
 
 #include "Algorithms/FaceBlurManager.h"
 #include "Algorithms/GrabCut/GrabCutManager.h"
@@ -34,15 +38,13 @@ protected:
     // Typed into the field; the fields apply on a later turn of the event
     // loop, when the settings' frame shows them.
     void type(TextField* f, const std::string& text) {
-        // A frame just drawn reports itself 0.05 s later; typing follows it.
-        QTest::qWait(100);
         f->setStringValue(text);
         screen().cropRectValueChangeWithTextFiled(f);
-        waitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             const Rect r = crop()->cropRect;
             return field(o().txtCrop_x) == long(r.x()) && field(o().txtCrop_y) == long(r.y()) &&
                    field(o().txtCrop_width) == long(r.width()) && field(o().txtCrop_height) == long(r.height());
-        });
+        }));
     }
 };
 
@@ -140,6 +142,25 @@ TEST_F(CropRotate, CropFieldsKeepTheRatioAndStayInsideThePreview) {
     EXPECT_GE(crop()->cropRect.height(), 1);
 }
 
+// A value typed while the frame drawn before it has yet to report itself
+// is applied, not taken back by that report.
+TEST_F(CropRotate, ATypedValueOutlastsTheReportOfTheFrameBeforeIt) {
+    enterCrop();
+    crop()->cropRatioIndex = 0;
+    screen().setupViewForCropFilter(false);  // a new frame, which reports itself 0.05 s later
+    const Rect frame = o().touchDrawView->getCropRect();
+    // The report's timer running, it falls due before the typed value's
+    // apply has had its turn.
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    o().txtCrop_width->setStringValue(std::to_string(long(frame.width()) - 100));
+    screen().cropRectValueChangeWithTextFiled(o().txtCrop_width);
+    QTest::qWait(200);
+    EXPECT_EQ(field(o().txtCrop_width), long(frame.width()) - 100);
+    EXPECT_EQ(long(crop()->cropRect.width()), long(frame.width()) - 100);
+    EXPECT_EQ(long(o().touchDrawView->getCropRect().width()), long(frame.width()) - 100);
+}
+
 // The fields' apply has its own timer: a running progress display goes on.
 TEST_F(CropRotate, EditingACropFieldLeavesARunningProgressDisplayAlone) {
     enterCrop();
@@ -191,7 +212,10 @@ TEST_F(CropRotate, TheAutoRectangleAndFaceRoadsMakeTheirMasks) {
     made = screen::MainScreenViewController::processPreviewImageSelectedOption(in);
     ASSERT_TRUE(made.maskImage && *made.maskImage);
     ASSERT_TRUE(made.autoFindRect);
-    EXPECT_NEAR(made.autoFindRect->y(), 0.05, 0.01) << "turned to a top-left origin";
+    EXPECT_NEAR(made.autoFindRect->y(), 0.55, 0.01) << "kept y up, as the tool gives it";
+    // GrabCut took it turned: the red block at the top is what it kept.
+    EXPECT_LT(testing_support::pixelAt(**made.maskImage, int(size.width * 0.2), int(size.height * 0.2)).r, 128);
+    EXPECT_GT(testing_support::pixelAt(**made.maskImage, int(size.width * 0.2), int(size.height * 0.8)).r, 128);
     EXPECT_EQ((*made.maskImage)->size(), size);
 
     in.toolType = screen::ToolTypeFace;

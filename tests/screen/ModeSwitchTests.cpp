@@ -3,6 +3,7 @@
 
 #include "tests/screen/ScreenFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
 #include <QElapsedTimer>
@@ -10,16 +11,17 @@
 #include <QTest>
 
 #include <algorithm>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/ApplicationState.h"
+#include "engine/CropObject.h"
 #include "engine/Utils.h"
 #include "platform/text/Font.h"
 #include "platform/ui/NotificationCenter.h"
 #include "screen/MenuTableCell.h"
 #include "screen/ShellNotifications.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 
 namespace screen_tests {
@@ -78,9 +80,8 @@ protected:
     }
     void chooseMode(long row) {
         clickRow(row);
-        QTest::qWait(550);  // past the menu's click lock
-        // Its timer may start late on a slow machine: wait for it to let go.
-        waitFor([&] { return !s().isEffectApplying; });
+        // Past the menu's click lock, which lets go half a second later.
+        EXPECT_TRUE(waitFor([&] { return !s().isEffectApplying; }));
     }
     bool settled() {
         return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy() &&
@@ -97,6 +98,15 @@ protected:
         auto& centre = NotificationCenter::defaultCenter();
         centre.postNotificationName(screen::kNotificationWindowResized);
         centre.postNotificationName(screen::kNotificationWindowEndResizing);
+    }
+    // A button of that title right inside the view, clicked as the user does.
+    void clickButton(View* parent, const std::string& title) {
+        for (View* v : parent->subviews())
+            if (auto* b = dynamic_cast<Button*>(v); b && b->title() == title) {
+                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+                return;
+            }
+        ADD_FAILURE() << "no button " << title;
     }
     void paintStroke(double fromX, double toX, double atY) {
         tools::AKPaintView* canvas = o().paintView;
@@ -245,25 +255,124 @@ TEST_F(ModeSwitch, EachModeRestoresItsOwnSettingsAfterARoundTrip) {
     EXPECT_FALSE(o().paintControl->eraser());
 }
 
-// After an accepted choice the menu refuses clicks for half a second.
+// Back in a painting mode, the brush is the one its restored sliders show,
+// from the moment the mode is entered.
+TEST_F(ModeSwitch, ThePaintingBrushFollowsTheRestoredSlidersOnReEntry) {
+    tools::AKPaintControl* brush = o().paintControl;
+    ASSERT_TRUE(brush && o().paintView);
+    chooseMode(1);
+    o().sliderBrushHardness->setDoubleValue(80);
+    o().sliderBrushHardness->sendAction();
+    o().sliderBrushDiameter->setDoubleValue(60);
+    o().sliderBrushDiameter->sendAction();
+    ASSERT_FLOAT_EQ(o().paintView->pointSize(), float((0.2 * 0.6 + 1.02) * 60));
+    ASSERT_TRUE(waitUntilSettled());
+    chooseMode(2);
+    clickRow(1);
+    ASSERT_EQ(s().toolType, screen::ToolTypeCustom);
+    EXPECT_DOUBLE_EQ(o().sliderBrushHardness->doubleValue(), 80);
+    EXPECT_DOUBLE_EQ(o().sliderBrushDiameter->doubleValue(), 60);
+    auto expectBrushOfTheSliders = [&] {
+        EXPECT_FLOAT_EQ(brush->hardness(), 0.8f);
+        EXPECT_FLOAT_EQ(o().paintView->hardness(), 0.8f);
+        EXPECT_FLOAT_EQ(brush->lineWidth(), 60);
+        EXPECT_FLOAT_EQ(o().paintView->pointSize(), float((0.2 * 0.6 + 1.02) * 60));  // 68.4
+        EXPECT_FALSE(brush->eraser());
+    };
+    expectBrushOfTheSliders();
+    ASSERT_TRUE(waitUntilSettled());  // past the stroke replay and the brush's second setting
+    expectBrushOfTheSliders();
+
+    // Border mode's brush takes its own size at full hardness.
+    chooseMode(0);
+    o().sliderBrushSizeAuto->setDoubleValue(33);
+    o().sliderBrushSizeAuto->sendAction();
+    ASSERT_TRUE(waitUntilSettled());
+    chooseMode(2);
+    clickRow(0);
+    EXPECT_DOUBLE_EQ(o().sliderBrushSizeAuto->doubleValue(), 33);
+    EXPECT_FLOAT_EQ(brush->lineWidth(), 33);
+    EXPECT_FLOAT_EQ(brush->hardness(), 1);
+}
+
+// "Reset all": no mode, no tool on the canvas, no strokes, the plain
+// preview; the sliders stay as the user left them.
+TEST_F(ModeSwitch, TheFullResetClearsEveryToolAndStrokeAndKeepsTheSliders) {
+    tools::TouchDrawView* host = o().touchDrawView;
+    for (long row : {2L, 0L}) {
+        SCOPED_TRACE(row);
+        chooseMode(row);
+        ASSERT_TRUE(waitUntilSettled());
+        if (row == 0) {
+            paintStroke(0.2, 0.6, 0.4);
+            ASSERT_FALSE(o().paintView->arrDrawedPoints().empty());
+        } else {
+            ASSERT_NE(host->oval(), nullptr);
+        }
+        o().sliderBlurAmount->setDoubleValue(70);
+        screen().sliderBlurAmountValueChange(o().sliderBlurAmount);
+        ASSERT_TRUE(waitUntilSettled());
+        clickButton(o().vwSettingOptions, "Reset all");
+        EXPECT_EQ(s().toolType, screen::ToolTypeNone);
+        EXPECT_EQ(host->oval(), nullptr) << "the tool host is cleared";
+        EXPECT_EQ(host->currentState(), screen::ToolTypeNone);
+        EXPECT_TRUE(host->isHidden());
+        EXPECT_TRUE(o().brushImageView->isHidden());
+        EXPECT_TRUE(o().paintView->isHidden());
+        EXPECT_TRUE(o().paintView->arrDrawedPoints().empty()) << "the canvas is cleared";
+        EXPECT_TRUE(s().arrDrawedPointsForAutoEdgeOption.empty());
+        EXPECT_FALSE(s().maskImage);
+        EXPECT_FALSE(s().isChangesMade);
+        EXPECT_EQ(o().imgvwAfterBokesh->image(), s().resizedInputImage);
+        EXPECT_DOUBLE_EQ(o().sliderBlurAmount->doubleValue(), 70);
+    }
+}
+
+// The current effect's reset in Custom: the strokes go and the sliders take
+// their reset values, edge softness 50 among them, not the mode's record.
+TEST_F(ModeSwitch, TheCustomResetLeavesEdgeSoftnessAtItsResetValue) {
+    chooseMode(1);
+    ASSERT_DOUBLE_EQ(o().sliderEdgeBlurAmount->doubleValue(), 0);
+    o().paintControl->setLineWidth(20);
+    paintStroke(0.2, 0.6, 0.5);
+    ASSERT_TRUE(waitUntilSettled());
+    ASSERT_FALSE(s().arrDrawedPointsForCustomBrushOption.empty());
+    o().sliderBlurAmount->setDoubleValue(70);
+    screen().sliderBlurAmountValueChange(o().sliderBlurAmount);
+    ASSERT_TRUE(waitUntilSettled());
+    clickButton(o().vwSettingOptions, "Reset");
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_DOUBLE_EQ(o().sliderEdgeBlurAmount->doubleValue(), 50);
+    EXPECT_EQ(o().txtEdgeBlurAmount->stringValue(), "50");
+    EXPECT_DOUBLE_EQ(o().sliderBlurAmount->doubleValue(), 15);
+    EXPECT_TRUE(s().arrDrawedPointsForCustomBrushOption.empty());
+    EXPECT_TRUE(o().paintView->arrDrawedPoints().empty());
+    EXPECT_EQ(s().toolType, screen::ToolTypeCustom);
+}
+
+// After an accepted choice the menu refuses clicks for half a second: a
+// click while the lock holds changes nothing, the lock lets go no sooner
+// than half a second after the choice, and then a click is taken.
 TEST_F(ModeSwitch, TheMenuRefusesClicksForHalfASecondAfterAChoice) {
     QElapsedTimer clock;
-    clickRow(2);
     clock.start();
+    clickRow(2);
     ASSERT_EQ(s().toolType, screen::ToolTypeCircular);
     EXPECT_TRUE(s().isEffectApplying);
     QTest::qWait(300);
+    // The lock lets go on a later turn of the event loop, never during a click.
+    const bool locked = s().isEffectApplying;
     clickRow(3);
-    // A loaded machine may have let the lock run out while waiting.
-    if (clock.elapsed() < 450) {
+    if (locked) {
         EXPECT_EQ(s().toolType, screen::ToolTypeCircular);
     }
     EXPECT_EQ(o().tblMenuItems->selectedRow(), -1);
-    QTest::qWait(300);
+    ASSERT_TRUE(waitFor([&] { return !s().isEffectApplying; }));
+    EXPECT_GE(clock.elapsed(), 500);
     clickRow(3);
     EXPECT_EQ(s().toolType, screen::ToolTypeHorizontal);
     // The current mode's own row changes nothing.
-    QTest::qWait(550);
+    ASSERT_TRUE(waitFor([&] { return !s().isEffectApplying; }));
     s().arrSavedSlidersSettingsObjects[3].blurAmount = 90.0f;
     clickRow(3);
     EXPECT_FALSE(s().isEffectApplying);
@@ -317,6 +426,96 @@ TEST_F(ModeSwitch, AResizeKeepsShapesAndStrokesOnTheSamePartOfThePhoto) {
     }
 }
 
+// The crop frame and the auto rectangle, left as laid or shaped by the
+// user's drags, stay on the same part of the photo through the resizes.
+TEST_F(ModeSwitch, AResizeKeepsTheCropFrameAndTheAutoRectangleOnTheSamePartOfThePhoto) {
+    struct Case {
+        const char* name;
+        int32_t mode;
+        bool moved;
+        Size window;                // the window's size when the shape is laid
+        std::vector<Size> resizes;  // and its sizes after
+    };
+    // The auto rectangle is segmented after each report: a small photo keeps
+    // that quick, and one resize shows what a second would.
+    const Case cases[] = {
+        {"untouched crop frame", screen::ToolTypeCrop, false, {1220, 700}, {{900, 560}, {1100, 650}}},
+        {"moved crop frame", screen::ToolTypeCrop, true, {1220, 700}, {{900, 560}, {1100, 650}}},
+        {"moved auto rectangle", screen::ToolTypeAutoRect, true, {760, 480}, {{880, 540}}},
+    };
+    tools::TouchDrawView* host = o().touchDrawView;
+    engine::Utils& u = engine::Utils::sharedUtils();
+    auto rect = [&](int32_t mode) { return mode == screen::ToolTypeCrop ? host->getCropRect() : host->getAutoRect(); };
+    // A point of the host (y up) in the window, for the mouse.
+    auto at = [&](Point p) {
+        return host->mapTo(window.get(), QPoint(int(std::lround(p.x)), int(std::lround(host->height() - p.y))));
+    };
+    auto drag = [&](Point from, Point to) {
+        QTest::qWait(QApplication::doubleClickInterval() + 50);  // a fresh press
+        // The pointer over the image shows the mode's tool; the pointer of a
+        // test display need not cross into it, so its notice is posted.
+        NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationMouseIn);
+        ASSERT_FALSE(host->isHidden());
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at(from));
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(window->windowHandle(),
+                             at(Point(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4)));
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at(to));
+    };
+    // The auto rectangle segments the photo after each report: its answer
+    // to the drags (GrabCut takes its time) is awaited before the resize.
+    auto segmented = [&](uint64_t before) {
+        return testing_support::runEventsUntil(
+            [&] { return screen().maskRequests().lastRequested() > before && settled(); }, 120000);
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        resizeWindow(k.window.width, k.window.height);
+        ASSERT_TRUE(waitUntilSettled());
+        engine::ApplicationState::shared().setCropObject(nullptr);
+        screen().setupRightSettingOptionWithSelectionIndex(k.mode);
+        ASSERT_TRUE(waitUntilSettled());
+        const uint64_t beforeDrags = screen().maskRequests().lastRequested();
+        if (k.moved) {
+            // The top right corner in, then the body up and to the right.
+            const Size canvas = host->frame().size;
+            const Rect r = rect(k.mode);
+            drag(Point(r.maxX(), r.maxY()), Point(r.maxX() - 0.2 * canvas.width, r.maxY() - 0.16 * canvas.height));
+            const Rect shrunk = rect(k.mode);
+            ASSERT_LT(shrunk.width(), r.width() - 0.15 * canvas.width);
+            drag(shrunk.center(),
+                 Point(shrunk.center().x + 0.07 * canvas.width, shrunk.center().y + 0.07 * canvas.height));
+            ASSERT_GT(rect(k.mode).x(), shrunk.x() + 0.05 * canvas.width);
+        }
+        if (k.mode == screen::ToolTypeAutoRect) {
+            ASSERT_TRUE(segmented(beforeDrags));
+        }
+        const Size size = host->frame().size;
+        const Rect before = u.convertedRectToPercentBase(rect(k.mode), size);
+        for (Size next : k.resizes) {
+            SCOPED_TRACE(next.width);
+            resizeWindow(next.width, next.height);
+            ASSERT_TRUE(waitUntilSettled());
+            const Size now = host->frame().size;
+            ASSERT_NE(now, size);
+            const Rect r = rect(k.mode);
+            const Rect after = u.convertedRectToPercentBase(r, now);
+            EXPECT_NEAR(after.x(), before.x(), 0.005);
+            EXPECT_NEAR(after.y(), before.y(), 0.005);
+            EXPECT_NEAR(after.width(), before.width(), 0.005);
+            EXPECT_NEAR(after.height(), before.height(), 0.005);
+            EXPECT_TRUE(Rect(PointZero, now).contains(r)) << "on the photo";
+            if (k.mode == screen::ToolTypeCrop) {
+                EXPECT_EQ(engine::ApplicationState::shared().cropObject()->cropRect, r);
+                EXPECT_EQ(engine::ApplicationState::shared().cropObject()->cropContanerSize, now);
+            }
+        }
+        window->grab().toImage().save(QString::fromStdString(
+            testing_support::artifactPath(std::string("resized-") + (k.mode == screen::ToolTypeCrop ? "crop" : "auto") +
+                                          (k.moved ? "-moved" : "") + ".png")));
+    }
+}
+
 // A stroke replay armed by one mode never runs in the next: switching
 // modes within the replay's second leaves the new mode's canvas empty.
 TEST_F(ModeSwitch, AModeSwitchCancelsTheReplayTheOldModeArmed) {
@@ -350,7 +549,7 @@ TEST_F(ModeSwitch, ANewImageInBorderModeShowsTheCanvasEvenWithinTheResetLock) {
     screen().updateSelectedImageToBeFilteredWithPath(writePhoto("second.jpg", 500, 500));
     ASSERT_TRUE(waitFor([&] { return s().resizedInputImage && s().resizedInputImage->size().width ==
                                                                     s().resizedInputImage->size().height; }));
-    EXPECT_EQ(s().toolType, screen::ToolTypeBorder);
+    EXPECT_EQ(s().toolType, screen::ToolTypeEdge);
     EXPECT_FALSE(o().paintView->isHidden());
     EXPECT_EQ(o().lblSettingTitle->stringValue(), "EDGE ADJUSTMENT");
 
@@ -368,23 +567,14 @@ TEST_F(ModeSwitch, ANewImageInBorderModeShowsTheCanvasEvenWithinTheResetLock) {
 // A render asked for in one mode that answers after the switch does not
 // cover the new mode's preview.
 TEST_F(ModeSwitch, ARenderOfTheLeftModeDoesNotCoverTheNewOne) {
-    std::mutex m;
-    std::condition_variable cv;
-    bool release = false;
-    screen().setPreviewRenderer([&](const screen::PreviewRenderInputs& in) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return release; });
+    HeldRenders held(screen(), [](const screen::PreviewRenderInputs& in) {
         return engine::Utils::sharedUtils().getTransparentImageWithSize(in.preview->size(), Color(1, 0, 0, 1));
     });
     clickRow(2);
     ASSERT_TRUE(waitFor([&] { return screen().renderRequests().isBusy(); }));
-    QTest::qWait(550);
+    ASSERT_TRUE(waitFor([&] { return !s().isEffectApplying; }));  // the menu's click lock
     clickRow(0);
-    {
-        std::lock_guard lock(m);
-        release = true;
-    }
-    cv.notify_all();
+    held.release();
     ASSERT_TRUE(waitUntilSettled());
     EXPECT_EQ(o().imgvwAfterBokesh->image(), s().resizedInputImage);
 }
@@ -405,10 +595,18 @@ TEST_F(ModeSwitch, DefaultShapesFitThePreview) {
          {50, -10, 900, 620},
          {275, -10, 450, 620},
          {280, 80, 440, 440}},
-        // Too small for the margins: they shrink to a quarter of the side.
-        {{120, 80}, {15, 15, 90, 50}, {-10, 20, 140, 40}, {-10, 30, 140, 20}, {30, -10, 60, 100}, {45, -10, 30, 100},
+        // A margin holds while the shape keeps some size; only where it
+        // would leave none does it shrink, to a quarter of the side.
+        {{900, 150},
+         {15, 15, 870, 120},
+         {-10, 50, 920, 50},
+         {-10, 62.5, 920, 25},
+         {50, -10, 800, 170},
+         {250, -10, 400, 170},
+         {412.5, 37.5, 75, 75}},
+        {{120, 80}, {15, 15, 90, 50}, {-10, 20, 140, 40}, {-10, 30, 140, 20}, {50, -10, 20, 100}, {55, -10, 10, 100},
          {40, 20, 40, 40}},
-        {{40, 20}, {10, 5, 20, 10}, {-10, 5, 60, 10}, {-10, 7.5, 60, 5}, {10, -10, 20, 40}, {15, -10, 10, 40},
+        {{40, 20}, {15, 5, 10, 10}, {-10, 5, 60, 10}, {-10, 7.5, 60, 5}, {10, -10, 20, 40}, {15, -10, 10, 40},
          {15, 5, 10, 10}},
     };
     for (const Case& k : cases) {

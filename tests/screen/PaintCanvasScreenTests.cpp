@@ -117,7 +117,7 @@ TEST_F(EditingScreen, BrushSlidersDriveThePaintingBrush) {
     EXPECT_FLOAT_EQ(brush->hardness(), 0.65f);
     EXPECT_FLOAT_EQ(o().paintView->hardness(), 0.65f);
 
-    s().toolType = screen::ToolTypeBorder;
+    s().toolType = screen::ToolTypeEdge;
     o().sliderBrushSizeAuto->setDoubleValue(24.6);
     screen().handleSliderBrushSizeAutoMode(nullptr);
     EXPECT_EQ(brush->lineWidth(), 25.f);

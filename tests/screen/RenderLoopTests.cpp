@@ -25,6 +25,7 @@
 #include "resources/BundleResources.h"
 #include "platform/ui/Slider.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PoolBlocker.h"
 #include "tools/FocusMasks.h"
 
 namespace screen_tests {
@@ -150,6 +151,38 @@ TEST_F(RenderLoop, ShapeModesRenderTheirMaskAndSettings) {
     }
 }
 
+// The mask task draws the shape as it was when the task was queued: the
+// oval moved again before the task could run leaves the mask alone.
+TEST_F(RenderLoop, TheMaskTaskDrawsTheShapeCopiedWhenItWasQueued) {
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitUntilSettled());
+    tools::TouchDrawView* host = o().touchDrawView;
+    ASSERT_TRUE(host && host->oval());
+    auto at = [&](Point p) {
+        return host->mapTo(window.get(), QPoint(int(std::lround(p.x)), int(std::lround(host->height() - p.y))));
+    };
+    const uint64_t masks = screen().maskRequests().lastRequested();
+    tools::ToolGeometry queued;
+    {
+        testing_support::PoolBlocker busy;
+        // The oval dragged by its body; its release queues the mask task.
+        const Point from = host->getOvalRect().center(), to(from.x - 60, from.y + 30);
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at(from));
+        QTest::mouseMove(window->windowHandle(), at(Point(from.x - 30, from.y + 15)));
+        QTest::mouseMove(window->windowHandle(), at(to));
+        QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at(to));
+        ASSERT_GT(screen().maskRequests().lastRequested(), masks);
+        queued = host->geometrySnapshot();
+        ASSERT_NEAR(queued.ovalRect.center().x, from.x - 60, 1);
+        // Moved again before the task runs, without telling the screen.
+        const Rect elsewhere = queued.ovalRect.offsetBy(120, -60);
+        host->oval()->setFrame(elsewhere);
+        ASSERT_EQ(host->getOvalRect(), elsewhere);
+    }
+    ASSERT_TRUE(waitUntilSettled());
+    ASSERT_TRUE(samePixels(s().maskImage, tools::FocusMasks::maskImageWithOval(queued)));
+}
+
 // Values typed into a field are clamped to the slider, written back as
 // whole numbers and then act as the slider itself would: a burst of
 // keystrokes is one apply and one render; brush fields render nothing.
@@ -260,6 +293,58 @@ TEST_F(RenderLoop, ResetsReturnTheirGroupToTheDefaults) {
     if (sinceReset.elapsed() < 900) {
         screen().btnResetCurrentEffectTapped(nullptr);
         EXPECT_NE(s().hLineRectInner, inner);
+    }
+}
+
+// A click on a slider's track moves it, and its number field shows the new
+// value at once, for every slider of the panels each mode shows.
+TEST_F(RenderLoop, EveryNumberFieldFollowsItsSliderUnderTheMouse) {
+    using O = MainScreenOutlets;
+    struct Pair {
+        const char* name;
+        Slider* O::*slider;
+        TextField* O::*field;
+    };
+    struct Mode {
+        int32_t mode;
+        std::vector<Pair> pairs;
+    };
+    const Mode modes[] = {
+        {screen::ToolTypeCustom,
+         {{"Diameter", &O::sliderBrushDiameter, &O::txtBrushDiameter},
+          {"Hardness", &O::sliderBrushHardness, &O::txtBrushHardness},
+          {"Blur", &O::sliderBlurAmount, &O::txtBlurAmount},
+          {"EdgeBlur", &O::sliderEdgeBlurAmount, &O::txtEdgeBlurAmount},
+          {"Vignette", &O::sliderVignette, &O::txtVignette},
+          {"Contrast", &O::sliderContrast, &O::txtContrast},
+          {"Highlights", &O::sliderHighlights, &O::txtHighlights},
+          {"Saturation", &O::sliderSaturation, &O::txtSaturation},
+          {"Warmth", &O::sliderWarmth, &O::txtWarmth},
+          {"MotionBlur", &O::sliderMotionBlurAmount, &O::txtMotionBlurAmount},
+          {"Twist", &O::sliderMotionRadialTwist, &O::txtMotionRadialTwist},
+          {"Brightness", &O::sliderInFocusBrightness, &O::txtInFocusBrightness},
+          {"Sharpness", &O::sliderInFocusSharpness, &O::txtInFocusSharpness},
+          {"Clarity", &O::sliderInFocusClarity, &O::txtInFocusClarity},
+          {"Vividness", &O::sliderInFocusVividness, &O::txtInFocusVividness},
+          {"InFocusWarmth", &O::sliderInFocusWarmth, &O::txtInFocusWarmth}}},
+        {screen::ToolTypeEdge, {{"BrushSizeAuto", &O::sliderBrushSizeAuto, &O::txtBrushSizeAuto}}},
+        {screen::ToolTypeRotate, {{"RotateAngle", &O::sliderRoateAngle, &O::txtRoateAngle}}},
+    };
+    for (const Mode& m : modes) {
+        screen().setupRightSettingOptionWithSelectionIndex(m.mode);
+        for (const Pair& p : m.pairs) {
+            SCOPED_TRACE(p.name);
+            Slider* s = o().*p.slider;
+            TextField* field = o().*p.field;
+            ASSERT_TRUE(s && field);
+            ASSERT_FALSE(s->isHiddenOrHasHiddenAncestor());
+            const double before = s->doubleValue();
+            QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(s->width() * 3 / 4, s->height() / 2));
+            ASSERT_GT(std::abs(s->doubleValue() - before), 1) << "the click moved the slider";
+            // Whole numbers, rounded or cut.
+            EXPECT_NEAR(field->doubleValue(), s->doubleValue(), 1) << field->stringValue();
+        }
+        ASSERT_TRUE(waitUntilSettled());
     }
 }
 

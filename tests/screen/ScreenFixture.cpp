@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "controls/ControlClasses.h"
 #include "engine/ApplicationState.h"
 #include "platform/ui/Button.h"
@@ -27,6 +30,34 @@ namespace screen_tests {
 
 using namespace platform;
 using namespace platform::ui;
+
+struct HeldRenders::Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false;
+};
+
+HeldRenders::HeldRenders(screen::MainScreenViewController& screen, Picture picture)
+    : screen_(screen), gate_(std::make_shared<Gate>()) {
+    screen.setPreviewRenderer([gate = gate_, picture](const screen::PreviewRenderInputs& in) {
+        std::unique_lock lock(gate->m);
+        gate->cv.wait(lock, [&] { return gate->open; });
+        return picture(in);
+    });
+}
+
+HeldRenders::~HeldRenders() {
+    release();
+    screen_.setPreviewRenderer(nullptr);
+}
+
+void HeldRenders::release() {
+    {
+        std::lock_guard lock(gate_->m);
+        gate_->open = true;
+    }
+    gate_->cv.notify_all();
+}
 
 void EditingScreen::SetUp() {
     ASSERT_TRUE(dir.isValid());

@@ -19,6 +19,23 @@
 
 namespace screen_tests {
 
+// Holds the screen's preview renders back until released (at the latest
+// when it goes); each then answers with the picture made of its inputs.
+class HeldRenders {
+public:
+    using Picture = std::function<platform::ImageRef(const screen::PreviewRenderInputs&)>;
+    HeldRenders(screen::MainScreenViewController& screen, Picture picture);
+    ~HeldRenders();
+    HeldRenders(const HeldRenders&) = delete;
+    HeldRenders& operator=(const HeldRenders&) = delete;
+    void release();
+
+private:
+    struct Gate;
+    screen::MainScreenViewController& screen_;
+    std::shared_ptr<Gate> gate_;
+};
+
 class EditingScreen : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -1,13 +1,29 @@
 // The screen right after its view has loaded: no image, no mode, its
 // controls in place, the five per-mode records, its observers.
 
+#include <QApplication>
+#include <QDesktopServices>
 #include <QLineEdit>
 #include <QTest>
+#include <QUrl>
+
+#include <string>
+#include <vector>
 
 #include "platform/ui/NotificationCenter.h"
 #include "tests/screen/ScreenFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include "platform/ui/Screen.h"
+
+// Takes the web addresses the desktop is asked to open.
+class AddressCatcher : public QObject {
+    Q_OBJECT
+public:
+    std::vector<std::string> opened;
+public slots:
+    void open(const QUrl& url) { opened.push_back(url.toString().toStdString()); }
+};
 
 namespace screen_tests {
 namespace {
@@ -170,16 +186,61 @@ TEST_F(EditingScreen, TheInitialImageLoadsATenthOfASecondAfterItsNotice) {
     EXPECT_NE(s().inputImage, nullptr);
 }
 
-TEST_F(EditingScreen, ThePointerShowsAndHidesTheModesToolViews) {
-    o().touchDrawView->setHidden(false);
-    NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationMouseIn);
-    EXPECT_TRUE(o().touchDrawView->isHidden());  // no mode: the tool host stays away
-    s().toolType = screen::ToolTypeCircular;
-    NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationMouseIn);
-    EXPECT_FALSE(o().touchDrawView->isHidden());
-    NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationMouseout);
-    EXPECT_TRUE(o().touchDrawView->isHidden());
+// What the pointer's entry into the image and its exit do to the tool
+// views, mode by mode: each view is shown, hidden or left as it was.
+enum class Seen { Kept, Shown, Hidden };
+struct PointerRow {
+    const char* name;
+    int32_t mode;
+    bool overlayPicture;  // an overlay picture exists (the overlay mode's condition)
+    Seen host, canvas, overlay, text;  // on entry
+    Seen hostOut, canvasOut;           // on exit; the overlay and text views are kept
+};
+using testing_support::PrintTo;
+
+class PointerOverTheImage : public EditingScreen, public ::testing::WithParamInterface<PointerRow> {};
+
+TEST_P(PointerOverTheImage, ShowsAndHidesTheModesToolViews) {
+    const PointerRow& row = GetParam();
+    s().toolType = row.mode;
+    if (row.overlayPicture) s().overlayImage = Image::make(Size(10, 10));
+    View* const views[] = {o().touchDrawView, o().paintView, o().imageWatermarkView, o().textWatermarkView};
+    const Seen in[] = {row.host, row.canvas, row.overlay, row.text};
+    const Seen out[] = {row.hostOut, row.canvasOut, Seen::Kept, Seen::Kept};
+    const char* names[] = {"tool host", "painting canvas", "overlay-shape view", "text view"};
+    auto expect = [](Seen seen, bool wasHidden) { return seen == Seen::Kept ? wasHidden : seen == Seen::Hidden; };
+    for (bool hiddenBefore : {false, true}) {
+        for (const auto& [notice, seen] : {std::pair{screen::kNotificationMouseIn, in},
+                                           std::pair{screen::kNotificationMouseout, out}}) {
+            for (View* v : views) v->setHidden(hiddenBefore);
+            NotificationCenter::defaultCenter().postNotificationName(notice);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(views[i]->isHidden(), expect(seen[i], hiddenBefore))
+                    << names[i] << " after " << notice << ", hidden before: " << hiddenBefore;
+        }
+    }
 }
+
+constexpr Seen K = Seen::Kept, S = Seen::Shown, H = Seen::Hidden;
+INSTANTIATE_TEST_SUITE_P(
+    EveryMode, PointerOverTheImage,
+    ::testing::Values(PointerRow{"Edge", 0, false, K, S, K, K, K, H},
+                      PointerRow{"Custom", 1, false, H, S, K, K, K, H},
+                      PointerRow{"CustomErase", 11, false, H, S, K, K, K, H},
+                      PointerRow{"Circular", 2, false, S, K, K, K, H, K},
+                      PointerRow{"Horizontal", 3, false, S, K, K, K, H, K},
+                      PointerRow{"Vertical", 4, false, S, K, K, K, H, K},
+                      PointerRow{"Blend", 9, false, S, K, K, K, H, K},
+                      PointerRow{"AutoRect", 12, false, S, K, K, K, K, K},
+                      PointerRow{"OverlayWithPicture", 5, true, H, K, S, K, K, K},
+                      PointerRow{"OverlayWithout", 5, false, H, K, K, K, K, K},
+                      PointerRow{"TextEditor", 13, false, H, K, K, S, K, K},
+                      PointerRow{"Crop", 6, false, K, K, K, K, K, K},
+                      PointerRow{"EdgeStrokes", 8, false, K, K, K, K, K, K},
+                      PointerRow{"Rotate", 7, false, H, K, K, K, K, K},
+                      PointerRow{"Face", 10, false, H, K, K, K, K, K},
+                      PointerRow{"None", 14, false, H, K, K, K, K, K}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditingScreen, APickedPointBecomesTheZoomBlurCentre) {
     o().imgvwAfterBokesh->setFrame(Rect(0, 0, 400, 200));
@@ -224,6 +285,63 @@ TEST_F(EditingScreen, TheTouchedRectIsScaledFromTheBeforeImageToTheImageSize) {
     EXPECT_EQ(screen().getTouchedRectWithImageSize(Size(800, 100)), Rect());  // nothing to scale from
 }
 
+// The screen's own window buttons: minimise, and zoom in and out (the
+// minimise button off while zoomed); a zoom asked for while a render runs
+// changes nothing of the window.
+TEST_F(EditingScreen, TheWindowButtonsMinimiseAndZoomButNotWhileARenderRuns) {
+    auto click = [](Button* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2)); };
+    click(o().btnMinimizeWindow);
+    EXPECT_TRUE(waitFor([&] { return window->isMiniaturized(); }));
+    window->showNormal();
+    ASSERT_TRUE(waitFor([&] { return !window->isMiniaturized(); }));
+
+    click(o().btnZoomWindow);
+    EXPECT_TRUE(waitFor([&] { return window->isZoomed(); }));
+    EXPECT_TRUE(s().isFullscreenEnable);
+    EXPECT_FALSE(o().btnMinimizeWindow->isEnabled());
+    EXPECT_EQ(window->collectionBehavior(), unsigned(WindowCollectionBehaviorFullScreenPrimary));
+    for (auto b : {TitleBarWindow::WindowButton::Close, TitleBarWindow::WindowButton::Miniaturize,
+                   TitleBarWindow::WindowButton::Zoom})
+        EXPECT_TRUE(window->standardWindowButton(b)->isHidden());
+    click(o().btnZoomWindow);
+    EXPECT_TRUE(waitFor([&] { return !window->isZoomed(); }));
+    EXPECT_FALSE(s().isFullscreenEnable);
+    EXPECT_TRUE(o().btnMinimizeWindow->isEnabled());
+
+    // A render held back: the zoom only marks its button.
+    screen().updateSelectedImageToBeFilteredWithPath(writePhoto("photo.jpg", 300, 200));
+    ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
+    HeldRenders held(screen(), [](const screen::PreviewRenderInputs& in) { return in.preview; });
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    ASSERT_TRUE(waitFor([&] { return screen().renderRequests().isBusy() && s().isRunningAlgorithm; }));
+    const Rect frame = window->frame();
+    click(o().btnZoomWindow);
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isZoomed());
+    EXPECT_EQ(window->frame(), frame);
+    EXPECT_FALSE(s().isFullscreenEnable);
+    EXPECT_TRUE(o().btnMinimizeWindow->isEnabled());
+    o().btnZoomWindow->setState(ControlStateValueOff);
+    screen().btnZoomWindowTapped(o().btnZoomWindow);
+    EXPECT_EQ(o().btnZoomWindow->state(), ControlStateValueOn) << "only its button is marked";
+    EXPECT_FALSE(window->isZoomed());
+    held.release();
+    ASSERT_TRUE(waitFor([&] { return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy(); }));
+}
+
+TEST_F(EditingScreen, RateOpensTheProgramsRatingPage) {
+    AddressCatcher catcher;
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    Button* rate = nullptr;
+    for (View* v : o().vwTopContainer->subviews())
+        if (auto* b = dynamic_cast<Button*>(v); b && b->title() == "Rate") rate = b;
+    ASSERT_NE(rate, nullptr);
+    QTest::mouseClick(rate, Qt::LeftButton, {}, QPoint(rate->width() / 2, rate->height() / 2));
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(catcher.opened.size(), 1u);
+    EXPECT_EQ(catcher.opened[0], "https://vistrane.example/rate");
+}
+
 TEST_F(EditingScreen, ClosingWithNoImageClosesAtOnce) {
     QTest::mouseClick(o().btnCloseWindow, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(window->isVisible());
@@ -232,3 +350,5 @@ TEST_F(EditingScreen, ClosingWithNoImageClosesAtOnce) {
 
 }  // namespace
 }  // namespace screen_tests
+
+#include "SetUpTests.moc"

@@ -9,9 +9,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "engine/ApplicationState.h"
 #include "platform/dispatch/Dispatch.h"
@@ -21,6 +18,7 @@
 #include "platform/ui/UserDefaults.h"
 #include "resources/ImageResources.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PoolBlocker.h"
 
 namespace screen_tests {
 
@@ -40,21 +38,6 @@ struct Recorder : Object {
         heard.emplace_back(action);
         return true;
     }
-};
-
-// Keeps every pool thread busy until released, so work queued after it waits.
-class PoolBlocker {
-public:
-    PoolBlocker() {
-        for (size_t i = 0; i < dispatch::concurrency(); ++i)
-            dispatch::globalQueue().async([released = released_] {
-                while (!*released) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            });
-    }
-    ~PoolBlocker() { *released_ = true; }
-
-private:
-    std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace
@@ -112,6 +95,10 @@ protected:
 
 TEST_F(Tips, EachModeShowsItsTipOnceAndNoneAfterDontShowTips) {
     ASSERT_NO_FATAL_FAILURE(openSmallPhoto());
+    // The clock runs from the choice on, so what it measures is a lower
+    // bound however late the test looks.
+    QElapsedTimer sinceChoice;
+    sinceChoice.start();
     chooseMode(1);
     ASSERT_TRUE(tipShownFor(o().vwTips));
     EXPECT_EQ(o().effectName->stringValue(), "Custom");
@@ -121,13 +108,13 @@ TEST_F(Tips, EachModeShowsItsTipOnceAndNoneAfterDontShowTips) {
     EXPECT_TRUE(defaults().boolForKey("Custom"));
     EXPECT_EQ(window->childWindows().size(), 1u);
     expectCovered(true);
-    // The animation starts half a second in; replay stays off while it plays.
+    // The animation starts half a second after the tip, which shows 0.05 s
+    // after the choice; replay stays off for the 2.6 s it plays.
     ASSERT_TRUE(waitFor([&] { return o().effectGif->animates(); }));
-    QElapsedTimer playing;
-    playing.start();
+    EXPECT_GE(sinceChoice.elapsed(), 50 + 500);
     EXPECT_FALSE(o().btnReplayOnTips->isEnabled());
     ASSERT_TRUE(waitFor([&] { return o().btnReplayOnTips->isEnabled(); }));
-    EXPECT_GE(playing.elapsed(), 2600 - 30);
+    EXPECT_GE(sinceChoice.elapsed(), 50 + 500 + 2600);
     EXPECT_FALSE(o().effectGif->animates());
 
     screen().btnCloseOnTipsTapped(o().btnReplayOnTips);
@@ -323,7 +310,7 @@ TEST_F(Tips, ALongOpenStaysCoveredThroughTheFrameLoopsUntilItIsIn) {
         });
     };
     {
-        PoolBlocker busy;
+        testing_support::PoolBlocker busy;
         screen().updateSelectedImageToBeFilteredWithPath(first);
         EXPECT_TRUE(loaderWentRound(uncoveredEarly));
     }
@@ -334,7 +321,7 @@ TEST_F(Tips, ALongOpenStaysCoveredThroughTheFrameLoopsUntilItIsIn) {
 
     // Two overlapping long opens: covered until the later one is in.
     {
-        PoolBlocker busy;
+        testing_support::PoolBlocker busy;
         screen().updateSelectedImageToBeFilteredWithPath(first);
         QTest::qWait(100);
         screen().updateSelectedImageToBeFilteredWithPath(second);

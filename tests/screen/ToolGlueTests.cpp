@@ -86,7 +86,7 @@ protected:
 TEST_F(ToolGlue, TheBlendBandsMaskAndItsRenderReachTheSavedFile) {
     open(greyPhoto());
     clickTitleBarButton("Blend");
-    ASSERT_EQ(s().toolType, screen::ToolTypeTopBottomBlend);
+    ASSERT_EQ(s().toolType, screen::ToolTypeBlend);
     tools::TouchDrawView* host = o().touchDrawView;
     tools::TopBottomBlendView* panel = o().vwTopBottomBlend;
     ASSERT_TRUE(host && panel);
@@ -122,6 +122,32 @@ TEST_F(ToolGlue, TheBlendBandsMaskAndItsRenderReachTheSavedFile) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->size(), Size(600, 400));
     EXPECT_LT(savedAgainstShown(saved), 6) << "the file shows the blend the preview shows";
+}
+
+// A band dragged up stays where the user left it; another tap on Blend
+// lays a fresh one, as the first tap did.
+TEST_F(ToolGlue, EachTapOnBlendLaysAFreshBand) {
+    open(greyPhoto());
+    clickTitleBarButton("Blend");
+    tools::TouchDrawView* host = o().touchDrawView;
+    ASSERT_TRUE(host && host->blendRectvw());
+    const Size canvas = host->frame().size;
+    const Rect fresh(-10, canvas.height / 3, canvas.width + 20, canvas.height / 3);
+    ASSERT_EQ(host->blendRectvw()->outerRectFrame(), fresh);
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const Point from(canvas.width / 2, canvas.height / 2);
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, inWindow(host, from));
+    for (int i = 1; i <= 3; ++i)
+        QTest::mouseMove(window->windowHandle(), inWindow(host, Point(from.x, from.y + 10 * i)));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, inWindow(host, Point(from.x, from.y + 30)));
+    ASSERT_EQ(host->blendRectvw()->outerRectFrame(), fresh.offsetBy(0, 30));
+    const uint64_t renders = screen().blendRequests().lastRequested();
+
+    clickTitleBarButton("Blend");
+    EXPECT_EQ(s().toolType, screen::ToolTypeBlend);
+    ASSERT_NE(host->blendRectvw(), nullptr);
+    EXPECT_EQ(host->blendRectvw()->outerRectFrame(), fresh);
+    EXPECT_GT(screen().blendRequests().lastRequested(), renders) << "and the blend renders for it";
 }
 
 TEST_F(ToolGlue, BandMovesOutsideTheBlendModeRenderNothing) {
@@ -273,6 +299,72 @@ TEST_F(ToolGlue, TextWatermarksAreSavedWhereThePreviewShowedThem) {
     EXPECT_GT(redInside(s().arrWatermarkObjects[0]->boundedRect), 40);
     EXPECT_GT(redInside(fraction), 40);
     EXPECT_EQ(redInside(Rect(0, 0, 0.08, 0.08)), 0);
+}
+
+// The preview shows what will be saved: a watermark typed in the text tool
+// stays on the photo once another mode is chosen, where the file has it.
+TEST_F(ToolGlue, TextWatermarksStayOnThePreviewInEveryMode) {
+    QImage white(600, 400, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    open(writeBytes("white.jpg", testing_support::imageFileBytes(white, "JPEG", {}, false)));
+    clickTitleBarButton("Text");
+    tools::TextWatermarkView* tool = o().textWatermarkView;
+    ASSERT_TRUE(tool && tool->waterMarkObj());
+    tool->enableTextEvents();
+    ASSERT_TRUE(waitFor([&] { return tool->textField()->hasKeyboardFocus(); }));
+    QTest::keyClicks(tool->textField()->findChild<QPlainTextEdit*>(), "MARK");
+    tool->setFontFamilyName("DejaVu Serif");
+    clickButton(o().vwWatermarkSetting, "Apply");
+    ASSERT_EQ(s().arrWatermarkObjects.size(), 1u);
+    const Rect fraction = s().arrWatermarkObjects[0]->boundedRect;
+
+    // Red ink of the text inside its box, as the window shows it.
+    auto redOnScreen = [&] {
+        const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const double scale = shot.width() / double(window->width());
+        const View* preview = o().imgvwAfterBokesh;
+        const Size size = preview->frame().size;
+        const QPoint topLeft = inWindow(preview, Point(fraction.x() * size.width, fraction.maxY() * size.height));
+        const QPoint bottomRight = inWindow(preview, Point(fraction.maxX() * size.width, fraction.y() * size.height));
+        int red = 0;
+        for (int y = int(topLeft.y() * scale); y < int(bottomRight.y() * scale); ++y)
+            for (int x = int(topLeft.x() * scale); x < int(bottomRight.x() * scale); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() > 150 && c.green() < 100 && c.blue() < 100) ++red;
+            }
+        return red;
+    };
+    const int inTextMode = redOnScreen();
+    EXPECT_GT(inTextMode, 40);
+    // Opened again by a click, the record shows its family in the font row.
+    ASSERT_EQ(o().lblSelectedFontName->stringValue(), "System Default");
+    const Size size = tool->frame().size;
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      inWindow(tool, Point(fraction.center().x * size.width, fraction.center().y * size.height)));
+    ASSERT_EQ(tool->waterMarkObj(), s().arrWatermarkObjects[0]);
+    EXPECT_EQ(o().lblSelectedFontName->stringValue(), "DejaVu Serif");
+
+    // The Circular row of the mode menu, clicked as the user does.
+    View* row = o().tblMenuItems->viewAtRow(screen::ToolTypeCircular);
+    ASSERT_NE(row, nullptr);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, row->mapTo(window.get(), QPoint(20, row->height() / 2)));
+    ASSERT_EQ(s().toolType, screen::ToolTypeCircular);
+    ASSERT_TRUE(waitFor([&] { return !screen().modeStepsPending() && !screen().renderRequests().isBusy(); }));
+    EXPECT_TRUE(tool->isHidden());
+    EXPECT_GT(redOnScreen(), inTextMode / 2) << "the watermark shows over the preview outside the text tool";
+    window->grab().toImage().save(QString::fromStdString(testing_support::artifactPath("text-in-circular-mode.png")));
+
+    // The file carries it at the same place.
+    const ImageRef saved = saveAndReload("marked");
+    ASSERT_TRUE(saved);
+    const QImage bits = saved->bitmap().convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = int((1 - fraction.maxY()) * 400); y < int((1 - fraction.y()) * 400); ++y)
+        for (int x = int(fraction.x() * 600); x < int(fraction.maxX() * 600); ++x) {
+            const QColor c = bits.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) ++red;
+        }
+    EXPECT_GT(red, 40);
 }
 
 }  // namespace

@@ -168,6 +168,40 @@ TEST_F(BlendBand, NarrowingStopsWhileTheBandIsStillTallerThanTwoPoints) {
     EXPECT_EQ(delegate.count("blend"), 1);
 }
 
+// Widening stops while both bars are still on the 300-point canvas, so the
+// band can always be taken again: narrowed by either bar, moved by its body.
+TEST_F(BlendBand, WideningKeepsBothBarsOnTheCanvasSoTheBandNeverGetsStuck) {
+    makeBand();
+    press({200, 202});  // on the top bar
+    moveTo({200, 242});  // top 240, bottom 60
+    EXPECT_EQ(band(), Rect(-10, 60, 420, 180));
+    moveTo({200, 300});  // top 298: its bar would leave the canvas, refused
+    EXPECT_EQ(band(), Rect(-10, 60, 420, 180));
+    moveTo({200, 299});  // 57 from the last taken: top 297, its bar up to 300
+    EXPECT_EQ(band(), Rect(-10, 3, 420, 294));
+    moveTo({200, 400});  // far past the canvas: refused
+    EXPECT_EQ(band(), Rect(-10, 3, 420, 294));
+    release({200, 400});
+
+    // Both edges are still reachable: the bottom bar narrows, the body moves.
+    spin(QApplication::doubleClickInterval() + 50);
+    drag({200, 5}, {200, 25});
+    EXPECT_EQ(band(), Rect(-10, 23, 420, 254));
+    spin(QApplication::doubleClickInterval() + 50);
+    drag({200, 150}, {200, 170});
+    EXPECT_EQ(band(), Rect(-10, 43, 420, 254));
+    EXPECT_EQ(delegate.count("blend"), 3);
+
+    // From the bottom bar alike: the bottom edge stays at 0 or above.
+    makeBand(Rect(-10, 30, 420, 100));
+    press({200, 32});
+    moveTo({200, 1});  // bottom -1: refused
+    EXPECT_EQ(band(), Rect(-10, 30, 420, 100));
+    moveTo({200, 2});
+    EXPECT_EQ(band(), Rect(-10, 0, 420, 160));
+    release({200, 2});
+}
+
 TEST_F(BlendBand, TheBodyMovesUpAndDownInsideTheCanvasButNeverSidewaysWhenWider) {
     makeBand();
     press({200, 50});  // below the band: the whole view takes body drags

@@ -177,13 +177,12 @@ const std::vector<MaskCase> kCases = {
     // The oval R itself, not the focus oval inside it.
     {"InvertedOvalIsRInBlack", FocusMasks::invertedMaskImage, withOval(Size(200, 200), Rect(50, 50, 100, 60)),
      {{100, 80, kBlack, 0}, {55, 80, kBlack, 0}, {52, 52, kWhite, 0}, {10, 10, kWhite, 0}, {100, 115, kWhite, 0}}},
-    // The green highlight of a band covers its solid black part.
-    {"GreenHorizontalBand", FocusMasks::greenMaskImageWithLineRect, horizontalBand(80, 5, 200),
-     {{100, 100, kGreen, 0}, {0.5, 129.5, kGreen, 0}, {199.5, 70.5, kGreen, 0}, {100, 130.5, kClear, 0},
-      {100, 69.5, kClear, 0}}},
-    {"GreenVerticalBand", FocusMasks::greenMaskImageWithLineRect, verticalBand(150, 30, 400),
-     {{170, 100, kGreen, 0}, {224.5, 0.5, kGreen, 0}, {115.5, 199.5, kGreen, 0}, {225.5, 100, kClear, 0},
-      {114.5, 100, kClear, 0}}},
+    // The band's highlight is the oval's picture: clear without an oval,
+    // as in the band modes, whatever the band.
+    {"GreenBandIsClearWithoutAnOval", FocusMasks::greenMaskImageWithLineRect, horizontalBand(80, 5, 200),
+     {{100, 100, kClear, 0}, {0.5, 129.5, kClear, 0}, {199.5, 70.5, kClear, 0}, {100, 130.5, kClear, 0}}},
+    {"GreenBandIsTheOvalsPicture", FocusMasks::greenMaskImageWithLineRect, withOval(Size(200, 200), Rect(50, 50, 100, 60)),
+     {{100, 80, kGreen, 0}, {55, 80, kGreen, 0}, {52, 52, kClear, 0}, {10, 10, kClear, 0}}},
 
     {"PaintingGreenOnBlack", FocusMasks::maskImageWithPainting, strokes(),
      {{50, 50, kGreen, 0}, {50, 54.5, kGreen, 0}, {50, 55.5, kBlack, 0}, {50, 44.5, kBlack, 0}, {50, 80, kBlack, 0},

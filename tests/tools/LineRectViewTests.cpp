@@ -148,6 +148,36 @@ TEST_F(BandTool, TheBodyMovesAlongTheAxisWhileTheSharpBandStaysInsideTheCanvas) 
     release({169, 150});
 }
 
+// The arrow marker is only a picture: a press on it takes the band's body
+// as a press anywhere else does, while a press on a bar takes the bar.
+TEST_F(BandTool, ThePressOnTheArrowMarkerMovesTheBandAndOneOnABarResizesIt) {
+    for (int type : {3, 4}) {
+        SCOPED_TRACE(type);
+        makeBand(type);
+        const bool h = type == 3;
+        const Rect outer = band()->outerRectFrame(), inner = band()->innerRectFrame();
+        ui::View* marker = band()->viewWithTag(LineRectView::kArrowTag);
+        ASSERT_NE(marker, nullptr);
+        const Point from(marker->frame().midX(), marker->frame().midY());
+        const Point by = h ? Point(0, 20) : Point(20, 0);
+        spin(QApplication::doubleClickInterval() + 50);  // a fresh press, not the second of a double click
+        drag(from, Point(from.x + by.x, from.y + by.y));
+        EXPECT_EQ(host->getLineRectOuterRect(), outer.offsetBy(by.x, by.y));
+        EXPECT_EQ(host->getLineRectInnerRect(), inner.offsetBy(by.x, by.y));
+        EXPECT_EQ(delegate.count("band"), 1);
+
+        // The inner bar on the low side, 10 points inward: the band narrows about its centre.
+        const Rect i = host->getLineRectInnerRect();
+        spin(QApplication::doubleClickInterval() + 50);
+        const Point bar = barCentre(1002);
+        drag(bar, h ? Point(bar.x, bar.y + 10) : Point(bar.x + 10, bar.y));
+        const Rect narrowed = h ? Rect(i.x(), i.y() + 10, i.width(), i.height() - 20)
+                                : Rect(i.x() + 10, i.y(), i.width() - 20, i.height());
+        EXPECT_EQ(host->getLineRectInnerRect(), narrowed);
+        EXPECT_EQ(delegate.count("band"), 2);
+    }
+}
+
 TEST_F(BandTool, AHeldBodyDragReportsASecondAfterItsLastStepEvenWithoutMoving) {
     makeBand(3);
     press({100, 150});

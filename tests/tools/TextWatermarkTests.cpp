@@ -346,6 +346,98 @@ TEST_F(TextTool, TheTopmostBoxWinsTheClick) {
     EXPECT_EQ(tool->waterMarkObj(), second);
 }
 
+// A turned record is hit anywhere inside the bounding box of its turned
+// text, also where its unturned rectangle does not reach.
+TEST_F(TextTool, AClickInsideATurnedBoxsBoundsSelectsIt) {
+    WatermarkRef record = addCommitted("A rather long line of text");
+    tool->setWaterMarkObjectAsEditable(record);
+    tool->sliderRotateAngle()->setDoubleValue(90);
+    tool->handleSliderRotationAngle();
+    tool->applyWatermarksOnImage();
+    ASSERT_FLOAT_EQ(record->angle, 90);
+    const Rect r = tool->convertedRectToFrameBase(record->boundedRect);
+    ASSERT_GT(r.width(), 2 * r.height());
+    // Above the centre, within the turned text's reach but off its rectangle.
+    const Point turnedOnly(r.midX(), r.midY() + 0.4 * r.width());
+    ASSERT_FALSE(r.contains(turnedOnly));
+    spin(QApplication::doubleClickInterval() + 100);
+    click(Point(r.maxX() + 30, r.midY()));  // beside both: nothing opens
+    EXPECT_FALSE(tool->isEditorBoxShown());
+    spin(QApplication::doubleClickInterval() + 100);
+    click(turnedOnly);
+    EXPECT_EQ(tool->waterMarkObj(), record);
+    EXPECT_TRUE(tool->isEditorBoxShown());
+}
+
+// A move may take the box's centre right onto the view's right and top
+// edges, never past them, nor onto the left or bottom edge.
+TEST_F(TextTool, AMovedBoxsCentreStaysOnTheView) {
+    WatermarkRef record = addCommitted("Edge");
+    click(tool->convertedRectToFrameBase(record->boundedRect).center());
+    ASSERT_EQ(tool->waterMarkObj(), record);
+    View* box = tool->vwTextContainer();
+    // The centre on whole points, so whole pointer steps reach the edges exactly.
+    const Size size = box->frame().size;
+    box->setFrameOrigin(Point(400 - size.width / 2, 250 - size.height / 2));
+    auto centre = [&] { return box->frame().center(); };
+    struct Step {
+        double dx, dy;
+        bool taken;
+    };
+    // Each drag is measured from the centre at its press; a refused step
+    // leaves the box where the last one took it.
+    const std::vector<std::vector<Step>> drags = {
+        {{400, 0, true}, {401, 0, false}},     // right edge: on it, past it
+        {{0, 250, true}, {0, 251, false}},     // top edge
+        {{-800, 0, false}, {-799, 0, true}},   // left edge: on it refused, one in taken
+        {{0, -500, false}, {0, -499, true}},   // bottom edge
+    };
+    for (const auto& steps : drags) {
+        spin(QApplication::doubleClickInterval() + 100);
+        // A point of the drag cover that lies on the view.
+        const Rect cover = tool->vwTransparent()->frame().offsetBy(box->frame().x(), box->frame().y());
+        const Point grip = cover.intersection(Rect(5, 5, kW - 10, kH - 10)).center(), start = centre();
+        press(grip);
+        Point last = start;
+        for (const Step& s : steps) {
+            SCOPED_TRACE(testing::Message() << s.dx << ", " << s.dy);
+            moveTo(Point(grip.x + s.dx, grip.y + s.dy));
+            const Point wanted(start.x + s.dx, start.y + s.dy);
+            EXPECT_EQ(centre(), s.taken ? wanted : last);
+            if (s.taken) last = wanted;
+        }
+        release(Point(grip.x + steps.back().dx, grip.y + steps.back().dy));
+    }
+}
+
+// Opening a record tells the delegate its font family, whose name the
+// screen shows.
+TEST_F(TextTool, OpeningARecordTellsItsFontFamily) {
+    WatermarkRef serif = addCommitted("Serif");
+    tool->setWaterMarkObjectAsEditable(serif);
+    tool->setFontFamilyName("DejaVu Serif");
+    tool->applyWatermarksOnImage();
+    WatermarkRef plain = addCommitted("Plain");
+    const Rect a = tool->convertedRectToFrameBase(serif->boundedRect);
+    const Rect b = tool->convertedRectToFrameBase(plain->boundedRect);
+    // Apart, so each click finds its own record.
+    tool->setWaterMarkObjectAsEditable(plain);
+    tool->vwTextContainer()->setFrameOrigin(Point(tool->vwTextContainer()->frame().x(), 60));
+    tool->applyWatermarksOnImage();
+    const Rect moved = tool->convertedRectToFrameBase(plain->boundedRect);
+    ASSERT_FALSE(a.intersects(moved)) << b.y();
+    delegate.families.clear();
+    spin(QApplication::doubleClickInterval() + 100);
+    click(a.center());
+    ASSERT_EQ(tool->waterMarkObj(), serif);
+    ASSERT_FALSE(delegate.families.empty());
+    EXPECT_EQ(delegate.families.back(), "DejaVu Serif");
+    spin(QApplication::doubleClickInterval() + 100);
+    click(moved.center());
+    ASSERT_EQ(tool->waterMarkObj(), plain);
+    EXPECT_EQ(delegate.families.back(), "Helvetica");
+}
+
 // Opening and committing a record a hundred times changes nothing of it,
 // at view heights where its size fraction times the height comes back a
 // hair under the whole point size.

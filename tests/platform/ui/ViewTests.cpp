@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QStyleHints>
 #include <QTest>
+
+#include <vector>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/View.h"
@@ -94,6 +98,43 @@ TEST(View, TagsHiddenStateAndStacking) {
     c->removeFromSuperview();
     EXPECT_EQ(c->superview(), nullptr);
     delete c;
+}
+
+// Notes the click count of every press it takes.
+class PressCounter : public View {
+public:
+    using View::View;
+    std::vector<int> counts;
+    void mouseDown(const Event& event) override { counts.push_back(event.clickCount); }
+};
+
+// A press that views hand on to their superview keeps its click count on
+// the way, however many views it passes; a real second click still counts 2.
+TEST(View, APressHandedOnKeepsItsClickCount) {
+    Window window(Rect(100, 100, 300, 200), BorderlessWindowMask);
+    auto* taker = new PressCounter(Rect(0, 0, 300, 200));
+    auto* middle = new View(Rect(50, 50, 200, 100));
+    auto* top = new View(Rect(50, 25, 50, 50));
+    window.contentView()->addSubview(taker);
+    taker->addSubview(middle);
+    middle->addSubview(top);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow* w = window.windowHandle();
+    const QPoint overTop(125, 100), overMiddle(70, 80), overTaker(10, 10);
+    QTest::mouseClick(w, Qt::LeftButton, {}, overTop);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(w, Qt::LeftButton, {}, overMiddle);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(w, Qt::LeftButton, {}, overTaker);
+    EXPECT_EQ(taker->counts, (std::vector<int>{1, 1, 1}));
+
+    taker->counts.clear();
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, overTop);
+    ASSERT_GE(taker->counts.size(), 2u);
+    EXPECT_EQ(taker->counts[0], 1);
+    EXPECT_GE(taker->counts[1], 2);
 }
 
 TEST(View, DrawsBackgroundThenItsOwnDrawingYUp) {

@@ -495,6 +495,11 @@ private:
     // The Apply button is hidden while a crop is applied.
     bool cropIsApplied() const;
     void applyQuarterTurn(float angle);
+    // The record's flip that mirrors the picture on screen left to right
+    // (or top to bottom) at the current quarter turn.
+    bool& flipOnScreen(bool leftRight);
+    // Each flip button on when the picture on screen is mirrored its way.
+    void showFlipButtons();
     // Opens the tool's panel from the title bar: false when refused (no
     // photo, a render running, the tool already open).
     bool enterToolPanel(int mode);

@@ -348,6 +348,11 @@ void MainScreenViewController::selectedImageChanged() {
     btnResetTapped(nullptr);
     setupBottomSummary();
     loadInitialSettingForTools();
+    // A new photo starts from no blend, as from no other tool's settings.
+    if (tools::TopBottomBlendView* blend = outlets_.vwTopBottomBlend) {
+        blend->resetTopSliders();
+        blend->resetBottomSliders();
+    }
     resetRotateSettings();
     resetTextWatermarks();
     // The mode goes on with the new image and its tool is set up again,

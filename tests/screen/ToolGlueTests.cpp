@@ -8,6 +8,7 @@
 
 #include "engine/Utils.h"
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/Slider.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/Fixtures.h"
 
@@ -162,6 +163,45 @@ TEST_F(ToolGlue, BandMovesOutsideTheBlendModeRenderNothing) {
     EXPECT_GT(entered, before);
     o().vwTopBottomBlend->btnResetTopTapped(nullptr);
     EXPECT_EQ(screen().blendRequests().lastRequested(), entered + 1);
+}
+
+// A new photo starts from no blend: the panel's sliders moved for the last
+// one are back at 0, the band is laid for it and the preview is the photo.
+TEST_F(ToolGlue, ANewPhotoStartsFromNoBlend) {
+    open(greyPhoto());
+    clickTitleBarButton("Blend");
+    tools::TopBottomBlendView* panel = o().vwTopBottomBlend;
+    ASSERT_TRUE(panel && panel->slider(0) && panel->field(0));
+    Slider* top = panel->slider(0);
+    QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(top->width() - 4, top->height() / 2));
+    ASSERT_GT(top->doubleValue(), 80) << "the top exposure moved far";
+    ASSERT_EQ(panel->field(0)->stringValue(), std::to_string(long(std::lround(top->doubleValue()))));
+    ASSERT_TRUE(waitFor([&] { return shown() != s().resizedInputImage && !screen().blendRequests().isBusy(); }));
+
+    QImage darker(500, 400, QImage::Format_RGB32);
+    darker.fill(QColor(90, 100, 110));
+    drop(writeBytes("darker.jpg", testing_support::imageFileBytes(darker, "JPEG", {}, false)));
+    answerSaveChanges("Don't Save");
+    ASSERT_TRUE(waitFor([&] { return s().imageUrl == path("darker.jpg"); }));
+    ASSERT_TRUE(waitFor([&] { return !screen().blendRequests().isBusy(); }));
+    QTest::qWait(100);  // the band's first report, 0.05 s after it is laid
+    ASSERT_TRUE(waitFor([&] { return !screen().blendRequests().isBusy(); }));
+    EXPECT_EQ(s().toolType, screen::ToolTypeBlend);
+    for (int i = 0; i < tools::TopBottomBlendView::kSettingCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(panel->slider(i)->doubleValue(), 0);
+        EXPECT_EQ(panel->field(i)->stringValue(), "0");
+    }
+    const engine::BlendObject record = screen().currentBlendSettings();
+    EXPECT_EQ(record.topExposureAmount, 0);
+    tools::TouchDrawView* host = o().touchDrawView;
+    ASSERT_NE(host->blendRectvw(), nullptr) << "the band is laid for the new photo";
+    const Size canvas = host->frame().size;
+    EXPECT_EQ(host->blendRectvw()->outerRectFrame(), Rect(-10, canvas.height / 3, canvas.width + 20, canvas.height / 3));
+    EXPECT_FALSE(host->isHidden());
+    ASSERT_TRUE(shown());
+    EXPECT_LT(meanDifference(shown()->bitmap(), s().resizedInputImage->bitmap()), 1) << "no blend on the new photo";
+    window->grab().toImage().save(QString::fromStdString(testing_support::artifactPath("blend-next-photo.png")));
 }
 
 TEST_F(ToolGlue, TheOverlayShapeDraggedTurnedSizedAndTintedIsWhatTheFileShows) {

@@ -276,6 +276,66 @@ TEST_F(ToolGlue, TheOverlayShapeDraggedTurnedSizedAndTintedIsWhatTheFileShows) {
     EXPECT_LT(savedAgainstShown(saved), 8) << "the file shows the shape where the preview does";
 }
 
+// What the window shows over the preview, at the preview's size.
+QImage previewOnScreen(const QWidget* window, const View* preview) {
+    const QImage shot = const_cast<QWidget*>(window)
+                            ->grab(QRect(preview->mapTo(window, QPoint(0, 0)), preview->size()))
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB888);
+    return shot.scaled(preview->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Mean level (0..1) of the picture over the pixels where the mask is black,
+// both of one size, row 0 at the top.
+double meanInsideShape(const QImage& picture, const QImage& mask) {
+    const QImage p = picture.convertToFormat(QImage::Format_RGB888), m = mask.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    long count = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            if (m.pixelColor(x, y).red() > 5) continue;
+            const QColor c = p.pixelColor(x, y);
+            sum += (c.red() + c.green() + c.blue()) / 3.0 / 255.0;
+            ++count;
+        }
+    return count ? sum / count : -1;
+}
+
+// The shape dragged by the mouse over a blurred background: inside it the
+// window shows the photo as the file has it, not a shadow of the design.
+TEST_F(ToolGlue, InsideTheShapeTheWindowShowsWhatTheFileHas) {
+    open(greyPhoto());
+    clickTitleBarButton("Shape");
+    ASSERT_EQ(s().toolType, screen::ToolTypeOverlay);
+    ASSERT_EQ(s().overlayObj->imgName, "overlay_heart");
+    tools::ImageWatermarkView* tool = o().imageWatermarkView;
+    Slider* blur = o().sliderBlurAmount;
+    QTest::mouseClick(blur, Qt::LeftButton, {}, QPoint(blur->width() * 3 / 4, blur->height() / 2));
+    ASSERT_GT(blur->doubleValue(), 30);
+    const Point start = tool->containerRect().center();
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, inWindow(tool, start));
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(window->windowHandle(), inWindow(tool, Point(start.x + 8 * i, start.y - 6 * i)));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, inWindow(tool, Point(start.x + 40, start.y - 30)));
+    // The screen has the shape where the drag left it, and its render is shown.
+    ASSERT_TRUE(waitFor([&] {
+        return s().overlayObj && tool->overlayObj() && s().overlayObj->boundedRect == tool->overlayObj()->boundedRect &&
+               !screen().maskRequests().isBusy() && !screen().renderRequests().isBusy() &&
+               tool->bgimageView()->isHidden();
+    }));
+    QApplication::processEvents();
+    const QImage onScreen = previewOnScreen(window.get(), o().imgvwAfterBokesh);
+    onScreen.save(QString::fromStdString(testing_support::artifactPath("overlay-preview-on-screen.png")));
+    const ImageRef saved = saveAndReload("heart");
+    ASSERT_TRUE(saved);
+    saved->bitmap().save(QString::fromStdString(testing_support::artifactPath("overlay-saved-file.png")));
+    const QImage file = saved->bitmap().scaled(onScreen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage mask = s().maskImage->bitmap().scaled(onScreen.size());
+    const double inFile = meanInsideShape(file, mask), inWindow = meanInsideShape(onScreen, mask);
+    ASSERT_GT(inFile, 0.4) << "the photo's grey, untinted";
+    EXPECT_NEAR(inWindow, inFile, 0.02);
+}
+
 // Two watermarks typed in the text tool reach the file in order, where the
 // preview showed them, and stay there once the tool is left.
 TEST_F(ToolGlue, TextWatermarksAreSavedWhereThePreviewShowedThem) {

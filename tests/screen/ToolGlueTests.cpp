@@ -285,15 +285,16 @@ QImage previewOnScreen(const QWidget* window, const View* preview) {
     return shot.scaled(preview->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-// Mean level (0..1) of the picture over the pixels where the mask is black,
-// both of one size, row 0 at the top.
-double meanInsideShape(const QImage& picture, const QImage& mask) {
+// Mean level (0..1) of the picture over the pixels where the mask is black
+// (inside the shape) or white (outside it), both of one size, row 0 at the top.
+double meanOverShape(const QImage& picture, const QImage& mask, bool inside) {
     const QImage p = picture.convertToFormat(QImage::Format_RGB888), m = mask.convertToFormat(QImage::Format_Grayscale8);
     double sum = 0;
     long count = 0;
     for (int y = 0; y < p.height(); ++y)
         for (int x = 0; x < p.width(); ++x) {
-            if (m.pixelColor(x, y).red() > 5) continue;
+            const int level = m.pixelColor(x, y).red();
+            if (inside ? level > 5 : level < 250) continue;
             const QColor c = p.pixelColor(x, y);
             sum += (c.red() + c.green() + c.blue()) / 3.0 / 255.0;
             ++count;
@@ -331,9 +332,14 @@ TEST_F(ToolGlue, InsideTheShapeTheWindowShowsWhatTheFileHas) {
     saved->bitmap().save(QString::fromStdString(testing_support::artifactPath("overlay-saved-file.png")));
     const QImage file = saved->bitmap().scaled(onScreen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage mask = s().maskImage->bitmap().scaled(onScreen.size());
-    const double inFile = meanInsideShape(file, mask), inWindow = meanInsideShape(onScreen, mask);
+    const double inFile = meanOverShape(file, mask, true), inWindow = meanOverShape(onScreen, mask, true);
     ASSERT_GT(inFile, 0.4) << "the photo's grey, untinted";
     EXPECT_NEAR(inWindow, inFile, 0.02);
+    // Outside it the veil of the tint, on screen as in the file (the box's
+    // outline and marks are the tool's, and few).
+    const double outFile = meanOverShape(file, mask, false), outWindow = meanOverShape(onScreen, mask, false);
+    ASSERT_GT(outFile, inFile + 0.1) << "the white veil";
+    EXPECT_NEAR(outWindow, outFile, 0.02);
 }
 
 // Two watermarks typed in the text tool reach the file in order, where the

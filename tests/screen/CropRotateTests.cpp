@@ -119,15 +119,6 @@ struct ScreenFlipCase {
 
 class ScreenFlips : public CropRotate {
 protected:
-    void clickIn(const View* parent, const std::string& title) {
-        Button* found = nullptr;
-        // Button has no meta-object of its own: told apart by dynamic_cast.
-        for (QWidget* w : parent->findChildren<QWidget*>())
-            if (auto* b = dynamic_cast<Button*>(w); b && b->title() == title) found = b;
-        ASSERT_NE(found, nullptr) << title;
-        QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(found->width() / 2, found->height() / 2));
-        QApplication::processEvents();
-    }
     // The source turned clockwise by quarter turns, then mirrored as asked.
     static QImage expected(const QImage& source, int quarterTurnsCW, std::optional<bool> leftRight) {
         QImage turned = source.transformed(QTransform().rotate(90.0 * quarterTurnsCW));
@@ -154,7 +145,7 @@ TEST_P(FlipOnScreen, TheFlipMirrorsThePictureAsItLiesOnScreen) {
     const QImage source = this->source();
     screen().btnRotateToolTapped(nullptr);
     ASSERT_EQ(s().toolType, screen::ToolTypeRotate);
-    for (int i = 0; i < c.rightTurns; ++i) ASSERT_NO_FATAL_FAILURE(clickIn(o().vwRotate, "⟳"));
+    for (int i = 0; i < c.rightTurns; ++i) ASSERT_NO_FATAL_FAILURE(clickButtonIn(o().vwRotate, "⟳"));
     const QImage turned = expected(source, c.quarterTurnsCW, std::nullopt);
     ASSERT_LT(meanDifference(scaledTo(turned, preview().size()), preview()), 8) << "the turn as the file has it";
 
@@ -187,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FlipOnScreen,
 TEST_F(ScreenFlips, AFlipTurnsWithThePictureAndTheButtonsFollowIt) {
     screen().btnRotateToolTapped(nullptr);
     QTest::mouseClick(o().btnFlipH, Qt::LeftButton);
-    ASSERT_NO_FATAL_FAILURE(clickIn(o().vwRotate, "⟳"));
+    ASSERT_NO_FATAL_FAILURE(clickButtonIn(o().vwRotate, "⟳"));
     const QImage mirroredThenTurned = source().mirrored(true, false).transformed(QTransform().rotate(90));
     EXPECT_LT(meanDifference(scaledTo(mirroredThenTurned, preview().size()), preview()), 8);
     EXPECT_EQ(o().btnFlipH->state(), ControlStateValueOff);
@@ -198,7 +189,7 @@ TEST_F(ScreenFlips, AFlipTurnsWithThePictureAndTheButtonsFollowIt) {
     EXPECT_EQ(o().btnFlipH->state(), ControlStateValueOn);
     EXPECT_TRUE(s().rotateObject.isFlipH && s().rotateObject.isFlipV);
     // Turned back upright, the photo is mirrored both ways, and both buttons say so.
-    ASSERT_NO_FATAL_FAILURE(clickIn(o().vwRotate, "⟲"));
+    ASSERT_NO_FATAL_FAILURE(clickButtonIn(o().vwRotate, "⟲"));
     EXPECT_LT(meanDifference(scaledTo(source().mirrored(true, true), preview().size()), preview()), 8);
     EXPECT_EQ(o().btnFlipH->state(), ControlStateValueOn);
     EXPECT_EQ(o().btnFlipV->state(), ControlStateValueOn);

@@ -432,9 +432,7 @@ TEST_F(ModeSwitch, AResizeKeepsShapesAndStrokesOnTheSamePartOfThePhoto) {
 TEST_F(ModeSwitch, AResizeKeepsTheBlendBandOnTheSamePartOfThePhoto) {
     resizeWindow(1220, 700);
     ASSERT_TRUE(waitUntilSettled());
-    for (QObject* child : o().vwTopContainer->children())
-        if (auto* b = dynamic_cast<Button*>(child); b && b->title() == "Blend")
-            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+    clickButtonIn(o().vwTopContainer, "Blend");
     ASSERT_EQ(s().toolType, screen::ToolTypeBlend);
     tools::TouchDrawView* host = o().touchDrawView;
     ASSERT_TRUE(host->blendRectvw());

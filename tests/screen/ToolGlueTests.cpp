@@ -52,18 +52,7 @@ protected:
         grey.fill(QColor(120, 120, 120));
         return writeBytes("grey.jpg", testing_support::imageFileBytes(grey, "JPEG", {}, false));
     }
-    // The button of that title inside the view, clicked as the user does.
-    void clickButton(const View* parent, const std::string& title) {
-        Button* found = nullptr;
-        // Through dynamic_cast: Button has no meta-object of its own, so a
-        // qobject_cast would take any push button for one.
-        for (QWidget* w : parent->findChildren<QWidget*>())
-            if (auto* b = dynamic_cast<Button*>(w); b && b->title() == title) found = b;
-        ASSERT_NE(found, nullptr) << title;
-        QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(found->width() / 2, found->height() / 2));
-        QApplication::processEvents();
-    }
-    void clickTitleBarButton(const std::string& title) { clickButton(o().vwTopContainer, title); }
+    void clickTitleBarButton(const std::string& title) { clickButtonIn(o().vwTopContainer, title); }
     // The preview picture on screen now.
     ImageRef shown() const { return o().imgvwAfterBokesh->image(); }
     // Saves through the save panel and reads the file back upright.
@@ -363,9 +352,9 @@ TEST_F(ToolGlue, TextWatermarksAreSavedWhereThePreviewShowedThem) {
         QTest::keyClicks(editor, text);
     };
     typeInto("FIRST");
-    clickButton(o().vwWatermarkSetting, "Add text");
+    clickButtonIn(o().vwWatermarkSetting, "Add text");
     typeInto("SECOND");
-    clickButton(o().vwWatermarkSetting, "Apply");
+    clickButtonIn(o().vwWatermarkSetting, "Apply");
     ASSERT_EQ(s().arrWatermarkObjects.size(), 2u);
     EXPECT_EQ(s().arrWatermarkObjects[0]->txtStr, "FIRST");
     EXPECT_EQ(s().arrWatermarkObjects[1]->txtStr, "SECOND");
@@ -420,7 +409,7 @@ TEST_F(ToolGlue, TextWatermarksStayOnThePreviewInEveryMode) {
     ASSERT_TRUE(waitFor([&] { return tool->textField()->hasKeyboardFocus(); }));
     QTest::keyClicks(tool->textField()->findChild<QPlainTextEdit*>(), "MARK");
     tool->setFontFamilyName("DejaVu Serif");
-    clickButton(o().vwWatermarkSetting, "Apply");
+    clickButtonIn(o().vwWatermarkSetting, "Apply");
     ASSERT_EQ(s().arrWatermarkObjects.size(), 1u);
     const Rect fraction = s().arrWatermarkObjects[0]->boundedRect;
 

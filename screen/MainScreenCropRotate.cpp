@@ -281,6 +281,8 @@ void MainScreenViewController::applyQuarterTurn(float angle) {
     // A full turn is kept as none, so it marks no change.
     state_.rotateObject.angle = withinTurn(angle);
     state_.rotateObject.variationAngle = 0;
+    // The flips turn with the picture: each button shows what is on screen now.
+    showFlipButtons();
     if (o.sliderRoateAngle) o.sliderRoateAngle->setDoubleValue(0);
     if (o.txtRoateAngle && o.sliderRoateAngle) {
         char text[32];
@@ -298,36 +300,50 @@ void MainScreenViewController::btnRotateRightTapped(Object*) {
     applyQuarterTurn(quarterTurnRight(state_.rotateObject.angle));
 }
 
+// The record flips the photo and then turns it, which stored records and
+// the export rely on. After a quarter or three-quarter turn the photo lies
+// across the screen, so a mirror of what the user sees left to right is the
+// photo's own top-to-bottom flip, and the other way round.
+bool& MainScreenViewController::flipOnScreen(bool leftRight) {
+    engine::RotateObject& r = state_.rotateObject;
+    const bool across = std::lround(r.angle / 90) % 2 != 0;
+    return leftRight != across ? r.isFlipH : r.isFlipV;
+}
+
+void MainScreenViewController::showFlipButtons() {
+    MainScreenOutlets& o = outlets_;
+    if (Button* b = o.btnFlipH) {
+        const bool on = flipOnScreen(true);
+        b->setState(on ? ControlStateValueOn : ControlStateValueOff);
+        b->setImage(resources::imageNamed(on ? "flip_left_sel.png" : "flip_left.png"));
+    }
+    if (Button* b = o.btnFlipV) {
+        const bool on = flipOnScreen(false);
+        b->setState(on ? ControlStateValueOn : ControlStateValueOff);
+        b->setImage(resources::imageNamed(on ? "flip_right_sel.png" : "flip_right.png"));
+    }
+}
+
 void MainScreenViewController::btnFlipHorizontallyTapped(Object* sender) {
     auto* b = dynamic_cast<Button*>(sender);
-    state_.rotateObject.isFlipH = b && b->state() == ControlStateValueOn;
-    if (outlets_.btnFlipH)
-        outlets_.btnFlipH->setImage(resources::imageNamed(state_.rotateObject.isFlipH ? "flip_left_sel.png" : "flip_left.png"));
+    flipOnScreen(true) = b && b->state() == ControlStateValueOn;
+    showFlipButtons();
     resizeImageToApsectFit();
 }
 
 void MainScreenViewController::btnFlipVerticallyTapped(Object* sender) {
     auto* b = dynamic_cast<Button*>(sender);
-    state_.rotateObject.isFlipV = b && b->state() == ControlStateValueOn;
-    if (outlets_.btnFlipV)
-        outlets_.btnFlipV->setImage(
-            resources::imageNamed(state_.rotateObject.isFlipV ? "flip_right_sel.png" : "flip_right.png"));
+    flipOnScreen(false) = b && b->state() == ControlStateValueOn;
+    showFlipButtons();
     resizeImageToApsectFit();
 }
 
 // The flip buttons show the flags they set, so they are turned off with them.
 void MainScreenViewController::resetRotateSettings() {
     MainScreenOutlets& o = outlets_;
-    if (o.btnFlipH) {
-        o.btnFlipH->setImage(resources::imageNamed("flip_left.png"));
-        o.btnFlipH->setState(ControlStateValueOff);
-    }
-    if (o.btnFlipV) {
-        o.btnFlipV->setImage(resources::imageNamed("flip_right.png"));
-        o.btnFlipV->setState(ControlStateValueOff);
-    }
     engine::RotateObject& r = state_.rotateObject;
     r.isFlipH = r.isFlipV = false;
+    showFlipButtons();
     if (o.sliderRoateAngle) o.sliderRoateAngle->setDoubleValue(0);
     r.angle = 0;
     r.variationAngle = 0;

@@ -334,9 +334,28 @@ void MainScreenViewController::windowEndResizing() {
             }
             break;
         case ToolTypeTextEditor: adjustTextWatermarksView(); break;
-        case ToolTypeBlend: applyTopBottomFilter(); break;
+        case ToolTypeBlend:
+            placeBlendPanel();
+            adjustBlendRectView();
+            applyTopBottomFilter();
+            break;
         default: break;
     }
+}
+
+// The blend band keeps its place on the photo: its height in fractions of
+// the canvas it was laid on, spanning the new canvas as a fresh band does.
+void MainScreenViewController::adjustBlendRectView() {
+    tools::TouchDrawView* host = outlets_.touchDrawView;
+    const tools::BlendRectView* band = host ? host->blendRectvw() : nullptr;
+    if (!band) return;
+    const Size was = band->countainerFrame().size, now = host->frame().size;
+    if (was.isEmpty() || now.isEmpty() || was == now) return;
+    const Rect r = band->outerRectFrame();
+    const double sy = now.height / was.height;
+    // The band covers the canvas it was made on, so one is laid afresh.
+    host->clear();
+    host->drawBlendRect(Rect(-10, r.y() * sy, now.width + 20, r.height() * sy), ToolTypeBlend);
 }
 
 // ---- A new image
@@ -348,6 +367,11 @@ void MainScreenViewController::selectedImageChanged() {
     btnResetTapped(nullptr);
     setupBottomSummary();
     loadInitialSettingForTools();
+    // A new photo starts from no blend, as from no other tool's settings.
+    if (tools::TopBottomBlendView* blend = outlets_.vwTopBottomBlend) {
+        blend->resetTopSliders();
+        blend->resetBottomSliders();
+    }
     resetRotateSettings();
     resetTextWatermarks();
     // The mode goes on with the new image and its tool is set up again,

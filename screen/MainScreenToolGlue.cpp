@@ -48,8 +48,7 @@ void MainScreenViewController::btnBlendToolTapped(Object*) {
     MainScreenOutlets& o = outlets_;
     if (o.vwCrop) o.vwCrop->removeFromSuperview();
     if (tools::TopBottomBlendView* panel = o.vwTopBottomBlend; panel && o.vwSettingOptions) {
-        const Rect f = panel->frame();
-        panel->setFrame(Rect(f.x(), o.vwSettingOptions->frame().height() - f.height() - 50, f.width(), f.height()));
+        placeBlendPanel();
         o.vwSettingOptions->addSubview(panel);
         show(o.scrollvwSettings, false);
         panel->setHidden(false);
@@ -64,6 +63,14 @@ void MainScreenViewController::btnBlendToolTapped(Object*) {
         host->drawBlendRect(Rect(-10, canvas.height / 3, canvas.width + 20, canvas.height / 3), ToolTypeBlend);
     }
     applyTopBottomFilter();
+}
+
+// The panel hangs 50 points below the top of the settings column.
+void MainScreenViewController::placeBlendPanel() {
+    tools::TopBottomBlendView* panel = outlets_.vwTopBottomBlend;
+    if (!panel || !outlets_.vwSettingOptions) return;
+    const Rect f = panel->frame();
+    panel->setFrame(Rect(f.x(), outlets_.vwSettingOptions->frame().height() - f.height() - 50, f.width(), f.height()));
 }
 
 void MainScreenViewController::blendSettingChanged(const std::optional<engine::BlendObject>&) {

@@ -495,6 +495,15 @@ private:
     // The Apply button is hidden while a crop is applied.
     bool cropIsApplied() const;
     void applyQuarterTurn(float angle);
+    // After a resize: the blend band laid again at its fractions of the
+    // canvas, the panel placed again in the column.
+    void adjustBlendRectView();
+    void placeBlendPanel();
+    // The record's flip that mirrors the picture on screen left to right
+    // (or top to bottom) at the current quarter turn.
+    bool& flipOnScreen(bool leftRight);
+    // Each flip button on when the picture on screen is mirrored its way.
+    void showFlipButtons();
     // Opens the tool's panel from the title bar: false when refused (no
     // photo, a render running, the tool already open).
     bool enterToolPanel(int mode);

@@ -45,9 +45,10 @@ void buildShapeBox(Builder& b, View* tool) {
     auto* shape = b.add(box, "imageView", new ImageView(Rect(inset, inset, s - 2 * inset, s - 2 * inset)),
                         ViewWidthSizable | ViewHeightSizable);
     shape->setImageScaling(ImageScaling::ProportionallyUpOrDown);
-    // The designs are black, for the mask; on screen the render beneath
-    // shows the shape, and this only hints at it.
-    shape->setAlphaValue(0.25);
+    // The designs are black, for the mask, and the render beneath shows the
+    // shape as the file will have it: drawn over it, the design would darken
+    // the photo inside the shape. It only holds the picture the tool reads.
+    shape->setHidden(true);
     // Its origin is the box's centre, wherever the box is sized to.
     b.add(box, "btnCenter", new View(Rect(s / 2, s / 2, 0, 0)),
           ViewMinXMargin | ViewMaxXMargin | ViewMinYMargin | ViewMaxYMargin);

@@ -6,20 +6,25 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QTransform>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "Algorithms/FaceBlurManager.h"
 #include "Algorithms/GrabCut/GrabCutManager.h"
 #include "engine/ApplicationState.h"
 #include "engine/CropObject.h"
+#include "engine/Utils.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
 namespace screen_tests {
 
 using namespace platform;
 using namespace platform::ui;
+using testing_support::PrintTo;
 
 class CropRotate : public EditingScreen {
 protected:
@@ -101,6 +106,93 @@ TEST_F(CropRotate, FlipsMirrorThePreviewAndTheResetTurnsTheirButtonsOff) {
     EXPECT_EQ(o().btnFlipH->state(), ControlStateValueOff);
     EXPECT_EQ(o().btnFlipV->state(), ControlStateValueOff);
     EXPECT_GT(corner(s().resizedInputImage).r, 150);
+}
+
+// ---- The flips act on the picture as it lies on screen
+
+struct ScreenFlipCase {
+    const char* name;
+    int rightTurns;      // presses of the right-turn button
+    bool leftRight;      // the flip pressed: left-right, else top-bottom
+    int quarterTurnsCW;  // the source's clockwise quarter turns the file shows
+};
+
+class ScreenFlips : public CropRotate {
+protected:
+    // The source turned clockwise by quarter turns, then mirrored as asked.
+    static QImage expected(const QImage& source, int quarterTurnsCW, std::optional<bool> leftRight) {
+        QImage turned = source.transformed(QTransform().rotate(90.0 * quarterTurnsCW));
+        if (leftRight) turned = turned.mirrored(*leftRight, !*leftRight);
+        return turned.convertToFormat(QImage::Format_RGB888);
+    }
+    static QImage scaledTo(const QImage& picture, QSize size) {
+        return picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QImage source() const {
+        return engine::Utils::sharedUtils().getImageWithFixedOrientionFromUrl(state().imageUrl)->bitmap();
+    }
+    QImage preview() const { return o().imgvwAfterBokesh->image()->bitmap(); }
+    const screen::MainScreenState& state() const { return screen_->state(); }
+};
+
+class FlipOnScreen : public ScreenFlips, public ::testing::WithParamInterface<ScreenFlipCase> {};
+
+// Whatever the turn, the flip called left-right mirrors the picture the
+// user sees left to right, on screen and in the file.
+TEST_P(FlipOnScreen, TheFlipMirrorsThePictureAsItLiesOnScreen) {
+    const ScreenFlipCase& c = GetParam();
+    screen().setOutputOpener([](const std::string&) {});
+    const QImage source = this->source();
+    screen().btnRotateToolTapped(nullptr);
+    ASSERT_EQ(s().toolType, screen::ToolTypeRotate);
+    for (int i = 0; i < c.rightTurns; ++i) ASSERT_NO_FATAL_FAILURE(clickButtonIn(o().vwRotate, "⟳"));
+    const QImage turned = expected(source, c.quarterTurnsCW, std::nullopt);
+    ASSERT_LT(meanDifference(scaledTo(turned, preview().size()), preview()), 8) << "the turn as the file has it";
+
+    QTest::mouseClick(c.leftRight ? o().btnFlipH : o().btnFlipV, Qt::LeftButton);
+    QApplication::processEvents();
+    const QImage wanted = expected(source, c.quarterTurnsCW, c.leftRight);
+    EXPECT_LT(meanDifference(scaledTo(wanted, preview().size()), preview()), 8) << "the preview";
+    EXPECT_EQ((c.leftRight ? o().btnFlipH : o().btnFlipV)->state(), ControlStateValueOn);
+    window->grab().toImage().save(
+        QString::fromStdString(testing_support::artifactPath(std::string("flip-on-screen-") + c.name + ".png")));
+
+    clickSave();
+    confirmSavePanel(path("flipped"));
+    const ImageRef saved = engine::Utils::sharedUtils().getImageWithFixedOrientionFromUrl(path("flipped.jpg"));
+    ASSERT_TRUE(saved);
+    EXPECT_LT(meanDifference(saved->bitmap(), wanted), 6) << "the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FlipOnScreen,
+                         ::testing::Values(ScreenFlipCase{"Upright_LeftRight", 0, true, 0},
+                                           ScreenFlipCase{"QuarterRight_LeftRight", 1, true, 1},
+                                           ScreenFlipCase{"QuarterRight_TopBottom", 1, false, 1},
+                                           ScreenFlipCase{"HalfTurn_LeftRight", 2, true, 2},
+                                           ScreenFlipCase{"ThreeQuartersRight_LeftRight", 3, true, 3},
+                                           ScreenFlipCase{"ThreeQuartersRight_TopBottom", 3, false, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A flip made before a turn turns with the picture, and the buttons then
+// show the mirror as it lies on screen.
+TEST_F(ScreenFlips, AFlipTurnsWithThePictureAndTheButtonsFollowIt) {
+    screen().btnRotateToolTapped(nullptr);
+    QTest::mouseClick(o().btnFlipH, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(clickButtonIn(o().vwRotate, "⟳"));
+    const QImage mirroredThenTurned = source().mirrored(true, false).transformed(QTransform().rotate(90));
+    EXPECT_LT(meanDifference(scaledTo(mirroredThenTurned, preview().size()), preview()), 8);
+    EXPECT_EQ(o().btnFlipH->state(), ControlStateValueOff);
+    EXPECT_EQ(o().btnFlipV->state(), ControlStateValueOn) << "the turned picture is mirrored top to bottom";
+    // Pressed now, the left-right flip mirrors the picture on screen.
+    QTest::mouseClick(o().btnFlipH, Qt::LeftButton);
+    EXPECT_LT(meanDifference(scaledTo(mirroredThenTurned.mirrored(true, false), preview().size()), preview()), 8);
+    EXPECT_EQ(o().btnFlipH->state(), ControlStateValueOn);
+    EXPECT_TRUE(s().rotateObject.isFlipH && s().rotateObject.isFlipV);
+    // Turned back upright, the photo is mirrored both ways, and both buttons say so.
+    ASSERT_NO_FATAL_FAILURE(clickButtonIn(o().vwRotate, "⟲"));
+    EXPECT_LT(meanDifference(scaledTo(source().mirrored(true, true), preview().size()), preview()), 8);
+    EXPECT_EQ(o().btnFlipH->state(), ControlStateValueOn);
+    EXPECT_EQ(o().btnFlipV->state(), ControlStateValueOn);
 }
 
 // The crop fields under a ratio and at the preview's edges.

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -424,6 +425,60 @@ TEST_F(ModeSwitch, AResizeKeepsShapesAndStrokesOnTheSamePartOfThePhoto) {
             EXPECT_FALSE(o().paintView->arrDrawedPoints().empty());
         }
     }
+}
+
+// The blend band, moved by the mouse, stays on the same part of the photo
+// through a resize, spans the new canvas and its mask follows it.
+TEST_F(ModeSwitch, AResizeKeepsTheBlendBandOnTheSamePartOfThePhoto) {
+    resizeWindow(1220, 700);
+    ASSERT_TRUE(waitUntilSettled());
+    clickButtonIn(o().vwTopContainer, "Blend");
+    ASSERT_EQ(s().toolType, screen::ToolTypeBlend);
+    tools::TouchDrawView* host = o().touchDrawView;
+    ASSERT_TRUE(host->blendRectvw());
+    const Size canvas = host->frame().size;
+    auto at = [&](Point p) {
+        return host->mapTo(window.get(), QPoint(int(std::lround(p.x)), int(std::lround(host->height() - p.y))));
+    };
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    const Point from(canvas.width / 2, canvas.height / 2);
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at(from));
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(window->windowHandle(), at(Point(from.x, from.y + 10 * i)));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at(Point(from.x, from.y + 40)));
+    const Rect moved = host->blendRectvw()->outerRectFrame();
+    ASSERT_EQ(moved, Rect(-10, canvas.height / 3 + 40, canvas.width + 20, canvas.height / 3));
+    ASSERT_TRUE(waitFor([&] { return !screen().blendRequests().isBusy(); }));
+
+    resizeWindow(900, 560);
+    QTest::qWait(100);  // a band laid afresh reports itself 0.05 s later
+    ASSERT_TRUE(waitFor([&] { return !screen().blendRequests().isBusy(); }));
+    const Size resized = host->frame().size;
+    ASSERT_LT(resized.height, canvas.height);
+    tools::BlendRectView* band = host->blendRectvw();
+    ASSERT_TRUE(band);
+    const Rect now = band->outerRectFrame();
+    EXPECT_NEAR(now.y() / resized.height, moved.y() / canvas.height, 0.005);
+    EXPECT_NEAR(now.height() / resized.height, moved.height() / canvas.height, 0.005);
+    EXPECT_EQ(now.x(), -10);
+    EXPECT_EQ(now.width(), resized.width + 20) << "the band spans the canvas";
+    EXPECT_EQ(band->frame().width(), resized.width) << "and takes the pointer over all of it";
+    EXPECT_EQ(band->frame().height(), resized.height);
+    // The mask at the new size: black below the band, white over its upper part.
+    ASSERT_TRUE(s().maskImage);
+    const Image& mask = *s().maskImage;
+    EXPECT_NEAR(mask.size().width, resized.width, 1);
+    const int column = mask.pixelsWide() / 2;
+    auto levelAt = [&](double yUp) {
+        const int row = std::clamp(int((1 - yUp / resized.height) * mask.pixelsHigh()), 0, mask.pixelsHigh() - 1);
+        return testing_support::pixelAt(mask, column, row).r;
+    };
+    EXPECT_LT(levelAt(now.y() - 4), 30);
+    EXPECT_GT(levelAt(now.maxY() - 4), 225);
+    // The panel hangs below the column's title again, all of it inside the column.
+    const Rect panel = o().vwTopBottomBlend->frame();
+    EXPECT_DOUBLE_EQ(panel.maxY(), o().vwSettingOptions->frame().height() - 50);
+    EXPECT_GE(panel.y(), 0);
+    window->grab().toImage().save(QString::fromStdString(testing_support::artifactPath("blend-after-resize.png")));
 }
 
 // The crop frame and the auto rectangle, left as laid or shaped by the

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -27,6 +28,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/PoolBlocker.h"
 #include "tools/FocusMasks.h"
+#include "tools/ImageWatermarkView.h"
 
 namespace screen_tests {
 
@@ -302,40 +304,64 @@ TEST_F(RenderLoop, EveryNumberFieldFollowsItsSliderUnderTheMouse) {
     using O = MainScreenOutlets;
     struct Pair {
         const char* name;
-        Slider* O::*slider;
-        TextField* O::*field;
+        Slider* slider;
+        TextField* field;
+    };
+    // The background and in-focus panels, under every shape mode's own.
+    const auto stacked = [](const O& o) {
+        return std::vector<Pair>{{"Blur", o.sliderBlurAmount, o.txtBlurAmount},
+                                 {"EdgeBlur", o.sliderEdgeBlurAmount, o.txtEdgeBlurAmount},
+                                 {"Vignette", o.sliderVignette, o.txtVignette},
+                                 {"Contrast", o.sliderContrast, o.txtContrast},
+                                 {"Highlights", o.sliderHighlights, o.txtHighlights},
+                                 {"Saturation", o.sliderSaturation, o.txtSaturation},
+                                 {"Warmth", o.sliderWarmth, o.txtWarmth},
+                                 {"MotionBlur", o.sliderMotionBlurAmount, o.txtMotionBlurAmount},
+                                 {"Twist", o.sliderMotionRadialTwist, o.txtMotionRadialTwist},
+                                 {"Brightness", o.sliderInFocusBrightness, o.txtInFocusBrightness},
+                                 {"Sharpness", o.sliderInFocusSharpness, o.txtInFocusSharpness},
+                                 {"Clarity", o.sliderInFocusClarity, o.txtInFocusClarity},
+                                 {"Vividness", o.sliderInFocusVividness, o.txtInFocusVividness},
+                                 {"InFocusWarmth", o.sliderInFocusWarmth, o.txtInFocusWarmth}};
+    };
+    const auto with = [](std::vector<Pair> own, std::vector<Pair> more) {
+        own.insert(own.end(), more.begin(), more.end());
+        return own;
     };
     struct Mode {
+        const char* name;
         int32_t mode;
-        std::vector<Pair> pairs;
+        std::function<std::vector<Pair>(const O&)> pairs;
     };
     const Mode modes[] = {
-        {screen::ToolTypeCustom,
-         {{"Diameter", &O::sliderBrushDiameter, &O::txtBrushDiameter},
-          {"Hardness", &O::sliderBrushHardness, &O::txtBrushHardness},
-          {"Blur", &O::sliderBlurAmount, &O::txtBlurAmount},
-          {"EdgeBlur", &O::sliderEdgeBlurAmount, &O::txtEdgeBlurAmount},
-          {"Vignette", &O::sliderVignette, &O::txtVignette},
-          {"Contrast", &O::sliderContrast, &O::txtContrast},
-          {"Highlights", &O::sliderHighlights, &O::txtHighlights},
-          {"Saturation", &O::sliderSaturation, &O::txtSaturation},
-          {"Warmth", &O::sliderWarmth, &O::txtWarmth},
-          {"MotionBlur", &O::sliderMotionBlurAmount, &O::txtMotionBlurAmount},
-          {"Twist", &O::sliderMotionRadialTwist, &O::txtMotionRadialTwist},
-          {"Brightness", &O::sliderInFocusBrightness, &O::txtInFocusBrightness},
-          {"Sharpness", &O::sliderInFocusSharpness, &O::txtInFocusSharpness},
-          {"Clarity", &O::sliderInFocusClarity, &O::txtInFocusClarity},
-          {"Vividness", &O::sliderInFocusVividness, &O::txtInFocusVividness},
-          {"InFocusWarmth", &O::sliderInFocusWarmth, &O::txtInFocusWarmth}}},
-        {screen::ToolTypeEdge, {{"BrushSizeAuto", &O::sliderBrushSizeAuto, &O::txtBrushSizeAuto}}},
-        {screen::ToolTypeRotate, {{"RotateAngle", &O::sliderRoateAngle, &O::txtRoateAngle}}},
+        {"Custom", screen::ToolTypeCustom,
+         [&](const O& o) {
+             return with({{"Diameter", o.sliderBrushDiameter, o.txtBrushDiameter},
+                          {"Hardness", o.sliderBrushHardness, o.txtBrushHardness}},
+                         stacked(o));
+         }},
+        {"Vertical", screen::ToolTypeVertical, stacked},
+        {"Shape", screen::ToolTypeOverlay,
+         [&](const O& o) {
+             const tools::ImageWatermarkView* tool = o.imageWatermarkView;
+             return with({{"ShapeRotation", tool->sliderRotateAngle(), tool->txtRotateAngle()},
+                          {"ShapeSize", tool->sliderSizeImage(), tool->txtSizeImage()},
+                          {"TintStrength", tool->sliderAlpha(), tool->txtAlpha()}},
+                         stacked(o));
+         }},
+        {"Edge", screen::ToolTypeEdge,
+         [](const O& o) { return std::vector<Pair>{{"BrushSizeAuto", o.sliderBrushSizeAuto, o.txtBrushSizeAuto}}; }},
+        {"Rotate", screen::ToolTypeRotate,
+         [](const O& o) { return std::vector<Pair>{{"RotateAngle", o.sliderRoateAngle, o.txtRoateAngle}}; }},
     };
     for (const Mode& m : modes) {
+        SCOPED_TRACE(m.name);
         screen().setupRightSettingOptionWithSelectionIndex(m.mode);
-        for (const Pair& p : m.pairs) {
+        ASSERT_TRUE(waitUntilSettled());
+        for (const Pair& p : m.pairs(o())) {
             SCOPED_TRACE(p.name);
-            Slider* s = o().*p.slider;
-            TextField* field = o().*p.field;
+            Slider* s = p.slider;
+            TextField* field = p.field;
             ASSERT_TRUE(s && field);
             ASSERT_FALSE(s->isHiddenOrHasHiddenAncestor());
             const double before = s->doubleValue();

@@ -151,6 +151,18 @@ void EditingScreen::drop(const std::string& file, View* area) {
     QApplication::sendEvent(area, &dropped);
 }
 
+void EditingScreen::clickButtonIn(const View* parent, const std::string& title) {
+    ASSERT_NE(parent, nullptr);
+    Button* found = nullptr;
+    // Through dynamic_cast: Button has no meta-object of its own, so a
+    // qobject_cast would take any push button for one.
+    for (QWidget* w : parent->findChildren<QWidget*>())
+        if (auto* b = dynamic_cast<Button*>(w); b && b->title() == title) found = b;
+    ASSERT_NE(found, nullptr) << title;
+    QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(found->width() / 2, found->height() / 2));
+    QApplication::processEvents();
+}
+
 void EditingScreen::answerSaveChanges(const std::string& title) {
     ASSERT_NE(o().windowSaveChanges, nullptr);
     ASSERT_TRUE(o().windowSaveChanges->isVisible());

@@ -56,6 +56,9 @@ protected:
     void chooseInShownOpenPanel(const std::string& file);
     // Drops the file on the area (by default the empty-state drop area).
     void drop(const std::string& file, platform::ui::View* area = nullptr);
+    // Clicks the button of that title inside the view (the last one found
+    // among all its descendants), as the user does.
+    void clickButtonIn(const platform::ui::View* parent, const std::string& title);
     // Clicks the save-changes sheet's button of that title.
     void answerSaveChanges(const std::string& title);
     // The sheet alert shown over the window, if any.

@@ -8,6 +8,7 @@
 
 #include "engine/Utils.h"
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/Slider.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/Fixtures.h"
 
@@ -51,18 +52,7 @@ protected:
         grey.fill(QColor(120, 120, 120));
         return writeBytes("grey.jpg", testing_support::imageFileBytes(grey, "JPEG", {}, false));
     }
-    // The button of that title inside the view, clicked as the user does.
-    void clickButton(const View* parent, const std::string& title) {
-        Button* found = nullptr;
-        // Through dynamic_cast: Button has no meta-object of its own, so a
-        // qobject_cast would take any push button for one.
-        for (QWidget* w : parent->findChildren<QWidget*>())
-            if (auto* b = dynamic_cast<Button*>(w); b && b->title() == title) found = b;
-        ASSERT_NE(found, nullptr) << title;
-        QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(found->width() / 2, found->height() / 2));
-        QApplication::processEvents();
-    }
-    void clickTitleBarButton(const std::string& title) { clickButton(o().vwTopContainer, title); }
+    void clickTitleBarButton(const std::string& title) { clickButtonIn(o().vwTopContainer, title); }
     // The preview picture on screen now.
     ImageRef shown() const { return o().imgvwAfterBokesh->image(); }
     // Saves through the save panel and reads the file back upright.
@@ -164,6 +154,45 @@ TEST_F(ToolGlue, BandMovesOutsideTheBlendModeRenderNothing) {
     EXPECT_EQ(screen().blendRequests().lastRequested(), entered + 1);
 }
 
+// A new photo starts from no blend: the panel's sliders moved for the last
+// one are back at 0, the band is laid for it and the preview is the photo.
+TEST_F(ToolGlue, ANewPhotoStartsFromNoBlend) {
+    open(greyPhoto());
+    clickTitleBarButton("Blend");
+    tools::TopBottomBlendView* panel = o().vwTopBottomBlend;
+    ASSERT_TRUE(panel && panel->slider(0) && panel->field(0));
+    Slider* top = panel->slider(0);
+    QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(top->width() - 4, top->height() / 2));
+    ASSERT_GT(top->doubleValue(), 80) << "the top exposure moved far";
+    ASSERT_EQ(panel->field(0)->stringValue(), std::to_string(long(std::lround(top->doubleValue()))));
+    ASSERT_TRUE(waitFor([&] { return shown() != s().resizedInputImage && !screen().blendRequests().isBusy(); }));
+
+    QImage darker(500, 400, QImage::Format_RGB32);
+    darker.fill(QColor(90, 100, 110));
+    drop(writeBytes("darker.jpg", testing_support::imageFileBytes(darker, "JPEG", {}, false)));
+    answerSaveChanges("Don't Save");
+    ASSERT_TRUE(waitFor([&] { return s().imageUrl == path("darker.jpg"); }));
+    ASSERT_TRUE(waitFor([&] { return !screen().blendRequests().isBusy(); }));
+    QTest::qWait(100);  // the band's first report, 0.05 s after it is laid
+    ASSERT_TRUE(waitFor([&] { return !screen().blendRequests().isBusy(); }));
+    EXPECT_EQ(s().toolType, screen::ToolTypeBlend);
+    for (int i = 0; i < tools::TopBottomBlendView::kSettingCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(panel->slider(i)->doubleValue(), 0);
+        EXPECT_EQ(panel->field(i)->stringValue(), "0");
+    }
+    const engine::BlendObject record = screen().currentBlendSettings();
+    EXPECT_EQ(record.topExposureAmount, 0);
+    tools::TouchDrawView* host = o().touchDrawView;
+    ASSERT_NE(host->blendRectvw(), nullptr) << "the band is laid for the new photo";
+    const Size canvas = host->frame().size;
+    EXPECT_EQ(host->blendRectvw()->outerRectFrame(), Rect(-10, canvas.height / 3, canvas.width + 20, canvas.height / 3));
+    EXPECT_FALSE(host->isHidden());
+    ASSERT_TRUE(shown());
+    EXPECT_LT(meanDifference(shown()->bitmap(), s().resizedInputImage->bitmap()), 1) << "no blend on the new photo";
+    window->grab().toImage().save(QString::fromStdString(testing_support::artifactPath("blend-next-photo.png")));
+}
+
 TEST_F(ToolGlue, TheOverlayShapeDraggedTurnedSizedAndTintedIsWhatTheFileShows) {
     open(writePhoto("photo.jpg", 600, 400));
     clickTitleBarButton("Shape");
@@ -236,6 +265,72 @@ TEST_F(ToolGlue, TheOverlayShapeDraggedTurnedSizedAndTintedIsWhatTheFileShows) {
     EXPECT_LT(savedAgainstShown(saved), 8) << "the file shows the shape where the preview does";
 }
 
+// What the window shows over the preview, at the preview's size.
+QImage previewOnScreen(const QWidget* window, const View* preview) {
+    const QImage shot = const_cast<QWidget*>(window)
+                            ->grab(QRect(preview->mapTo(window, QPoint(0, 0)), preview->size()))
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB888);
+    return shot.scaled(preview->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Mean level (0..1) of the picture over the pixels where the mask is black
+// (inside the shape) or white (outside it), both of one size, row 0 at the top.
+double meanOverShape(const QImage& picture, const QImage& mask, bool inside) {
+    const QImage p = picture.convertToFormat(QImage::Format_RGB888), m = mask.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    long count = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const int level = m.pixelColor(x, y).red();
+            if (inside ? level > 5 : level < 250) continue;
+            const QColor c = p.pixelColor(x, y);
+            sum += (c.red() + c.green() + c.blue()) / 3.0 / 255.0;
+            ++count;
+        }
+    return count ? sum / count : -1;
+}
+
+// The shape dragged by the mouse over a blurred background: inside it the
+// window shows the photo as the file has it, not a shadow of the design.
+TEST_F(ToolGlue, InsideTheShapeTheWindowShowsWhatTheFileHas) {
+    open(greyPhoto());
+    clickTitleBarButton("Shape");
+    ASSERT_EQ(s().toolType, screen::ToolTypeOverlay);
+    ASSERT_EQ(s().overlayObj->imgName, "overlay_heart");
+    tools::ImageWatermarkView* tool = o().imageWatermarkView;
+    Slider* blur = o().sliderBlurAmount;
+    QTest::mouseClick(blur, Qt::LeftButton, {}, QPoint(blur->width() * 3 / 4, blur->height() / 2));
+    ASSERT_GT(blur->doubleValue(), 30);
+    const Point start = tool->containerRect().center();
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, inWindow(tool, start));
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(window->windowHandle(), inWindow(tool, Point(start.x + 8 * i, start.y - 6 * i)));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, inWindow(tool, Point(start.x + 40, start.y - 30)));
+    // The screen has the shape where the drag left it, and its render is shown.
+    ASSERT_TRUE(waitFor([&] {
+        return s().overlayObj && tool->overlayObj() && s().overlayObj->boundedRect == tool->overlayObj()->boundedRect &&
+               !screen().maskRequests().isBusy() && !screen().renderRequests().isBusy() &&
+               tool->bgimageView()->isHidden();
+    }));
+    QApplication::processEvents();
+    const QImage onScreen = previewOnScreen(window.get(), o().imgvwAfterBokesh);
+    onScreen.save(QString::fromStdString(testing_support::artifactPath("overlay-preview-on-screen.png")));
+    const ImageRef saved = saveAndReload("heart");
+    ASSERT_TRUE(saved);
+    saved->bitmap().save(QString::fromStdString(testing_support::artifactPath("overlay-saved-file.png")));
+    const QImage file = saved->bitmap().scaled(onScreen.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage mask = s().maskImage->bitmap().scaled(onScreen.size());
+    const double inFile = meanOverShape(file, mask, true), inWindow = meanOverShape(onScreen, mask, true);
+    ASSERT_GT(inFile, 0.4) << "the photo's grey, untinted";
+    EXPECT_NEAR(inWindow, inFile, 0.02);
+    // Outside it the veil of the tint, on screen as in the file (the box's
+    // outline and marks are the tool's, and few).
+    const double outFile = meanOverShape(file, mask, false), outWindow = meanOverShape(onScreen, mask, false);
+    ASSERT_GT(outFile, inFile + 0.1) << "the white veil";
+    EXPECT_NEAR(outWindow, outFile, 0.02);
+}
+
 // Two watermarks typed in the text tool reach the file in order, where the
 // preview showed them, and stay there once the tool is left.
 TEST_F(ToolGlue, TextWatermarksAreSavedWhereThePreviewShowedThem) {
@@ -257,9 +352,9 @@ TEST_F(ToolGlue, TextWatermarksAreSavedWhereThePreviewShowedThem) {
         QTest::keyClicks(editor, text);
     };
     typeInto("FIRST");
-    clickButton(o().vwWatermarkSetting, "Add text");
+    clickButtonIn(o().vwWatermarkSetting, "Add text");
     typeInto("SECOND");
-    clickButton(o().vwWatermarkSetting, "Apply");
+    clickButtonIn(o().vwWatermarkSetting, "Apply");
     ASSERT_EQ(s().arrWatermarkObjects.size(), 2u);
     EXPECT_EQ(s().arrWatermarkObjects[0]->txtStr, "FIRST");
     EXPECT_EQ(s().arrWatermarkObjects[1]->txtStr, "SECOND");
@@ -314,7 +409,7 @@ TEST_F(ToolGlue, TextWatermarksStayOnThePreviewInEveryMode) {
     ASSERT_TRUE(waitFor([&] { return tool->textField()->hasKeyboardFocus(); }));
     QTest::keyClicks(tool->textField()->findChild<QPlainTextEdit*>(), "MARK");
     tool->setFontFamilyName("DejaVu Serif");
-    clickButton(o().vwWatermarkSetting, "Apply");
+    clickButtonIn(o().vwWatermarkSetting, "Apply");
     ASSERT_EQ(s().arrWatermarkObjects.size(), 1u);
     const Rect fraction = s().arrWatermarkObjects[0]->boundedRect;
 

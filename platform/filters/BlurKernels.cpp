@@ -121,9 +121,29 @@ void shiftTones(float* e, int count, const float* around, float shadow, float hi
     }
 }
 
+// shiftTones on the pixels' own luma, without divisions or branches: the
+// weights of the tone move worked out for a chunk of pixels at a time (a
+// loop the compiler runs on vectors), then added.
+FILTER_KERNEL_CLONES void shiftOwnTones(float* e, int count, float shadow, float highlight) {
+    constexpr int kChunk = 128;
+    const float h = 0.5f * (highlight - 1), s = 0.5f * shadow;
+    float delta[kChunk];
+    for (int c0 = 0; c0 < count; c0 += kChunk) {
+        const int n = std::min(kChunk, count - c0);
+        float* p = e + 4 * c0;
+        for (int i = 0; i < n; ++i) {
+            const float y = luma(p + 4 * i);
+            const float th = std::clamp((y - 0.5f) * 2.0f, 0.0f, 1.0f), ts = std::clamp(y * 2.0f, 0.0f, 1.0f);
+            const float up = th * th * (3 - 2 * th), down = 1 - ts * ts * (3 - 2 * ts);
+            delta[i] = h * up * (y - 0.5f) + s * down * (0.5f - y);
+        }
+        for (int i = 0; i < n; ++i) p[4 * i] += delta[i], p[4 * i + 1] += delta[i], p[4 * i + 2] += delta[i];
+    }
+}
+
 struct HighlightShadow {
     float shadow, highlight;
-    void operator()(float* e, int count) const { shiftTones(e, count, nullptr, shadow, highlight); }
+    void operator()(float* e, int count) const { shiftOwnTones(e, count, shadow, highlight); }
 };
 
 // "CIHighlightShadowAdjust" with inputRadius > 0: the tone move follows the

@@ -252,23 +252,39 @@ struct ZoomPass {
     bool wholeSegment;
 };
 
-// Row `row` of r into o; `own` holds the row's own pixels.
+// Row `row` of r into o; `own` holds the row's own pixels. The streaks'
+// steps are worked out for a chunk of pixels at a time (a loop the
+// compiler runs on vectors), then read.
 FILTER_KERNEL_CLONES void zoomRow(const ZoomPass& z, const PixelRect& r, int row, const float* own, float* o) {
+    constexpr int kChunk = 64;
+    const Sampler sampler = z.sampler;  // a copy the stores below cannot alias
     const Point first = centreOf(r, 0, row);
     const float py = float(first.y), dy = float(z.center.y - first.y);
-    const float perSpan = 1.0f / float(z.wholeSegment ? z.n - 1 : z.n);
-    for (int x = 0; x < r.width; ++x, o += 4, own += 4) {
-        const float px = float(first.x + x), dx = float(z.center.x - (first.x + x));
-        const float dist = std::sqrt(dx * dx + dy * dy);
-        const float length = z.share * std::min(z.amount, dist);
-        if (length < 0.5f) {
-            std::memcpy(o, own, 16);
-            continue;
+    const float cx = float(z.center.x - first.x), x0 = float(first.x);
+    const float perSpan = 1.0f / float(z.wholeSegment ? z.n - 1 : z.n), amount = z.amount, share = z.share;
+    const int n = z.n;
+    const float inv = 1.0f / float(n);
+    float sx[kChunk], sy[kChunk], moves[kChunk];
+    for (int c0 = 0; c0 < r.width; c0 += kChunk) {
+        const int count = std::min(kChunk, r.width - c0);
+        for (int i = 0; i < count; ++i) {
+            const float dx = cx - float(c0 + i);
+            const float dist = std::sqrt(dx * dx + dy * dy);
+            const float length = share * std::min(amount, dist);
+            const float step = dist > 0 ? length / dist * perSpan : 0.0f;
+            sx[i] = dx * step, sy[i] = dy * step, moves[i] = length >= 0.5f ? 1.0f : 0.0f;
         }
-        const float step = length / dist * perSpan, sx = dx * step, sy = dy * step;
-        Float4 sum = load4(own);
-        for (int k = 1; k < z.n; ++k) sum += z.sampler.sample(px + sx * float(k), py + sy * float(k));
-        store4(o, sum * (1.0f / float(z.n)));
+        for (int i = 0; i < count; ++i) {
+            const int x = c0 + i;
+            if (moves[i] == 0) {
+                std::memcpy(o + 4 * x, own + 4 * x, 16);
+                continue;
+            }
+            const float px = x0 + float(x);
+            Float4 sum = load4(own + 4 * x);
+            for (int k = 1; k < n; ++k) sum += sampler.sample(px + sx[i] * float(k), py + sy[i] * float(k));
+            store4(o + 4 * x, sum * inv);
+        }
     }
 }
 
@@ -291,22 +307,54 @@ struct AxisMap {
     float y(float v) const { return d * v + ty; }
 };
 
+// sin and cos of v to within 2e-7 for |v| up to thousands: the turn
+// reduced by π/2 in three parts, then the minimax polynomials on [−π/4, π/4].
+// Branch-free, so the loops that use it run on vectors.
+inline void sinCos(float v, float& s, float& c) {
+    const float q = float(int(v * 0.636619772f + (v >= 0 ? 0.5f : -0.5f)));
+    const int quadrant = int(q);
+    float t = v - q * 1.5703125f;
+    t -= q * 4.837512969970703125e-4f;
+    t -= q * 7.54978995489188216e-8f;
+    const float t2 = t * t;
+    const float sr = t + t * t2 * (-1.6666654611e-1f + t2 * (8.3321608736e-3f + t2 * -1.9515295891e-4f));
+    const float cr = 1.0f - 0.5f * t2 + t2 * t2 * (4.166664568298827e-2f + t2 * (-1.388731625493765e-3f + t2 * 2.443315711809948e-5f));
+    const bool swap = quadrant & 1;
+    const float sv = swap ? cr : sr, cv = swap ? sr : cr;
+    s = (quadrant & 2) ? -sv : sv;
+    c = ((quadrant + 1) & 2) ? -cv : cv;
+}
+
 // Pixels [x0, x1) of row `row` of r into o (pixel x at o + 4x), turned
-// about c by angle·(1 − ρ/R)² within R; those outside R copy `own`.
-FILTER_KERNEL_CLONES void vortexRow(const Sampler& sampler, const PixelRect& r, int row, int x0, int x1, Point c,
-                                    float radius, float angle, const AxisMap& map, const float* own, float* o) {
-    const float cx = float(c.x), cy = float(c.y);
-    for (int x = x0; x < x1; ++x) {
-        const Point p = centreOf(r, x, row);
-        const float dx = float(p.x - c.x), dy = float(p.y - c.y);
-        const float rho2 = dx * dx + dy * dy;
-        if (rho2 >= radius * radius) {
-            if (own) std::memcpy(o + 4 * x, own + 4 * x, 16);
-            continue;
+// about c by angle·(1 − ρ/R)² within R, reading through the map; those
+// outside R copy `own`, or are left as they are without it. The turned
+// positions are worked out for a chunk of pixels at a time (a loop the
+// compiler runs on vectors), then read.
+FILTER_KERNEL_CLONES void vortexRow(const Sampler& samplerIn, const PixelRect& r, int row, int x0, int x1, Point c,
+                                    float radius, float angle, const AxisMap& mapIn, const float* own, float* o) {
+    constexpr int kChunk = 64;
+    const Sampler sampler = samplerIn;  // copies the stores below cannot alias
+    const AxisMap map = mapIn;
+    const float cx = float(c.x), cy = float(c.y), dy = float(yOf(r, row) + 0.5 - c.y);
+    const float r2 = radius * radius, invR = 1.0f / radius;
+    float qx[kChunk], qy[kChunk], turns[kChunk];
+    for (int c0 = x0; c0 < x1; c0 += kChunk) {
+        const int count = std::min(kChunk, x1 - c0);
+        const float dx0 = float(r.x + c0 + 0.5 - c.x);
+        for (int i = 0; i < count; ++i) {
+            const float dx = dx0 + float(i);
+            const float rho2 = dx * dx + dy * dy;
+            const float t = std::max(0.0f, 1.0f - std::sqrt(rho2) * invR);
+            float sn, cs;
+            sinCos(angle * t * t, sn, cs);
+            qx[i] = map.x(cx + cs * dx - sn * dy), qy[i] = map.y(cy + sn * dx + cs * dy);
+            turns[i] = rho2 < r2 ? 1.0f : 0.0f;
         }
-        const float t = 1 - std::sqrt(rho2) / radius;
-        const float phi = angle * t * t, cs = std::cos(phi), sn = std::sin(phi);
-        store4(o + 4 * x, sampler.sample(map.x(cx + cs * dx - sn * dy), map.y(cy + sn * dx + cs * dy)));
+        for (int i = 0; i < count; ++i) {
+            const int x = c0 + i;
+            if (turns[i] != 0) store4(o + 4 * x, sampler.sample(qx[i], qy[i]));
+            else if (own) std::memcpy(o + 4 * x, own + 4 * x, 16);
+        }
     }
 }
 

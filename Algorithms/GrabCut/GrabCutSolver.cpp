@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "Algorithms/GrabCut/ColourClusters.h"
 #include "Algorithms/GrabCut/GridMaxFlow.h"
 #include "platform/HugePages.h"
 #include "platform/dispatch/Dispatch.h"
@@ -271,8 +272,7 @@ bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
     auto seed = [](platform::HugeArray<float>& samples, size_t count, Gmm& gmm) {
         const cv::Mat m(int(count), 3, CV_32F, samples.data());
         cv::Mat clusters;
-        cv::kmeans(m, std::min(kComponents, m.rows), clusters,
-                   cv::TermCriteria(cv::TermCriteria::MAX_ITER, kMeansIterations, 0.0), 0, cv::KMEANS_PP_CENTERS);
+        colourClusters(m, std::min(kComponents, m.rows), kMeansIterations, clusters);
         Sums s;
         for (int i = 0; i < m.rows; ++i) {
             const float* c = m.ptr<float>(i);

@@ -171,37 +171,30 @@ cv::Mat coverage(const Rect& oval, int height, const cv::Rect& r, int step, bool
     return out;
 }
 
-// A separable Gaussian of sigma, zero past the edges.
+// A separable Gaussian of sigma, zero past the edges. The grid is small,
+// so one thread does it, along rows padded with zeros.
 cv::Mat blurred(const cv::Mat& in, double sigma) {
     const int radius = int(std::ceil(3 * sigma));
     std::vector<float> w(size_t(2 * radius + 1));
     double sum = 0;
     for (int i = -radius; i <= radius; ++i) sum += std::exp(-i * i / (2 * sigma * sigma));
     for (int i = -radius; i <= radius; ++i) w[size_t(i + radius)] = float(std::exp(-i * i / (2 * sigma * sigma)) / sum);
-    cv::Mat across(in.size(), CV_32F), out(in.size(), CV_32F);
-    platform::dispatch::parallelRows(in.rows, in.cols * radius, [&](int r0, int r1) {
-        for (int y = r0; y < r1; ++y) {
-            const float* a = in.ptr<float>(y);
-            float* o = across.ptr<float>(y);
-            for (int x = 0; x < in.cols; ++x) {
-                float v = 0;
-                for (int i = std::max(-radius, -x); i <= std::min(radius, in.cols - 1 - x); ++i)
-                    v += w[size_t(i + radius)] * a[x + i];
-                o[x] = v;
-            }
+    cv::Mat padded(in.rows + 2 * radius, in.cols + 2 * radius, CV_32F, cv::Scalar(0));
+    in.copyTo(padded(cv::Rect(radius, radius, in.cols, in.rows)));
+    cv::Mat across(padded.rows, in.cols, CV_32F, cv::Scalar(0)), out(in.size(), CV_32F, cv::Scalar(0));
+    for (int y = radius; y < radius + in.rows; ++y) {
+        const float* a = padded.ptr<float>(y);
+        float* o = across.ptr<float>(y);
+        for (size_t i = 0; i < w.size(); ++i)
+            for (int x = 0; x < in.cols; ++x) o[x] += w[i] * a[x + int(i)];
+    }
+    for (int y = 0; y < in.rows; ++y) {
+        float* o = out.ptr<float>(y);
+        for (size_t i = 0; i < w.size(); ++i) {
+            const float* a = across.ptr<float>(y + int(i));
+            for (int x = 0; x < in.cols; ++x) o[x] += w[i] * a[x];
         }
-    });
-    platform::dispatch::parallelRows(in.rows, in.cols * radius, [&](int r0, int r1) {
-        for (int y = r0; y < r1; ++y) {
-            float* o = out.ptr<float>(y);
-            std::fill(o, o + in.cols, 0.0f);
-            for (int i = std::max(-radius, -y); i <= std::min(radius, in.rows - 1 - y); ++i) {
-                const float* a = across.ptr<float>(y + i);
-                const float k = w[size_t(i + radius)];
-                for (int x = 0; x < in.cols; ++x) o[x] += k * a[x];
-            }
-        }
-    });
+    }
     return out;
 }
 
@@ -209,20 +202,25 @@ ImageRef ovalMask(Size size, const Rect& oval) {
     const int W = int(size.width), H = int(size.height);
     QImage px(W, H, Image::kFormat);
     if (px.isNull()) return nullptr;
-    // White, written straight: the image's own fill hands large pictures
-    // to a pool of threads, which costs more than the writing.
     uchar* const bits = px.bits();
     const size_t lineBytes = size_t(px.bytesPerLine());
-    platform::dispatch::parallelRows(H, W, [&](int r0, int r1) {
-        for (int y = r0; y < r1; ++y) std::memset(bits + lineBytes * size_t(y), 0xff, size_t(W) * 4);
-    });
+    // White, written straight: the image's own fill hands large pictures
+    // to a pool of threads, which costs more than the writing.
+    auto white = [&](int y, int x0, int x1) {
+        if (x1 > x0) std::memset(bits + lineBytes * size_t(y) + 4 * size_t(x0), 0xff, size_t(x1 - x0) * 4);
+    };
     // Pixels the halo reaches: the oval's box, a pixel for its edge and
     // three sigmas round it.
     const int reach = int(std::ceil(3 * kShadowSigma)) + 2;
     const cv::Rect box(int(std::floor(oval.x())) - reach, int(std::floor(H - oval.maxY())) - reach,
                        int(std::ceil(oval.width())) + 2 * reach + 1, int(std::ceil(oval.height())) + 2 * reach + 1);
     const cv::Rect picture(0, 0, W, H), area = box & picture;
-    if (area.empty()) return Image::fromQImage(px, size);
+    if (area.empty()) {
+        platform::dispatch::parallelRows(H, W, [&](int r0, int r1) {
+            for (int y = r0; y < r1; ++y) white(y, 0, W);
+        });
+        return Image::fromQImage(px, size);
+    }
     // The coarse grid starts a whole number of cells before the box, so
     // its blur reads zeros past the halo.
     const int pad = kCoarse * int(std::ceil(3 * kShadowSigma / kCoarse));
@@ -245,9 +243,15 @@ ImageRef ovalMask(Size size, const Rect& oval) {
         const int c0 = int(gx);
         taps[size_t(x - area.x)] = {c0, std::min(c0 + 1, shadow.cols - 1), gx - float(c0)};
     }
-    platform::dispatch::parallelRows(area.height, area.width, [&](int r0, int r1) {
+    platform::dispatch::parallelRows(H, W, [&](int r0, int r1) {
         std::vector<float> row(size_t(shadow.cols));
-        for (int y = area.y + r0; y < area.y + r1; ++y) {
+        for (int y = r0; y < r1; ++y) {
+            if (y < area.y || y >= area.br().y) {
+                white(y, 0, W);
+                continue;
+            }
+            white(y, 0, area.x);
+            white(y, area.br().x, W);
             uchar* line = bits + lineBytes * size_t(y);
             // The shadow's row between two grid rows.
             const float gy = std::clamp((float(y - grid.y) + 0.5f) / kCoarse - 0.5f, 0.0f, lastRow);
@@ -258,8 +262,9 @@ ImageRef ovalMask(Size size, const Rect& oval) {
             for (int x = area.x; x < area.br().x; ++x) {
                 const Tap& t = taps[size_t(x - area.x)];
                 const float dark = row[size_t(t.c0)] + t.f * (row[size_t(t.c1)] - row[size_t(t.c0)]);
-                const int v = 255 - std::clamp(int(dark + 0.5f), 0, 255);
-                line[4 * x] = line[4 * x + 1] = line[4 * x + 2] = uchar(v);
+                const uint32_t v = uint32_t(255 - std::clamp(int(dark + 0.5f), 0, 255));
+                const uint32_t grey = v | v << 8 | v << 16 | 0xff000000u;  // bytes v, v, v, 255
+                std::memcpy(line + 4 * x, &grey, 4);
             }
             if (y < inner.y || y >= inner.br().y) continue;
             // The gradient through the oval's coverage.

@@ -141,6 +141,7 @@ namespace {
 // the nearest pixel of e.
 void extendEdges(cv::Mat& m, const PixelRect& r, const PixelRect& e) {
     const PixelRect in = e.intersection(r);
+    if (in == r) return;  // nothing lies outside
     const int left = in.x - r.x, right = in.maxX() - r.x;
     parallelRows(in.height, r.width, [&](int r0, int r1) {
         for (int i = r0; i < r1; ++i) {

@@ -29,7 +29,7 @@ public:
     enum Link { UpLeft = 0, Up = 1, UpRight = 2, Left = 3 };
 
     // `block`: the side, in pixels, of the smallest blocks a cut searches.
-    explicit GridMaxFlow(int width, int height, int block = 64);
+    explicit GridMaxFlow(int width, int height, int block = 128);
 
     int width() const { return width_; }
     int height() const { return height_; }

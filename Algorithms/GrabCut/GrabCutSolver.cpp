@@ -273,11 +273,16 @@ bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
         const cv::Mat m(int(count), 3, CV_32F, samples.data());
         cv::Mat clusters;
         colourClusters(m, std::min(kComponents, m.rows), kMeansIterations, clusters);
+        // Summed in fixed stripes of the samples, then the stripes in turn.
+        std::vector<Sums> part(kStripes);
+        forStripes(m.rows, kStripes, [&](int stripe, int first, int end) {
+            for (int i = first; i < end; ++i) {
+                const float* c = m.ptr<float>(i);
+                part[size_t(stripe)].add(clusters.at<int>(i), cv::Vec3d(c[0], c[1], c[2]));
+            }
+        });
         Sums s;
-        for (int i = 0; i < m.rows; ++i) {
-            const float* c = m.ptr<float>(i);
-            s.add(clusters.at<int>(i), cv::Vec3d(c[0], c[1], c[2]));
-        }
+        for (const Sums& p : part) s.add(p);
         return gmm.learn(s);
     };
     return seed(bgSamples, bgCount, bg) && seed(fgSamples, fgCount, fg);

@@ -15,8 +15,9 @@ namespace algorithms::grabcut {
 namespace {
 
 constexpr int kDims = 3;
-// Candidates k-means++ weighs for each centre after the first.
+// Candidates k-means++ weighs for each centre after the first (two draws each).
 constexpr int kTrials = 3;
+static_assert(colourClusterDraws(5) == 1 + 4 * kTrials * 2);
 
 using Centres = std::vector<std::array<float, kDims>>;
 
@@ -30,13 +31,18 @@ void forEverySample(int n, const F& f) {
 
 }  // namespace
 
-void colourClusters(const cv::Mat& samples, int k, int rounds, cv::Mat& labelsOut) {
-    cv::RNG& rng = cv::theRNG();
+void colourClusters(const cv::Mat& samples, int k, int rounds, cv::Mat& labelsOut, cv::RNG& rng) {
     const cv::RNG before = rng;
     auto asOpenCv = [&] {
-        rng = before;
+        // From the generator as it was, through the thread's, which
+        // cv::kmeans draws from.
+        cv::RNG& own = cv::theRNG();
+        const cv::RNG kept = own;
+        own = before;
         cv::kmeans(samples, k, labelsOut, cv::TermCriteria(cv::TermCriteria::MAX_ITER, rounds, 0.0), 0,
                    cv::KMEANS_PP_CENTERS);
+        rng = own;
+        own = kept;
     };
     const int n = samples.rows;
     if (k < 2 || n < k || samples.type() != CV_32F || samples.cols != kDims || !samples.isContinuous()) return asOpenCv();

@@ -269,10 +269,10 @@ bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
             }
         }
     });
-    auto seed = [](platform::HugeArray<float>& samples, size_t count, Gmm& gmm) {
+    auto seed = [](platform::HugeArray<float>& samples, size_t count, Gmm& gmm, cv::RNG& rng) {
         const cv::Mat m(int(count), 3, CV_32F, samples.data());
         cv::Mat clusters;
-        colourClusters(m, std::min(kComponents, m.rows), kMeansIterations, clusters);
+        colourClusters(m, std::min(kComponents, m.rows), kMeansIterations, clusters, rng);
         // Summed in fixed stripes of the samples, then the stripes in turn.
         std::vector<Sums> part(kStripes);
         forStripes(m.rows, kStripes, [&](int stripe, int first, int end) {
@@ -285,7 +285,24 @@ bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
         for (const Sums& p : part) s.add(p);
         return gmm.learn(s);
     };
-    return seed(bgSamples, bgCount, bg) && seed(fgSamples, fgCount, fg);
+    // The background's clusters draw first from the thread's generator, the
+    // foreground's after them: as the background's draws are a fixed count,
+    // both cluster side by side, the foreground's from a copy moved past
+    // those draws (checked once the background's are done).
+    cv::RNG& rng = cv::theRNG();
+    cv::RNG fgRng = rng;
+    for (int i = 0; i < colourClusterDraws(int(std::min<size_t>(kComponents, bgCount))); ++i) fgRng.next();
+    const cv::RNG fgStart = fgRng;
+    bool learnt[2] = {false, false};
+    platform::dispatch::apply(2, [&](size_t which) {
+        learnt[which] = which == 0 ? seed(bgSamples, bgCount, bg, rng) : seed(fgSamples, fgCount, fg, fgRng);
+    });
+    if (rng.state != fgStart.state) {
+        fgRng = rng;
+        learnt[1] = seed(fgSamples, fgCount, fg, fgRng);
+    }
+    rng = fgRng;
+    return learnt[0] && learnt[1];
 }
 
 // Gives each pixel the nearest component of its model and relearns both

@@ -53,9 +53,13 @@ TEST_P(ColourClusters, AreOpenCvsOwn) {
     cv::kmeans(samples, c.k, expected, cv::TermCriteria(cv::TermCriteria::MAX_ITER, c.rounds, 0.0), 0,
                cv::KMEANS_PP_CENTERS);
     const uint64_t after = cv::theRNG().state;
-    cv::theRNG() = cv::RNG(c.seed);
-    algorithms::grabcut::colourClusters(samples, c.k, c.rounds, ours);
-    EXPECT_EQ(cv::theRNG().state, after);
+    cv::RNG rng(c.seed);
+    algorithms::grabcut::colourClusters(samples, c.k, c.rounds, ours, rng);
+    EXPECT_EQ(rng.state, after);
+    // The draws are a fixed count.
+    cv::RNG counted(c.seed);
+    for (int i = 0; i < algorithms::grabcut::colourClusterDraws(c.k); ++i) counted.next();
+    EXPECT_EQ(counted.state, after);
     ASSERT_EQ(ours.size(), expected.size());
     ASSERT_EQ(ours.type(), CV_32S);
     EXPECT_EQ(cv::countNonZero(ours != expected), 0);

@@ -288,17 +288,18 @@ bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
     // The background's clusters draw first from the thread's generator, the
     // foreground's after them: as the background's draws are a fixed count,
     // both cluster side by side, the foreground's from a copy moved past
-    // those draws (checked once the background's are done).
+    // those draws (checked once the background's are done), each side from
+    // a copy of its own, whichever thread runs it.
     cv::RNG& rng = cv::theRNG();
-    cv::RNG fgRng = rng;
+    cv::RNG bgRng = rng, fgRng = rng;
     for (int i = 0; i < colourClusterDraws(int(std::min<size_t>(kComponents, bgCount))); ++i) fgRng.next();
     const cv::RNG fgStart = fgRng;
     bool learnt[2] = {false, false};
     platform::dispatch::apply(2, [&](size_t which) {
-        learnt[which] = which == 0 ? seed(bgSamples, bgCount, bg, rng) : seed(fgSamples, fgCount, fg, fgRng);
+        learnt[which] = which == 0 ? seed(bgSamples, bgCount, bg, bgRng) : seed(fgSamples, fgCount, fg, fgRng);
     });
-    if (rng.state != fgStart.state) {
-        fgRng = rng;
+    if (bgRng.state != fgStart.state) {
+        fgRng = bgRng;
         learnt[1] = seed(fgSamples, fgCount, fg, fgRng);
     }
     rng = fgRng;

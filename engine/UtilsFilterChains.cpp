@@ -126,10 +126,6 @@ double coarseSigma(double sigma, int k) {
     return std::sqrt(std::max(rest, 0.0)) / k;
 }
 
-}  // namespace
-
-namespace {
-
 bool isColourStage(const FilterStage& s) {
     return s.name == "CIColorControls" || s.name == "CIHighlightShadowAdjust" || s.name == "CITemperatureAndTint";
 }
@@ -155,9 +151,10 @@ FilterImageRef Utils::backgroundFilterImage(const FilterImageRef& source, const 
         stages.insert(stages.end(), finishing.begin(), finishing.end());
         return filterImageThroughStages(current, {stages.begin() + (clamps ? 1 : 0), stages.end()}, lastFilter);
     }
-    // The clamp runs first, at full size, so the margins the coarse grid
-    // reads hold the picture's own edge pixels rather than averages of its
-    // edge rows. On the coarse grid run the Gaussian and the zoom, both
+    // The clamp runs first, at full size (the coarse grid is averaged from
+    // it), so the margins the coarse grid reads hold the picture's own edge
+    // pixels rather than averages of its edge rows. On the coarse grid run
+    // the Gaussian and the zoom, both
     // smooth by then, and the colour stages and the finishing ones: they act
     // pixel by pixel, and on a picture this smooth a pixel's colour and its
     // interpolation between grid points commute within a fraction of a
@@ -167,12 +164,12 @@ FilterImageRef Utils::backgroundFilterImage(const FilterImageRef& source, const 
     FilterImageRef current = clampedSource(source, stages.front(), edgeInset, lastFilter);
     if (current) current = current->imageByAveragingBlocks(k);
     const std::vector<FilterStage> coarse = backgroundStages(f, Size(size.width / k, size.height / k), kVortexRadius / k);
+    const auto fullBlur = std::find_if(stages.begin(), stages.end(), [](const FilterStage& s) { return s.name == "CIGaussianBlur"; });
     std::vector<FilterStage> onCoarseGrid;
     for (const FilterStage& stage : coarse)
         if (stage.name == "CIGaussianBlur") {
             FilterStage blur = stage;
-            const auto full = std::find_if(stages.begin(), stages.end(), [](const FilterStage& s) { return s.name == "CIGaussianBlur"; });
-            blur.values = {{"inputRadius", coarseSigma(std::get<double>(full->values.front().second), k)}};
+            blur.values = {{"inputRadius", coarseSigma(std::get<double>(fullBlur->values.front().second), k)}};
             onCoarseGrid.push_back(blur);
         } else if (stage.name == "CIZoomBlur" || isColourStage(stage)) {
             onCoarseGrid.push_back(stage);

@@ -197,7 +197,7 @@ public:
                                              : whole.ptr<float>(k * row + j);
                     addRows(j == 1 ? first : sum.get(), in, n, sum.get());
                 }
-                averageBlocks(k == 1 ? first : sum.get(), r.width, k, scale, out.ptr<float>(row));
+                averageBlocks(sum.get(), r.width, k, scale, out.ptr<float>(row));
                 if (finish) finish(out.ptr<float>(row), row);
             }
         });

@@ -30,27 +30,43 @@ void BM_GrabCutRect(benchmark::State& state) {
 }
 BENCHMARK(BM_GrabCutRect)->Unit(benchmark::kMillisecond);
 
-// A photograph's preview (opencv-doc's flower pot, 1200 columns) with the
-// rectangle round the pot: texture keeps moving a few labels each pass, so
-// every pass is made.
-void BM_GrabCutRectPhoto(benchmark::State& state) {
+// opencv-doc's flower pot photograph scaled to a 1200-column preview, or
+// none when the package is missing.
+platform::ImageRef flowerPotPreview() {
     const cv::Mat bgr = cv::imread("/usr/share/doc/opencv-doc/examples/data/aloeL.jpg", cv::IMREAD_COLOR);
-    if (bgr.empty()) {
-        state.SkipWithError("opencv-doc's aloeL.jpg is missing");
-        return;
-    }
+    if (bgr.empty()) return nullptr;
     cv::Mat rgb, scaled;
     cv::cvtColor(bgr, rgb, cv::COLOR_BGR2RGB);
     const double f = 1200.0 / rgb.cols;
     cv::resize(rgb, scaled, cv::Size(), f, f, cv::INTER_AREA);
-    const platform::ImageRef image = engine::ImageProcessing::sharedInstance().NSImageFromCVMat(scaled);
-    const platform::Rect rect(0.53 * scaled.cols, 0.71 * scaled.rows, 0.32 * scaled.cols, 0.28 * scaled.rows);
+    return engine::ImageProcessing::sharedInstance().NSImageFromCVMat(scaled);
+}
+
+// doGrabCut on the flower pot preview, the rectangle given as fractions of
+// the picture's sides.
+void grabCutOnFlowerPot(benchmark::State& state, double x, double y, double w, double h) {
+    const platform::ImageRef image = flowerPotPreview();
+    if (!image) {
+        state.SkipWithError("opencv-doc's aloeL.jpg is missing");
+        return;
+    }
+    const platform::Size s = image->size();
+    const platform::Rect rect(x * s.width, y * s.height, w * s.width, h * s.height);
     algorithms::GrabCutManager manager;
     for (auto _ : state) {
         platform::ImageRef mask = manager.doGrabCut(image, rect, 5);
         benchmark::DoNotOptimize(mask);
     }
 }
+
+// The rectangle round the pot: texture keeps moving a few labels each pass,
+// so every pass is made.
+void BM_GrabCutRectPhoto(benchmark::State& state) { grabCutOnFlowerPot(state, 0.53, 0.71, 0.32, 0.28); }
 BENCHMARK(BM_GrabCutRectPhoto)->Unit(benchmark::kMillisecond);
+
+// A rectangle over about 40 % of the photograph (the pot and the plant's
+// middle), where the cut has most to do.
+void BM_GrabCutRectLarge(benchmark::State& state) { grabCutOnFlowerPot(state, 0.35, 0.25, 0.55, 0.72); }
+BENCHMARK(BM_GrabCutRectLarge)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

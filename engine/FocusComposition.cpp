@@ -75,9 +75,9 @@ FilterImageRef softenedMaskImage(const ImageRef& mask, const CoreFilterObject& s
 // chain operations' own rendered pictures are: sharpening and contrast
 // overshoot past black and white, and the blend would carry that overshoot
 // into the mask's soft edge.
-FilterImageRef displayable(const FilterImageRef& image) {
-    return Utils::filterImageThroughStages(image, {{"CIColorClamp", true, {}}});
-}
+const FilterStage kDisplayable{"CIColorClamp", true, {}};
+
+FilterImageRef displayable(const FilterImageRef& image) { return Utils::filterImageThroughStages(image, {kDisplayable}); }
 
 // Pixels a band of the save road's render holds at most (64 MiB of floats),
 // and the fewest rows a band has, so the kernels' margins stay a small part.
@@ -89,17 +89,22 @@ constexpr int kMinBandRows = 256;
 // that the box blur, chain, darkening and blend operations give in turn,
 // without the 8-bit images between them (so up to rounding), and at a
 // fraction of the work.
-ImageRef blendChains(const ImageRef& picture, const FilterImageRef& maskImage, const CoreFilterObject& snapshot) {
+//
+// `edgeInset` is how far inside the picture's edges the background's clamp
+// reads (imageByClampingToExtent).
+ImageRef blendChains(const ImageRef& picture, const FilterImageRef& maskImage, const CoreFilterObject& snapshot,
+                     platform::Size edgeInset = {}) {
     using namespace platform::filters;
     const platform::Size size = picture->size();
     const FilterImageRef source = Utils::getCIImageFromNSImage(picture);
     if (!source || !maskImage) return nullptr;
     const FilterImageRef inFocus =
         displayable(Utils::filterImageThroughStages(source, Utils::inFocusImageStages(snapshot, size)));
-    FilterImageRef background = displayable(Utils::backgroundFilterImage(source, snapshot, size));
+    // The darkening follows the clamp to displayable colours.
+    std::vector<FilterStage> finishing{kDisplayable};
     const float intensity = snapshot.vignetteAmount.floatValue() / 100;
-    if (intensity > 0)
-        background = Utils::filterImageThroughStages(background, {{"CIExposureAdjust", false, {{"inputEV", intensity * -10.0f}}}});
+    if (intensity > 0) finishing.push_back({"CIExposureAdjust", false, {{"inputEV", intensity * -10.0f}}});
+    const FilterImageRef background = Utils::backgroundFilterImage(source, snapshot, size, nullptr, finishing, edgeInset);
     if (!inFocus || !background) return nullptr;
     FilterRef blend = Filter::filterWithName("CIBlendWithMask");
     blend->setValue(background, kCIInputImageKey);
@@ -113,6 +118,16 @@ ImageRef blendChains(const ImageRef& picture, const FilterImageRef& maskImage, c
     ImageRef out = FilterContext(bandRows).render(output, platform::Rect(platform::PointZero, size));
     if (out) out->setSize(size);
     return out;
+}
+
+// The preview is the picture scaled down (bilinearly) to the mask's size, so
+// its outermost pixels show the picture (s − 1) / 2 pixels inside its edges
+// for a scale s; the preview's clamp extends those. The save road's clamp
+// reads the picture as far inside, so that a bright or dark edge line that
+// the preview never showed does not spread into the saved background.
+platform::Size previewEdgeInset(platform::Size picture, platform::Size preview) {
+    auto inset = [](double full, double small) { return small > 0 ? std::max(0.0, (full / small - 1) / 2) : 0.0; };
+    return {inset(picture.width, preview.width), inset(picture.height, preview.height)};
 }
 
 // The overlay is scaled, which changes the size of the image it is given:
@@ -139,7 +154,8 @@ ImageRef composeFullSizeImage(const ImageRef& picture, const ImageRef& previewMa
     if (previewMask) {
         const cv::Size size(int(picture->size().width), int(picture->size().height));
         out = size.empty() ? nullptr
-                           : blendChains(picture, softenedMaskImage(previewMask, snapshot, picture->size()), snapshot);
+                           : blendChains(picture, softenedMaskImage(previewMask, snapshot, picture->size()), snapshot,
+                                         previewEdgeInset(picture->size(), previewMask->size()));
     }
     return withOverlay(out, overlay);
 }

@@ -1,5 +1,6 @@
 #include "engine/ImageProcessing.h"
 
+#include "platform/dispatch/Dispatch.h"
 #include "platform/graphics/GraphicsContext.h"
 
 namespace engine {
@@ -28,8 +29,17 @@ cv::Mat ImageProcessing::cvMatChannelFromNSImage(const ImageRef& image, int chan
     cv::Mat src = directPixels(*image);
     if (src.empty()) src = cvMatFromNSImage(image);
     if (src.empty()) return {};
-    cv::Mat plane;
-    cv::extractChannel(src, plane, channel);
+    if (channel < 0 || channel >= src.channels()) return {};
+    // Row by row across the cores: a full-size mask is tens of megabytes.
+    cv::Mat plane(src.rows, src.cols, CV_8UC1);
+    const int step = src.channels();
+    platform::dispatch::parallelRows(src.rows, src.cols, [&](int r0, int r1) {
+        for (int y = r0; y < r1; ++y) {
+            const uchar* in = src.ptr<uchar>(y) + channel;
+            uchar* out = plane.ptr<uchar>(y);
+            for (int x = 0; x < src.cols; ++x) out[x] = in[step * x];
+        }
+    });
     return plane;
 }
 

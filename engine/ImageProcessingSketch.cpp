@@ -3,6 +3,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include "engine/ImageProcessing.h"
+#include "engine/MeanShiftFilter.h"
 #include "platform/filters/Filter.h"
 
 namespace engine {
@@ -68,8 +69,8 @@ ImageRef ImageProcessing::cartoonizeImageUsingOpenCV(const ImageRef& image) {
         cv::Mat b;
         cv::cvtColor(mat, b, cv::COLOR_BGRA2BGR);
         const cv::Mat copy = b.clone();
-        cv::pyrMeanShiftFiltering(copy, b, 20, 30, 1,
-                                  cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 5, 1));
+        pyrMeanShiftFilteringInParallel(copy, b, 20, 30, 1,
+                                        cv::TermCriteria(cv::TermCriteria::COUNT + cv::TermCriteria::EPS, 5, 1));
         cv::Mat grey, edges;
         ConvertToGray(b, grey);
         cv::Canny(grey, edges, 300, 300, 3, false);

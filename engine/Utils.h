@@ -143,13 +143,16 @@ public:
                                                                       const std::vector<FilterStage>& stages,
                                                                       platform::filters::FilterRef* lastFilter = nullptr);
     // The background picture's filter image for the settings: the stages
-    // below, with a wide Gaussian and the zoom that follows it run on a grid
-    // two or four times coarser and brought back before the twist, within a
-    // step or two of the stages at full size.
-    static platform::filters::FilterImageRef backgroundFilterImage(const platform::filters::FilterImageRef& source,
-                                                                   const CoreFilterObject& filterParameters,
-                                                                   platform::Size size,
-                                                                   platform::filters::FilterRef* lastFilter = nullptr);
+    // below, then the finishing stages (per-pixel ones the caller adds).
+    // Under a wide Gaussian the zoom, the colour and the finishing stages
+    // run on a grid two or four times coarser, which the twist reads back
+    // at full size, within a step or two of the stages at full size. With
+    // an edge inset (pixels) the clamp extends the picture as seen that far
+    // inside its edges (imageByClampingToExtent).
+    static platform::filters::FilterImageRef backgroundFilterImage(
+        const platform::filters::FilterImageRef& source, const CoreFilterObject& filterParameters, platform::Size size,
+        platform::filters::FilterRef* lastFilter = nullptr, const std::vector<FilterStage>& finishing = {},
+        platform::Size edgeInset = {});
     // The stages each chain runs for the settings on a source of the size.
     static std::vector<FilterStage> blurImageStages(const CoreFilterObject& filterParameters, platform::Size size);
     static std::vector<FilterStage> inFocusImageStages(const CoreFilterObject& filterParameters, platform::Size size);

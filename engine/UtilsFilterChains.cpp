@@ -126,39 +126,61 @@ double coarseSigma(double sigma, int k) {
     return std::sqrt(std::max(rest, 0.0)) / k;
 }
 
+bool isColourStage(const FilterStage& s) {
+    return s.name == "CIColorControls" || s.name == "CIHighlightShadowAdjust" || s.name == "CITemperatureAndTint";
+}
+
+// The clamp stage on the source, edges read `inset` pixels inside when
+// given.
+FilterImageRef clampedSource(const FilterImageRef& source, const FilterStage& clamp, Size inset, FilterRef* lastFilter) {
+    if (inset.width > 0 || inset.height > 0) return source->imageByClampingToExtent(inset);
+    return Utils::filterImageThroughStages(source, {clamp}, lastFilter);
+}
+
 }  // namespace
 
 FilterImageRef Utils::backgroundFilterImage(const FilterImageRef& source, const CoreFilterObject& f, Size size,
-                                            FilterRef* lastFilter) {
-    const std::vector<FilterStage> stages = backgroundStages(f, size, kVortexRadius);
+                                            FilterRef* lastFilter, const std::vector<FilterStage>& finishing,
+                                            Size edgeInset) {
+    std::vector<FilterStage> stages = backgroundStages(f, size, kVortexRadius);
+    if (!source) return nullptr;
+    const bool clamps = !stages.empty() && stages.front().name == "CIAffineClamp";
     const int k = backgroundReduction(f, size);
-    if (k == 1 || !source) return filterImageThroughStages(source, stages, lastFilter);
-    // Only the Gaussian and the zoom, both smooth by then, run on the coarse
-    // grid. The clamp runs first at full size, so the margins they read hold
-    // the picture's own edge pixels rather than averages of its edge rows;
-    // the vortex and the colour stages follow at full size, since a twist
-    // folds the smooth picture into detail the coarse grid would lose.
-    auto at = [&](const char* name) {
-        return std::find_if(stages.begin(), stages.end(), [&](const FilterStage& s) { return s.name == name; });
-    };
-    const auto gaussian = at("CIGaussianBlur"), zoom = at("CIZoomBlur");
-    const auto fine = zoom == stages.end() ? gaussian + 1 : zoom + 1;
-    FilterImageRef current = filterImageThroughStages(source, {stages.begin(), gaussian}, lastFilter);
-    for (int step = 1; current && step < k; step *= 2)  // halving steps average 2 × 2 pixels each
-        current = current->imageByApplyingTransform(platform::AffineTransform::makeScale(0.5, 0.5));
+    if (k == 1) {
+        FilterImageRef current = clamps ? clampedSource(source, stages.front(), edgeInset, lastFilter) : source;
+        stages.insert(stages.end(), finishing.begin(), finishing.end());
+        return filterImageThroughStages(current, {stages.begin() + (clamps ? 1 : 0), stages.end()}, lastFilter);
+    }
+    // The clamp runs first, at full size (the coarse grid is averaged from
+    // it), so the margins the coarse grid reads hold the picture's own edge
+    // pixels rather than averages of its edge rows. On the coarse grid run
+    // the Gaussian and the zoom, both
+    // smooth by then, and the colour stages and the finishing ones: they act
+    // pixel by pixel, and on a picture this smooth a pixel's colour and its
+    // interpolation between grid points commute within a fraction of a
+    // step. The vortex turns the picture at full size, reading the coarse
+    // grid through the scale, since a twist folds the smooth picture into
+    // detail the coarse grid would lose.
+    FilterImageRef current = clampedSource(source, stages.front(), edgeInset, lastFilter);
+    if (current) current = current->imageByAveragingBlocks(k);
     const std::vector<FilterStage> coarse = backgroundStages(f, Size(size.width / k, size.height / k), kVortexRadius / k);
+    const auto fullBlur = std::find_if(stages.begin(), stages.end(), [](const FilterStage& s) { return s.name == "CIGaussianBlur"; });
     std::vector<FilterStage> onCoarseGrid;
     for (const FilterStage& stage : coarse)
         if (stage.name == "CIGaussianBlur") {
             FilterStage blur = stage;
-            blur.values = {{"inputRadius", coarseSigma(std::get<double>(gaussian->values.front().second), k)}};
+            blur.values = {{"inputRadius", coarseSigma(std::get<double>(fullBlur->values.front().second), k)}};
             onCoarseGrid.push_back(blur);
-        } else if (stage.name == "CIZoomBlur") {
+        } else if (stage.name == "CIZoomBlur" || isColourStage(stage)) {
             onCoarseGrid.push_back(stage);
         }
+    onCoarseGrid.insert(onCoarseGrid.end(), finishing.begin(), finishing.end());
     current = filterImageThroughStages(current, onCoarseGrid, lastFilter);
     if (current) current = current->imageByApplyingTransform(platform::AffineTransform::makeScale(k, k));
-    return filterImageThroughStages(current, {fine, stages.end()}, lastFilter);
+    std::vector<FilterStage> fine;
+    for (const FilterStage& stage : stages)
+        if (stage.name == "CIVortexDistortion") fine.push_back(stage);
+    return filterImageThroughStages(current, fine, lastFilter);
 }
 
 namespace {

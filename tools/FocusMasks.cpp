@@ -1,7 +1,15 @@
 #include "tools/FocusMasks.h"
 
-#include <cmath>
+#include <QPainter>
 
+#include <opencv2/core.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "platform/dispatch/Dispatch.h"
 #include "platform/graphics/GraphicsContext.h"
 
 namespace tools::FocusMasks {
@@ -124,11 +132,173 @@ struct Band {
 
 }  // namespace
 
+// The oval mask's pixels for a picture of one pixel per point, worked out
+// straight rather than painted (painting spends most of its time handing
+// work between threads and with pixel formats): the shadow is the one the drawing layer casts, the
+// oval's coverage on a grid three times coarser blurred by a Gaussian of
+// half the blur radius and read back bilinearly, black over the white; the
+// gradient is black from alpha 1 at the centre to 0.99 at max(w, h) / 2,
+// through the oval's antialiased coverage. Within a level or three of the
+// painted picture.
+namespace direct {
+
+constexpr double kShadowSigma = 10;  // half the blur radius of 20
+constexpr int kCoarse = 3;           // the drawing layer's grid for that blur
+
+// The oval's antialiased coverage over pixel rectangle r of a W × H
+// picture (rows from the top), as the rasteriser gives it (0 to 1), on a
+// grid `step` times coarser: as a fill of its path, or as the clip of that
+// path that a fill inside it goes through.
+cv::Mat coverage(const Rect& oval, int height, const cv::Rect& r, int step, bool asClip) {
+    QImage alpha((r.width + step - 1) / step, (r.height + step - 1) / step, QImage::Format_Alpha8);
+    alpha.fill(0);
+    QPainter p(&alpha);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    // The oval's own path, y up, placed as the drawing layer places it.
+    p.setTransform(QTransform(1, 0, 0, -1, 0, height) * QTransform::fromTranslate(-r.x, -r.y) *
+                   QTransform::fromScale(1.0 / step, 1.0 / step));
+    const QPainterPath path = BezierPath::oval(oval).qtPath();
+    if (asClip) {
+        p.setClipPath(path);
+        p.fillRect(path.boundingRect().adjusted(-2, -2, 2, 2), Qt::black);
+    } else {
+        p.fillPath(path, Qt::black);
+    }
+    p.end();
+    cv::Mat out;
+    cv::Mat(alpha.height(), alpha.width(), CV_8UC1, alpha.bits(), size_t(alpha.bytesPerLine())).convertTo(out, CV_32F, 1.0 / 255);
+    return out;
+}
+
+// A separable Gaussian of sigma, zero past the edges. The grid is small,
+// so one thread does it, along rows padded with zeros.
+cv::Mat blurred(const cv::Mat& in, double sigma) {
+    const int radius = int(std::ceil(3 * sigma));
+    std::vector<float> w(size_t(2 * radius + 1));
+    double sum = 0;
+    for (int i = -radius; i <= radius; ++i) sum += std::exp(-i * i / (2 * sigma * sigma));
+    for (int i = -radius; i <= radius; ++i) w[size_t(i + radius)] = float(std::exp(-i * i / (2 * sigma * sigma)) / sum);
+    cv::Mat padded(in.rows + 2 * radius, in.cols + 2 * radius, CV_32F, cv::Scalar(0));
+    in.copyTo(padded(cv::Rect(radius, radius, in.cols, in.rows)));
+    cv::Mat across(padded.rows, in.cols, CV_32F, cv::Scalar(0)), out(in.size(), CV_32F, cv::Scalar(0));
+    for (int y = radius; y < radius + in.rows; ++y) {
+        const float* a = padded.ptr<float>(y);
+        float* o = across.ptr<float>(y);
+        for (size_t i = 0; i < w.size(); ++i)
+            for (int x = 0; x < in.cols; ++x) o[x] += w[i] * a[x + int(i)];
+    }
+    for (int y = 0; y < in.rows; ++y) {
+        float* o = out.ptr<float>(y);
+        for (size_t i = 0; i < w.size(); ++i) {
+            const float* a = across.ptr<float>(y + int(i));
+            for (int x = 0; x < in.cols; ++x) o[x] += w[i] * a[x];
+        }
+    }
+    return out;
+}
+
+ImageRef ovalMask(Size size, const Rect& oval) {
+    const int W = int(size.width), H = int(size.height);
+    QImage px(W, H, Image::kFormat);
+    if (px.isNull()) return nullptr;
+    uchar* const bits = px.bits();
+    const size_t lineBytes = size_t(px.bytesPerLine());
+    // White, written straight: the image's own fill hands large pictures
+    // to a pool of threads, which costs more than the writing.
+    auto white = [&](int y, int x0, int x1) {
+        if (x1 > x0) std::memset(bits + lineBytes * size_t(y) + 4 * size_t(x0), 0xff, size_t(x1 - x0) * 4);
+    };
+    // Pixels the halo reaches: the oval's box, a pixel for its edge and
+    // three sigmas round it.
+    const int reach = int(std::ceil(3 * kShadowSigma)) + 2;
+    const cv::Rect box(int(std::floor(oval.x())) - reach, int(std::floor(H - oval.maxY())) - reach,
+                       int(std::ceil(oval.width())) + 2 * reach + 1, int(std::ceil(oval.height())) + 2 * reach + 1);
+    const cv::Rect picture(0, 0, W, H), area = box & picture;
+    if (area.empty()) {
+        platform::dispatch::parallelRows(H, W, [&](int r0, int r1) {
+            for (int y = r0; y < r1; ++y) white(y, 0, W);
+        });
+        return Image::fromQImage(px, size);
+    }
+    // The coarse grid starts a whole number of cells before the box, so
+    // its blur reads zeros past the halo.
+    const int pad = kCoarse * int(std::ceil(3 * kShadowSigma / kCoarse));
+    const cv::Rect grid(box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad);
+    const cv::Mat shadow = blurred(coverage(oval, H, grid, kCoarse, false) * 255, kShadowSigma / kCoarse);
+    const cv::Rect inner = cv::Rect(int(std::floor(oval.x())) - 1, int(std::floor(H - oval.maxY())) - 1,
+                                    int(std::ceil(oval.width())) + 3, int(std::ceil(oval.height())) + 3) & picture;
+    const cv::Mat fill = inner.empty() ? cv::Mat() : coverage(oval, H, inner, 1, true);
+    const float cx = float(oval.midX()), cy = float(H - oval.midY());
+    const float invRadius = float(2 / std::max(oval.width(), oval.height()));
+    const float lastCol = float(shadow.cols - 1), lastRow = float(shadow.rows - 1);
+    // Each column's two grid columns and the weight of the second.
+    struct Tap {
+        int c0, c1;
+        float f;
+    };
+    std::vector<Tap> taps(size_t(area.width));
+    for (int x = area.x; x < area.br().x; ++x) {
+        const float gx = std::clamp((float(x - grid.x) + 0.5f) / kCoarse - 0.5f, 0.0f, lastCol);
+        const int c0 = int(gx);
+        taps[size_t(x - area.x)] = {c0, std::min(c0 + 1, shadow.cols - 1), gx - float(c0)};
+    }
+    platform::dispatch::parallelRows(H, W, [&](int r0, int r1) {
+        std::vector<float> row(size_t(shadow.cols));
+        for (int y = r0; y < r1; ++y) {
+            if (y < area.y || y >= area.br().y) {
+                white(y, 0, W);
+                continue;
+            }
+            white(y, 0, area.x);
+            white(y, area.br().x, W);
+            uchar* line = bits + lineBytes * size_t(y);
+            // The shadow's row between two grid rows.
+            const float gy = std::clamp((float(y - grid.y) + 0.5f) / kCoarse - 0.5f, 0.0f, lastRow);
+            const int g0 = int(gy), g1 = std::min(g0 + 1, shadow.rows - 1);
+            const float fy = gy - float(g0);
+            const float *a = shadow.ptr<float>(g0), *b = shadow.ptr<float>(g1);
+            for (int i = 0; i < shadow.cols; ++i) row[size_t(i)] = a[i] + fy * (b[i] - a[i]);
+            for (int x = area.x; x < area.br().x; ++x) {
+                const Tap& t = taps[size_t(x - area.x)];
+                const float dark = row[size_t(t.c0)] + t.f * (row[size_t(t.c1)] - row[size_t(t.c0)]);
+                const uint32_t v = uint32_t(255 - std::clamp(int(dark + 0.5f), 0, 255));
+                const uint32_t grey = v | v << 8 | v << 16 | 0xff000000u;  // bytes v, v, v, 255
+                std::memcpy(line + 4 * x, &grey, 4);
+            }
+            if (y < inner.y || y >= inner.br().y) continue;
+            // The gradient through the oval's coverage.
+            const float* covered = fill.ptr<float>(y - inner.y);
+            const float dy = float(y) + 0.5f - cy;
+            for (int x = inner.x; x < inner.br().x; ++x) {
+                const float c = covered[x - inner.x];
+                if (c <= 0) continue;
+                const float dx = float(x) + 0.5f - cx;
+                const float t = std::min(1.0f, std::sqrt(dx * dx + dy * dy) * invRadius);
+                const int alpha = int(255 * (1 - 0.01f * t) + 0.5f);
+                const int a8 = int(float(alpha) * c + 0.5f);
+                uchar* p = line + 4 * x;
+                const uchar v = uchar((p[0] * (255 - a8) + 127) / 255);
+                p[0] = p[1] = p[2] = v;
+            }
+        }
+    });
+    return Image::fromQImage(px, size);
+}
+
+}  // namespace direct
+
 ImageRef maskImageWithOval(const ToolGeometry& g) {
     if (!usable(g.size)) return nullptr;
+    const Rect s = focusOval(g);
+    const bool wholePixels = g.size.width == std::floor(g.size.width) && g.size.height == std::floor(g.size.height);
+    if (wholePixels && platform::pixelSizeForPoints(g.size) == QSize(int(g.size.width), int(g.size.height))) {
+        if (s.intersection(Rect(platform::PointZero, g.size).insetBy(-38, -38)).isEmpty())
+            return Image::make(g.size, Color::white());  // no oval, or its halo misses
+        return direct::ovalMask(g.size, s);
+    }
     Canvas c(g.size, Color::white());
     if (!c) return nullptr;
-    const Rect s = focusOval(g);
     if (s.intersection(c.bounds.insetBy(-30, -30)).isEmpty()) return c.finish();  // no oval, or its halo misses
 
     // White on white under a black shadow leaves the oval's blurred

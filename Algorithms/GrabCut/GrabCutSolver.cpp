@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "Algorithms/GrabCut/ColourClusters.h"
 #include "Algorithms/GrabCut/GridMaxFlow.h"
 #include "platform/HugePages.h"
 #include "platform/dispatch/Dispatch.h"
@@ -268,19 +269,41 @@ bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
             }
         }
     });
-    auto seed = [](platform::HugeArray<float>& samples, size_t count, Gmm& gmm) {
+    auto seed = [](platform::HugeArray<float>& samples, size_t count, Gmm& gmm, cv::RNG& rng) {
         const cv::Mat m(int(count), 3, CV_32F, samples.data());
         cv::Mat clusters;
-        cv::kmeans(m, std::min(kComponents, m.rows), clusters,
-                   cv::TermCriteria(cv::TermCriteria::MAX_ITER, kMeansIterations, 0.0), 0, cv::KMEANS_PP_CENTERS);
+        colourClusters(m, std::min(kComponents, m.rows), kMeansIterations, clusters, rng);
+        // Summed in fixed stripes of the samples, then the stripes in turn.
+        std::vector<Sums> part(kStripes);
+        forStripes(m.rows, kStripes, [&](int stripe, int first, int end) {
+            for (int i = first; i < end; ++i) {
+                const float* c = m.ptr<float>(i);
+                part[size_t(stripe)].add(clusters.at<int>(i), cv::Vec3d(c[0], c[1], c[2]));
+            }
+        });
         Sums s;
-        for (int i = 0; i < m.rows; ++i) {
-            const float* c = m.ptr<float>(i);
-            s.add(clusters.at<int>(i), cv::Vec3d(c[0], c[1], c[2]));
-        }
+        for (const Sums& p : part) s.add(p);
         return gmm.learn(s);
     };
-    return seed(bgSamples, bgCount, bg) && seed(fgSamples, fgCount, fg);
+    // The background's clusters draw first from the thread's generator, the
+    // foreground's after them: as the background's draws are a fixed count,
+    // both cluster side by side, the foreground's from a copy moved past
+    // those draws (checked once the background's are done), each side from
+    // a copy of its own, whichever thread runs it.
+    cv::RNG& rng = cv::theRNG();
+    cv::RNG bgRng = rng, fgRng = rng;
+    for (int i = 0; i < colourClusterDraws(int(std::min<size_t>(kComponents, bgCount))); ++i) fgRng.next();
+    const cv::RNG fgStart = fgRng;
+    bool learnt[2] = {false, false};
+    platform::dispatch::apply(2, [&](size_t which) {
+        learnt[which] = which == 0 ? seed(bgSamples, bgCount, bg, bgRng) : seed(fgSamples, fgCount, fg, fgRng);
+    });
+    if (bgRng.state != fgStart.state) {
+        fgRng = bgRng;
+        learnt[1] = seed(fgSamples, fgCount, fg, fgRng);
+    }
+    rng = fgRng;
+    return learnt[0] && learnt[1];
 }
 
 // Gives each pixel the nearest component of its model and relearns both

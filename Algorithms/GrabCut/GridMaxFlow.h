@@ -6,9 +6,18 @@
 // the cut be taken again. Each cut starts from the flow the previous one
 // left (a tie's change is added to its leftover capacity), so a later cut
 // only pushes what changed. The memory is taken once, in huge pages.
+//
+// A cut first pushes what it can within square blocks of the grid, the
+// blocks side by side across the cores, then within blocks twice as large
+// made of those, and so on up to the whole grid: every search starts from
+// the flow the smaller ones left, which is a flow of the whole grid, so the
+// last search over the whole grid ends on its maximum flow, with only the
+// paths across the last seams left to it. Blocks are searched one to a
+// thread, each the same way whatever the pool, so a cut repeats exactly.
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/HugePages.h"
 
@@ -19,7 +28,8 @@ public:
     // The four links a pixel holds; the other four are its neighbours'.
     enum Link { UpLeft = 0, Up = 1, UpRight = 2, Left = 3 };
 
-    GridMaxFlow(int width, int height);
+    // `block`: the side, in pixels, of the smallest blocks a cut searches.
+    explicit GridMaxFlow(int width, int height, int block = 128);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -41,6 +51,10 @@ public:
 private:
     static constexpr uint8_t kTerminal = 8, kOrphan = 9, kFree = 10;
     static constexpr int kFar = 1 << 30;
+    // The region of the ring round the grid, which no search enters.
+    static constexpr uint32_t kOutside = 0xffffffff;
+
+    class Search;
 
     size_t node(int x, int y) const { return size_t(y + 1) * stride_ + size_t(x + 1); }
     size_t neighbour(size_t n, int d) const { return size_t(ptrdiff_t(n) + offset_[d]); }
@@ -48,47 +62,28 @@ private:
     static size_t arc(size_t n, int d) { return n * 8 + size_t(d); }
     size_t sister(size_t n, int d) const { return arc(neighbour(n, d), 7 - d); }
 
-    void start();
-    void setActive(size_t n);
-    bool nextActive(size_t& n);
-    void pushOrphanFront(size_t n);
-    void pushOrphanBack(size_t n);
-    void augment(size_t from, int d);
-    // One layer more of n's tree; the direction of the arc where it meets
-    // the other tree (leaving `from`, a source-tree node), or -1.
-    template <bool Sink>
-    int grow(size_t n, size_t& from);
-    void adoptOrphans();
-    template <bool Sink>
-    void adoptOrphan(size_t n);
-    // How far n's tree root is, or kFar when its path leads to an orphan;
-    // marks the path with this round's time.
-    int rootDistance(size_t n);
+    // Every node's region for blocks of bw × bh pixels, and how many there are.
+    uint32_t markRegions(int bw, int bh);
 
-    int width_, height_;
+    int width_, height_, block_;
     size_t stride_, count_;
     ptrdiff_t offset_[8];
 
     // Per arc: residual capacity. Per node: the leftover terminal capacity
     // (to the source when positive, to the sink when negative), the ties
-    // last set, the tree (parent direction, which tree, time and distance
-    // marks) and whether it waits in the active queue. A ring of free
-    // nodes round the grid takes the links leaving it, so no step checks
-    // bounds.
+    // last set, the region of the search it belongs to, the tree (parent
+    // direction, which tree, time and distance marks) and whether it waits
+    // in an active queue. A ring of free nodes round the grid takes the
+    // links leaving it, so no step checks bounds.
     platform::HugeArray<double> residual_;
     platform::HugeArray<double> terminal_;
     platform::HugeArray<double> lastTies_;
+    platform::HugeArray<uint32_t> region_;
     platform::HugeArray<uint8_t> parent_;
     platform::HugeArray<uint8_t> sink_;
     platform::HugeArray<uint8_t> queued_;
     platform::HugeArray<int32_t> time_;
     platform::HugeArray<int32_t> distance_;
-    // Queues as rings: each node is in each at most once.
-    platform::HugeArray<uint32_t> active_;
-    size_t activeHead_ = 0, activeCount_ = 0;
-    platform::HugeArray<uint32_t> orphans_;
-    size_t orphanHead_ = 0, orphanCount_ = 0;
-    int32_t clock_ = 0;
 };
 
 }  // namespace algorithms::grabcut

@@ -42,17 +42,24 @@ private:
 // Renders the input over r grown by the blur's margin, edges extended, and
 // a blurred copy; calls combine(pixels, blurred) on the inner part of both.
 template <class Combine>
-cv::Mat withBlurredCopy(const Node& input, const PixelRect& r, double sigma, const Combine& combine) {
+cv::Mat withBlurredCopy(const Node& input, const PixelRect& r, double sigma, const Combine& combine,
+                        const RowFinish& finish) {
     const int margin = gaussianMargin(sigma);
     cv::Mat src = renderClamped(input, r.insetBy(-margin));
     cv::Mat blurred = newPixels(src.rows, src.cols);
     gaussianBlur(src, blurred, sigma);
     cv::Mat out = inner(src, margin, r);
     const cv::Mat soft = inner(blurred, margin, r);
+    const bool bounded = !isInfinite(input.extent());
+    const PixelRect keep = bounded ? PixelRect::enclosing(input.extent()).intersection(r) : r;
     parallelRows(r.height, r.width, [&](int r0, int r1) {
-        for (int y = r0; y < r1; ++y) combine(out.ptr<float>(y), soft.ptr<float>(y), r.width);
+        for (int y = r0; y < r1; ++y) {
+            float* p = out.ptr<float>(y);
+            combine(p, soft.ptr<float>(y), r.width);
+            if (bounded) clearOutsideRow(p, r, y, keep);
+            if (finish) finish(p, y);
+        }
     });
-    if (!isInfinite(input.extent())) clearOutside(out, r, PixelRect::enclosing(input.extent()));
     return out;
 }
 
@@ -69,10 +76,11 @@ public:
     UnsharpMaskNode(NodeRef input, double sigma, double intensity)
         : Node(input->extent()), input_(std::move(input)), sigma_(sigma), intensity_(float(intensity)) {}
 
-    cv::Mat render(const PixelRect& r) const override {
+    cv::Mat render(const PixelRect& r) const override { return renderFinishing(r, nullptr); }
+    cv::Mat renderFinishing(const PixelRect& r, const RowFinish& finish) const override {
         const float k = intensity_;
-        return withBlurredCopy(*input_, r, sigma_,
-                               [k](float* p, const float* soft, int n) { sharpen(p, soft, 4 * n, k); });
+        return withBlurredCopy(
+            *input_, r, sigma_, [k](float* p, const float* soft, int n) { sharpen(p, soft, 4 * n, k); }, finish);
     }
     bool rendersInBands() const override { return false; }
 
@@ -113,9 +121,29 @@ void shiftTones(float* e, int count, const float* around, float shadow, float hi
     }
 }
 
+// shiftTones on the pixels' own luma, without divisions or branches: the
+// weights of the tone move worked out for a chunk of pixels at a time (a
+// loop the compiler runs on vectors), then added.
+FILTER_KERNEL_CLONES void shiftOwnTones(float* e, int count, float shadow, float highlight) {
+    constexpr int kChunk = 128;
+    const float h = 0.5f * (highlight - 1), s = 0.5f * shadow;
+    float delta[kChunk];
+    for (int c0 = 0; c0 < count; c0 += kChunk) {
+        const int n = std::min(kChunk, count - c0);
+        float* p = e + 4 * c0;
+        for (int i = 0; i < n; ++i) {
+            const float y = luma(p + 4 * i);
+            const float th = std::clamp((y - 0.5f) * 2.0f, 0.0f, 1.0f), ts = std::clamp(y * 2.0f, 0.0f, 1.0f);
+            const float up = th * th * (3 - 2 * th), down = 1 - ts * ts * (3 - 2 * ts);
+            delta[i] = h * up * (y - 0.5f) + s * down * (0.5f - y);
+        }
+        for (int i = 0; i < n; ++i) p[4 * i] += delta[i], p[4 * i + 1] += delta[i], p[4 * i + 2] += delta[i];
+    }
+}
+
 struct HighlightShadow {
     float shadow, highlight;
-    void operator()(float* e, int count) const { shiftTones(e, count, nullptr, shadow, highlight); }
+    void operator()(float* e, int count) const { shiftOwnTones(e, count, shadow, highlight); }
 };
 
 // "CIHighlightShadowAdjust" with inputRadius > 0: the tone move follows the
@@ -128,13 +156,16 @@ public:
 
     cv::Mat render(const PixelRect& r) const override {
         const HighlightShadow op = op_;
-        return withBlurredCopy(*input_, r, radius_, [op](float* p, const float* soft, int n) {
-            int done = 0;
-            forEachEncodedChunk(SrgbTables::shared(), p, n, [&](float* e, int count) {
-                shiftTones(e, count, soft + 4 * done, op.shadow, op.highlight);
-                done += count;
-            });
-        });
+        return withBlurredCopy(
+            *input_, r, radius_,
+            [op](float* p, const float* soft, int n) {
+                int done = 0;
+                forEachEncodedChunk(SrgbTables::shared(), p, n, [&](float* e, int count) {
+                    shiftTones(e, count, soft + 4 * done, op.shadow, op.highlight);
+                    done += count;
+                });
+            },
+            nullptr);
     }
     bool rendersInBands() const override { return false; }
 

@@ -10,13 +10,6 @@ namespace {
 // their float buffers stay small.
 constexpr int kBandRows = 128;
 
-void encodeInto(const cv::Mat& pixels, QImage& out, int firstRow) {
-    const SrgbTables& srgb = SrgbTables::shared();
-    parallelRows(pixels.rows, pixels.cols, [&](int r0, int r1) {
-        for (int row = r0; row < r1; ++row) srgb.encodeRow(pixels.ptr<float>(row), out.scanLine(firstRow + row), pixels.cols);
-    });
-}
-
 }  // namespace
 
 QImage FilterContext::renderToQImage(const FilterImageRef& image, const Rect& rect) const {
@@ -35,7 +28,10 @@ QImage FilterContext::renderToQImage(const FilterImageRef& image, const Rect& re
             const int rows = std::min(band, r.height - top);
             // Output rows [top, top + rows) cover filter rows counted down from r's top.
             const PixelRect part{r.x, r.maxY() - top - rows, r.width, rows};
-            encodeInto(node.render(part), out, top);
+            // Each row is encoded as the graph's last node makes it.
+            node.renderFinishing(part, [&](float* px, int row) {
+                SrgbTables::shared().encodeRow(px, out.scanLine(top + row), part.width);
+            });
         }
     } catch (const std::exception&) {
         // A graph whose buffers cannot be allocated renders nothing.

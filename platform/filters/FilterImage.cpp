@@ -1,5 +1,6 @@
 #include "platform/filters/FilterImage.h"
 
+#include <memory>
 #include <vector>
 
 #include "platform/filters/ColorSpace.h"
@@ -89,14 +90,15 @@ public:
           input_(std::move(input)),
           inverse_(t.inverted()) {}
 
-    cv::Mat render(const PixelRect& r) const override {
+    cv::Mat render(const PixelRect& r) const override { return renderFinishing(r, nullptr); }
+    cv::Mat renderFinishing(const PixelRect& r, const RowFinish& finish) const override {
         const PixelRect need = PixelRect::enclosing(inverse_.apply(r.rect())).insetBy(-2);
         const cv::Mat src = input_->render(need);
         cv::Mat out = newPixels(r.height, r.width);
         if (inverse_.b == 0 && inverse_.c == 0)
-            resampleAxisAligned(src, need, out, r);
+            resampleAxisAligned(src, need, out, r, finish);
         else
-            resample(src, need, out, r);
+            resample(src, need, out, r, finish);
         return out;
     }
     bool rendersInBands() const override { return false; }
@@ -107,7 +109,8 @@ private:
     bool insideY(double q) const { return unbounded() || (q >= input_->extent().minY() && q < input_->extent().maxY()); }
     bool unbounded() const { return filters::isInfinite(input_->extent()); }
 
-    void resample(const cv::Mat& src, const PixelRect& need, cv::Mat& out, const PixelRect& r) const {
+    void resample(const cv::Mat& src, const PixelRect& need, cv::Mat& out, const PixelRect& r,
+                  const RowFinish& finish) const {
         const Sampler sampler(src, need);
         const AffineTransform& t = inverse_;
         parallelRows(r.height, r.width, [&](int r0, int r1) {
@@ -119,6 +122,7 @@ private:
                     const double qx = qx0 + t.a * x, qy = qy0 + t.b * x;
                     store4(o, insideX(qx) && insideY(qy) ? sampler.sample(float(qx), float(qy)) : Float4{});
                 }
+                if (finish) finish(out.ptr<float>(row), row);
             }
         });
     }
@@ -126,7 +130,8 @@ private:
     // Scales and translations read the same two source columns for every
     // row and the same two rows for every column: the taps are found once,
     // and each output row blends its two source rows, then the columns.
-    void resampleAxisAligned(const cv::Mat& src, const PixelRect& need, cv::Mat& out, const PixelRect& r) const {
+    void resampleAxisAligned(const cv::Mat& src, const PixelRect& need, cv::Mat& out, const PixelRect& r,
+                             const RowFinish& finish) const {
         const AffineTransform& t = inverse_;
         const std::vector<Tap> cols = taps(r.width, t.a * (r.x + 0.5) + t.tx, t.a, float(need.x) + 0.5f, false,
                                            src.cols - 1, [&](double q) { return insideX(q); });
@@ -134,25 +139,35 @@ private:
                                            true, src.rows - 1, [&](double q) { return insideY(q); });
         const int n = 4 * src.cols;
         parallelRows(r.height, r.width, [&](int r0, int r1) {
-            std::vector<float> blended(static_cast<size_t>(n));
+            const std::unique_ptr<float[]> blended(new float[size_t(n)]);  // written before it is read
             for (int row = r0; row < r1; ++row) {
                 float* o = out.ptr<float>(row);
                 const Tap& v = rows[size_t(row)];
-                if (!v.inside) {
+                if (v.inside)
+                    resampleRow(src.ptr<float>(v.i0), src.ptr<float>(v.i1), v.w, n, blended.get(), cols.data(),
+                                r.width, o);
+                else
                     std::fill(o, o + 4 * r.width, 0.0f);
-                    continue;
-                }
-                resampleRow(src.ptr<float>(v.i0), src.ptr<float>(v.i1), v.w, n, blended.data(), cols.data(), r.width,
-                            o);
+                if (finish) finish(o, row);
             }
         });
     }
+
+    friend bool filters::resampledInput(const Node&, NodeRef&, AffineTransform&);
 
     NodeRef input_;
     AffineTransform inverse_;
 };
 
 }  // namespace
+
+bool resampledInput(const Node& node, NodeRef& input, AffineTransform& inverse) {
+    const auto* affine = dynamic_cast<const AffineNode*>(&node);
+    if (!affine) return false;
+    input = affine->input_;
+    inverse = affine->inverse_;
+    return true;
+}
 
 namespace {
 
@@ -185,8 +200,12 @@ FilterImageRef FilterImage::imageByApplyingTransform(const AffineTransform& t) c
     return std::make_shared<FilterImage>(std::make_shared<AffineNode>(node_, t));
 }
 
-FilterImageRef FilterImage::imageByClampingToExtent() const {
-    return std::make_shared<FilterImage>(makeClampNode(node_));
+FilterImageRef FilterImage::imageByClampingToExtent(Size inset) const {
+    return std::make_shared<FilterImage>(makeClampNode(node_, inset));
+}
+
+FilterImageRef FilterImage::imageByAveragingBlocks(int k) const {
+    return std::make_shared<FilterImage>(makeBlockAverageNode(node_, k));
 }
 
 }  // namespace platform::filters

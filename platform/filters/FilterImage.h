@@ -33,8 +33,16 @@ public:
     // Resampled (bilinear) through the transform; the extent is the
     // transformed extent's bounds. The identity changes nothing.
     FilterImageRef imageByApplyingTransform(const AffineTransform& transform) const;
-    // Edge pixels extended without end: an infinite extent.
-    FilterImageRef imageByClampingToExtent() const;
+    // Edge pixels extended without end: an infinite extent. With an inset
+    // (pixels, across the left and right edges and across the top and
+    // bottom ones) what is extended is the picture as read that far inside
+    // its edges, between pixels bilinearly: the outermost pixels of a copy
+    // scaled down by s lie (s − 1) / 2 inside.
+    FilterImageRef imageByClampingToExtent(Size inset = {}) const;
+    // Each pixel the mean of a k × k block of this image's pixels: the image
+    // scaled by 1 / k, as k / 2 halvings by imageByApplyingTransform give it
+    // for k a power of two.
+    FilterImageRef imageByAveragingBlocks(int k) const;
 
     const NodeRef& node() const { return node_; }
 

@@ -85,15 +85,29 @@ void runFromBytes(const QImage& bytes, const PixelRect& r, int row, Operations::
 
 }  // namespace
 
-cv::Mat PointwiseNode::render(const PixelRect& r) const {
+cv::Mat Node::renderFinishing(const PixelRect& r, const RowFinish& finish) const {
+    cv::Mat m = render(r);
+    if (finish) parallelRows(m.rows, m.cols, [&](int r0, int r1) {
+        for (int row = r0; row < r1; ++row) finish(m.ptr<float>(row), row);
+    });
+    return m;
+}
+
+cv::Mat PointwiseNode::renderFinishing(const PixelRect& r, const RowFinish& finish) const {
     const QImage* bytes = operations_.front().encoded ? colourBytes(*input_) : nullptr;
-    cv::Mat m = bytes ? newPixels(r.height, r.width) : input_->render(r);
-    const auto rest = bytes ? encodedRunEnd(operations_.begin(), operations_.end()) : operations_.begin();
+    if (!bytes)
+        return input_->renderFinishing(r, [&](float* px, int row) {
+            runOperations(operations_.begin(), operations_.end(), px, r.width);
+            if (finish) finish(px, row);
+        });
+    cv::Mat m = newPixels(r.height, r.width);
+    const auto rest = encodedRunEnd(operations_.begin(), operations_.end());
     parallelRows(m.rows, m.cols, [&](int r0, int r1) {
         for (int row = r0; row < r1; ++row) {
             float* px = m.ptr<float>(row);
-            if (bytes) runFromBytes(*bytes, r, row, operations_.begin(), rest, px);
+            runFromBytes(*bytes, r, row, operations_.begin(), rest, px);
             runOperations(rest, operations_.end(), px, m.cols);
+            if (finish) finish(px, row);
         }
     });
     return m;
@@ -108,16 +122,17 @@ NodeRef makePointwise(NodeRef input, PixelOperation operation) {
     return std::make_shared<PointwiseNode>(std::move(input), Operations{std::move(operation)});
 }
 
+void clearOutsideRow(float* p, const PixelRect& r, int row, const PixelRect& e) {
+    const int y = yOf(r, row);
+    const bool inside = !e.isEmpty() && y >= e.y && y < e.maxY();
+    const int keepFrom = inside ? e.x - r.x : r.width, keepTo = inside ? e.maxX() - r.x : r.width;
+    std::fill(p, p + 4 * keepFrom, 0.0f);
+    std::fill(p + 4 * keepTo, p + 4 * r.width, 0.0f);
+}
+
 void clearOutside(cv::Mat& m, const PixelRect& r, const PixelRect& keep) {
     const PixelRect e = keep.intersection(r);
-    for (int row = 0; row < r.height; ++row) {
-        float* p = m.ptr<float>(row);
-        const int y = yOf(r, row);
-        const bool inside = !e.isEmpty() && y >= e.y && y < e.maxY();
-        const int keepFrom = inside ? e.x - r.x : r.width, keepTo = inside ? e.maxX() - r.x : r.width;
-        std::fill(p, p + 4 * keepFrom, 0.0f);
-        std::fill(p + 4 * keepTo, p + 4 * r.width, 0.0f);
-    }
+    for (int row = 0; row < r.height; ++row) clearOutsideRow(m.ptr<float>(row), r, row, e);
 }
 
 namespace {
@@ -126,6 +141,7 @@ namespace {
 // the nearest pixel of e.
 void extendEdges(cv::Mat& m, const PixelRect& r, const PixelRect& e) {
     const PixelRect in = e.intersection(r);
+    if (in == r) return;  // nothing lies outside
     const int left = in.x - r.x, right = in.maxX() - r.x;
     parallelRows(in.height, r.width, [&](int r0, int r1) {
         for (int i = r0; i < r1; ++i) {

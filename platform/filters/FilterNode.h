@@ -41,6 +41,13 @@ inline constexpr double kInfiniteSide = 2e15;
 inline constexpr Rect kInfiniteRect{kInfiniteOrigin, kInfiniteOrigin, kInfiniteSide, kInfiniteSide};
 inline bool isInfinite(const Rect& r) { return r.width() >= kInfiniteSide; }
 
+// Work a node's consumer does on each row of its result, given the row's
+// pixels and its index in the result's buffer. Nodes that make their rows
+// one by one run it as each row is made, while the row is in cache, rather
+// than in a pass of its own; it may run on any thread, on different rows
+// at once.
+using RowFinish = std::function<void(float* pixels, int row)>;
+
 class Node {
 public:
     explicit Node(const Rect& extent) : extent_(extent) {}
@@ -53,6 +60,9 @@ public:
     // caller owns the result and may write into it. Outside a finite
     // extent the pixels are transparent black.
     virtual cv::Mat render(const PixelRect& r) const = 0;
+    // render(r) with `finish` run on every row of the result; by default
+    // once the whole is made.
+    virtual cv::Mat renderFinishing(const PixelRect& r, const RowFinish& finish) const;
     // True when rendering in horizontal bands costs no more than rendering
     // whole: no kernel of the graph reads beyond the rows it writes.
     virtual bool rendersInBands() const = 0;
@@ -65,8 +75,10 @@ using NodeRef = std::shared_ptr<const Node>;
 
 using dispatch::parallelRows;
 
-// Pixels of the buffer of r outside `keep` become clear.
+// Pixels of the buffer of r outside `keep` become clear; of one of its rows
+// (keep lying within r, as keep.intersection(r) gives it).
 void clearOutside(cv::Mat& m, const PixelRect& r, const PixelRect& keep);
+void clearOutsideRow(float* p, const PixelRect& r, int row, const PixelRect& keep);
 
 // The input over r with its edge pixels extended outward wherever r leaves
 // its (finite) extent.
@@ -126,7 +138,8 @@ class PointwiseNode final : public Node {
 public:
     PointwiseNode(NodeRef input, std::vector<PixelOperation> operations)
         : Node(input->extent()), input_(std::move(input)), operations_(std::move(operations)) {}
-    cv::Mat render(const PixelRect& r) const override;
+    cv::Mat render(const PixelRect& r) const override { return renderFinishing(r, nullptr); }
+    cv::Mat renderFinishing(const PixelRect& r, const RowFinish& finish) const override;
     bool rendersInBands() const override { return input_->rendersInBands(); }
 
     const NodeRef& input() const { return input_; }

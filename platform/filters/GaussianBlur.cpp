@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <vector>
 
 #include "platform/filters/FilterNode.h"
@@ -13,6 +14,11 @@ namespace platform::filters {
 namespace {
 
 constexpr double kRecursiveFrom = 3.0;
+
+// Scratch floats every element of which is written before it is read: no
+// zeroing, which would cost a pass of its own.
+using Scratch = std::unique_ptr<float[]>;
+Scratch scratch(size_t n) { return Scratch(new float[n]); }
 // Floats handled side by side by one recursive line group.
 constexpr int kLanes = 64;
 
@@ -29,16 +35,16 @@ std::vector<float> sampledKernel(double sigma, int radius) {
 void directRows(const cv::Mat& src, cv::Mat& m, const std::vector<float>& w) {
     const int radius = int(w.size() / 2), n = m.cols * 4;
     parallelRows(m.rows, m.cols, [&](int r0, int r1) {
-        std::vector<float> padded(size_t(n + 8 * radius));
+        const Scratch padded = scratch(size_t(n + 8 * radius));
         for (int y = r0; y < r1; ++y) {
             const float* in = src.ptr<float>(y);
             float* row = m.ptr<float>(y);
             for (int i = 0; i < radius; ++i) {
-                std::copy(in, in + 4, padded.begin() + 4 * i);
-                std::copy(in + n - 4, in + n, padded.begin() + 4 * (radius + m.cols + i));
+                std::copy(in, in + 4, padded.get() + 4 * i);
+                std::copy(in + n - 4, in + n, padded.get() + 4 * (radius + m.cols + i));
             }
-            std::copy(in, in + n, padded.begin() + 4 * radius);
-            const float* p = padded.data();
+            std::copy(in, in + n, padded.get() + 4 * radius);
+            const float* p = padded.get();
             for (int i = 0; i < n; ++i) row[i] = w[0] * p[i];
             for (size_t k = 1; k < w.size(); ++k) {
                 const float wk = w[k];
@@ -54,16 +60,16 @@ void directColumns(cv::Mat& m, const std::vector<float>& w) {
     constexpr int kBlock = 256;
     const int blocks = (n + kBlock - 1) / kBlock;
     parallelRows(blocks, rows * kBlock / 4, [&](int b0, int b1) {
-        std::vector<float> strip(size_t(rows + 2 * radius) * kBlock);
+        const Scratch strip = scratch(size_t(rows + 2 * radius) * kBlock);
         for (int b = b0; b < b1; ++b) {
             const int x0 = b * kBlock, width = std::min(kBlock, n - x0);
             for (int y = -radius; y < rows + radius; ++y) {
                 const float* src = m.ptr<float>(std::clamp(y, 0, rows - 1)) + x0;
-                std::copy(src, src + width, strip.begin() + size_t(y + radius) * kBlock);
+                std::copy(src, src + width, strip.get() + size_t(y + radius) * kBlock);
             }
             for (int y = 0; y < rows; ++y) {
                 float* out = m.ptr<float>(y) + x0;
-                const float* p = strip.data() + size_t(y) * kBlock;
+                const float* p = strip.get() + size_t(y) * kBlock;
                 for (int i = 0; i < width; ++i) out[i] = w[0] * p[i];
                 for (size_t k = 1; k < w.size(); ++k) {
                     const float wk = w[k];
@@ -158,10 +164,10 @@ void recursiveColumns(cv::Mat& m, const std::array<Section, 2>& s) {
     const int blocks = (n + kLanes - 1) / kLanes;
     const size_t stride = m.step1();
     parallelRows(blocks, rows * kLanes / 4, [&](int b0, int b1) {
-        std::vector<float> forward(size_t(rows) * kLanes);
+        const Scratch forward = scratch(size_t(rows) * kLanes);
         for (int b = b0; b < b1; ++b) {
             const int x0 = b * kLanes;
-            recurseLines(m.ptr<float>(0) + x0, rows, std::min(kLanes, n - x0), stride, s, forward.data());
+            recurseLines(m.ptr<float>(0) + x0, rows, std::min(kLanes, n - x0), stride, s, forward.get());
         }
     });
 }
@@ -190,12 +196,12 @@ void recursiveRows(const cv::Mat& src, cv::Mat& dst, const std::array<Section, 2
     const int cols = dst.cols;
     const int groups = (dst.rows + kRowsPerGroup - 1) / kRowsPerGroup;
     parallelRows(groups, cols * kRowsPerGroup, [&](int g0, int g1) {
-        std::vector<float> lines(size_t(cols) * kLanes), forward(size_t(cols) * kLanes);
+        const Scratch lines = scratch(size_t(cols) * kLanes), forward = scratch(size_t(cols) * kLanes);
         for (int g = g0; g < g1; ++g) {
             const int y0 = g * kRowsPerGroup, count = std::min(kRowsPerGroup, dst.rows - y0);
-            gatherRows(src, y0, count, lines.data());
-            recurseLines(lines.data(), cols, 4 * count, kLanes, s, forward.data());
-            scatterRows(lines.data(), y0, count, dst);
+            gatherRows(src, y0, count, lines.get());
+            recurseLines(lines.get(), cols, 4 * count, kLanes, s, forward.get());
+            scatterRows(lines.get(), y0, count, dst);
         }
     });
 }

@@ -8,7 +8,12 @@
 namespace platform::filters {
 
 // Geometry (GeometryKernels.cpp)
-NodeRef makeClampNode(NodeRef input);
+// The edge pixels extended without end; with an inset, the picture as seen
+// that many pixels inside each edge (x for the left and right edges, y for
+// the top and bottom ones).
+NodeRef makeClampNode(NodeRef input, Size inset = {});
+// Each pixel the mean of a k × k block of the input's.
+NodeRef makeBlockAverageNode(NodeRef input, int k);
 NodeRef makeZoomBlurNode(NodeRef input, Point center, double amount);
 NodeRef makeVortexNode(NodeRef input, Point center, double radius, double angle);
 
@@ -46,5 +51,10 @@ inline float luma(const float* rgb) { return 0.2126f * rgb[0] + 0.7152f * rgb[1]
 // any other node.
 const QImage* greyBytes(const Node& node);
 const QImage* colourBytes(const Node& node);
+
+// Whether the node resamples another through an affine map (FilterImage's
+// transforms): then the node read and the map from the node's filter space
+// into that node's.
+bool resampledInput(const Node& node, NodeRef& input, AffineTransform& inverse);
 
 }  // namespace platform::filters

@@ -1,6 +1,6 @@
 // The grid's minimum cut must cost what a plain max-flow says the minimum
 // is, also when the terminal ties change between cuts and each cut starts
-// from the flow the previous one left.
+// from the flow the previous one left, and when it is searched in blocks.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +69,7 @@ struct FlowCase {
     int w, h;
     double linkScale;  // how strong the links are against the ties
     double zeroShare;  // how many ties are left at zero
+    int block = 64;    // the side of the smallest blocks a cut searches
     friend void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -79,7 +80,7 @@ TEST_P(GridMaxFlowCut, CostsTheMinimumCutRoundAfterRound) {
     cv::RNG rng(0xf10);
     Grid g{c.w, c.h, std::vector<double>(size_t(c.w) * c.h * 4), {}, {}};
     for (double& l : g.links) l = rng.uniform(0.0, c.linkScale);
-    GridMaxFlow flow(c.w, c.h);
+    GridMaxFlow flow(c.w, c.h, c.block);
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x)
             for (int l = 0; l < 4; ++l) flow.setLink(x, y, GridMaxFlow::Link(l), g.link(x, y, l));
@@ -111,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(Grids, GridMaxFlowCut,
                                          FlowCase{"oneColumn", 1, 13, 8.0, 0.1},
                                          FlowCase{"weakLinks", 40, 30, 1.0, 0.0},
                                          FlowCase{"strongLinks", 40, 30, 30.0, 0.0},
-                                         FlowCase{"manyFreePixels", 31, 23, 12.0, 0.7}),
+                                         FlowCase{"manyFreePixels", 31, 23, 12.0, 0.7},
+                                         // Blocks searched side by side, then merged up to the grid.
+                                         FlowCase{"weakLinksInBlocksOf8", 40, 30, 1.0, 0.0, 8},
+                                         FlowCase{"strongLinksInBlocksOf5", 43, 29, 30.0, 0.0, 5},
+                                         FlowCase{"manyFreePixelsInBlocksOf4", 31, 23, 12.0, 0.7, 4},
+                                         FlowCase{"oneRowInBlocksOf3", 17, 1, 8.0, 0.1, 3}),
                          [](const testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.name); });
 
 // A tie turned from one side to the other, with nothing else changed, moves

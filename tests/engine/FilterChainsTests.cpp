@@ -210,22 +210,42 @@ TEST(Chains, EverySettingRendersTheWholeRectangleWithClampedEdges) {
     EXPECT_EQ(grey.g, grey.b);
 }
 
-// Under wide blurs the Gaussian and the zoom run on a coarser grid; on a
-// photograph whose detail runs to its borders, and with every slider that
-// shapes the background up to its end, the picture keeps to the one the
-// stages give at full size.
+// A photograph whose top row and left column are one pixel of white.
+ImageRef brightEdged(ImageRef picture) {
+    if (!picture) return nullptr;
+    QImage& px = picture->bitmap();
+    for (int x = 0; x < px.width(); ++x) px.setPixelColor(x, 0, Qt::white);
+    for (int y = 0; y < px.height(); ++y) px.setPixelColor(0, y, Qt::white);
+    return picture;
+}
+
+// The per-pixel stages the composition roads add after the background
+// chain: the clamp to displayable colours and the darkening.
+std::vector<FilterStage> clampedAndDarkened() {
+    return {{"CIColorClamp", true, {}}, {"CIExposureAdjust", false, {{"inputEV", -3.0}}}};
+}
+
+// Under wide blurs the Gaussian, the zoom and the per-pixel stages run on a
+// coarser grid that the twist reads back; on a photograph whose detail runs
+// to its borders (one of them with a bright edge line), and with every
+// slider that shapes the background up to its end, the picture keeps to the
+// one the stages give at full size.
 TEST(Chains, WideBlursOnACoarserGridKeepToTheFullSizeRender) {
-    const ImageRef src = detailedPhoto(1200, 800);
-    ASSERT_TRUE(src);
-    const auto source = Utils::getCIImageFromNSImage(src);
-    ASSERT_TRUE(source);
+    const ImageRef photograph = detailedPhoto(1200, 800), edged = brightEdged(detailedPhoto(1200, 800));
+    ASSERT_TRUE(photograph && edged);
     struct Case {
         const char* what;
         float blur, zoom, twist;
         Point centre;
         void (*colours)(CoreFilterObject&);
+        bool brightEdge = false;
+        bool finished = false;  // with the clamp to displayable colours and the darkening
     };
     auto none = [](CoreFilterObject&) {};
+    auto oneEnd = [](CoreFilterObject& f) {
+        f.contrastAmount = 400, f.saturationAmount = 100, f.highlightsAmount = 0, f.warmthAmount = 100;
+    };
+    auto otherEnd = [](CoreFilterObject& f) { f.contrastAmount = -400, f.saturationAmount = 0, f.warmthAmount = -100; };
     const std::vector<Case> cases = {
         {"blur 60", 60, 0, 0, {0.5, 0.5}, none},
         {"blur 100", 100, 0, 0, {0.5, 0.5}, none},
@@ -235,19 +255,28 @@ TEST(Chains, WideBlursOnACoarserGridKeepToTheFullSizeRender) {
         {"blur 100, zoom 100, twist -100 off centre", 100, 100, -100, {0.15, 0.8}, none},
         {"blur 100, zoom 60 from a corner", 100, 60, 0, {0, 0}, none},
         {"blur 750, zoom 50, twist 2", 750, 50, 2, {0.4, 0.6}, none},
-        {"blur 100, colour sliders at one end", 100, 30, 10, {0.5, 0.5},
-         [](CoreFilterObject& f) { f.contrastAmount = 400, f.saturationAmount = 100, f.highlightsAmount = 0, f.warmthAmount = 100; }},
-        {"blur 100, colour sliders at the other end", 100, 0, 0, {0.5, 0.5},
-         [](CoreFilterObject& f) { f.contrastAmount = -400, f.saturationAmount = 0, f.warmthAmount = -100; }},
+        {"blur 100, colour sliders at one end", 100, 30, 10, {0.5, 0.5}, oneEnd},
+        {"blur 100, colour sliders at the other end", 100, 0, 0, {0.5, 0.5}, otherEnd},
+        {"blur 100, colour sliders at one end, clamped and darkened", 100, 30, 10, {0.5, 0.5}, oneEnd, false, true},
+        {"blur 60, colour sliders at the other end, clamped and darkened", 60, 0, 0, {0.5, 0.5}, otherEnd, false, true},
+        {"bright edge, blur 100", 100, 0, 0, {0.5, 0.5}, none, true},
+        {"bright edge, blur 400, zoom 60 from a corner", 400, 60, 0, {0, 1}, none, true},
+        {"bright edge, blur 100, zoom 100, twist 100 off centre", 100, 100, 100, {0.1, 0.9}, oneEnd, true, true},
     };
     const Rect all(0, 0, 1200, 800);
     filters::FilterContext context;
     for (const Case& c : cases) {
+        const ImageRef src = c.brightEdge ? edged : photograph;
+        const auto source = Utils::getCIImageFromNSImage(src);
+        ASSERT_TRUE(source);
         CoreFilterObject f = neutral();
         f.blurAmount = c.blur, f.motionBlurAmount = c.zoom, f.motionRadialTwist = c.twist, f.motionblurCenter = c.centre;
         c.colours(f);
-        const ImageRef coarse = context.render(Utils::backgroundFilterImage(source, f, src->size()), all);
-        const ImageRef full = context.render(Utils::filterImageThroughStages(source, Utils::blurImageStages(f, src->size())), all);
+        const std::vector<FilterStage> finishing = c.finished ? clampedAndDarkened() : std::vector<FilterStage>{};
+        std::vector<FilterStage> stages = Utils::blurImageStages(f, src->size());
+        stages.insert(stages.end(), finishing.begin(), finishing.end());
+        const ImageRef coarse = context.render(Utils::backgroundFilterImage(source, f, src->size(), nullptr, finishing), all);
+        const ImageRef full = context.render(Utils::filterImageThroughStages(source, stages), all);
         ASSERT_TRUE(coarse && full) << c.what;
         const auto [nearlyAll, worst] = spread(*coarse, *full);
         EXPECT_LE(nearlyAll, 2) << c.what;
@@ -484,8 +513,16 @@ TEST(CompositionRoads, MatchTheOperationsRunOneByOne) {
         ctx.fillEllipse(Rect(70, 40, 100, 80));
     }
     ImageProcessing& ip = ImageProcessing::sharedInstance();
-    auto oneByOne = [&](const ImageRef& picture, ImageRef softMask) {
-        ImageRef bg = U().applyfilterOnBlurImage(picture, std::nullopt, f);
+    // At full size the background's clamp reads the picture as far inside
+    // its edges as the preview's outermost pixels lie (half a pixel for a
+    // preview half as wide); the chain is rendered with that clamp.
+    auto oneByOne = [&](const ImageRef& picture, ImageRef softMask, Size edgeInset) {
+        ImageRef bg = edgeInset.width > 0
+                          ? filters::FilterContext().render(
+                                Utils::backgroundFilterImage(Utils::getCIImageFromNSImage(picture), f,
+                                                             picture->size(), nullptr, {}, edgeInset),
+                                Rect(PointZero, picture->size()))
+                          : U().applyfilterOnBlurImage(picture, std::nullopt, f);
         ImageRef dark = NSImageFilters::vignetteWithRadius(bg, 0, f.vignetteAmount.floatValue() / 100, Color::black());
         ImageRef inFocus = U().applyfilterOnInFocusImage(picture, std::nullopt, f);
         return NSImageFilters::blendWithAlphaMask(dark, 0, inFocus, softMask);
@@ -503,8 +540,9 @@ TEST(CompositionRoads, MatchTheOperationsRunOneByOne) {
     ASSERT_TRUE(fullMask && drawnMask);
     EXPECT_LE(difference(*fullMask, *drawnMask).first, 2);
 
-    const ImageRef previewRoad = composePreviewImage(preview, mask, f), previewSteps = oneByOne(preview, soft);
-    const ImageRef fullRoad = composeFullSizeImage(picture, mask, f), fullSteps = oneByOne(picture, fullMask);
+    const ImageRef previewRoad = composePreviewImage(preview, mask, f), previewSteps = oneByOne(preview, soft, {});
+    const ImageRef fullRoad = composeFullSizeImage(picture, mask, f);
+    const ImageRef fullSteps = oneByOne(picture, fullMask, Size(0.5, 0.5));
     ASSERT_TRUE(previewRoad && previewSteps && fullRoad && fullSteps);
     const auto [previewWorst, previewMean] = difference(*previewRoad, *previewSteps);
     const auto [fullWorst, fullMean] = difference(*fullRoad, *fullSteps);
@@ -513,4 +551,49 @@ TEST(CompositionRoads, MatchTheOperationsRunOneByOne) {
     EXPECT_LT(previewMean, 0.25);
     EXPECT_LE(fullWorst, 2);
     EXPECT_LT(fullMean, 0.25);
+}
+
+// A photograph whose top row or left column is one pixel of white: the
+// preview, scaled down from it, never shows that line, and the saved
+// picture must not spread it into a bright haze the preview did not have.
+// The save road, scaled down to the preview's size, keeps to the preview
+// within the steps of the coarse grid's accuracy.
+TEST(CompositionRoads, SaveKeepsToThePreviewAtABrightEdge) {
+    struct Case {
+        const char* name;
+        int width, height;  // the photograph; the preview is 600 × 400
+        bool topRow, leftColumn;
+        float blur, zoom;
+    };
+    const std::vector<Case> cases = {
+        {"top row, 4.32 times the preview", 2592, 1728, true, false, 100, 0},
+        {"left column, 2.4 times the preview", 1440, 960, false, true, 100, 0},
+        {"top row and left column, 3 times the preview, zoom", 1800, 1200, true, true, 60, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage px(c.width, c.height, Image::kFormat);
+        px.fill(QColor(179, 179, 179));
+        for (int x = 0; c.topRow && x < c.width; ++x) px.setPixelColor(x, 0, Qt::white);
+        for (int y = 0; c.leftColumn && y < c.height; ++y) px.setPixelColor(0, y, Qt::white);
+        const ImageRef picture = Image::fromQImage(px);
+        const ImageRef preview = U().scaleImage(picture->copy(), Size(600, 400));
+        const ImageRef mask = solidImage(600, 400, Color::white());  // background everywhere
+        CoreFilterObject f = neutral();
+        f.blurAmount = c.blur, f.motionBlurAmount = c.zoom, f.motionblurCenter = Point(0.5, 0.5);
+        const ImageRef shown = composePreviewImage(preview, mask, f), saved = composeFullSizeImage(picture, mask, f);
+        ASSERT_TRUE(shown && saved && preview);
+        cv::Mat full = ImageProcessing::sharedInstance().cvMatFromNSImage(saved), small;
+        cv::resize(full, small, cv::Size(600, 400), 0, 0, cv::INTER_AREA);
+        const ImageRef savedSmall = ImageProcessing::sharedInstance().NSImageFromCVMat(small);
+        ASSERT_TRUE(savedSmall);
+        const auto [nearlyAll, worst] = spread(*shown, *savedSmall);
+        EXPECT_LE(nearlyAll, 2);
+        EXPECT_LE(worst, 6);
+        // The corner by the lines, where the haze was brightest; the lines
+        // themselves, which the saved picture still holds, add a level or
+        // so each.
+        const Rgba cornerShown = pixelAt(*shown, 2, 2), cornerSaved = pixelAt(*savedSmall, 2, 2);
+        EXPECT_NEAR(cornerSaved.g, cornerShown.g, 3);
+    }
 }

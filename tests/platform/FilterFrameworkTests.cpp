@@ -100,6 +100,91 @@ TEST(FilterImage, ClampExtendsEdgesWithoutEnd) {
     EXPECT_EQ(pixelAt(*far, 2, 0), (Rgba{0, 0, 255, 255}));
 }
 
+// The largest difference of two pictures' premultiplied bytes over the
+// pixels where `counts(column, row)` holds.
+template <class Counts>
+int largestByteDifference(const Image& a, const Image& b, const Counts& counts) {
+    int worst = 0;
+    for (int y = 0; y < a.bitmap().height(); ++y) {
+        const uchar *p = a.bitmap().constScanLine(y), *q = b.bitmap().constScanLine(y);
+        for (int x = 0; x < a.bitmap().width(); ++x)
+            if (counts(x, y))
+                for (int c = 0; c < 4; ++c) worst = std::max(worst, std::abs(p[4 * x + c] - q[4 * x + c]));
+    }
+    return worst;
+}
+
+// With an inset the clamp extends the picture as read that far inside its
+// edges (between rows or columns, on their encoded colour, as a copy scaled
+// down from the bytes reads them); the corners read it that far inside both
+// edges. An inset of 0 is the plain clamp.
+TEST(FilterImage, ClampWithAnInsetExtendsThePictureAsSeenInside) {
+    const int w = 40, h = 24;
+    const ImageRef src = noiseImage(w, h, true);
+    const FilterImageRef picture = FilterImage::imageWithImage(*src);
+    // Encoded colour of the picture at column x and row y (from the top),
+    // blended towards the next column and row inward by fx and fy.
+    auto encodedAt = [&](double x, double y, int c) {
+        auto byte = [&](int xx, int yy) {
+            const QRgb p = src->bitmap().pixel(std::clamp(xx, 0, w - 1), std::clamp(yy, 0, h - 1));
+            return c == 0 ? qRed(p) : c == 1 ? qGreen(p) : qBlue(p);
+        };
+        const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+        const double fx = x - x0, fy = y - y0;
+        return ((1 - fy) * ((1 - fx) * byte(x0, y0) + fx * byte(x0 + 1, y0)) +
+                fy * ((1 - fx) * byte(x0, y0 + 1) + fx * byte(x0 + 1, y0 + 1)));
+    };
+    for (Size inset : {Size(1.5, 0.25), Size(0.7, 1.5), Size(3, 2)}) {
+        SCOPED_TRACE(testing::Message() << "inset " << inset.width << " × " << inset.height);
+        const ImageRef out = render(picture->imageByClampingToExtent(inset), Rect(-5, -5, w + 10, h + 10));
+        ASSERT_TRUE(out);
+        double worst = 0;
+        for (int row = 0; row < h + 10; ++row)
+            for (int col = 0; col < w + 10; ++col) {
+                const int x = col - 5, y = row - 5;  // picture column, row from the top
+                const bool outX = x < 0 || x >= w, outY = y < 0 || y >= h;
+                if (!outX && !outY) continue;
+                const double px = outX ? (x < 0 ? inset.width : w - 1 - inset.width) : x;
+                const double py = outY ? (y < 0 ? inset.height : h - 1 - inset.height) : y;
+                const QRgb got = out->bitmap().pixel(col, row);
+                const int v[3] = {qRed(got), qGreen(got), qBlue(got)};
+                for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(v[c] - encodedAt(px, py, c)));
+            }
+        EXPECT_LE(worst, 1.0);
+    }
+    const ImageRef plain = render(picture->imageByClampingToExtent(), Rect(-30, -30, w + 60, h + 60));
+    const ImageRef zero = render(picture->imageByClampingToExtent(Size(0, 0)), Rect(-30, -30, w + 60, h + 60));
+    ASSERT_TRUE(plain && zero);
+    EXPECT_EQ(plain->bitmap(), zero->bitmap());
+}
+
+// Block averages are what halvings give, from a clamped picture's bytes
+// (past its edges too) and from any other input alike. Of a bounded input
+// the blocks that lie inside it.
+TEST(FilterImage, BlockAveragesAreHalvings) {
+    for (bool opaque : {true, false}) {
+        const FilterImageRef picture = FilterImage::imageWithImage(*noiseImage(37, 26, opaque));
+        const FilterImageRef inputs[] = {picture->imageByClampingToExtent(),
+                                         picture->imageByClampingToExtent(Size(1.5, 0.5)),
+                                         applyFilter("CIColorInvert", picture->imageByClampingToExtent()), picture};
+        for (const FilterImageRef& input : inputs)
+            for (int k : {2, 4}) {
+                SCOPED_TRACE(testing::Message() << "opaque " << opaque << ", k " << k << ", bounded "
+                                                << !input->isInfinite());
+                FilterImageRef halved = input;
+                for (int step = 1; step < k; step *= 2)
+                    halved = halved->imageByApplyingTransform(AffineTransform::makeScale(0.5, 0.5));
+                const FilterImageRef averaged = input->imageByAveragingBlocks(k);
+                EXPECT_EQ(averaged->isInfinite(), halved->isInfinite());
+                const bool bounded = !input->isInfinite();
+                const Rect around = bounded ? Rect(0, 0, 37 / k, 26 / k) : Rect(-6, -5, 37 / k + 12, 26 / k + 10);
+                const ImageRef a = render(averaged, around), b = render(halved, around);
+                ASSERT_TRUE(a && b);
+                EXPECT_LE(largestByteDifference(*a, *b, [](int, int) { return true; }), 1);
+            }
+    }
+}
+
 TEST(FilterImage, TransformScalesTheExtent) {
     ImageRef img = testing_support::solidImage(8, 4, Color(0, 1, 0));
     FilterImageRef half =
@@ -286,6 +371,46 @@ TEST(PixelBuffers, NewBitmapsOfEverySize) {
 
 // A grey bitmap renders as its grey, and as a mask it weighs each pixel by
 // its byte as the same grey in colour does; past its edge it is clear.
+// A mask of grey bytes leaves each input unrendered where it does not show
+// (the input where the mask is 0, the background where it is 255, and
+// both past a mask smaller than the picture): the picture is the one the
+// same mask gives as colour, which renders both everywhere.
+TEST(FilterImage, BlendsRenderEachInputOnlyWhereItShows) {
+    const int w = 30, h = 20;
+    const FilterImageRef input = FilterImage::imageWithImage(*noiseImage(w, h, true));
+    const FilterImageRef background = applyFilter("CIColorInvert", input);
+    struct Layout {
+        const char* name;
+        int maskWidth, maskHeight;
+        uchar (*at)(int x, int y);
+    };
+    const Layout layouts[] = {
+        {"white left, black right", w, h, [](int x, int) { return uchar(x < 12 ? 255 : x < 16 ? 60 * (16 - x) : 0); }},
+        {"a grey patch on white", w, h, [](int x, int y) { return uchar(x > 5 && x < 9 && y > 4 && y < 15 ? 90 : 255); }},
+        {"a white patch on black", w, h, [](int x, int y) { return uchar(x > 20 && y < 6 ? 255 : 0); }},
+        {"all white, smaller than the picture", 22, 14, [](int, int) { return uchar(255); }},
+        {"all black", w, h, [](int, int) { return uchar(0); }},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        QImage grey(l.maskWidth, l.maskHeight, QImage::Format_Grayscale8);
+        for (int y = 0; y < l.maskHeight; ++y)
+            for (int x = 0; x < l.maskWidth; ++x) grey.scanLine(y)[x] = l.at(x, y);
+        const BitmapImage bitmap(grey);
+        auto blended = [&](const FilterImageRef& mask) {
+            FilterRef blend = Filter::filterWithName("CIBlendWithMask");
+            blend->setValue(input, kCIInputImageKey);
+            blend->setValue(background, kCIInputBackgroundImageKey);
+            blend->setValue(mask, kCIInputMaskImageKey);
+            return render(blend->outputImage(), Rect(0, 0, w, h));
+        };
+        const ImageRef throughBytes = blended(FilterImage::imageWithBitmap(bitmap));
+        const ImageRef throughColour = blended(FilterImage::imageWithBitmap(BitmapImage(bitmap.toImageFormat())));
+        ASSERT_TRUE(throughBytes && throughColour);
+        EXPECT_LE(largestByteDifference(*throughBytes, *throughColour, [](int, int) { return true; }), 1);
+    }
+}
+
 TEST(FilterImage, GreyBitmapsRenderAndMaskAsTheirColourTwins) {
     QImage grey(7, 5, QImage::Format_Grayscale8);
     for (int y = 0; y < 5; ++y)
@@ -495,6 +620,42 @@ TEST(ZoomAndVortex, CentreStaysAndOutsideTheRadiusIsUntouched) {
     ASSERT_TRUE(swirled);
     EXPECT_EQ(pixelAt(*swirled, 30, 5), pixelAt(*src, 30, 5));
     EXPECT_NE(pixelAt(*swirled, 11, 29), pixelAt(*src, 11, 29));
+}
+
+// A vortex over an unbounded picture scaled up reads the picture itself
+// through the scale: outside its radius the scaled copy to a level, inside
+// within a few levels of turning the copy (one bilinear read against two).
+TEST(ZoomAndVortex, AVortexReadsAScaledPictureThroughTheScale) {
+    const FilterImageRef small = FilterImage::imageWithImage(*noiseImage(30, 20, true))->imageByClampingToExtent();
+    FilterRef blur = Filter::filterWithName("CIGaussianBlur");
+    blur->setValue(small, kCIInputImageKey);
+    blur->setValue(2.0, "inputRadius");
+    const FilterImageRef scaled = blur->outputImage()->imageByApplyingTransform(AffineTransform::makeScale(2, 2));
+    const Rect all(0, 0, 60, 40);
+    const ImageRef copy = render(scaled, all);  // the scaled copy as pixels of its own
+    ASSERT_TRUE(copy);
+    auto swirl = [](const FilterImageRef& in) {
+        FilterRef v = Filter::filterWithName("CIVortexDistortion");
+        v->setValue(in, kCIInputImageKey);
+        v->setValue(Vector{25, 22}, "inputCenter");
+        v->setValue(14.0, "inputRadius");
+        v->setValue(3.0, "inputAngle");
+        return v->outputImage();
+    };
+    const ImageRef through = render(swirl(scaled), all);
+    const ImageRef fromCopy = render(swirl(FilterImage::imageWithImage(*copy)->imageByClampingToExtent()), all);
+    ASSERT_TRUE(through && fromCopy);
+    int outside = 0, inside = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const Rgba p = pixelAt(*through, x, y), q = pixelAt(*fromCopy, x, y);
+            const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            const double dx = x + 0.5 - 25, dy = (40 - y - 0.5) - 22;
+            (dx * dx + dy * dy >= 14 * 14 ? outside : inside) = std::max(dx * dx + dy * dy >= 14 * 14 ? outside : inside, d);
+        }
+    EXPECT_LE(outside, 1);
+    EXPECT_LE(inside, 6);
+    EXPECT_NE(pixelAt(*through, 25, 18), pixelAt(*copy, 25, 18));  // it does turn
 }
 
 TEST(ZoomAndVortex, LongStreaksSpreadALineEvenly) {

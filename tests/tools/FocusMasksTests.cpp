@@ -236,6 +236,64 @@ TEST(FocusMasks, BlendMaskOnlyInTheBlendState) {
     EXPECT_TRUE(FocusMasks::maskImageWithBlendRect(blend(Rect(-10, 100, 220, 120), 9)));
 }
 
+// The oval mask, worked out pixel by pixel, is the picture its drawing
+// steps give (white; the oval filled white under a black shadow of blur
+// radius 20; the radial gradient inside it) to a level or three, as the
+// shadow's blur and its reading back round their own way; on the oval's
+// antialiased edge, a pixel wide, the drawing layer's clip weighs the
+// gradient in a little differently.
+TEST(FocusMasks, OvalMaskIsThePictureItsDrawingStepsGive) {
+    struct Case {
+        const char* name;
+        Size size;
+        Rect oval;  // the tool's oval R; the focus oval is two thirds of it
+    };
+    const Case cases[] = {
+        {"a circle in the middle", Size(400, 300), Rect(80, 30, 240, 240)},
+        {"a wide ellipse", Size(1200, 800), Rect(300, 150, 600, 500)},
+        {"past the left edge", Size(300, 300), Rect(-150, 50, 300, 300)},
+        {"past the top", Size(260, 180), Rect(40, 90, 150, 180)},
+        {"a small one near a corner", Size(200, 150), Rect(150, 5, 30, 24)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolGeometry g;
+        g.size = c.size;
+        g.currentState = 2;
+        g.ovalRect = c.oval;
+        const ImageRef mask = FocusMasks::maskImageWithOval(g);
+        const Rect s = smallOvalFrameFor(c.oval);
+        const ImageRef drawn = Image::make(c.size, Color::white());
+        {
+            GraphicsContext ctx(*drawn);
+            const BezierPath oval = BezierPath::oval(s);
+            ctx.setShadow(SizeZero, 20, Color::black());
+            ctx.setFillColor(Color::white());
+            ctx.fillPath(oval);
+            ctx.saveGState();
+            ctx.clip(oval);
+            ctx.drawRadialGradient(Gradient({{0, Color::black()}, {1, Color::black(0.99)}}), s.center(), 0, s.center(),
+                                   std::max(s.width(), s.height()) / 2, {true, true});
+            ctx.restoreGState();
+        }
+        ASSERT_TRUE(mask && drawn);
+        ASSERT_EQ(mask->bitmap().size(), drawn->bitmap().size());
+        int away = 0, edge = 0;
+        const int h = drawn->bitmap().height();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < drawn->bitmap().width(); ++x) {
+                const Rgba p = pixelAt(*mask, x, y), q = pixelAt(*drawn, x, y);
+                const int d = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)});
+                // How far the pixel's centre lies from the oval's edge, in radii.
+                const double u = (x + 0.5 - s.midX()) / (s.width() / 2), v = (h - y - 0.5 - s.midY()) / (s.height() / 2);
+                const double off = std::abs(std::hypot(u, v) - 1) * std::min(s.width(), s.height()) / 2;
+                (off < 1.5 ? edge : away) = std::max(off < 1.5 ? edge : away, d);
+            }
+        EXPECT_LE(away, 3);
+        EXPECT_LE(edge, 14);
+    }
+}
+
 TEST(FocusMasks, HaloIsTheSameAllAroundTheFocusOval) {
     // A circular focus oval: its halo must not lean to any side.
     ImageRef img = FocusMasks::maskImageWithOval(withOval(Size(400, 400), Rect(50, 50, 300, 300)));

@@ -442,6 +442,8 @@ public:
     const PreviewRequestQueue& maskRequests() const { return maskRequests_; }
     // A mode's shape was just laid and its first render is still to be asked for.
     bool shapeSettlePending() const { return modeSteps_.shapeSettle.isPending(); }
+    // The preview road's rate is being timed on the pool; its answer replaces the rate.
+    bool rateTimingPending() const { return rateTiming_; }
     // A step the current mode armed (a shape's render, a stroke replay) is still to run.
     bool modeStepsPending() const;
 

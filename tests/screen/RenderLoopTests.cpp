@@ -73,10 +73,11 @@ protected:
         ASSERT_NE(o().touchDrawView, nullptr);
     }
 
-    // Every request made so far has answered.
+    // Every request made so far has answered, and no timing of the rate is
+    // on its way to replace the rate a test sets.
     bool settled() {
         return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy() &&
-               !screen().shapeSettlePending();
+               !screen().shapeSettlePending() && !screen().rateTimingPending();
     }
     bool waitUntilSettled() {
         // A new overlay reports its shape once 0.05 s after it is made.

@@ -1,6 +1,9 @@
 #include "Algorithms/GrabCut/GridMaxFlow.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
 
 #include "platform/dispatch/Dispatch.h"
 
@@ -12,20 +15,32 @@ constexpr int kDy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
 constexpr int kDx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
 }  // namespace
 
-// One search over the nodes of a rectangle of the grid (its region): the
-// trees grow, and paths are pushed, only along arcs between its own nodes.
-// The queues are rings: each node is in each at most once.
+// One search over the nodes of a region: the trees grow, and paths are
+// pushed, only along arcs between its own nodes. The queues are rings: each
+// node is in each at most once.
 class GridMaxFlow::Search {
 public:
-    Search(GridMaxFlow& g, int x0, int y0, int x1, int y1)
-        : g_(g), x0_(x0), y0_(y0), x1_(x1), y1_(y1), region_(g.region_[g.node(x0, y0)]) {
-        const size_t n = size_t(x1 - x0) * size_t(y1 - y0);
-        active_.resize(n);
-        orphans_.resize(n);
+    Search(GridMaxFlow& g, size_t r)
+        : g_(g),
+          r_(r),
+          region_(g.regions_[r]),
+          capacity_(size_t(region_.x1 - region_.x0) * size_t(region_.y1 - region_.y0)),
+          active_(g.active_.data() + region_.queue),
+          orphans_(g.orphans_.data() + region_.queue) {}
+
+    // A leaf's search starts its trees afresh from the ties; a larger
+    // region's keeps its halves' trees and grows them from the seam.
+    void run() {
+        if (region_.height == 0) start();
+        else resume();
+        if (capacity_) search();
+        region_.clock = clock_;
     }
 
-    void run() {
-        start();
+private:
+    bool mine(size_t j) const { return (g_.leaf_[j] >> region_.height) == r_; }
+
+    void search() {
         bool haveCurrent = false;
         size_t current = 0;
         for (;;) {
@@ -57,12 +72,9 @@ public:
         }
     }
 
-private:
-    bool mine(size_t j) const { return g_.region_[j] == region_; }
-
     void start() {
-        for (int y = y0_; y < y1_; ++y)
-            for (size_t n = g_.node(x0_, y), end = g_.node(x1_, y); n < end; ++n) {
+        for (int y = region_.y0; y < region_.y1; ++y)
+            for (size_t n = g_.node(region_.x0, y), end = g_.node(region_.x1, y); n < end; ++n) {
                 g_.queued_[n] = 0;
                 g_.time_[n] = 0;
                 g_.sink_[n] = g_.terminal_[n] < 0;
@@ -77,16 +89,42 @@ private:
             }
     }
 
+    // The halves' searches ended with no active node: only the nodes on
+    // either side of the seam have new neighbours to grow into. Their marks
+    // are older than any this search makes.
+    void resume() {
+        const Region& a = g_.regions_[2 * r_];
+        const Region& b = g_.regions_[2 * r_ + 1];
+        clock_ = std::max(a.clock, b.clock) + 1;
+        if (a.x0 == a.x1 || a.y0 == a.y1 || b.x0 == b.x1 || b.y0 == b.y1) return;
+        auto activate = [&](int x, int y) {
+            const size_t n = g_.node(x, y);
+            if (g_.parent_[n] != kFree) setActive(n);
+        };
+        if (a.x1 == b.x0)
+            for (int y = region_.y0; y < region_.y1; ++y) {
+                activate(a.x1 - 1, y);
+                activate(b.x0, y);
+            }
+        else
+            for (int x = region_.x0; x < region_.x1; ++x) {
+                activate(x, a.y1 - 1);
+                activate(x, b.y0);
+            }
+    }
+
+    size_t wrap(size_t i) const { return i >= capacity_ ? i - capacity_ : i; }
+
     void setActive(size_t n) {
         if (g_.queued_[n]) return;
         g_.queued_[n] = 1;
-        active_[(activeHead_ + activeCount_++) % active_.size()] = uint32_t(n);
+        active_[wrap(activeHead_ + activeCount_++)] = uint32_t(n);
     }
 
     bool nextActive(size_t& n) {
         while (activeCount_) {
             n = active_[activeHead_];
-            activeHead_ = (activeHead_ + 1) % active_.size();
+            activeHead_ = wrap(activeHead_ + 1);
             --activeCount_;
             g_.queued_[n] = 0;
             if (g_.parent_[n] != kFree) return true;
@@ -96,14 +134,14 @@ private:
 
     void pushOrphanFront(size_t n) {
         g_.parent_[n] = kOrphan;
-        orphanHead_ = (orphanHead_ + orphans_.size() - 1) % orphans_.size();
+        orphanHead_ = orphanHead_ == 0 ? capacity_ - 1 : orphanHead_ - 1;
         orphans_[orphanHead_] = uint32_t(n);
         ++orphanCount_;
     }
 
     void pushOrphanBack(size_t n) {
         g_.parent_[n] = kOrphan;
-        orphans_[(orphanHead_ + orphanCount_++) % orphans_.size()] = uint32_t(n);
+        orphans_[wrap(orphanHead_ + orphanCount_++)] = uint32_t(n);
     }
 
     void augment(size_t from, int d) {
@@ -209,7 +247,7 @@ private:
     void adoptOrphans() {
         while (orphanCount_) {
             const size_t n = orphans_[orphanHead_];
-            orphanHead_ = (orphanHead_ + 1) % orphans_.size();
+            orphanHead_ = wrap(orphanHead_ + 1);
             --orphanCount_;
             if (g_.sink_[n]) adoptOrphan<true>(n);
             else adoptOrphan<false>(n);
@@ -247,9 +285,11 @@ private:
     }
 
     GridMaxFlow& g_;
-    int x0_, y0_, x1_, y1_;
-    uint32_t region_;
-    std::vector<uint32_t> active_, orphans_;
+    size_t r_;
+    Region& region_;
+    size_t capacity_;
+    uint32_t* active_;
+    uint32_t* orphans_;
     size_t activeHead_ = 0, activeCount_ = 0;
     size_t orphanHead_ = 0, orphanCount_ = 0;
     int32_t clock_ = 0;
@@ -258,20 +298,49 @@ private:
 GridMaxFlow::GridMaxFlow(int width, int height, int block)
     : width_(width),
       height_(height),
-      block_(std::max(block, 1)),
-      stride_(size_t(width) + 2),
-      count_(stride_ * (size_t(height) + 2)),
+      stride_(size_t(std::max(width, 0)) + 2),
+      count_(stride_ * (size_t(std::max(height, 0)) + 2)),
       residual_(count_ * 8),
       terminal_(count_),
       lastTies_(count_),
-      region_(count_),
+      leaf_(count_),
       parent_(count_),
       sink_(count_),
       queued_(count_),
       time_(count_),
-      distance_(count_) {
+      distance_(count_),
+      active_(count_),
+      orphans_(count_) {
     for (int d = 0; d < 8; ++d) offset_[d] = ptrdiff_t(kDy[d]) * ptrdiff_t(stride_) + kDx[d];
-    for (size_t n = 0; n < count_; ++n) region_[n] = kOutside;
+    if (width_ <= 0 || height_ <= 0) return;
+    // About one leaf per block × block pixels.
+    const double side = std::max(block, 1);
+    const double blocks = double(width_) * double(height_) / (side * side);
+    int levels = 0;
+    while (double(size_t(1) << levels) < blocks) ++levels;
+    leaves_ = size_t(1) << levels;
+    regions_.resize(2 * leaves_);
+    size_t queue = 0;
+    split(1, 0, 0, width_, height_, levels, queue);
+}
+
+void GridMaxFlow::split(size_t r, int x0, int y0, int x1, int y1, int height, size_t& queue) {
+    regions_[r] = Region{x0, y0, x1, y1, queue, 0, height};
+    if (height == 0) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) leaf_[node(x, y)] = uint32_t(r);
+        queue += size_t(x1 - x0) * size_t(y1 - y0);
+        return;
+    }
+    if (x1 - x0 >= y1 - y0) {
+        const int xs = x0 + (x1 - x0) / 2;
+        split(2 * r, x0, y0, xs, y1, height - 1, queue);
+        split(2 * r + 1, xs, y0, x1, y1, height - 1, queue);
+    } else {
+        const int ys = y0 + (y1 - y0) / 2;
+        split(2 * r, x0, y0, x1, ys, height - 1, queue);
+        split(2 * r + 1, x0, ys, x1, y1, height - 1, queue);
+    }
 }
 
 void GridMaxFlow::setLink(int x, int y, Link link, double capacity) {
@@ -290,34 +359,22 @@ void GridMaxFlow::setTerminals(int x, int y, double source, double sink) {
     lastTies_[n] = ties;
 }
 
-uint32_t GridMaxFlow::markRegions(int bw, int bh) {
-    const uint32_t across = uint32_t((width_ + bw - 1) / bw), down = uint32_t((height_ + bh - 1) / bh);
-    platform::dispatch::parallelRows(height_, width_, [&](int r0, int r1) {
-        for (int y = r0; y < r1; ++y) {
-            const uint32_t row = uint32_t(y / bh) * across;
-            for (int x = 0; x < width_; ++x) region_[node(x, y)] = row + uint32_t(x / bw);
-        }
-    });
-    return across * down;
-}
-
 void GridMaxFlow::cut() {
     if (width_ <= 0 || height_ <= 0) return;
-    // Blocks of block_ pixels a side, then each level's blocks twice as wide
-    // or twice as high in turn, until one block holds the grid.
-    int bw = block_, bh = block_;
-    for (bool last = false; !last;) {
-        last = bw >= width_ && bh >= height_;
-        const uint32_t regions = markRegions(std::min(bw, width_), std::min(bh, height_));
-        const int across = (width_ + bw - 1) / bw;
-        platform::dispatch::apply(regions, [&](size_t r) {
-            const int bx = int(r % size_t(across)), by = int(r / size_t(across));
-            const int x0 = bx * bw, y0 = by * bh;
-            Search(*this, x0, y0, std::min(width_, x0 + bw), std::min(height_, y0 + bh)).run();
-        });
-        if (bw < width_ && (bw <= bh || bh >= height_)) bw *= 2;
-        else bh *= 2;
-    }
+    // Per region above the leaves, how many of its halves are done.
+    std::unique_ptr<std::atomic<uint8_t>[]> halvesDone(new std::atomic<uint8_t>[leaves_]);
+    for (size_t r = 0; r < leaves_; ++r) halvesDone[r].store(0, std::memory_order_relaxed);
+    platform::dispatch::apply(leaves_, [&](size_t i) {
+        size_t r = leaves_ + i;
+        Search(*this, r).run();
+        // The thread that finishes the second half searches the whole; the
+        // count's order makes the other half's work visible to it.
+        while (r > 1) {
+            r /= 2;
+            if (halvesDone[r].fetch_add(1, std::memory_order_acq_rel) == 0) return;
+            Search(*this, r).run();
+        }
+    });
 }
 
 }  // namespace algorithms::grabcut

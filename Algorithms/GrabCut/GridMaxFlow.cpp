@@ -149,36 +149,42 @@ private:
         const uint8_t* parent = g_.parent_.data();
         const size_t to = g_.neighbour(from, d);
         // The bottleneck: the middle arc, the source tree's arcs towards the
-        // leaves, the sink tree's arcs towards the root, and both roots' ties.
+        // leaves, the sink tree's arcs towards the root, and both roots'
+        // ties. The path's arcs are kept, each as the one the flow runs
+        // along with its node, so the second walk only adds and subtracts.
+        path_.clear();
         double flow = residual[arc(from, d)];
         size_t n = from;
-        for (uint8_t p; (p = parent[n]) != kTerminal; n = g_.neighbour(n, p))
-            flow = std::min(flow, residual[g_.sister(n, p)]);
+        for (uint8_t p; (p = parent[n]) != kTerminal; n = g_.neighbour(n, p)) {
+            const size_t along = g_.sister(n, p);
+            path_.push_back({along, arc(n, p), n});
+            flow = std::min(flow, residual[along]);
+        }
+        const size_t sourceRoot = n;
         flow = std::min(flow, g_.terminal_[n]);
+        const size_t sourceSteps = path_.size();
         n = to;
-        for (uint8_t p; (p = parent[n]) != kTerminal; n = g_.neighbour(n, p)) flow = std::min(flow, residual[arc(n, p)]);
+        for (uint8_t p; (p = parent[n]) != kTerminal; n = g_.neighbour(n, p)) {
+            const size_t along = arc(n, p);
+            path_.push_back({along, g_.sister(n, p), n});
+            flow = std::min(flow, residual[along]);
+        }
+        const size_t sinkRoot = n;
         flow = std::min(flow, -g_.terminal_[n]);
 
         residual[arc(from, d)] -= flow;
         residual[g_.sister(from, d)] += flow;
-        for (n = from;;) {
-            const uint8_t p = parent[n];
-            if (p == kTerminal) break;
-            const size_t up = g_.neighbour(n, p);
-            residual[arc(n, p)] += flow;
-            if ((residual[g_.sister(n, p)] -= flow) == 0) pushOrphanFront(n);
-            n = up;
-        }
-        if ((g_.terminal_[n] -= flow) == 0) pushOrphanFront(n);
-        for (n = to;;) {
-            const uint8_t p = parent[n];
-            if (p == kTerminal) break;
-            const size_t up = g_.neighbour(n, p);
-            residual[g_.sister(n, p)] += flow;
-            if ((residual[arc(n, p)] -= flow) == 0) pushOrphanFront(n);
-            n = up;
-        }
-        if ((g_.terminal_[n] += flow) == 0) pushOrphanFront(n);
+        auto push = [&](size_t first, size_t end) {
+            for (size_t i = first; i < end; ++i) {
+                const Step& s = path_[i];
+                residual[s.back] += flow;
+                if ((residual[s.along] -= flow) == 0) pushOrphanFront(s.node);
+            }
+        };
+        push(0, sourceSteps);
+        if ((g_.terminal_[sourceRoot] -= flow) == 0) pushOrphanFront(sourceRoot);
+        push(sourceSteps, path_.size());
+        if ((g_.terminal_[sinkRoot] += flow) == 0) pushOrphanFront(sinkRoot);
     }
 
     // How far n's tree root is, or kFar when its path leads to an orphan;
@@ -284,7 +290,14 @@ private:
         return -1;
     }
 
+    // An arc of an augmenting path: the one its flow runs along, the one
+    // back, and the node below it in its tree.
+    struct Step {
+        size_t along, back, node;
+    };
+
     GridMaxFlow& g_;
+    std::vector<Step> path_;
     size_t r_;
     Region& region_;
     size_t capacity_;

@@ -147,6 +147,7 @@ private:
     void augment(size_t from, int d) {
         double* residual = g_.residual_.data();
         const uint8_t* parent = g_.parent_.data();
+        const uint32_t* up = g_.up_.data();
         const size_t to = g_.neighbour(from, d);
         // The bottleneck: the middle arc, the source tree's arcs towards the
         // leaves, the sink tree's arcs towards the root, and both roots'
@@ -155,7 +156,7 @@ private:
         path_.clear();
         double flow = residual[arc(from, d)];
         size_t n = from;
-        for (uint8_t p; (p = parent[n]) != kTerminal; n = g_.neighbour(n, p)) {
+        for (uint8_t p; (p = parent[n]) != kTerminal; n = up[n]) {
             const size_t along = g_.sister(n, p);
             path_.push_back({along, arc(n, p), n});
             flow = std::min(flow, residual[along]);
@@ -164,7 +165,7 @@ private:
         flow = std::min(flow, g_.terminal_[n]);
         const size_t sourceSteps = path_.size();
         n = to;
-        for (uint8_t p; (p = parent[n]) != kTerminal; n = g_.neighbour(n, p)) {
+        for (uint8_t p; (p = parent[n]) != kTerminal; n = up[n]) {
             const size_t along = arc(n, p);
             path_.push_back({along, g_.sister(n, p), n});
             flow = std::min(flow, residual[along]);
@@ -204,11 +205,11 @@ private:
                 break;
             }
             if (p == kOrphan) return kFar;
-            j = g_.neighbour(j, p);
+            j = g_.up_[j];
         }
         // Marks the path, so later searches stop where this one went.
         int mark = d;
-        for (size_t j = n; g_.time_[j] != clock_; j = g_.neighbour(j, g_.parent_[j])) {
+        for (size_t j = n; g_.time_[j] != clock_; j = g_.up_[j]) {
             g_.time_[j] = clock_;
             g_.distance_[j] = mark--;
         }
@@ -233,6 +234,7 @@ private:
         }
         if (bestDirection >= 0) {
             g_.parent_[n] = uint8_t(bestDirection);
+            g_.up_[n] = uint32_t(g_.neighbour(n, bestDirection));
             g_.time_[n] = clock_;
             g_.distance_[n] = best + 1;
             return;
@@ -246,7 +248,7 @@ private:
             const uint8_t p = g_.parent_[j];
             if (bool(g_.sink_[j]) != Sink || p == kFree) continue;
             if (open(d)) setActive(j);
-            if (p < 8 && g_.neighbour(j, p) == n) pushOrphanBack(j);
+            if (p < 8 && g_.up_[j] == n) pushOrphanBack(j);
         }
     }
 
@@ -273,6 +275,7 @@ private:
             if (g_.parent_[j] == kFree) {
                 g_.sink_[j] = Sink;
                 g_.parent_[j] = uint8_t(7 - d);
+                g_.up_[j] = uint32_t(n);
                 g_.time_[j] = g_.time_[n];
                 g_.distance_[j] = g_.distance_[n] + 1;
                 setActive(j);
@@ -283,6 +286,7 @@ private:
             } else if (g_.time_[j] <= g_.time_[n] && g_.distance_[j] > g_.distance_[n]) {
                 // A shorter way to the root.
                 g_.parent_[j] = uint8_t(7 - d);
+                g_.up_[j] = uint32_t(n);
                 g_.time_[j] = g_.time_[n];
                 g_.distance_[j] = g_.distance_[n] + 1;
             }
@@ -318,6 +322,7 @@ GridMaxFlow::GridMaxFlow(int width, int height, int block)
       lastTies_(count_),
       leaf_(count_),
       parent_(count_),
+      up_(count_),
       sink_(count_),
       queued_(count_),
       time_(count_),

@@ -86,7 +86,8 @@ private:
     // Per arc: residual capacity. Per node: the leftover terminal capacity
     // (to the source when positive, to the sink when negative), the ties
     // last set, the leaf it lies in (0 on the ring), the tree (parent
-    // direction, which tree, time and distance marks) and whether it waits
+    // direction, the parent itself so walks to the root need no sum, which
+    // tree, time and distance marks) and whether it waits
     // in an active queue. A ring of nodes round the grid, in no region,
     // takes the links leaving it, so no step checks bounds.
     platform::HugeArray<double> residual_;
@@ -94,6 +95,7 @@ private:
     platform::HugeArray<double> lastTies_;
     platform::HugeArray<uint32_t> leaf_;
     platform::HugeArray<uint8_t> parent_;
+    platform::HugeArray<uint32_t> up_;
     platform::HugeArray<uint8_t> sink_;
     platform::HugeArray<uint8_t> queued_;
     platform::HugeArray<int32_t> time_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "platform/dispatch/Dispatch.h"
 
@@ -25,8 +27,8 @@ public:
           r_(r),
           region_(g.regions_[r]),
           capacity_(size_t(region_.x1 - region_.x0) * size_t(region_.y1 - region_.y0)),
-          active_(g.active_.data() + region_.queue),
-          orphans_(g.orphans_.data() + region_.queue) {}
+          active_(g.active_ + region_.queue),
+          orphans_(g.orphans_ + region_.queue) {}
 
     // A leaf's search starts its trees afresh from the ties; a larger
     // region's keeps its halves' trees and grows them from the seam.
@@ -145,9 +147,9 @@ private:
     }
 
     void augment(size_t from, int d) {
-        double* residual = g_.residual_.data();
-        const uint8_t* parent = g_.parent_.data();
-        const uint32_t* up = g_.up_.data();
+        double* residual = g_.residual_;
+        const uint8_t* parent = g_.parent_;
+        const uint32_t* up = g_.up_;
         const size_t to = g_.neighbour(from, d);
         // The bottleneck: the middle arc, the source tree's arcs towards the
         // leaves, the sink tree's arcs towards the root, and both roots'
@@ -312,23 +314,68 @@ private:
     int32_t clock_ = 0;
 };
 
+namespace {
+// The memory of the grid last let go, and the most kept.
+std::mutex spareMutex;
+std::unique_ptr<platform::HugeArray<unsigned char>> spare;
+constexpr size_t kMostKept = size_t(256) << 20;
+}  // namespace
+
+void GridMaxFlow::takeMemory() {
+    // Each array on a cache line of its own.
+    size_t bytes = 0;
+    auto place = [&](auto*& array, size_t count) {
+        bytes = (bytes + 63) / 64 * 64;
+        const size_t at = bytes;
+        bytes += count * sizeof(*array);
+        return at;
+    };
+    const size_t at[] = {place(residual_, count_ * 8), place(terminal_, count_), place(lastTies_, count_),
+                         place(leaf_, count_),         place(parent_, count_),   place(up_, count_),
+                         place(sink_, count_),         place(queued_, count_),   place(time_, count_),
+                         place(distance_, count_),     place(active_, count_),   place(orphans_, count_)};
+    {
+        std::lock_guard lock(spareMutex);
+        if (spare && spare->size() >= bytes) memory_ = std::move(spare);
+    }
+    if (memory_) {
+        unsigned char* base = memory_->data();
+        platform::dispatch::applyInBands(bytes, 16, [&](size_t first, size_t end) {
+            std::memset(base + first, 0, end - first);
+        });
+    } else {
+        memory_ = std::make_unique<platform::HugeArray<unsigned char>>(std::max<size_t>(bytes, 1));
+    }
+    unsigned char* base = memory_->data();
+    residual_ = reinterpret_cast<double*>(base + at[0]);
+    terminal_ = reinterpret_cast<double*>(base + at[1]);
+    lastTies_ = reinterpret_cast<double*>(base + at[2]);
+    leaf_ = reinterpret_cast<uint32_t*>(base + at[3]);
+    parent_ = base + at[4];
+    up_ = reinterpret_cast<uint32_t*>(base + at[5]);
+    sink_ = base + at[6];
+    queued_ = base + at[7];
+    time_ = reinterpret_cast<int32_t*>(base + at[8]);
+    distance_ = reinterpret_cast<int32_t*>(base + at[9]);
+    active_ = reinterpret_cast<uint32_t*>(base + at[10]);
+    orphans_ = reinterpret_cast<uint32_t*>(base + at[11]);
+}
+
+GridMaxFlow::~GridMaxFlow() {
+    if (memory_->size() > kMostKept) return;
+    std::unique_ptr<platform::HugeArray<unsigned char>> older;
+    std::lock_guard lock(spareMutex);
+    if (spare && spare->size() > memory_->size()) return;
+    older = std::move(spare);
+    spare = std::move(memory_);
+}
+
 GridMaxFlow::GridMaxFlow(int width, int height, int block)
     : width_(width),
       height_(height),
       stride_(size_t(std::max(width, 0)) + 2),
-      count_(stride_ * (size_t(std::max(height, 0)) + 2)),
-      residual_(count_ * 8),
-      terminal_(count_),
-      lastTies_(count_),
-      leaf_(count_),
-      parent_(count_),
-      up_(count_),
-      sink_(count_),
-      queued_(count_),
-      time_(count_),
-      distance_(count_),
-      active_(count_),
-      orphans_(count_) {
+      count_(stride_ * (size_t(std::max(height, 0)) + 2)) {
+    takeMemory();
     for (int d = 0; d < 8; ++d) offset_[d] = ptrdiff_t(kDy[d]) * ptrdiff_t(stride_) + kDx[d];
     if (width_ <= 0 || height_ <= 0) return;
     // About one leaf per block × block pixels.

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/HugePages.h"
@@ -33,6 +34,9 @@ public:
 
     // `block`: the side, in pixels, of the smallest regions a cut searches.
     explicit GridMaxFlow(int width, int height, int block = 128);
+    ~GridMaxFlow();
+    GridMaxFlow(const GridMaxFlow&) = delete;
+    GridMaxFlow& operator=(const GridMaxFlow&) = delete;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -75,6 +79,8 @@ private:
     static size_t arc(size_t n, int d) { return n * 8 + size_t(d); }
     size_t sister(size_t n, int d) const { return arc(neighbour(n, d), 7 - d); }
 
+    // Points the arrays into memory_, the last grid's when it is large enough.
+    void takeMemory();
     void split(size_t r, int x0, int y0, int x1, int y1, int height, size_t& queue);
 
     int width_, height_;
@@ -90,20 +96,24 @@ private:
     // tree, time and distance marks) and whether it waits
     // in an active queue. A ring of nodes round the grid, in no region,
     // takes the links leaving it, so no step checks bounds.
-    platform::HugeArray<double> residual_;
-    platform::HugeArray<double> terminal_;
-    platform::HugeArray<double> lastTies_;
-    platform::HugeArray<uint32_t> leaf_;
-    platform::HugeArray<uint8_t> parent_;
-    platform::HugeArray<uint32_t> up_;
-    platform::HugeArray<uint8_t> sink_;
-    platform::HugeArray<uint8_t> queued_;
-    platform::HugeArray<int32_t> time_;
-    platform::HugeArray<int32_t> distance_;
+    double* residual_;
+    double* terminal_;
+    double* lastTies_;
+    uint32_t* leaf_;
+    uint8_t* parent_;
+    uint32_t* up_;
+    uint8_t* sink_;
+    uint8_t* queued_;
+    int32_t* time_;
+    int32_t* distance_;
     // The active and orphan queues of every search; a region's are the
     // run of its leaves', free once its halves are done.
-    platform::HugeArray<uint32_t> active_;
-    platform::HugeArray<uint32_t> orphans_;
+    uint32_t* active_;
+    uint32_t* orphans_;
+    // All of those arrays in one piece of zeroed memory. Memory fresh from
+    // the system costs page faults that can outweigh a whole cut, so the last
+    // grid's piece is kept for the next grid, which clears it instead.
+    std::unique_ptr<platform::HugeArray<unsigned char>> memory_;
 };
 
 }  // namespace algorithms::grabcut

@@ -429,15 +429,22 @@ void GridMaxFlow::cut() {
     // Per region above the leaves, how many of its halves are done.
     std::unique_ptr<std::atomic<uint8_t>[]> halvesDone(new std::atomic<uint8_t>[leaves_]);
     for (size_t r = 0; r < leaves_; ++r) halvesDone[r].store(0, std::memory_order_relaxed);
-    platform::dispatch::apply(leaves_, [&](size_t i) {
-        size_t r = leaves_ + i;
-        Search(*this, r).run();
-        // The thread that finishes the second half searches the whole; the
-        // count's order makes the other half's work visible to it.
-        while (r > 1) {
-            r /= 2;
-            if (halvesDone[r].fetch_add(1, std::memory_order_acq_rel) == 0) return;
+    // One searching thread a core, each taking the next leaf when done: a
+    // thread more would share a core with the one searching the largest
+    // regions, which the others wait for.
+    std::atomic<size_t> nextLeaf{0};
+    const size_t threads = std::clamp<size_t>(platform::dispatch::concurrency(), 1, leaves_);
+    platform::dispatch::apply(threads, [&](size_t) {
+        for (size_t i; (i = nextLeaf.fetch_add(1, std::memory_order_relaxed)) < leaves_;) {
+            size_t r = leaves_ + i;
             Search(*this, r).run();
+            // The thread that finishes the second half searches the whole;
+            // the count's order makes the other half's work visible to it.
+            while (r > 1) {
+                r /= 2;
+                if (halvesDone[r].fetch_add(1, std::memory_order_acq_rel) == 0) break;
+                Search(*this, r).run();
+            }
         }
     });
 }

@@ -5,7 +5,8 @@
 // The neighbour links are set once; the terminal ties may then change and
 // the cut be taken again. Each cut starts from the flow the previous one
 // left (a tie's change is added to its leftover capacity), so a later cut
-// only pushes what changed. The memory is taken once, in huge pages.
+// only pushes what changed. The memory is taken once, in huge pages, and
+// kept for the next grid when this one goes.
 //
 // The grid is halved, across its longer side each time, into a tree of
 // regions whose leaves are about `block` pixels square. A cut searches the
@@ -93,9 +94,9 @@ private:
     // (to the source when positive, to the sink when negative), the ties
     // last set, the leaf it lies in (0 on the ring), the tree (parent
     // direction, the parent itself so walks to the root need no sum, which
-    // tree, time and distance marks) and whether it waits
-    // in an active queue. A ring of nodes round the grid, in no region,
-    // takes the links leaving it, so no step checks bounds.
+    // tree, time and distance marks) and whether it waits in an active
+    // queue. A ring of nodes round the grid, in no region, takes the links
+    // leaving it, so no step checks bounds.
     double* residual_;
     double* terminal_;
     double* lastTies_;

@@ -318,7 +318,7 @@ namespace {
 // The memory of the grid last let go, and the most kept.
 std::mutex spareMutex;
 std::unique_ptr<platform::HugeArray<unsigned char>> spare;
-constexpr size_t kMostKept = size_t(256) << 20;
+constexpr size_t kMostKept = size_t(128) << 20;
 }  // namespace
 
 void GridMaxFlow::takeMemory() {

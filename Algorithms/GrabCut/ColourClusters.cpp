@@ -48,19 +48,30 @@ void colourClusters(const cv::Mat& samples, int k, int rounds, cv::Mat& labelsOu
     if (k < 2 || n < k || samples.type() != CV_32F || samples.cols != kDims || !samples.isContinuous()) return asOpenCv();
     const float* data = samples.ptr<float>();
     auto sample = [&](int i) { return data + size_t(kDims) * size_t(i); };
-    auto distance = [&](const float* a, const float* b) { return cv::hal::normL2Sqr_(a, b, kDims); };
+    // cv::hal::normL2Sqr_'s own sum for three floats, written out so it
+    // needs no call.
+    auto distance = [](const float* a, const float* b) {
+        const float t0 = a[0] - b[0], t1 = a[1] - b[1], t2 = a[2] - b[2];
+        float d = t0 * t0;
+        d += t1 * t1;
+        d += t2 * t2;
+        return d;
+    };
 
     // k-means++: the first centre drawn at random, each next one the best
     // of a few drawn in proportion to their distances from those so far.
-    std::vector<float> dist(static_cast<size_t>(n)), trial(static_cast<size_t>(n)), best(static_cast<size_t>(n));
+    std::vector<float> dist(static_cast<size_t>(n));
+    std::vector<std::vector<float>> trial(kTrials, std::vector<float>(static_cast<size_t>(n)));
     std::vector<int> chosen(static_cast<size_t>(k));
     chosen[0] = int(unsigned(rng) % unsigned(n));
     forEverySample(n, [&](int i) { dist[size_t(i)] = distance(sample(i), sample(chosen[0])); });
     double sum0 = 0;
     for (int i = 0; i < n; ++i) sum0 += dist[size_t(i)];
     for (int c = 1; c < k; ++c) {
-        double bestSum = DBL_MAX;
-        int bestCentre = -1;
+        // The candidates are drawn first, as their draws depend on nothing
+        // the trials work out; the trials, each summed in the samples'
+        // order, then run side by side.
+        int candidate[kTrials];
         for (int t = 0; t < kTrials; ++t) {
             double p = double(rng) * sum0;
             int ci = 0;
@@ -68,21 +79,31 @@ void colourClusters(const cv::Mat& samples, int k, int rounds, cv::Mat& labelsOu
                 p -= dist[size_t(ci)];
                 if (p <= 0) break;
             }
-            forEverySample(n, [&](int i) {
-                trial[size_t(i)] = std::min(distance(sample(i), sample(ci)), dist[size_t(i)]);
-            });
-            double s = 0;
-            for (int i = 0; i < n; ++i) s += trial[size_t(i)];
-            if (s < bestSum) {
-                bestSum = s;
-                bestCentre = ci;
-                std::swap(best, trial);
-            }
+            candidate[t] = ci;
         }
+        double sums[kTrials];
+        platform::dispatch::apply(kTrials, [&](size_t t) {
+            std::vector<float>& to = trial[t];
+            const float* centre = sample(candidate[t]);
+            double s = 0;
+            for (int i = 0; i < n; ++i) {
+                to[size_t(i)] = std::min(distance(sample(i), centre), dist[size_t(i)]);
+                s += to[size_t(i)];
+            }
+            sums[t] = s;
+        });
+        double bestSum = DBL_MAX;
+        int bestCentre = -1, bestTrial = 0;
+        for (int t = 0; t < kTrials; ++t)
+            if (sums[t] < bestSum) {
+                bestSum = sums[t];
+                bestCentre = candidate[t];
+                bestTrial = t;
+            }
         if (bestCentre < 0) return asOpenCv();  // distances past float range: OpenCV's own refusal
         chosen[size_t(c)] = bestCentre;
         sum0 = bestSum;
-        std::swap(dist, best);
+        std::swap(dist, trial[size_t(bestTrial)]);
     }
 
     // Rounds of Lloyd's: the centres as the means of their samples, summed
@@ -98,14 +119,19 @@ void colourClusters(const cv::Mat& samples, int k, int rounds, cv::Mat& labelsOu
         if (iter == 0) {
             for (int c = 0; c < k; ++c) std::copy(sample(chosen[size_t(c)]), sample(chosen[size_t(c)]) + kDims, centres[size_t(c)].begin());
         } else {
-            for (auto& centre : centres) centre.fill(0.f);
-            std::fill(counts.begin(), counts.end(), 0);
-            for (int i = 0; i < n; ++i) {
-                const float* s = sample(i);
-                auto& centre = centres[size_t(labels[size_t(i)])];
-                for (int j = 0; j < kDims; ++j) centre[size_t(j)] += s[j];
-                ++counts[size_t(labels[size_t(i)])];
-            }
+            // Each centre's sum on a thread of its own.
+            platform::dispatch::apply(size_t(k), [&](size_t c) {
+                std::array<float, kDims> centre{};
+                int count = 0;
+                for (int i = 0; i < n; ++i) {
+                    if (labels[size_t(i)] != int(c)) continue;
+                    const float* s = sample(i);
+                    for (int j = 0; j < kDims; ++j) centre[size_t(j)] += s[j];
+                    ++count;
+                }
+                centres[c] = centre;
+                counts[c] = count;
+            });
             // An emptied cluster takes a sample by OpenCV's own rule.
             if (std::find(counts.begin(), counts.end(), 0) != counts.end()) return asOpenCv();
             for (int c = 0; c < k; ++c) {

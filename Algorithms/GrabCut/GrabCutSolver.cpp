@@ -10,7 +10,6 @@
 
 #include "Algorithms/GrabCut/ColourClusters.h"
 #include "Algorithms/GrabCut/GridMaxFlow.h"
-#include "platform/HugePages.h"
 #include "platform/dispatch/Dispatch.h"
 
 namespace algorithms::grabcut {
@@ -237,7 +236,9 @@ void setNeighbourLinks(const cv::Mat& rgb, const cv::Rect& area, double beta, Gr
 // does (background first, from the thread's generator).
 bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) {
     // The samples of each model in the picture's order, gathered in stripes
-    // into memory taken once.
+    // into memory taken once. The heap's memory, which a later run takes
+    // again without new page faults: these are read in order, so small pages
+    // cost nothing.
     std::vector<size_t> bgFirst(kStripes + 1, 0), fgFirst(kStripes + 1, 0);
     forStripes(rgb.rows, kStripes, [&](int s, int y0, int y1) {
         size_t n = 0;
@@ -254,7 +255,7 @@ bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
     }
     const size_t bgCount = bgFirst[kStripes], fgCount = fgFirst[kStripes];
     if (bgCount == 0 || fgCount == 0) return false;
-    platform::HugeArray<float> bgSamples(3 * bgCount), fgSamples(3 * fgCount);
+    std::vector<float> bgSamples(3 * bgCount), fgSamples(3 * fgCount);
     forStripes(rgb.rows, kStripes, [&](int s, int y0, int y1) {
         float* toBg = bgSamples.data() + 3 * bgFirst[s];
         float* toFg = fgSamples.data() + 3 * fgFirst[s];
@@ -269,7 +270,7 @@ bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
             }
         }
     });
-    auto seed = [](platform::HugeArray<float>& samples, size_t count, Gmm& gmm, cv::RNG& rng) {
+    auto seed = [](std::vector<float>& samples, size_t count, Gmm& gmm, cv::RNG& rng) {
         const cv::Mat m(int(count), 3, CV_32F, samples.data());
         cv::Mat clusters;
         colourClusters(m, std::min(kComponents, m.rows), kMeansIterations, clusters, rng);

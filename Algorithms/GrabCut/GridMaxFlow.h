@@ -5,18 +5,23 @@
 // The neighbour links are set once; the terminal ties may then change and
 // the cut be taken again. Each cut starts from the flow the previous one
 // left (a tie's change is added to its leftover capacity), so a later cut
-// only pushes what changed. The memory is taken once, in huge pages.
+// only pushes what changed. The memory is taken once, in huge pages, and
+// kept for the next grid when this one goes.
 //
-// A cut first pushes what it can within square blocks of the grid, the
-// blocks side by side across the cores, then within blocks twice as large
-// made of those, and so on up to the whole grid: every search starts from
-// the flow the smaller ones left, which is a flow of the whole grid, so the
-// last search over the whole grid ends on its maximum flow, with only the
-// paths across the last seams left to it. Blocks are searched one to a
-// thread, each the same way whatever the pool, so a cut repeats exactly.
+// The grid is halved, across its longer side each time, into a tree of
+// regions whose leaves are about `block` pixels square. A cut searches the
+// leaves side by side across the cores; two regions that are done are then
+// searched as one, their trees kept as they stand and grown on only from
+// the seam between them, so the search of the larger region only pushes
+// what has to cross that seam. The thread that finishes the second half
+// searches the whole, so no thread waits for a level to end. Every search
+// starts from a flow of the whole grid, and the last one, over the whole
+// grid, ends on its maximum flow. A region's search depends only on its
+// halves' answers, so a cut repeats exactly on any pool.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/HugePages.h"
@@ -28,8 +33,11 @@ public:
     // The four links a pixel holds; the other four are its neighbours'.
     enum Link { UpLeft = 0, Up = 1, UpRight = 2, Left = 3 };
 
-    // `block`: the side, in pixels, of the smallest blocks a cut searches.
+    // `block`: the side, in pixels, of the smallest regions a cut searches.
     explicit GridMaxFlow(int width, int height, int block = 128);
+    ~GridMaxFlow();
+    GridMaxFlow(const GridMaxFlow&) = delete;
+    GridMaxFlow& operator=(const GridMaxFlow&) = delete;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -51,10 +59,20 @@ public:
 private:
     static constexpr uint8_t kTerminal = 8, kOrphan = 9, kFree = 10;
     static constexpr int kFar = 1 << 30;
-    // The region of the ring round the grid, which no search enters.
-    static constexpr uint32_t kOutside = 0xffffffff;
 
     class Search;
+
+    // A region of the tree, numbered as in a heap: the root is 1 and the
+    // halves of r are 2r and 2r + 1; the leaves are [leaves_, 2 leaves_).
+    struct Region {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        // Where its nodes' queues start in the shared queue memory.
+        size_t queue = 0;
+        // The last mark of its search; a search of the region made of it
+        // starts after it.
+        int32_t clock = 0;
+        int height = 0;  // how many halvings down to its leaves
+    };
 
     size_t node(int x, int y) const { return size_t(y + 1) * stride_ + size_t(x + 1); }
     size_t neighbour(size_t n, int d) const { return size_t(ptrdiff_t(n) + offset_[d]); }
@@ -62,28 +80,41 @@ private:
     static size_t arc(size_t n, int d) { return n * 8 + size_t(d); }
     size_t sister(size_t n, int d) const { return arc(neighbour(n, d), 7 - d); }
 
-    // Every node's region for blocks of bw × bh pixels, and how many there are.
-    uint32_t markRegions(int bw, int bh);
+    // Points the arrays into memory_, the last grid's when it is large enough.
+    void takeMemory();
+    void split(size_t r, int x0, int y0, int x1, int y1, int height, size_t& queue);
 
-    int width_, height_, block_;
+    int width_, height_;
     size_t stride_, count_;
     ptrdiff_t offset_[8];
+    size_t leaves_ = 1;
+    std::vector<Region> regions_;
 
     // Per arc: residual capacity. Per node: the leftover terminal capacity
     // (to the source when positive, to the sink when negative), the ties
-    // last set, the region of the search it belongs to, the tree (parent
-    // direction, which tree, time and distance marks) and whether it waits
-    // in an active queue. A ring of free nodes round the grid takes the
-    // links leaving it, so no step checks bounds.
-    platform::HugeArray<double> residual_;
-    platform::HugeArray<double> terminal_;
-    platform::HugeArray<double> lastTies_;
-    platform::HugeArray<uint32_t> region_;
-    platform::HugeArray<uint8_t> parent_;
-    platform::HugeArray<uint8_t> sink_;
-    platform::HugeArray<uint8_t> queued_;
-    platform::HugeArray<int32_t> time_;
-    platform::HugeArray<int32_t> distance_;
+    // last set, the leaf it lies in (0 on the ring), the tree (parent
+    // direction, the parent itself so walks to the root need no sum, which
+    // tree, time and distance marks) and whether it waits in an active
+    // queue. A ring of nodes round the grid, in no region, takes the links
+    // leaving it, so no step checks bounds.
+    double* residual_;
+    double* terminal_;
+    double* lastTies_;
+    uint32_t* leaf_;
+    uint8_t* parent_;
+    uint32_t* up_;
+    uint8_t* sink_;
+    uint8_t* queued_;
+    int32_t* time_;
+    int32_t* distance_;
+    // The active and orphan queues of every search; a region's are the
+    // run of its leaves', free once its halves are done.
+    uint32_t* active_;
+    uint32_t* orphans_;
+    // All of those arrays in one piece of zeroed memory. Memory fresh from
+    // the system costs page faults that can outweigh a whole cut, so the last
+    // grid's piece is kept for the next grid, which clears it instead.
+    std::unique_ptr<platform::HugeArray<unsigned char>> memory_;
 };
 
 }  // namespace algorithms::grabcut

@@ -1,6 +1,7 @@
 // The grid's minimum cut must cost what a plain max-flow says the minimum
 // is, also when the terminal ties change between cuts and each cut starts
-// from the flow the previous one left, and when it is searched in blocks.
+// from the flow the previous one left, when it is searched in blocks, and
+// when it is made in the memory an earlier grid left.
 
 #include <gtest/gtest.h>
 
@@ -73,10 +74,9 @@ struct FlowCase {
     friend void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class GridMaxFlowCut : public testing::TestWithParam<FlowCase> {};
-
-TEST_P(GridMaxFlowCut, CostsTheMinimumCutRoundAfterRound) {
-    const FlowCase& c = GetParam();
+// Four rounds of new ties on one grid of random links, each cut checked
+// against the plain max-flow's minimum.
+void expectMinimumCuts(const FlowCase& c) {
     cv::RNG rng(0xf10);
     Grid g{c.w, c.h, std::vector<double>(size_t(c.w) * c.h * 4), {}, {}};
     for (double& l : g.links) l = rng.uniform(0.0, c.linkScale);
@@ -103,9 +103,13 @@ TEST_P(GridMaxFlowCut, CostsTheMinimumCutRoundAfterRound) {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) onSource[size_t(y) * c.w + x] = flow.inSourceSegment(x, y);
         const double minimum = referenceMinimum(g);
-        EXPECT_NEAR(costOf(g, onSource), minimum, 1e-9 * std::max(1.0, minimum)) << "round " << round;
+        EXPECT_NEAR(costOf(g, onSource), minimum, 1e-9 * std::max(1.0, minimum)) << c.name << ", round " << round;
     }
 }
+
+class GridMaxFlowCut : public testing::TestWithParam<FlowCase> {};
+
+TEST_P(GridMaxFlowCut, CostsTheMinimumCutRoundAfterRound) { expectMinimumCuts(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Grids, GridMaxFlowCut,
                          testing::Values(FlowCase{"onePixel", 1, 1, 1.0, 0.0}, FlowCase{"oneRow", 17, 1, 8.0, 0.1},
@@ -119,6 +123,14 @@ INSTANTIATE_TEST_SUITE_P(Grids, GridMaxFlowCut,
                                          FlowCase{"manyFreePixelsInBlocksOf4", 31, 23, 12.0, 0.7, 4},
                                          FlowCase{"oneRowInBlocksOf3", 17, 1, 8.0, 0.1, 3}),
                          [](const testing::TestParamInfo<FlowCase>& info) { return std::string(info.param.name); });
+
+// A grid keeps the memory of the last one let go: a smaller grid, and one
+// of another width, made in what a used grid left cut as well as the first.
+TEST(GridMaxFlow, CutsInTheMemoryTheLastGridLeft) {
+    expectMinimumCuts(FlowCase{"first", 40, 30, 30.0, 0.0, 8});
+    expectMinimumCuts(FlowCase{"smaller", 31, 23, 12.0, 0.7, 4});
+    expectMinimumCuts(FlowCase{"wider", 57, 9, 8.0, 0.1, 5});
+}
 
 // A tie turned from one side to the other, with nothing else changed, moves
 // the pixel and only it.

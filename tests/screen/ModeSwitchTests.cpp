@@ -517,11 +517,19 @@ TEST_F(ModeSwitch, AResizeKeepsTheCropFrameAndTheAutoRectangleOnTheSamePartOfThe
                              at(Point(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4)));
         QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at(to));
     };
-    // The auto rectangle segments the photo after each report: its answer
-    // to the drags (GrabCut takes its time) is awaited before the resize.
+    // The auto rectangle segments the photo after each report: the report
+    // of the last drag (0.2 s after it) and its answer (GrabCut takes its
+    // time) are awaited before the resize. An earlier drag's answer alone
+    // can come before the last drag is reported.
+    auto reported = [&] {
+        const Rect shown = u.convertedRectToPercentBase(host->getAutoRect(), host->frame().size);
+        const Rect kept = s().autoFindRect;
+        return std::abs(shown.x() - kept.x()) < 1e-6 && std::abs(shown.y() - kept.y()) < 1e-6 &&
+               std::abs(shown.width() - kept.width()) < 1e-6 && std::abs(shown.height() - kept.height()) < 1e-6;
+    };
     auto segmented = [&](uint64_t before) {
         return testing_support::runEventsUntil(
-            [&] { return screen().maskRequests().lastRequested() > before && settled(); }, 120000);
+            [&] { return reported() && screen().maskRequests().lastRequested() > before && settled(); }, 120000);
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);

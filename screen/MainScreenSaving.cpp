@@ -136,7 +136,7 @@ bool MainScreenViewController::checkForReadOnlyParentFolder(const std::map<std::
 }
 
 bool MainScreenViewController::checkForReadOnlyParentFolderPath(const std::string& path) {
-    return ::access(path.c_str(), W_OK) != 0;
+    return checkForReadOnlyFilePath(path);
 }
 
 void MainScreenViewController::seletedPhotoToBeFilteredIsChanged() {

@@ -4,7 +4,6 @@
 
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
-#include "platform/dispatch/Dispatch.h"
 #include "platform/filters/Filter.h"
 #include "screen/MainScreenViewController.h"
 #include "tools/VMBrushImageView.h"
@@ -57,22 +56,23 @@ void MainScreenViewController::showOverlayMaskedImage() {
     updateCoreSettingObject();
 }
 
+// A slider drag asks for many blurs; the request queue runs one at a time
+// and drops the ones a newer request overtook before they started.
 void MainScreenViewController::updateBluredResizedInputImage() {
     const ImageRef preview = state_.resizedInputImage;
     const ui::Slider* slider = outlets_.sliderBlurAmount;
-    const uint64_t request = ++bluredPreviewRequest_;
     if (!preview || !slider) {
         state_.bluredResizedInputImage = nullptr;
+        // Answers to earlier requests still on their way end on this one.
+        blurRequests_.submit([this]() -> std::function<void()> {
+            return [this] { state_.bluredResizedInputImage = nullptr; };
+        });
         return;
     }
     const int32_t amount = int32_t(slider->doubleValue());
-    std::weak_ptr<int> alive = alive_;
-    dispatch::globalQueue().async([this, alive, preview, amount, request] {
+    blurRequests_.submit([this, preview, amount]() -> std::function<void()> {
         ImageRef blurred = engine::ImageProcessing::sharedInstance().blurImageGaussian(preview, amount);
-        dispatch::mainQueue().async([this, alive, blurred, request] {
-            if (alive.expired() || request != bluredPreviewRequest_) return;
-            state_.bluredResizedInputImage = blurred;
-        });
+        return [this, blurred] { state_.bluredResizedInputImage = blurred; };
     });
 }
 

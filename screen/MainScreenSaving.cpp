@@ -136,7 +136,7 @@ bool MainScreenViewController::checkForReadOnlyParentFolder(const std::map<std::
 }
 
 bool MainScreenViewController::checkForReadOnlyParentFolderPath(const std::string& path) {
-    return ::access(path.c_str(), W_OK) != 0;
+    return checkForReadOnlyFilePath(path);
 }
 
 void MainScreenViewController::seletedPhotoToBeFilteredIsChanged() {
@@ -176,12 +176,12 @@ MainScreenViewController::ExportFormats MainScreenViewController::formatsForSour
 std::string MainScreenViewController::formatForExtension(const std::string& ext,
                                                          const std::vector<std::string>& names) {
     const std::string n = lowercase(ext);
-    auto sameFormat = [](const std::string& a, const std::string& b) {
-        auto norm = [](const std::string& x) { return x == "jpg" ? std::string("jpeg") : x; };
-        return norm(lowercase(a)) == norm(b);
-    };
-    const bool listed = std::any_of(names.begin(), names.end(), [&](const std::string& name) { return sameFormat(name, n); });
-    return listed && !typeForFormat(n).empty() ? n : std::string("jpeg");
+    // Names of one destination type are one format ("jpg" and "jpeg").
+    const std::string type = typeForFormat(n);
+    const bool listed = !type.empty() && std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+        return typeForFormat(lowercase(name)) == type;
+    });
+    return listed ? n : std::string("jpeg");
 }
 
 // ---- The save panel

@@ -523,6 +523,7 @@ private:
     MainScreenState state_;
     MainScreenOutlets outlets_;
     PreviewRequestQueue maskRequests_, renderRequests_, autoFocusRequests_, blendRequests_;
+    PreviewRequestQueue blurRequests_;  // bluredResizedInputImage, the newest blur slider value winning
     std::shared_ptr<PreviewRenderer> previewRenderer_;
     std::function<void(uint64_t, const platform::ImageRef&)> previewShown_;
     std::map<const platform::ui::TextField*, std::unique_ptr<platform::dispatch::DelayedPerform>> typedValueApplies_;
@@ -555,7 +556,6 @@ private:
     platform::dispatch::DelayedPerform cropFieldsApply_;
     std::vector<platform::ui::Observation> observations_;
     uint64_t openGeneration_ = 0;  // the open whose decoded file may still come in
-    uint64_t bluredPreviewRequest_ = 0;  // the newest blur of the preview asked for
     bool isOpeningCoverShown_ = false;
     // A panel opened from the top bar widens the column as a mode choice does.
     bool toolColumnOpen_ = false;  // the loading overlay is up for a file being read

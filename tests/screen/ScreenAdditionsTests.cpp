@@ -119,6 +119,20 @@ TEST_F(EditingScreen, TheBlurSliderKeepsAPreviewBlurredByItsWholeValue) {
     EXPECT_EQ(s().bluredResizedInputImage->bitmap(), expected->bitmap());
 }
 
+// A drag asks for many blurs; the kept copy ends on the last value.
+TEST_F(EditingScreen, TheBlurredPreviewEndsOnTheLastOfManyBlurSliderValues) {
+    drop(testing_support::examplePhotoPath("messi5.jpg"));
+    ASSERT_NE(s().resizedInputImage, nullptr);
+    for (double value : {2.0, 30.0, 12.0, 5.0}) {
+        o().sliderBlurAmount->setDoubleValue(value);
+        screen().sliderBlurAmountValueChange(o().sliderBlurAmount);
+    }
+    const ImageRef expected = engine::ImageProcessing::sharedInstance().blurImageGaussian(s().resizedInputImage, 5);
+    EXPECT_TRUE(waitFor([&] {
+        return s().bluredResizedInputImage && s().bluredResizedInputImage->bitmap() == expected->bitmap();
+    }));
+}
+
 TEST_F(EditingScreen, TheTopBarShowsTheArrowAndTheBodyAndHeaderLieOnDarkBackdrops) {
     View* bar = o().vwTopContainer;
     bool arrow = false;

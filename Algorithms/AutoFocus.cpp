@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Algorithms/GrabCut/CvGrabCutControllerPictures.h"
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
 #include "platform/TemporaryDirectory.h"
@@ -67,9 +68,8 @@ ImageRef closeOutlinesAtThePictureEdge(const CvGrabCutController& controller, co
     cv::Mat levels = controller.cvMatFromUIImage(trimap);
     if (painted.empty() || painted.size() != levels.size()) return trimap;
     // The strokes as the trimap sees them; the rest in 4-connected parts.
-    cv::Mat grey, open;
-    cv::cvtColor(painted, grey, cv::COLOR_RGBA2GRAY);
-    cv::threshold(grey, open, 100, 255, cv::THRESH_BINARY_INV);
+    cv::Mat open;
+    cv::bitwise_not(grabcut::brightPixels(painted), open);
     cv::Mat parts;
     const int count = cv::connectedComponents(open, parts, 4, CV_32S);
     // How much of the picture's edge each part touches.

@@ -53,10 +53,8 @@ ImageRef CvGrabCutController::removeOtherPixelsFromTrimapImage(const ImageRef& i
 
 ImageRef CvGrabCutController::applyBayesianMattingInImage(const cv::Mat& image, const cv::Mat& maskImage) const {
     SharedSamplingMatting matting;
-    // A trimap larger than the image is read over the image's area only.
-    const bool larger = maskImage.dims == 2 && maskImage.rows >= image.rows && maskImage.cols >= image.cols;
-    const cv::Mat trimap = larger && !image.empty() ? maskImage(cv::Rect(0, 0, image.cols, image.rows)) : maskImage;
-    if (!matting.setImages(image, trimap) || !matting.computeMatte()) return nullptr;
+    // The matting reads a larger trimap over the image's area itself.
+    if (!matting.setImages(image, maskImage) || !matting.computeMatte()) return nullptr;
     return UIImageFromCVMat(matting.matte);
 }
 

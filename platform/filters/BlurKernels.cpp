@@ -104,24 +104,19 @@ float highlightShadowDelta(float y, float shadow, float highlight) {
 }
 
 // The highlight and shadow move on a chunk of encoded colour, its luma
-// taken from the pixels themselves or, with `around`, from their blurred
-// copy (linear premultiplied).
+// taken from the pixels' blurred copy `around` (linear premultiplied).
 void shiftTones(float* e, int count, const float* around, float shadow, float highlight) {
     const SrgbTables& srgb = SrgbTables::shared();
     for (int i = 0; i < 4 * count; i += 4) {
-        float y = luma(e + i);
-        if (around) {
-            const float* q = around + i;
-            const float inv = q[3] > 0 ? 1.0f / q[3] : 0.0f;
-            const float soft[3] = {srgb.encode(q[0] * inv), srgb.encode(q[1] * inv), srgb.encode(q[2] * inv)};
-            y = luma(soft);
-        }
-        const float delta = highlightShadowDelta(y, shadow, highlight);
+        const float* q = around + i;
+        const float inv = q[3] > 0 ? 1.0f / q[3] : 0.0f;
+        const float soft[3] = {srgb.encode(q[0] * inv), srgb.encode(q[1] * inv), srgb.encode(q[2] * inv)};
+        const float delta = highlightShadowDelta(luma(soft), shadow, highlight);
         e[i] += delta, e[i + 1] += delta, e[i + 2] += delta;
     }
 }
 
-// shiftTones on the pixels' own luma, without divisions or branches: the
+// The same move on the pixels' own luma, without divisions or branches: the
 // weights of the tone move worked out for a chunk of pixels at a time (a
 // loop the compiler runs on vectors), then added.
 FILTER_KERNEL_CLONES void shiftOwnTones(float* e, int count, float shadow, float highlight) {

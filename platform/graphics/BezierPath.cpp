@@ -152,8 +152,10 @@ BezierPath BezierPath::transformed(const AffineTransform& t) const {
     out.path_ = toQt(t).map(path_);
     out.rule_ = rule_;
     out.elements_ = elements_;
+    // Only the points the element uses: the others stay at zero.
+    constexpr int kUsed[] = {1, 1, 3, 0};  // move, line, curve, close
     for (PathElement& e : out.elements_)
-        for (Point& p : e.points) p = t.apply(p);
+        for (int i = 0; i < kUsed[int(e.type)]; ++i) e.points[i] = t.apply(e.points[i]);
     return out;
 }
 

@@ -13,32 +13,19 @@ namespace platform {
 class GraphicsPath;
 using GraphicsPathRef = std::shared_ptr<const GraphicsPath>;
 
+// The path's elements in order, the last subpath closed when the path does
+// not end with a close; none for an empty path.
+GraphicsPathRef graphicsPathFromBezierPath(const BezierPath& path);
+
 class GraphicsPath {
 public:
-    // A path being built: add elements, then share it.
-    class Mutable {
-    public:
-        void moveTo(Point p);
-        void addLineTo(Point p);
-        void addCurveTo(Point control1, Point control2, Point end);
-        void closeSubpath();
-        bool isEmpty() const { return elements_.empty(); }
-        GraphicsPathRef copy() const;
-
-    private:
-        std::vector<PathElement> elements_;
-    };
-
     const std::vector<PathElement>& elements() const { return elements_; }
     bool isEmpty() const { return elements_.empty(); }
 
 private:
+    friend GraphicsPathRef graphicsPathFromBezierPath(const BezierPath& path);
     explicit GraphicsPath(std::vector<PathElement> elements) : elements_(std::move(elements)) {}
     std::vector<PathElement> elements_;
 };
-
-// The path's elements in order, the last subpath closed when the path does
-// not end with a close; none for an empty path.
-GraphicsPathRef graphicsPathFromBezierPath(const BezierPath& path);
 
 }  // namespace platform

@@ -38,7 +38,8 @@ protected:
         s().menuSelectedIndex = screen::ToolTypeEdge;
         o().tblMenuItems->reloadData();
         screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeEdge);
-        QTest::qWait(1100);  // the canvas's stroke replay
+        // Past the canvas's stroke replay and the brush's second setting.
+        ASSERT_TRUE(waitFor([&] { return !screen().modeStepsPending(); }));
     }
 
     // A closed stroke along the disc's edge, in the canvas's points.
@@ -139,7 +140,7 @@ TEST_F(AutoFocusScreen, AnOutlineEndingAtThePhotosEdgeKeepsTheSubjectInFocus) {
 
     // A stroke from the top edge to the bottom one through the middle.
     screen().btnResetAutoFindTapped(nullptr);
-    QTest::qWait(1100);  // the canvas's stroke replay
+    ASSERT_TRUE(waitFor([&] { return !screen().modeStepsPending(); }));  // the canvas's stroke replay
     canvas->setHidden(false);
     std::vector<QPoint> across;
     for (double y = -5; y < h + 5; y += 6) across.emplace_back(int(cx), int(y));

@@ -450,8 +450,12 @@ TEST_F(ModeSwitch, AResizeKeepsTheBlendBandOnTheSamePartOfThePhoto) {
     ASSERT_TRUE(waitFor([&] { return !screen().blendRequests().isBusy(); }));
 
     resizeWindow(900, 560);
-    QTest::qWait(100);  // a band laid afresh reports itself 0.05 s later
-    ASSERT_TRUE(waitFor([&] { return !screen().blendRequests().isBusy(); }));
+    // The band laid afresh for the new size reports itself 0.05 s later,
+    // and the blend renders again for it.
+    const uint64_t laid = screen().blendRequests().lastRequested();
+    ASSERT_TRUE(waitFor([&] {
+        return screen().blendRequests().lastRequested() > laid && !screen().blendRequests().isBusy();
+    }));
     const Size resized = host->frame().size;
     ASSERT_LT(resized.height, canvas.height);
     tools::BlendRectView* band = host->blendRectvw();

@@ -11,14 +11,12 @@
 #include <QTest>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/ApplicationState.h"
@@ -91,14 +89,12 @@ protected:
                                            screen().createPresetObjectFromSettingWithTitle(""));
     }
     Slider* slider(Slider* MainScreenOutlets::*field) const { return o().*field; }
-    // Renders wait until the gate is opened.
-    std::shared_ptr<std::atomic<bool>> holdRenders() {
-        auto gate = std::make_shared<std::atomic<bool>>(false);
-        screen().setPreviewRenderer([gate](const screen::PreviewRenderInputs& in) {
-            while (!gate->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Renders wait until released (at the latest when the test ends), then
+    // compose the preview as the screen's own renderer does.
+    HeldRenders holdRenders() {
+        return HeldRenders(screen(), [](const screen::PreviewRenderInputs& in) {
             return engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
         });
-        return gate;
     }
     // The rate at which the preview takes that long to render.
     void setRateForPreviewSeconds(double seconds) {
@@ -521,7 +517,7 @@ TEST_F(RenderLoop, TheProgressBarShowsOnlyForSlowRendersAndEndsFull) {
         EXPECT_TRUE(bar->isHidden()) << "a quick render shows no bar";
     }
 
-    auto gate = holdRenders();
+    HeldRenders held = holdRenders();
     // 2.5 s of work for this preview: an estimate of 2 whole seconds.
     setRateForPreviewSeconds(2.5);
     // The last render's full bar has gone (a slow first render showed it).
@@ -537,11 +533,10 @@ TEST_F(RenderLoop, TheProgressBarShowsOnlyForSlowRendersAndEndsFull) {
     const double estimate = s().estimatedProgressCompletionTime;
     EXPECT_LE(bar->doubleValue(), estimate - estimate / 30 + 1e-9);
     EXPECT_TRUE(s().isRunningAlgorithm);
-    gate->store(true);
+    held.release();
     ASSERT_TRUE(waitFor([&] { return !s().isRunningAlgorithm; }));
     EXPECT_DOUBLE_EQ(bar->doubleValue(), bar->maxValue());
     ASSERT_TRUE(waitFor([&] { return bar->isHidden(); }));
-    screen().setPreviewRenderer(nullptr);
     engine::ApplicationState::shared().setPixelsProcessRate(0);
 }
 
@@ -567,7 +562,7 @@ TEST(ProgressEstimate, WholeSecondsWithTheirFloors) {
 TEST_F(RenderLoop, ARequestJoiningARunningRenderRestartsTheBar) {
     screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
     ASSERT_TRUE(waitUntilSettled());
-    auto gate = holdRenders();
+    HeldRenders held = holdRenders();
     setRateForPreviewSeconds(3.5);
     screen().handleSliderBlurRegion(nullptr);
     ASSERT_TRUE(waitFor([&] { return s().progressTimeCounter > 0.3; }));
@@ -577,9 +572,8 @@ TEST_F(RenderLoop, ARequestJoiningARunningRenderRestartsTheBar) {
     EXPECT_DOUBLE_EQ(s().estimatedProgressCompletionTime, 3);
     // And it goes on from there.
     ASSERT_TRUE(waitFor([&] { return s().progressTimeCounter > 0; }));
-    gate->store(true);
+    held.release();
     ASSERT_TRUE(waitFor([&] { return !s().isRunningAlgorithm; }));
-    screen().setPreviewRenderer(nullptr);
     engine::ApplicationState::shared().setPixelsProcessRate(0);
 }
 

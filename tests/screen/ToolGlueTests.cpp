@@ -172,9 +172,12 @@ TEST_F(ToolGlue, ANewPhotoStartsFromNoBlend) {
     drop(writeBytes("darker.jpg", testing_support::imageFileBytes(darker, "JPEG", {}, false)));
     answerSaveChanges("Don't Save");
     ASSERT_TRUE(waitFor([&] { return s().imageUrl == path("darker.jpg"); }));
-    ASSERT_TRUE(waitFor([&] { return !screen().blendRequests().isBusy(); }));
-    QTest::qWait(100);  // the band's first report, 0.05 s after it is laid
-    ASSERT_TRUE(waitFor([&] { return !screen().blendRequests().isBusy(); }));
+    // The band laid with the photo reports itself 0.05 s later, and the
+    // blend renders again for it.
+    const uint64_t laid = screen().blendRequests().lastRequested();
+    ASSERT_TRUE(waitFor([&] {
+        return screen().blendRequests().lastRequested() > laid && !screen().blendRequests().isBusy();
+    }));
     EXPECT_EQ(s().toolType, screen::ToolTypeBlend);
     for (int i = 0; i < tools::TopBottomBlendView::kSettingCount; ++i) {
         SCOPED_TRACE(i);

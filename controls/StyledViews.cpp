@@ -121,19 +121,9 @@ void VMCenteringClipView::setFrame(const Rect& frame) {
     centerDocument();
 }
 
-// The base's own handling moves the origin, which would move lookingAt too.
-void VMCenteringClipView::viewFrameChanged(const Notification& notification) {
-    const Point kept = lookingAt_;
-    ClipView::viewFrameChanged(notification);
-    lookingAt_ = kept;
-    centerDocument();
-}
-
-void VMCenteringClipView::viewBoundsChanged(const Notification& notification) {
-    const Point kept = lookingAt_;
-    ClipView::viewBoundsChanged(notification);
-    lookingAt_ = kept;
-    centerDocument();
-}
+// Where the document now lies decides the origin; the base's clamping of
+// the old origin would be overwritten at once.
+void VMCenteringClipView::viewFrameChanged(const Notification&) { centerDocument(); }
+void VMCenteringClipView::viewBoundsChanged(const Notification&) { centerDocument(); }
 
 }  // namespace controls

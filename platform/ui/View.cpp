@@ -215,11 +215,10 @@ void View::setBoundsOrigin(Point origin) {
 
 void View::setFrame(const Rect& frame) {
     const Rect oldFrame = frame_;
-    Size oldSize = frame_.size;
     frame_ = frame;
     placeWidget();
-    if (oldSize != frame_.size)
-        for (View* child : subviews()) child->resizeWithOldSuperviewSize(oldSize);
+    if (oldFrame.size != frame_.size)
+        for (View* child : subviews()) child->resizeWithOldSuperviewSize(oldFrame.size);
     // Frames of y-up subviews hang from the bottom, so they move with the height.
     for (View* child : subviews()) child->placeWidget();
     if (postsFrameChanges_ && frame_ != oldFrame)

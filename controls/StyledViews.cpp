@@ -27,7 +27,7 @@ void GradientSliderCell::drawRect(GraphicsContext& context, const Rect&) {
     // Radii below zero round nothing: the bars keep square corners.
     const Rect bar = barRect();
     context.setFillColor(Color::black(0.5));
-    context.fillPath(BezierPath::roundedRect(Rect(bar.minX(), bar.minY(), bar.width(), 5), -2, -2));
+    context.fillPath(BezierPath::roundedRect(bar, -2, -2));
     context.setFillColor(kStone.withAlpha(0.5));
     context.fillPath(BezierPath::roundedRect(Rect(bar.minX(), bar.minY(), filledWidth(), 5), -2, -2));
     // 4.5 in from the knob box's left and 5.5 down from its top.
@@ -121,19 +121,9 @@ void VMCenteringClipView::setFrame(const Rect& frame) {
     centerDocument();
 }
 
-// The base's own handling moves the origin, which would move lookingAt too.
-void VMCenteringClipView::viewFrameChanged(const Notification& notification) {
-    const Point kept = lookingAt_;
-    ClipView::viewFrameChanged(notification);
-    lookingAt_ = kept;
-    centerDocument();
-}
-
-void VMCenteringClipView::viewBoundsChanged(const Notification& notification) {
-    const Point kept = lookingAt_;
-    ClipView::viewBoundsChanged(notification);
-    lookingAt_ = kept;
-    centerDocument();
-}
+// Where the document now lies decides the origin; the base's clamping of
+// the old origin would be overwritten at once.
+void VMCenteringClipView::viewFrameChanged(const Notification&) { centerDocument(); }
+void VMCenteringClipView::viewBoundsChanged(const Notification&) { centerDocument(); }
 
 }  // namespace controls

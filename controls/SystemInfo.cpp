@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "controls/StringOperations.h"
+
 namespace controls {
 
 std::optional<std::string> SystemInfo::serialNumber() { return serialNumberFromFile(kProductSerialPath); }
@@ -10,10 +12,9 @@ std::optional<std::string> SystemInfo::serialNumberFromFile(const std::string& p
     std::ifstream in(path);
     std::string line;
     if (!in || !std::getline(in, line)) return std::nullopt;
-    const char* blanks = " \t\r\n";
-    const size_t first = line.find_first_not_of(blanks);
-    if (first == std::string::npos) return std::nullopt;
-    return line.substr(first, line.find_last_not_of(blanks) - first + 1);
+    line = NSStringSWString::trim(line);
+    if (line.empty()) return std::nullopt;
+    return line;
 }
 
 }  // namespace controls

@@ -3,6 +3,7 @@
 #include "platform/TextCase.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/imageio/ImageDestination.h"
+#include "platform/imageio/ImageHeader.h"
 
 namespace tools::NSImageAKAdditions {
 
@@ -10,12 +11,12 @@ using namespace platform;
 
 namespace {
 
-const char* typeIdentifier(BitmapFileType type) {
+imageio::ImageType imageType(BitmapFileType type) {
     switch (type) {
-        case BitmapFileType::GIF: return "com.compuserve.gif";
-        case BitmapFileType::JPEG: return "public.jpeg";
-        case BitmapFileType::PNG: return "public.png";
-        default: return "public.tiff";
+        case BitmapFileType::GIF: return imageio::ImageType::GIF;
+        case BitmapFileType::JPEG: return imageio::ImageType::JPEG;
+        case BitmapFileType::PNG: return imageio::ImageType::PNG;
+        default: return imageio::ImageType::TIFF;
     }
 }
 
@@ -54,7 +55,8 @@ BitmapFileType fileTypeForFile(const std::string& name) {
 bool writeToFile(const Image& image, const std::string& path) {
     BitmapImageRef pixels = CGImage(image);
     if (!pixels) return false;
-    auto destination = imageio::ImageDestination::createWithFile(path, typeIdentifier(fileTypeForFile(path)));
+    const std::string type = imageio::typeIdentifier(imageType(fileTypeForFile(path)));
+    auto destination = imageio::ImageDestination::createWithFile(path, type);
     if (!destination) return false;
     destination->addImage(pixels);
     return destination->finalize() != imageio::ImageDestination::Result::Failed;

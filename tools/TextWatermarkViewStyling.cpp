@@ -29,10 +29,7 @@ void clampToSlider(TextField* field, const Slider* slider) {
         field->setDoubleValue(slider->maxValue());
 }
 
-}  // namespace
-
-namespace {
-
+// The notice comes from that box.
 bool isFrom(const Notification& notification, const TextBox* box) {
     TextBox* const* from = std::any_cast<TextBox*>(&notification.object);
     return box && from && *from == box;

@@ -34,12 +34,12 @@ TouchDrawView::~TouchDrawView() {
     if (View* s = superview(); s && s == watched_) s->removeTrackingAreasOwnedBy(this);
 }
 
-// The screen hides the host when the pointer leaves the image, and a hidden
-// view hears nothing; so the superview watches the host's frame for it.
 platform::GraphicsPathRef TouchDrawView::cgPathFromBeizerPath(const platform::BezierPath& path) {
     return platform::graphicsPathFromBezierPath(path);
 }
 
+// The screen hides the host when the pointer leaves the image, and a hidden
+// view hears nothing; so the superview watches the host's frame for it.
 void TouchDrawView::viewDidMoveToSuperview() {
     if (watched_) watched_->removeTrackingAreasOwnedBy(this);
     watched_ = superview();

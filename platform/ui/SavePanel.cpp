@@ -21,6 +21,13 @@ namespace {
 
 SavePanel* shown = nullptr;
 
+// The name's extension in lower case; none for a name without a dot or
+// one that only starts with it.
+std::string lowercaseExtension(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 ? std::string() : lowercase(name.substr(dot + 1));
+}
+
 // A file dialog that settles the typed name's type before it accepts, so
 // its question about replacing a file is asked of the file really written.
 class SaveDialog : public QFileDialog {
@@ -72,20 +79,18 @@ QFileDialog* SavePanel::dialog() const { return dialog_; }
 std::string SavePanel::nameWithType(const std::string& name, const std::string& type,
                                     const std::vector<std::string>& otherTypes) {
     if (type.empty() || name.empty()) return name;
-    const size_t dot = name.rfind('.');
-    const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : lowercase(name.substr(dot + 1));
+    const std::string ext = lowercaseExtension(name);
     if (ext == lowercase(type)) return name;
     const auto& images = Workspace::imageFileTypes();
     const bool replaceable = !ext.empty() && (std::find(images.begin(), images.end(), ext) != images.end() ||
                                               std::any_of(otherTypes.begin(), otherTypes.end(),
                                                           [&](const std::string& t) { return lowercase(t) == ext; }));
-    return (replaceable ? name.substr(0, dot) : name) + "." + type;
+    return (replaceable ? name.substr(0, name.rfind('.')) : name) + "." + type;
 }
 
 std::string SavePanel::nameWithAllowedType(const std::string& name, const std::vector<std::string>& types) {
     if (types.empty()) return name;
-    const size_t dot = name.rfind('.');
-    const std::string ext = dot == std::string::npos || dot == 0 ? std::string() : lowercase(name.substr(dot + 1));
+    const std::string ext = lowercaseExtension(name);
     auto same = [](const std::string& a, const std::string& b) {
         auto jpeg = [](const std::string& t) { return t == "jpg" ? std::string("jpeg") : t; };
         return jpeg(lowercase(a)) == jpeg(b);

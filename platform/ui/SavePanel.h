@@ -60,11 +60,11 @@ public:
     // The panel currently shown, if any.
     static SavePanel* shownPanel();
 
-    // The name with the extension of the type: kept when it already has
-    // it, replacing another allowed or image type, appended otherwise.
     // The name a confirmed file gets: as typed when it ends in one of the
     // types ("jpg" and "jpeg" count as one), else with the first type.
     static std::string nameWithAllowedType(const std::string& name, const std::vector<std::string>& types);
+    // The name with the extension of the type: kept when it already has
+    // it, replacing another allowed or image type, appended otherwise.
     static std::string nameWithType(const std::string& name, const std::string& type,
                                     const std::vector<std::string>& otherTypes);
 

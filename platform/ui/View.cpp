@@ -67,26 +67,21 @@ struct PressSeen {
 PressSeen lastPress;
 
 int nextClickCount(const QMouseEvent* e, bool qtDoubleClick) {
-    static ulong lastTime = 0;
-    static QPointF lastPos;
-    static Qt::MouseButton lastButton = Qt::NoButton;
     static int count = 0;
-    const QPointF pos = e->globalPosition();
-    const PressSeen press{e->type(), e->timestamp(), pos, e->button()};
+    const PressSeen press{e->type(), e->timestamp(), e->globalPosition(), e->button()};
+    const QPointF moved = press.place - lastPress.place;
     // The copy's place may be rounded to whole points.
-    const bool samePlace =
-        std::abs(pos.x() - lastPress.place.x()) < 1 && std::abs(pos.y() - lastPress.place.y()) < 1;
+    const bool samePlace = std::abs(moved.x()) < 1 && std::abs(moved.y()) < 1;
     if (press.type == lastPress.type && press.time == lastPress.time && samePlace && press.button == lastPress.button)
         return count;
-    lastPress = press;
     const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    bool near = std::abs(pos.x() - lastPos.x()) <= 4 && std::abs(pos.y() - lastPos.y()) <= 4;
-    bool soon = e->timestamp() - lastTime <= ulong(interval);
-    if (qtDoubleClick || (count > 0 && near && soon && e->button() == lastButton))
+    const bool near = std::abs(moved.x()) <= 4 && std::abs(moved.y()) <= 4;
+    const bool soon = press.time - lastPress.time <= ulong(interval);
+    if (qtDoubleClick || (count > 0 && near && soon && press.button == lastPress.button))
         ++count;
     else
         count = 1;
-    lastTime = e->timestamp(), lastPos = pos, lastButton = e->button();
+    lastPress = press;
     return count;
 }
 int lastClickCount = 1;
@@ -220,11 +215,10 @@ void View::setBoundsOrigin(Point origin) {
 
 void View::setFrame(const Rect& frame) {
     const Rect oldFrame = frame_;
-    Size oldSize = frame_.size;
     frame_ = frame;
     placeWidget();
-    if (oldSize != frame_.size)
-        for (View* child : subviews()) child->resizeWithOldSuperviewSize(oldSize);
+    if (oldFrame.size != frame_.size)
+        for (View* child : subviews()) child->resizeWithOldSuperviewSize(oldFrame.size);
     // Frames of y-up subviews hang from the bottom, so they move with the height.
     for (View* child : subviews()) child->placeWidget();
     if (postsFrameChanges_ && frame_ != oldFrame)

@@ -88,7 +88,7 @@ TEST_F(ShownControls, ACustomFieldSelectsInDarkGreyOnceItTakesTheKeys) {
     EXPECT_EQ(*field->selectedTextBackgroundColor(), Color::gray(1.0 / 3));
     EXPECT_TRUE(field->findChild<QLineEdit*>()->styleSheet().contains("selection-background-color"));
     plain->findChild<QLineEdit*>()->setFocus();  // editing ends: still dark grey
-    testing_support::runEventsFor(10);
+    ASSERT_TRUE(testing_support::runEventsUntil([&] { return !field->findChild<QLineEdit*>()->hasFocus(); }, 2000));
     EXPECT_EQ(field->selectedTextBackgroundColor(), Color::gray(1.0 / 3));
     EXPECT_FALSE(plain->selectedTextBackgroundColor().has_value());
 }

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
-#include <QStyleHints>
 #include <QTest>
 
 #include <vector>
@@ -121,16 +119,15 @@ TEST(View, APressHandedOnKeepsItsClickCount) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QWindow* w = window.windowHandle();
+    // The places lie far apart and QTest spaces its clicks' times, so no two
+    // of the clicks make a multi-click.
     const QPoint overTop(125, 100), overMiddle(70, 80), overTaker(10, 10);
     QTest::mouseClick(w, Qt::LeftButton, {}, overTop);
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QTest::mouseClick(w, Qt::LeftButton, {}, overMiddle);
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QTest::mouseClick(w, Qt::LeftButton, {}, overTaker);
     EXPECT_EQ(taker->counts, (std::vector<int>{1, 1, 1}));
 
     taker->counts.clear();
-    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QTest::mouseDClick(w, Qt::LeftButton, {}, overTop);
     ASSERT_GE(taker->counts.size(), 2u);
     EXPECT_EQ(taker->counts[0], 1);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 
+#include "engine/FocusComposition.h"
 #include "engine/Utils.h"
 #include "platform/ui/SharingServicePicker.h"
 #include "tests/screen/ScreenFixture.h"
@@ -32,6 +33,7 @@ public:
     using EditingScreen::s;
     using EditingScreen::screen;
     using EditingScreen::waitFor;
+    using EditingScreen::writeBytes;
     using EditingScreen::writePhoto;
 
     void SetUp() override {
@@ -70,6 +72,27 @@ public:
             return !screen().modeStepsPending() && !screen().maskRequests().isBusy() &&
                    !screen().renderRequests().isBusy();
         });
+    }
+
+    // A mid-grey photo, on which a white veil shows.
+    std::string greyPhoto() {
+        QImage grey(600, 400, QImage::Format_RGB32);
+        grey.fill(QColor(120, 120, 120));
+        return writeBytes("grey.jpg", testing_support::imageFileBytes(grey, "JPEG"));
+    }
+    ImageRef shown() const { return o().imgvwAfterBokesh->image(); }
+    // A point of a y-up view, in the window, for the mouse.
+    QPoint inWindow(const View* view, Point p) const {
+        return view->mapTo(window.get(), QPoint(int(std::lround(p.x)), int(std::lround(view->height() - p.y))));
+    }
+    // The level the window shows at a point of a y-up view.
+    int levelOnScreen(const View* view, Point p) const {
+        const QPoint at = inWindow(view, p);
+        const QColor c = window->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
+        return (c.red() + c.green() + c.blue()) / 3;
+    }
+    static ImageRef composed(const screen::PreviewRenderInputs& in) {
+        return engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
     }
 
     std::atomic<int> exports{0};
@@ -161,6 +184,53 @@ TEST_F(HandOver, SharingTwiceRendersOnce) {
     ASSERT_FALSE(first.isNull());
     EXPECT_EQ(second, first);
     EXPECT_EQ(exports, 1);
+}
+
+// A render that lands while the overlay shape is dragged shows the shape
+// where it was: the tool's live picture of it under the pointer stays, and
+// the drag's release renders the new place.
+TEST_F(HandOver, ARenderLandingDuringAShapeDragLeavesTheShapeUnderThePointer) {
+    open(greyPhoto());
+    screen().btnOverlayToolTapped(nullptr);
+    ASSERT_EQ(s().toolType, screen::ToolTypeOverlay);
+    tools::ImageWatermarkView* tool = o().imageWatermarkView;
+    ASSERT_TRUE(tool && tool->bgimageView());
+    ASSERT_TRUE(waitFor([&] { return s().maskImage && s().overlayImage && settled(); }));
+    // A small shape, so that its old and new places do not overlap.
+    tool->sliderSizeImage()->setDoubleValue(30);
+    tool->tryToPerform("handleSliderSize:", tool->sliderSizeImage());
+    ASSERT_TRUE(waitFor([&] { return s().overlayObj && s().overlayObj->percentSize == 30 && settled(); }));
+    HeldRenders held(screen(), composed);
+    const uint64_t before = screen().renderRequests().lastRequested();
+    tool->sliderAlpha()->setDoubleValue(200);
+    tool->tryToPerform("handleSliderAlpha:", tool->sliderAlpha());
+    ASSERT_TRUE(waitFor([&] { return screen().renderRequests().lastRequested() > before; }));
+
+    // The shape dragged 160 points right by its body; the pointer then rests.
+    const Point start = tool->containerRect().center(), end(start.x + 160, start.y);
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, inWindow(tool, start));
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(window->windowHandle(), inWindow(tool, Point(start.x + 40 * i, start.y)));
+    ASSERT_TRUE(tool->ismouseDragged());
+    ASSERT_NEAR(tool->containerRect().center().x, end.x, 1.5);
+    const int veiled = levelOnScreen(tool, start);
+    ASSERT_GT(veiled, 160) << "the veil over the shape's old place";
+    ASSERT_LT(levelOnScreen(tool, end), 135) << "the photo inside the shape";
+
+    held.release();
+    ASSERT_TRUE(waitFor([&] { return !screen().renderRequests().isBusy(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), s().resizedInputImage) << "the render of the old place stays off the preview";
+    EXPECT_FALSE(tool->bgimageView()->isHidden()) << "the live picture stays";
+    EXPECT_LT(levelOnScreen(tool, end), 135) << "the shape stays under the pointer";
+    EXPECT_GT(levelOnScreen(tool, start), 160);
+
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, inWindow(tool, end));
+    ASSERT_TRUE(waitFor([&] {
+        return settled() && shown() != s().resizedInputImage && tool->bgimageView()->isHidden();
+    }));
+    EXPECT_LT(levelOnScreen(tool, end), 135) << "the render of the new place";
+    EXPECT_GT(levelOnScreen(tool, start), 160);
 }
 
 }  // namespace

@@ -356,14 +356,29 @@ TEST_F(EditingScreen, TheAlertsOkEndsTheApplicationsModalRun) {
     EXPECT_FALSE(Application::sharedApplication().isRunningModal());
 }
 
-TEST_F(EditingScreen, APhotoInTheTrashIsRefusedWithCantProcess) {
+// A photo in the desktop's trash is refused with "Can't Process", chosen in
+// the open panel or dropped, before the open photo's question; the open
+// photo stays.
+struct TrashRoad {
+    const char* name;
+    bool dropped;
+};
+
+class TrashedPhoto : public EditingScreen, public ::testing::WithParamInterface<TrashRoad> {};
+
+TEST_P(TrashedPhoto, IsRefusedWithCantProcess) {
+    const std::string kept = writePhoto("kept.jpg", 40, 30);
+    if (GetParam().dropped) {
+        drop(kept);
+        ASSERT_EQ(s().imageUrl, kept);
+    }
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     QDir().mkpath(data.filePath("Trash/files"));
     const std::string trashed = data.filePath("Trash/files/old.jpg").toStdString();
     testing_support::writeFile(trashed, jpeg());
     std::string message, informative;
-    bool wasModal = false;
+    bool wasModal = false, asked = false;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -371,18 +386,31 @@ TEST_F(EditingScreen, APhotoInTheTrashIsRefusedWithCantProcess) {
         message = box->text().toStdString();
         informative = box->informativeText().toStdString();
         wasModal = box->windowModality() == Qt::ApplicationModal;
+        asked = asked || o().windowSaveChanges->isVisible();
         box->buttons().front()->click();
     });
     answer.start(10);
-    chooseInOpenPanel(trashed);
+    if (GetParam().dropped)
+        drop(trashed, o().vwMainContainer);
+    else
+        chooseInOpenPanel(trashed);
     answer.stop();
     qunsetenv("XDG_DATA_HOME");
     EXPECT_EQ(message, "Can't Process");
     EXPECT_EQ(informative, "");
     EXPECT_TRUE(wasModal);
-    EXPECT_EQ(s().inputImage, nullptr);
-    EXPECT_EQ(app().selectedImageFile(), nullptr);
+    EXPECT_FALSE(asked || o().windowSaveChanges->isVisible()) << "no question for a file that is refused";
+    if (GetParam().dropped) {
+        EXPECT_EQ(s().imageUrl, kept);
+    } else {
+        EXPECT_EQ(s().inputImage, nullptr);
+        EXPECT_EQ(app().selectedImageFile(), nullptr);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, TrashedPhoto,
+                         ::testing::Values(TrashRoad{"open_panel", false}, TrashRoad{"dropped", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditingScreen, ANewImageDropsThePreviousCrop) {
     drop(writePhoto("cropped.jpg", 80, 60));

@@ -19,6 +19,7 @@
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PoolBlocker.h"
 
 namespace screen_tests {
 namespace {
@@ -154,14 +155,21 @@ TEST_F(EditingScreen, ALargePhotoFromThePaperSizeIsFittedTheSameWay) {
 }
 
 // File > Open is not under the cover, so a second large file can be chosen
-// while the first is still being read.
+// while the first is still being read. Both reads wait behind a busy pool,
+// so they overlap however fast the machine reads.
 TEST_F(EditingScreen, TheCoverStaysUntilTheLastOfOverlappingOpensHasFinished) {
-    const std::string first = writePhoto("large-one.jpg", 6000, 4000);
-    const std::string second = writePhoto("large-two.jpg", 3000, 4000);
-    screen().updateSelectedImageToBeFilteredWithPath(first);
-    ASSERT_FALSE(o().vwLoading->isHidden());
-    NotificationCenter::defaultCenter().postNotificationName("notificationOpenPhotoFromMenuTapped");
-    chooseInShownOpenPanel(second);
+    // Just above the size that is read in the background.
+    const std::string first = writePhoto("large-one.jpg", 2600, 1700);
+    const std::string second = writePhoto("large-two.jpg", 1700, 2600);
+    {
+        testing_support::PoolBlocker busy;
+        screen().updateSelectedImageToBeFilteredWithPath(first);
+        ASSERT_FALSE(o().vwLoading->isHidden());
+        NotificationCenter::defaultCenter().postNotificationName("notificationOpenPhotoFromMenuTapped");
+        chooseInShownOpenPanel(second);
+        EXPECT_FALSE(o().vwLoading->isHidden());
+        EXPECT_FALSE(o().btnAddPhoto->isEnabled());
+    }
 
     // Both are being read: the screen stays covered until the second is in.
     bool uncoveredEarly = false;
@@ -172,14 +180,15 @@ TEST_F(EditingScreen, TheCoverStaysUntilTheLastOfOverlappingOpensHasFinished) {
     }));
     EXPECT_FALSE(uncoveredEarly);
     ASSERT_NE(s().inputImage, nullptr);
-    EXPECT_EQ(s().inputImage->size(), Size(3000, 4000));
+    EXPECT_EQ(s().inputImage->size(), Size(1700, 2600));
     EXPECT_TRUE(o().vwLoading->isHidden());
     EXPECT_TRUE(o().btnAddPhoto->isEnabled());
     EXPECT_FALSE(app().isUiDisabled());
     EXPECT_FALSE(app().isSubWindowOpened());
-    // The first file, still being read, is not taken in after the second,
-    // nor does it bring the cover back.
-    QTest::qWait(1500);
+    // The first file's read, once it has come back too, is not taken in
+    // after the second, nor does it bring the cover back.
+    const auto drained = testing_support::poolDrained();
+    ASSERT_TRUE(waitFor([&] { return bool(*drained); }));
     EXPECT_EQ(s().imageUrl, second);
     EXPECT_TRUE(o().vwLoading->isHidden());
     EXPECT_FALSE(app().isUiDisabled());

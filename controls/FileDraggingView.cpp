@@ -10,9 +10,8 @@ using namespace platform;
 using namespace platform::ui;
 namespace {
 
-bool isAcceptableImage(const std::string& path) {
-    return Workspace::isImageFile(path) && !Workspace::isInTrash(path);
-}
+// An image in the trash is taken too: the delegate refuses it with a word.
+bool isAcceptableImage(const std::string& path) { return Workspace::isImageFile(path); }
 
 }  // namespace
 

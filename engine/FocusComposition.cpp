@@ -91,9 +91,10 @@ constexpr int kMinBandRows = 256;
 // fraction of the work.
 //
 // `edgeInset` is how far inside the picture's edges the background's clamp
-// reads (imageByClampingToExtent).
+// reads (imageByClampingToExtent); `vortexScale` multiplies the twist's
+// radius, which the chain keeps the same in points at every size.
 ImageRef blendChains(const ImageRef& picture, const FilterImageRef& maskImage, const CoreFilterObject& snapshot,
-                     platform::Size edgeInset = {}) {
+                     platform::Size edgeInset = {}, double vortexScale = 1) {
     using namespace platform::filters;
     const platform::Size size = picture->size();
     const FilterImageRef source = Utils::getCIImageFromNSImage(picture);
@@ -104,7 +105,7 @@ ImageRef blendChains(const ImageRef& picture, const FilterImageRef& maskImage, c
     std::vector<FilterStage> finishing{kDisplayable};
     const float intensity = snapshot.vignetteAmount.floatValue() / 100;
     if (intensity > 0) finishing.push_back({"CIExposureAdjust", false, {{"inputEV", intensity * -10.0f}}});
-    const FilterImageRef background = Utils::backgroundFilterImage(source, snapshot, size, nullptr, finishing, edgeInset);
+    const FilterImageRef background = Utils::backgroundFilterImage(source, snapshot, size, nullptr, finishing, edgeInset, vortexScale);
     if (!inFocus || !background) return nullptr;
     FilterRef blend = Filter::filterWithName("CIBlendWithMask");
     blend->setValue(background, kCIInputImageKey);
@@ -153,9 +154,13 @@ ImageRef composeFullSizeImage(const ImageRef& picture, const ImageRef& previewMa
     ImageRef out = picture;
     if (previewMask) {
         const cv::Size size(int(picture->size().width), int(picture->size().height));
+        // The twist's radius is in points of the picture it runs on: the
+        // preview's, grown here by the picture's width over the preview's.
+        const double previewWidth = previewMask->size().width;
         out = size.empty() ? nullptr
                            : blendChains(picture, softenedMaskImage(previewMask, snapshot, picture->size()), snapshot,
-                                         previewEdgeInset(picture->size(), previewMask->size()));
+                                         previewEdgeInset(picture->size(), previewMask->size()),
+                                         previewWidth > 0 ? picture->size().width / previewWidth : 1);
     }
     return withOverlay(out, overlay);
 }

@@ -148,11 +148,12 @@ public:
     // run on a grid two or four times coarser, which the twist reads back
     // at full size, within a step or two of the stages at full size. With
     // an edge inset (pixels) the clamp extends the picture as seen that far
-    // inside its edges (imageByClampingToExtent).
+    // inside its edges (imageByClampingToExtent). The twist's radius, the
+    // same in points at every size, is multiplied by the vortex scale.
     static platform::filters::FilterImageRef backgroundFilterImage(
         const platform::filters::FilterImageRef& source, const CoreFilterObject& filterParameters, platform::Size size,
         platform::filters::FilterRef* lastFilter = nullptr, const std::vector<FilterStage>& finishing = {},
-        platform::Size edgeInset = {});
+        platform::Size edgeInset = {}, double vortexScale = 1);
     // The stages each chain runs for the settings on a source of the size.
     static std::vector<FilterStage> blurImageStages(const CoreFilterObject& filterParameters, platform::Size size);
     static std::vector<FilterStage> inFocusImageStages(const CoreFilterObject& filterParameters, platform::Size size);

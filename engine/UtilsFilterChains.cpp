@@ -33,7 +33,8 @@ void addBlur(std::vector<FilterStage>& stages, float b, double width) {
 }
 
 // The vortex radius in the picture's points: the one strength that does not
-// follow the width.
+// follow the width. The save road scales it by the picture's width over the
+// preview's, so the file is twisted as the preview was.
 constexpr double kVortexRadius = 300;
 
 // The background stages on a grid of `size` points, the vortex radius given
@@ -141,8 +142,9 @@ FilterImageRef clampedSource(const FilterImageRef& source, const FilterStage& cl
 
 FilterImageRef Utils::backgroundFilterImage(const FilterImageRef& source, const CoreFilterObject& f, Size size,
                                             FilterRef* lastFilter, const std::vector<FilterStage>& finishing,
-                                            Size edgeInset) {
-    std::vector<FilterStage> stages = backgroundStages(f, size, kVortexRadius);
+                                            Size edgeInset, double vortexScale) {
+    const double vortexRadius = kVortexRadius * vortexScale;
+    std::vector<FilterStage> stages = backgroundStages(f, size, vortexRadius);
     if (!source) return nullptr;
     const bool clamps = !stages.empty() && stages.front().name == "CIAffineClamp";
     const int k = backgroundReduction(f, size);
@@ -163,7 +165,7 @@ FilterImageRef Utils::backgroundFilterImage(const FilterImageRef& source, const 
     // detail the coarse grid would lose.
     FilterImageRef current = clampedSource(source, stages.front(), edgeInset, lastFilter);
     if (current) current = current->imageByAveragingBlocks(k);
-    const std::vector<FilterStage> coarse = backgroundStages(f, Size(size.width / k, size.height / k), kVortexRadius / k);
+    const std::vector<FilterStage> coarse = backgroundStages(f, Size(size.width / k, size.height / k), vortexRadius / k);
     const auto fullBlur = std::find_if(stages.begin(), stages.end(), [](const FilterStage& s) { return s.name == "CIGaussianBlur"; });
     std::vector<FilterStage> onCoarseGrid;
     for (const FilterStage& stage : coarse)

@@ -72,6 +72,8 @@ void MainScreenViewController::autoFocusAnswered(const ImageRef& preview, const 
         return;
     }
     if (!focusMask) {
+        // Nothing was applied: a resize or a return to the mode does not run it again.
+        s.isAutofindFilterApplied = false;
         if (!renderRequests_.isBusy()) previewRenderAnswered();
         showAlertWithTitle("Can't apply Auto Focus",
                            std::string("\n ") + failureText(algorithms::AutoFocusFailure(failure)));

@@ -163,8 +163,18 @@ void MainScreenViewController::layPaintCanvas(ImageRef& highlight, ImageRef& mas
     MainScreenOutlets& o = outlets_;
     resizeImageToApsectFit();
     const Size size = previewViewSize();
-    for (ImageRef* m : {&highlight, &mask})
-        if (*m && !size.isEmpty()) *m = utils().scaleImage(*m, size);
+    MainScreenState& s = state_;
+    for (ImageRef* m : {&highlight, &mask}) {
+        if (!*m || size.isEmpty()) continue;
+        // Scaling changes the size of the image it is given, and a render may
+        // still be reading this one (often the current mask): it is scaled
+        // from a second reference to its pixels, and the screen's own
+        // references follow the new picture.
+        const ImageRef old = *m;
+        *m = utils().scaleImage(std::make_shared<Image>(*old), size);
+        if (s.maskImage == old) s.maskImage = *m;
+        if (s.maskImageGreen == old) s.maskImageGreen = *m;
+    }
     if (o.brushImageView) o.brushImageView->setHidden(true);
     if (tools::AKPaintView* canvas = o.paintView) {
         canvas->setHidden(false);

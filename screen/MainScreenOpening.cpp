@@ -93,20 +93,21 @@ void MainScreenViewController::btnAddPhotoTapped(Object* sender) {
         const std::vector<std::string> paths = shown->URLs();
         shown->close();
         if (result != OpenPanel::OKButton || paths.empty()) return;
-        // The desktop's own trash folders, compared as real paths.
-        if (Workspace::isInTrash(paths.front())) {
-            Alert alert;
-            alert.messageText = kCantProcess;
-            alert.addButtonWithTitle("OK");
-            alert.runModal();
-            return;
-        }
         // From here the chosen file goes the road of a dropped one.
         photoDraggedWithPath(paths.back());
     });
 }
 
 void MainScreenViewController::photoDraggedWithPath(const std::string& path) {
+    // A file in the desktop's own trash folders (compared as real paths) is
+    // refused, whether chosen in the panel or dropped, before anything asks.
+    if (Workspace::isInTrash(path)) {
+        Alert alert;
+        alert.messageText = kCantProcess;
+        alert.addButtonWithTitle("OK");
+        alert.runModal();
+        return;
+    }
     if (asksBeforeOpeningAnother())
         askToSaveChangesBeforeOpening(path);
     else

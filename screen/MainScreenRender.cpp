@@ -227,10 +227,13 @@ void MainScreenViewController::applyCustomEnhanceFilterOnPreviewImage() {
         return [this, number = in.number, preview = in.preview, out] {
             // A render of a preview since rebuilt (another mode, a new size or image) would cover it.
             if (state_.resizedInputImage != preview) return;
+            tools::ImageWatermarkView* overlay = outlets_.imageWatermarkView;
+            // While the shape is dragged the tool's live picture shows it under
+            // the pointer; a render of its place before the drag would cover it.
+            if (overlay && state_.toolType == ToolTypeOverlay && overlay->ismouseDragged()) return;
             if (outlets_.imgvwAfterBokesh) outlets_.imgvwAfterBokesh->setImage(out);
             // The overlay tool's live picture stood in for the render until now.
-            if (tools::ImageWatermarkView* overlay = outlets_.imageWatermarkView; overlay && overlay->bgimageView())
-                overlay->bgimageView()->setHidden(true);
+            if (overlay && overlay->bgimageView()) overlay->bgimageView()->setHidden(true);
             if (previewShown_) previewShown_(number, out);
         };
     });

@@ -482,7 +482,10 @@ void MainScreenViewController::exportFinished(const ExportInputs& in, const Expo
     const bool rendered = written || result.status == ExportStatus::Rendered;
     // The render counts as the export of the edits only if none came after its snapshot.
     const bool current = currentEditMark() == in.editMark;
-    if (rendered && current) s.lastExportedImage = result.image;
+    if (rendered && current) {
+        s.lastExportedImage = result.image;
+        exportedEditMark_ = in.editMark;
+    }
     if (written && current) savedEditMark_ = in.editMark;
 
     if (in.isShare) {
@@ -589,7 +592,9 @@ void MainScreenViewController::btnSocialShareImageTapped(Object*) {
     if (!checkForFileAvailabilityAtFilePath(source)) return showAlertWithTitle(kCantShare, kNotAtSource);
     if (checkForLockedFile(source)) return showAlertWithTitle(kCantShare, kSourceLocked);
     NotificationCenter::defaultCenter().postNotificationName(kNotificationSaveChnagesUnsaved);
-    if (state_.lastExportedImage) return showSharingServicePickerWithImage(state_.lastExportedImage);
+    // The last render is handed over only while it still shows the edits on screen.
+    if (state_.lastExportedImage && exportedEditMark_ == currentEditMark())
+        return showSharingServicePickerWithImage(state_.lastExportedImage);
     state_.isExportingPhoto = true;
     state_.isSocialShareTapped = true;
     saveOutPutImage(std::nullopt);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "engine/ApplicationState.h"
 #include "platform/ui/AttachedWindow.h"
 #include "platform/ui/EventMonitor.h"
 #include "platform/ui/ImageView.h"
@@ -227,9 +228,12 @@ void MainScreenViewController::btnCloseOnTipsTapped(Object*) {
         storeYes(kDontShowTips);
     if (!tipSteps_.observesTipsMenu) {
         tipSteps_.observesTipsMenu = true;
-        // Help > Tips shows the chosen mode's tip again.
+        // Help > Tips shows the chosen mode's tip again, but not over the
+        // cover of a running open or save: closing the tip would lift it.
         tipSteps_.tipsMenu = NotificationCenter::defaultCenter().addObserver(
-            kNotificationShowTips, [this](const Notification&) { showTipsScreen(); });
+            kNotificationShowTips, [this](const Notification&) {
+                if (!engine::ApplicationState::shared().isUiDisabled()) showTipsScreen();
+            });
     }
     if (state_.menuSelectedIndex != tipSteps_.rowOfLastTip) {
         tipSteps_.rowOfLastTip = state_.menuSelectedIndex;

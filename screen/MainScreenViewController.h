@@ -688,6 +688,7 @@ private:
     bool closeAfterExport_ = false;  // the window closes once the export has saved
     bool quitConfirmed_ = false;     // the user let the edits go
     std::optional<EditMark> savedEditMark_;  // the edits of the last save
+    std::optional<EditMark> exportedEditMark_;  // the edits lastExportedImage shows
     std::string keptSource_;                 // the original of a photo saved over
     std::function<void()> quitAfterSave_;
     std::function<void(const std::string&)> outputOpener_;

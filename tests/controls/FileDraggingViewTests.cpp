@@ -115,7 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"TextPlusImageIsRefusedOnEntering", {"notes.txt", "a.png"}, false, false, true, {"a.png"}},
                       Case{"NoImageIsRefusedAndNotAccepted", {"notes.txt"}, false, false, false, {}},
                       Case{"NoFilesAtAll", {}, false, false, false, {}},
-                      Case{"ImageInTheTrashIsRefused", {"data/Trash/files/old.png"}, false, false, false, {}}),
+                      // The delegate says why it refuses it.
+                      Case{"ImageInTheTrashGoesToTheDelegate", {"data/Trash/files/old.png"}, false, true, true,
+                           {"data/Trash/files/old.png"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -515,12 +515,13 @@ TEST(CompositionRoads, MatchTheOperationsRunOneByOne) {
     ImageProcessing& ip = ImageProcessing::sharedInstance();
     // At full size the background's clamp reads the picture as far inside
     // its edges as the preview's outermost pixels lie (half a pixel for a
-    // preview half as wide); the chain is rendered with that clamp.
+    // preview half as wide), and the twist's radius is twice the preview's;
+    // the chain is rendered with that clamp and that radius.
     auto oneByOne = [&](const ImageRef& picture, ImageRef softMask, Size edgeInset) {
         ImageRef bg = edgeInset.width > 0
                           ? filters::FilterContext().render(
                                 Utils::backgroundFilterImage(Utils::getCIImageFromNSImage(picture), f,
-                                                             picture->size(), nullptr, {}, edgeInset),
+                                                             picture->size(), nullptr, {}, edgeInset, 2),
                                 Rect(PointZero, picture->size()))
                           : U().applyfilterOnBlurImage(picture, std::nullopt, f);
         ImageRef dark = NSImageFilters::vignetteWithRadius(bg, 0, f.vignetteAmount.floatValue() / 100, Color::black());
@@ -595,5 +596,49 @@ TEST(CompositionRoads, SaveKeepsToThePreviewAtABrightEdge) {
         // so each.
         const Rgba cornerShown = pixelAt(*shown, 2, 2), cornerSaved = pixelAt(*savedSmall, 2, 2);
         EXPECT_NEAR(cornerSaved.g, cornerShown.g, 3);
+    }
+}
+
+// Every background slider whose strength is a size in pixels: the saved
+// picture, scaled down to the preview's size, shows what the preview
+// showed, on a photograph with detail for the size to act on.
+TEST(CompositionRoads, SaveKeepsToThePreviewForEverySizeInPixels) {
+    struct Case {
+        const char* name;
+        float blur, zoom, twist, edge;
+    };
+    // Strong twists with a blur: unblurred, the turns near the centre fold
+    // detail finer than the preview's pixels, which neither road can match.
+    const std::vector<Case> cases = {
+        {"blur", 60, 0, 0, 0},
+        {"zoom", 0, 20, 0, 0},
+        {"zoom, twist 5", 0, 20, 5, 0},
+        {"blur, zoom, twist -12", 40, 10, -12, 0},
+        {"blur, zoom, twist 100", 60, 20, 100, 0},
+        {"edge softness", 30, 0, 0, 40},
+    };
+    // Detail coarse enough for the preview to hold what a strong twist makes of it.
+    const ImageRef picture = U().scaleImage(photo(450, 300), Size(1800, 1200));
+    ASSERT_TRUE(picture);
+    const ImageRef preview = U().scaleImage(picture->copy(), Size(600, 400));
+    // The subject in focus inside an oval, the background around it.
+    const ImageRef mask = solidImage(600, 400, Color::white());
+    {
+        GraphicsContext ctx(*mask);
+        ctx.setFillColor(Color::black());
+        ctx.fillEllipse(Rect(200, 120, 200, 160));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoreFilterObject f = neutral();
+        f.blurAmount = c.blur, f.motionBlurAmount = c.zoom, f.motionRadialTwist = c.twist, f.edgeblurAmount = c.edge;
+        f.motionblurCenter = Point(0.45, 0.55);
+        const ImageRef shown = composePreviewImage(preview, mask, f), saved = composeFullSizeImage(picture, mask, f);
+        ASSERT_TRUE(shown && saved);
+        cv::Mat full = ImageProcessing::sharedInstance().cvMatFromNSImage(saved), small;
+        cv::resize(full, small, cv::Size(600, 400), 0, 0, cv::INTER_AREA);
+        const ImageRef savedSmall = ImageProcessing::sharedInstance().NSImageFromCVMat(small);
+        ASSERT_TRUE(savedSmall);
+        EXPECT_LT(difference(*shown, *savedSmall).second, 2.5);
     }
 }

@@ -10,7 +10,10 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/ui/NotificationCenter.h"
+#include "screen/ShellNotifications.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PoolBlocker.h"
 
 namespace screen_tests {
 
@@ -60,6 +63,31 @@ protected:
     int maskAt(double fx, double fy) {
         const Image& m = *s().maskImage;
         return pixelAt(m, int(fx * (m.pixelsWide() - 1)), int(fy * (m.pixelsHigh() - 1))).r;
+    }
+
+    // The window resized as the window system does it, the end of the
+    // resize reported once the preview has its new size.
+    void resizeWindow(double width, double height) {
+        const Size before = o().imgvwAfterBokesh->frame().size;
+        const Rect f = window->frame();
+        window->setFrame(Rect(f.x(), f.y(), width, height), true);
+        ASSERT_TRUE(waitFor([&] {
+            screen().resizeImageToApsectFit();
+            return o().imgvwAfterBokesh->frame().size != before;
+        }));
+        platform::ui::NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationWindowEndResizing);
+    }
+    bool settled() {
+        return !screen().modeStepsPending() && !screen().autoFocusRequests().isBusy() &&
+               !screen().maskRequests().isBusy() && !screen().renderRequests().isBusy();
+    }
+    // Paints around the disc and applies Auto Focus; waits for its render.
+    void applyAutoFocus() {
+        o().paintControl->setLineWidth(14);
+        paintRing();
+        ASSERT_TRUE(s().isAutoFindEgesDrawed);
+        QTest::mouseClick(o().btnAutoFocus, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return s().maskImage && settled(); }));
     }
 };
 
@@ -161,6 +189,77 @@ TEST_F(AutoFocusScreen, TheBackgroundSegmentErasesAndTheForegroundPaints) {
     QTest::mouseClick(o().btnForground, Qt::LeftButton);
     EXPECT_FALSE(o().paintControl->eraser());
     EXPECT_EQ(o().btnForground->state(), platform::ui::ControlStateValueOn);
+}
+
+// An Auto Focus that could not separate the subject applied nothing: a
+// resize and a return to Border mode do not run it again, alert and all,
+// and the renders of the mode show their progress again.
+TEST_F(AutoFocusScreen, AFailedAutoFocusIsNotRunAgainByItself) {
+    tools::AKPaintView* canvas = o().paintView;
+    canvas->setHidden(false);  // the user's pointer is over it while painting
+    o().paintControl->setLineWidth(14);
+    // A stroke across the photo from edge to edge: no side is the subject's.
+    const int x = canvas->width() / 2;
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(x, -5));
+    for (int y = 1; y < canvas->height() + 5; y += 6) QTest::mouseMove(canvas, QPoint(x, y));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(x, canvas->height() + 5));
+    QTest::mouseClick(o().btnAutoFocus, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    ASSERT_EQ(shownAlert()->text().toStdString(), "Can't apply Auto Focus");
+    dismissAlerts();
+    ASSERT_TRUE(waitFor([&] { return settled(); }));
+    EXPECT_FALSE(s().isAutofindFilterApplied);
+    const uint64_t runs = screen().autoFocusRequests().lastRequested();
+
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(1000, 600));
+    ASSERT_TRUE(waitFor([&] { return settled(); }));  // past the strokes' replay at the new size
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeEdge);
+    ASSERT_TRUE(waitFor([&] { return settled(); }));
+    EXPECT_EQ(screen().autoFocusRequests().lastRequested(), runs) << "run again by itself";
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_FALSE(s().isAutofindFilterApplied);
+}
+
+// The result of an Auto Focus asked for in Border mode belongs to nothing
+// once another mode is on screen: it is dropped, and the edge mode's mask
+// stays as it was.
+TEST_F(AutoFocusScreen, AResultArrivingAfterAModeSwitchIsDropped) {
+    o().paintControl->setLineWidth(14);
+    paintRing();
+    const ImageRef edgeMask = s().maskImageWithEdgeOption;
+    {
+        testing_support::PoolBlocker busy;
+        QTest::mouseClick(o().btnAutoFocus, Qt::LeftButton);
+        ASSERT_TRUE(screen().autoFocusRequests().isBusy());
+        screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    }
+    ASSERT_TRUE(waitFor([&] { return s().maskImage && settled(); }));
+    EXPECT_EQ(s().toolType, screen::ToolTypeCircular);
+    EXPECT_EQ(s().maskImageWithEdgeOption, edgeMask);
+    // The oval's mask: in focus at the middle and at a side of the oval
+    // that lies outside the disc.
+    EXPECT_LT(maskAt(0.5, 0.5), 40);
+    EXPECT_LT(maskAt(0.25, 0.5), 40);
+    EXPECT_EQ(shownAlert(), nullptr);
+}
+
+// An applied Auto Focus is made again for the strokes at the preview's new
+// size after a resize.
+TEST_F(AutoFocusScreen, AnAppliedAutoFocusIsMadeAgainAfterAResize) {
+    ASSERT_NO_FATAL_FAILURE(applyAutoFocus());
+    ASSERT_TRUE(s().isAutofindFilterApplied);
+    const ImageRef matte = s().maskImage;
+    const uint64_t runs = screen().autoFocusRequests().lastRequested();
+    ASSERT_NO_FATAL_FAILURE(resizeWindow(1000, 600));
+    ASSERT_TRUE(waitFor([&] { return screen().autoFocusRequests().lastRequested() > runs && settled(); }));
+    EXPECT_TRUE(s().isAutofindFilterApplied);
+    ASSERT_NE(s().maskImage, matte);
+    EXPECT_EQ(s().maskImage, s().maskImageWithEdgeOption);
+    EXPECT_EQ(s().maskImage->size(), s().resizedInputImage->size());
+    EXPECT_LT(maskAt(0.5, 0.5), 40);
+    EXPECT_GT(maskAt(0.05, 0.05), 230);
+    EXPECT_NE(o().imgvwAfterBokesh->image(), s().resizedInputImage) << "and rendered";
 }
 
 }  // namespace screen_tests

@@ -245,9 +245,14 @@ TEST_F(CropRotate, ATypedValueOutlastsTheReportOfTheFrameBeforeIt) {
     // apply has had its turn.
     QApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    o().txtCrop_width->setStringValue(std::to_string(long(frame.width()) - 100));
+    const long typed = long(frame.width()) - 100;
+    o().txtCrop_width->setStringValue(std::to_string(typed));
     screen().cropRectValueChangeWithTextFiled(o().txtCrop_width);
-    QTest::qWait(200);
+    // The apply comes on a later turn, behind the report: a report that took
+    // the value back would leave the frame at its old width for good.
+    waitFor([&] {
+        return long(crop()->cropRect.width()) == typed && long(o().touchDrawView->getCropRect().width()) == typed;
+    });
     EXPECT_EQ(field(o().txtCrop_width), long(frame.width()) - 100);
     EXPECT_EQ(long(crop()->cropRect.width()), long(frame.width()) - 100);
     EXPECT_EQ(long(o().touchDrawView->getCropRect().width()), long(frame.width()) - 100);

@@ -12,11 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/ApplicationState.h"
 #include "engine/CropObject.h"
+#include "engine/FocusComposition.h"
 #include "engine/Utils.h"
 #include "platform/text/Font.h"
 #include "platform/ui/NotificationCenter.h"
@@ -725,6 +728,43 @@ TEST_F(ModeSwitch, TheTextEditorModeListsFontsAndLeavingItKeepsPendingText) {
     EXPECT_FALSE(inContent(o().vwWatermarkSetting, o().scrollContentView));
     screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeTextEditor);
     EXPECT_EQ(s().arrFontList, fonts) << "built once";
+}
+
+// A resize lays the painted mode's masks at the new size as new pictures:
+// the current mask is one of them, and a render still reading it finds it
+// at the size it had when the render was asked for.
+TEST_F(ModeSwitch, AResizeLeavesTheMaskARenderReadsAsItWas) {
+    resizeWindow(1220, 700);
+    ASSERT_TRUE(waitUntilSettled());
+    chooseMode(1);
+    ASSERT_TRUE(waitUntilSettled());
+    o().paintControl->setLineWidth(20);
+    paintStroke(0.2, 0.6, 0.3);
+    ASSERT_TRUE(waitFor([&] { return s().maskImage && s().maskImage == s().maskImageWithCustomPaint && settled(); }));
+    const ImageRef mask = s().maskImage;
+    const Size asked = mask->size();
+    std::mutex m;
+    std::optional<Size> read;
+    HeldRenders held(screen(), [&](const screen::PreviewRenderInputs& in) {
+        std::lock_guard lock(m);
+        if (!read && in.mask) read = in.mask->size();
+        return engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
+    });
+    const uint64_t before = screen().renderRequests().lastRequested();
+    screen().handleSliderBlurRegion(nullptr);
+    ASSERT_GT(screen().renderRequests().lastRequested(), before);
+
+    resizeWindow(900, 560);
+    ASSERT_LT(o().imgvwAfterBokesh->frame().size.width, asked.width);
+    EXPECT_EQ(mask->size(), asked) << "the mask the render holds keeps its size";
+    ASSERT_TRUE(s().maskImageWithCustomPaint);
+    EXPECT_EQ(s().maskImageWithCustomPaint->size(), o().imgvwAfterBokesh->frame().size);
+    EXPECT_EQ(s().maskImage, s().maskImageWithCustomPaint) << "the current mask follows the new size";
+    held.release();
+    ASSERT_TRUE(waitUntilSettled());
+    std::lock_guard lock(m);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, asked);
 }
 
 }  // namespace screen_tests

@@ -19,6 +19,7 @@
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PoolBlocker.h"
 
 namespace screen_tests {
 namespace {
@@ -154,14 +155,21 @@ TEST_F(EditingScreen, ALargePhotoFromThePaperSizeIsFittedTheSameWay) {
 }
 
 // File > Open is not under the cover, so a second large file can be chosen
-// while the first is still being read.
+// while the first is still being read. Both reads wait behind a busy pool,
+// so they overlap however fast the machine reads.
 TEST_F(EditingScreen, TheCoverStaysUntilTheLastOfOverlappingOpensHasFinished) {
-    const std::string first = writePhoto("large-one.jpg", 6000, 4000);
-    const std::string second = writePhoto("large-two.jpg", 3000, 4000);
-    screen().updateSelectedImageToBeFilteredWithPath(first);
-    ASSERT_FALSE(o().vwLoading->isHidden());
-    NotificationCenter::defaultCenter().postNotificationName("notificationOpenPhotoFromMenuTapped");
-    chooseInShownOpenPanel(second);
+    // Just above the size that is read in the background.
+    const std::string first = writePhoto("large-one.jpg", 2600, 1700);
+    const std::string second = writePhoto("large-two.jpg", 1700, 2600);
+    {
+        testing_support::PoolBlocker busy;
+        screen().updateSelectedImageToBeFilteredWithPath(first);
+        ASSERT_FALSE(o().vwLoading->isHidden());
+        NotificationCenter::defaultCenter().postNotificationName("notificationOpenPhotoFromMenuTapped");
+        chooseInShownOpenPanel(second);
+        EXPECT_FALSE(o().vwLoading->isHidden());
+        EXPECT_FALSE(o().btnAddPhoto->isEnabled());
+    }
 
     // Both are being read: the screen stays covered until the second is in.
     bool uncoveredEarly = false;
@@ -172,14 +180,15 @@ TEST_F(EditingScreen, TheCoverStaysUntilTheLastOfOverlappingOpensHasFinished) {
     }));
     EXPECT_FALSE(uncoveredEarly);
     ASSERT_NE(s().inputImage, nullptr);
-    EXPECT_EQ(s().inputImage->size(), Size(3000, 4000));
+    EXPECT_EQ(s().inputImage->size(), Size(1700, 2600));
     EXPECT_TRUE(o().vwLoading->isHidden());
     EXPECT_TRUE(o().btnAddPhoto->isEnabled());
     EXPECT_FALSE(app().isUiDisabled());
     EXPECT_FALSE(app().isSubWindowOpened());
-    // The first file, still being read, is not taken in after the second,
-    // nor does it bring the cover back.
-    QTest::qWait(1500);
+    // The first file's read, once it has come back too, is not taken in
+    // after the second, nor does it bring the cover back.
+    const auto drained = testing_support::poolDrained();
+    ASSERT_TRUE(waitFor([&] { return bool(*drained); }));
     EXPECT_EQ(s().imageUrl, second);
     EXPECT_TRUE(o().vwLoading->isHidden());
     EXPECT_FALSE(app().isUiDisabled());
@@ -356,14 +365,29 @@ TEST_F(EditingScreen, TheAlertsOkEndsTheApplicationsModalRun) {
     EXPECT_FALSE(Application::sharedApplication().isRunningModal());
 }
 
-TEST_F(EditingScreen, APhotoInTheTrashIsRefusedWithCantProcess) {
+// A photo in the desktop's trash is refused with "Can't Process", chosen in
+// the open panel or dropped, before the open photo's question; the open
+// photo stays.
+struct TrashRoad {
+    const char* name;
+    bool dropped;
+};
+
+class TrashedPhoto : public EditingScreen, public ::testing::WithParamInterface<TrashRoad> {};
+
+TEST_P(TrashedPhoto, IsRefusedWithCantProcess) {
+    const std::string kept = writePhoto("kept.jpg", 40, 30);
+    if (GetParam().dropped) {
+        drop(kept);
+        ASSERT_EQ(s().imageUrl, kept);
+    }
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
     QDir().mkpath(data.filePath("Trash/files"));
     const std::string trashed = data.filePath("Trash/files/old.jpg").toStdString();
     testing_support::writeFile(trashed, jpeg());
     std::string message, informative;
-    bool wasModal = false;
+    bool wasModal = false, asked = false;
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -371,18 +395,31 @@ TEST_F(EditingScreen, APhotoInTheTrashIsRefusedWithCantProcess) {
         message = box->text().toStdString();
         informative = box->informativeText().toStdString();
         wasModal = box->windowModality() == Qt::ApplicationModal;
+        asked = asked || o().windowSaveChanges->isVisible();
         box->buttons().front()->click();
     });
     answer.start(10);
-    chooseInOpenPanel(trashed);
+    if (GetParam().dropped)
+        drop(trashed, o().vwMainContainer);
+    else
+        chooseInOpenPanel(trashed);
     answer.stop();
     qunsetenv("XDG_DATA_HOME");
     EXPECT_EQ(message, "Can't Process");
     EXPECT_EQ(informative, "");
     EXPECT_TRUE(wasModal);
-    EXPECT_EQ(s().inputImage, nullptr);
-    EXPECT_EQ(app().selectedImageFile(), nullptr);
+    EXPECT_FALSE(asked || o().windowSaveChanges->isVisible()) << "no question for a file that is refused";
+    if (GetParam().dropped) {
+        EXPECT_EQ(s().imageUrl, kept);
+    } else {
+        EXPECT_EQ(s().inputImage, nullptr);
+        EXPECT_EQ(app().selectedImageFile(), nullptr);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Roads, TrashedPhoto,
+                         ::testing::Values(TrashRoad{"open_panel", false}, TrashRoad{"dropped", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditingScreen, ANewImageDropsThePreviousCrop) {
     drop(writePhoto("cropped.jpg", 80, 60));

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -25,8 +26,10 @@
 #include <cmath>
 
 #include "engine/ApplicationState.h"
+#include "engine/PhotoFile.h"
 #include "engine/Utils.h"
 #include "platform/TemporaryDirectory.h"
+#include "platform/imageio/PropertyDictionary.h"
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/SharingServicePicker.h"
 #include "tests/screen/ScreenFixture.h"
@@ -44,10 +47,10 @@ const testing_support::Tags kCameraTags = {{"Exif.Image.Orientation", "6"}, {"Ex
                                            {"Exif.Image.Model", "Cam 1"},   {"Exif.Photo.PixelXDimension", "80"},
                                            {"Exif.Photo.PixelYDimension", "60"}};
 
-// Sets or clears a folder's immutable attribute: the one refusal that holds
-// for every user, the superuser too.
+// Sets or clears a folder's or a file's immutable attribute: the one
+// refusal that holds for every user, the superuser too.
 bool setImmutable(const std::string& path, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return false;
     int flags = 0;
     bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
@@ -752,6 +755,128 @@ TEST_F(Saving, ReadOnlyFolderChecksAndThePhotoChosenForProcessing) {
     screen().seletedPhotoToBeFilteredIsChanged();
     EXPECT_FALSE(o().vwPreviewContainer->isHidden());
     app.setSelectedImageFileToProccessing(nullptr);
+}
+
+// ---- Roads no other test holds
+
+// Red ink of a text watermark in a picture.
+int redInk(const QImage& picture) {
+    const QImage bits = picture.convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < bits.height(); ++y)
+        for (int x = 0; x < bits.width(); ++x) {
+            const QColor c = bits.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) ++red;
+        }
+    return red;
+}
+
+// A new photo starts with no text: what was committed on the last one is
+// neither listed nor burnt into the new one's file.
+TEST_F(Saving, ANewPhotoEmptiesTheTextTool) {
+    QImage white(300, 200, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    open(writeBytes("one.jpg", testing_support::imageFileBytes(white, "JPEG")));
+    screen().btnTextToolTapped(nullptr);
+    ASSERT_NO_FATAL_FAILURE(commitText("HELLO"));
+    ASSERT_EQ(s().arrWatermarkObjects.size(), 1u);
+    clickSave();
+    confirmSavePanel(path("with-text"));
+    ASSERT_GT(redInk(QImage(QString::fromStdString(path("with-text.jpg")))), 5) << "the text is in the first photo's file";
+
+    const std::string two = writeBytes("two.jpg", testing_support::imageFileBytes(white, "JPEG"));
+    drop(two);
+    ASSERT_EQ(s().imageUrl, two);
+    EXPECT_TRUE(s().arrWatermarkObjects.empty());
+    EXPECT_TRUE(o().textWatermarkView->arrWatermarkObjects().empty());
+    clickSave();
+    confirmSavePanel(path("next"));
+    const QImage next(QString::fromStdString(path("next.jpg")));
+    ASSERT_FALSE(next.isNull()) << alertText();
+    EXPECT_EQ(redInk(next), 0) << "the new photo's file has no text";
+}
+
+// A source over 10000 pixels a side is saved under the loading overlay,
+// "Processing...", which covers the screen until the file is written.
+TEST_F(Saving, ALargeSourceSavesUnderTheProcessingOverlay) {
+    QImage strip(12000, 1, QImage::Format_RGB32);
+    strip.fill(QColor(90, 120, 150));
+    open(writeBytes("strip.png", testing_support::imageFileBytes(strip, "PNG")));
+    holdExports();
+    clickSave();
+    typeInSavePanel(path("strip-saved.png"));
+    QMetaObject::invokeMethod(SavePanel::shownPanel()->dialog(), "accept");
+    ASSERT_TRUE(waitFor([&] { return screen().isExporting(); }));
+    EXPECT_FALSE(o().vwLoading->isHidden());
+    EXPECT_EQ(o().txtLoading->stringValue(), "Processing...");
+    EXPECT_TRUE(engine::ApplicationState::shared().isUiDisabled());
+    EXPECT_FALSE(o().btnAddPhoto->isEnabled());
+    EXPECT_FALSE(o().btnExport->isEnabled());
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
+    EXPECT_TRUE(o().vwLoading->isHidden());
+    EXPECT_FALSE(engine::ApplicationState::shared().isUiDisabled());
+    EXPECT_TRUE(o().btnAddPhoto->isEnabled());
+    EXPECT_EQ(QImage(QString::fromStdString(path("strip-saved.png"))).size(), QSize(12000, 1)) << alertText();
+}
+
+// A source whose file cannot be changed is refused before anything is
+// rendered, and says why.
+TEST_F(Saving, ALockedSourceIsNotSavedAndSaysSo) {
+    const std::string photo = writePhoto("photo.jpg", 40, 30);
+    open(photo);
+    if (!setImmutable(photo, true)) GTEST_SKIP() << "no way to lock a file here";
+    immutableFolder = photo;
+    clickSave();
+    confirmSavePanel(path("saved"));
+    EXPECT_EQ(alertText(), "Can't save image file|\n Access denied to source file");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("saved.jpg"))));
+}
+
+// The destination folder went away before the file could be written.
+TEST_F(Saving, AMissingDestinationFolderIsSaid) {
+    open(writePhoto("photo.jpg", 40, 30));
+    const std::string folder = path("out");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    screen().setExportHook([folder] { QDir(QString::fromStdString(folder)).removeRecursively(); });
+    clickSave();
+    confirmSavePanel(folder + "/saved");
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(alertText(), "Can't save image file|\n Destination folder doen't exist");
+}
+
+// Metadata that does not fit the chosen format (an XMP packet beyond the
+// 64 KB of a JPEG's segment) is left out of a file that is written all the
+// same, and the user is told.
+TEST_F(Saving, MetadataThatDoesNotFitIsLeftOutAndSaid) {
+    open(writePhoto("photo.jpg", 40, 30, kCameraTags));
+    auto& app = engine::ApplicationState::shared();
+    auto file = std::make_shared<engine::PhotoFile>(*app.selectedImageFile());
+    ASSERT_TRUE(file->metaInfoDict);
+    auto metadata = std::make_shared<imageio::PropertyDictionary>(*file->metaInfoDict);
+    metadata->set("XMPPacket", "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+                               "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+                               "rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:source>" +
+                                   std::string(70000, 'd') + "</dc:source></rdf:Description></rdf:RDF></x:xmpmeta>");
+    file->metaInfoDict = metadata;
+    app.setSelectedImageFile(file);
+    clickSave();
+    confirmSavePanel(path("described"));
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(alertText(),
+              "Image saved without its metadata|\n The source file's metadata could not be written in this format");
+    EXPECT_FALSE(QImage(QString::fromStdString(path("described.jpg"))).isNull());
+}
+
+// The TIFF option of the screen's writer: a TIFF is written LZW-compressed.
+TEST_F(Saving, ATiffIsWrittenWithLzwCompression) {
+    open(writePhoto("photo.jpg", 40, 30));
+    clickSave();
+    pickFormat("Tiff (*.tiff)");
+    confirmSavePanel(path("saved"));
+    const QByteArray tiff = testing_support::readFile(path("saved.tiff"));
+    ASSERT_FALSE(tiff.isEmpty()) << alertText();
+    EXPECT_EQ(testing_support::exivValue(tiff, "Exif.Image.Compression"), "5");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/AttachedWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
+#include "platform/ui/NotificationCenter.h"
 #include "platform/ui/UserDefaults.h"
 #include "resources/ImageResources.h"
 #include "tests/support/Fixtures.h"
@@ -333,6 +334,36 @@ TEST_F(Tips, ALongOpenStaysCoveredThroughTheFrameLoopsUntilItIsIn) {
     EXPECT_TRUE(o().vwLoading->isHidden());
     expectCovered(false);
     EXPECT_FALSE(app().isSubWindowOpened());
+}
+
+// Help > Tips during a long open leaves the cover alone: no tip shows whose
+// closing would give the Open button back while the file is read.
+TEST_F(Tips, HelpTipsIsIgnoredWhileTheScreenIsCovered) {
+    ASSERT_NO_FATAL_FAILURE(openSmallPhoto());
+    chooseMode(2);
+    ASSERT_TRUE(tipShownFor(o().vwTips));
+    screen().btnCloseOnTipsTapped(nullptr);
+    expectCovered(false);
+    // Uncovered, the menu item shows the mode's tip again.
+    NotificationCenter::defaultCenter().postNotificationName("notificationShowTips");
+    ASSERT_TRUE(tipShownFor(o().vwTips));
+    screen().btnCloseOnTipsTapped(nullptr);
+
+    const std::string large = writePhoto("long.jpg", 5000, 4000);
+    {
+        testing_support::PoolBlocker busy;
+        screen().updateSelectedImageToBeFilteredWithPath(large);
+        ASSERT_FALSE(o().vwLoading->isHidden());
+        expectCovered(true);
+        NotificationCenter::defaultCenter().postNotificationName("notificationShowTips");
+        QApplication::processEvents();
+        EXPECT_FALSE(tipShownFor(o().vwTips)) << "a tip over the cover";
+        // Had one shown, its close button is what the user would press next.
+        if (tipShownFor(o().vwTips)) screen().btnCloseOnTipsTapped(nullptr);
+        expectCovered(true);
+    }
+    ASSERT_TRUE(waitFor([&] { return s().imageUrl == large; }));
+    expectCovered(false);
 }
 
 }  // namespace screen_tests

@@ -239,8 +239,11 @@ TEST_F(ToolGlue, TheOverlayShapeDraggedTurnedSizedAndTintedIsWhatTheFileShows) {
                s().overlayObj->alpha == 200 && !screen().maskRequests().isBusy() &&
                !screen().renderRequests().isBusy();
     }));
-    QTest::qWait(300);
-    ASSERT_TRUE(waitFor([&] { return !screen().renderRequests().isBusy(); }));
+    // The render of the last of them is on screen in place of the live picture.
+    ASSERT_TRUE(waitFor([&] {
+        return !screen().renderRequests().isBusy() && shown() != s().resizedInputImage &&
+               tool->bgimageView()->isHidden();
+    }));
     const Point c = tool->containerRect().center();
     const double side = tool->containerRect().width();
     EXPECT_NEAR(side, 0.5 * std::min(size.width, size.height), 1.5);

@@ -29,4 +29,21 @@ private:
     std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
 };
 
+// Becomes true on the main thread once every task queued on the global pool
+// before the call has finished and what each handed to the main queue has
+// run there: one task per thread waits for all the others, which can only
+// start together once the tasks ahead of them have let go of every thread.
+inline std::shared_ptr<std::atomic<bool>> poolDrained() {
+    const size_t threads = platform::dispatch::concurrency();
+    auto arrived = std::make_shared<std::atomic<size_t>>(0);
+    auto drained = std::make_shared<std::atomic<bool>>(false);
+    for (size_t i = 0; i < threads; ++i)
+        platform::dispatch::globalQueue().async([=] {
+            ++*arrived;
+            while (*arrived < threads) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (i == 0) platform::dispatch::mainQueue().async([drained] { *drained = true; });
+        });
+    return drained;
+}
+
 }  // namespace testing_support

@@ -48,6 +48,12 @@ void Window::setContentView(View* view) {
     view->windowDidChange();
 }
 
+UndoManager& Window::undoManager() {
+    if (delegate_)
+        if (UndoManager* given = delegate_->windowWillReturnUndoManager(*this)) return *given;
+    return undoManager_;
+}
+
 void Window::makeFirstResponder(View* view) {
     if (view) return view->setFocus(Qt::OtherFocusReason);
     if (QWidget* focused = focusWidget()) focused->clearFocus();

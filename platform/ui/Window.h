@@ -51,6 +51,8 @@ public:
     virtual void windowDidEndLiveResize(Window&) {}
     virtual void windowDidEnterFullScreen(Window&) {}
     virtual void windowDidExitFullScreen(Window&) {}
+    // The undo steps the window is to use; none: its own.
+    virtual UndoManager* windowWillReturnUndoManager(Window&) { return nullptr; }
 };
 
 class Window : public QWidget, public Object {
@@ -128,8 +130,9 @@ public:
     void removeChildWindow(Window* child);
     std::vector<Window*> childWindows() const;
 
-    // The undo steps of everything in the window.
-    UndoManager& undoManager() { return undoManager_; }
+    // The undo steps of everything in the window: the delegate's when it
+    // gives some, else the window's own.
+    UndoManager& undoManager();
 
     // Live resizing by the user: each step reports a resize; the resize ends
     // when the user lets go or, under a window manager, when steps stop.

@@ -6,8 +6,9 @@
 // Closing posts kWindowWillCloseNotification (object: the window) on the
 // default centre. Frames are y-up screen coordinates (Screen.h) and cover
 // the whole window; on a titled window the system's decorations lie outside.
-// A window is always painted opaque over its background colour; opacity and
-// shadow are kept as asked but left to the window manager.
+// A window is painted opaque over its background colour, unless it was made
+// to let the desktop through for a blur behind it (VisualEffectView.h);
+// opacity and shadow are kept as asked but left to the window manager.
 
 #include <QPointer>
 #include <QTimer>

@@ -53,6 +53,23 @@ TEST_F(BlendEntry, FromAnotherModeTheOldToolGoesAndTheTitleAndPanelsStay) {
     EXPECT_DOUBLE_EQ(o().vwRightContainer->frame().width(), 358);
 }
 
+// The painting canvas and the overlay shape are tools too: they go.
+TEST_F(BlendEntry, ThePaintingCanvasAndTheOverlayShapeGoToo) {
+    drop(writePhoto("photo.jpg", 600, 400));
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCustom);
+    ASSERT_FALSE(o().paintView->isHidden());
+    screen().btnBlendToolTapped(nullptr);
+    EXPECT_TRUE(o().paintView->isHidden());
+    EXPECT_FALSE(o().touchDrawView->isHidden());
+
+    screen().btnOverlayToolTapped(nullptr);
+    ASSERT_EQ(s().toolType, screen::ToolTypeOverlay);
+    ASSERT_FALSE(o().imageWatermarkView->isHidden());
+    screen().btnBlendToolTapped(nullptr);
+    EXPECT_EQ(s().toolType, screen::ToolTypeBlend);
+    EXPECT_TRUE(o().imageWatermarkView->isHidden());
+}
+
 // A render of the old mode still under way neither stops the entry nor
 // lands over the blend.
 TEST_F(BlendEntry, WhileARenderRunsItIsEnteredAndTheOldRenderIsDropped) {

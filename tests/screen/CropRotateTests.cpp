@@ -374,6 +374,14 @@ TEST_F(CropRotate, UnderARatioASizeThatWouldLeaveThePreviewRestoresBothSizes) {
     EXPECT_EQ(field(o().txtCrop_width), 75);
     EXPECT_EQ(field(o().txtCrop_height), 50);
     EXPECT_EQ(o().touchDrawView->getCropRect(), frame);
+    // Both go back to the frame's, also a height typed just before, not yet applied.
+    o().txtCrop_height->setStringValue("60");
+    screen().cropRectValueChangeWithTextFiled(o().txtCrop_height);
+    ASSERT_EQ(field(o().txtCrop_width), 90);
+    type(o().txtCrop_width, "300");
+    EXPECT_EQ(field(o().txtCrop_width), 75);
+    EXPECT_EQ(field(o().txtCrop_height), 50);
+    EXPECT_EQ(o().touchDrawView->getCropRect(), frame);
 
     type(o().txtCrop_y, "1");
     type(o().txtCrop_x, std::to_string(long(view.width) - 100));

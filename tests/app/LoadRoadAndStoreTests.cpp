@@ -331,7 +331,18 @@ TEST_F(LoadImageWindow, TheAlertPanelsOkEndsItsModalRun) {
 
 // ---- The delegate's object store
 
-class ObjectStore : public PrivateHome {};
+class ObjectStore : public PrivateHome {
+protected:
+    // A file where the store's folder was: the store is built, changed, and
+    // cannot be written.
+    void makeAChangeThatCannotBeSaved() {
+        ASSERT_NE(delegate->managedObjectContext(), nullptr);
+        ASSERT_NE(delegate->managedObjectContext()->insertNewObjectForEntityForName("Setting"), nullptr);
+        ASSERT_TRUE(QDir(storeFolder()).removeRecursively());
+        QFile squatter(storeFolder());
+        ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
+    }
+};
 
 TEST_F(ObjectStore, QuittingWithNoStoreBuiltAsksNothingAndWritesNothing) {
     AlertAnswers answers({});
@@ -417,15 +428,10 @@ struct QuitAnswer {
 
 class FailedSaveOnQuit : public ObjectStore, public ::testing::WithParamInterface<QuitAnswer> {};
 
-// The store cannot be written (its folder has gone and a file is in its
-// place): the failure is shown, then the question whether to quit anyway.
+// The store cannot be written: the failure is shown, then the question
+// whether to quit anyway.
 TEST_P(FailedSaveOnQuit, AsksWhetherToQuitAnyway) {
-    ASSERT_NE(delegate->managedObjectContext(), nullptr);
-    ASSERT_NE(delegate->managedObjectContext()->insertNewObjectForEntityForName("Setting"), nullptr);
-    ASSERT_TRUE(QDir(storeFolder()).removeRecursively());
-    QFile squatter(storeFolder());
-    ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
-    squatter.close();
+    ASSERT_NO_FATAL_FAILURE(makeAChangeThatCannotBeSaved());
 
     AlertAnswers answers({"OK", GetParam().button});
     EXPECT_EQ(delegate->applicationShouldTerminate(), GetParam().reply);
@@ -445,12 +451,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, FailedSaveOnQuit,
 
 // Choosing "Quit anyway" from the menu's Quit ends the program.
 TEST_F(ObjectStore, QuitAnywayFromTheMenuEndsTheProgram) {
-    ASSERT_NE(delegate->managedObjectContext(), nullptr);
-    ASSERT_NE(delegate->managedObjectContext()->insertNewObjectForEntityForName("Setting"), nullptr);
-    ASSERT_TRUE(QDir(storeFolder()).removeRecursively());
-    QFile squatter(storeFolder());
-    ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
-    squatter.close();
+    ASSERT_NO_FATAL_FAILURE(makeAChangeThatCannotBeSaved());
     AlertAnswers answers({"OK", "Quit anyway"});
     QTimer::singleShot(0, [] { Application::sharedApplication().terminate(nullptr); });
     QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });

@@ -6,8 +6,6 @@
 #include <QTest>
 
 #include "engine/Utils.h"
-#include "platform/ui/NotificationCenter.h"
-#include "screen/ShellNotifications.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tools/ImageWatermarkView.h"
 #include "tools/LineRectView.h"
@@ -45,14 +43,6 @@ protected:
     bool waitUntilSettled() {
         QTest::qWait(60);
         return waitFor([&] { return settled(); });
-    }
-    void resizeWindow(double width, double height) {
-        const Rect f = window->frame();
-        window->setFrame(Rect(f.x(), f.y(), width, height), true);
-        QTest::qWait(50);
-        auto& centre = NotificationCenter::defaultCenter();
-        centre.postNotificationName(screen::kNotificationWindowResized);
-        centre.postNotificationName(screen::kNotificationWindowEndResizing);
     }
 };
 

@@ -426,6 +426,8 @@ struct QuitAnswer {
     TerminateReply reply;
 };
 
+void PrintTo(const QuitAnswer& answer, std::ostream* os) { *os << answer.button; }
+
 class FailedSaveOnQuit : public ObjectStore, public ::testing::WithParamInterface<QuitAnswer> {};
 
 // The store cannot be written: the failure is shown, then the question

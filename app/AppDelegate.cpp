@@ -7,10 +7,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
+#include <system_error>
 #include <typeinfo>
 
 #include "app/MainWindowController.h"
+#include "controls/LinkButton.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/Cursor.h"
@@ -23,6 +26,8 @@
 #include "platform/ui/UserDefaults.h"
 #include "platform/ui/TitleBarWindow.h"
 #include "platform/ui/Workspace.h"
+#include "platform/ui/Alert.h"
+#include "resources/BundleResources.h"
 #include "resources/ImageResources.h"
 #include "resources/PromotionList.h"
 #include "screen/MainScreenViewController.h"
@@ -43,6 +48,20 @@ constexpr double kRotationSeconds = 4.0;
 constexpr double kDotDiameter = 25, kDotSpacing = 5, kPageControlBottom = 50;
 
 UserDefaults& defaults() { return UserDefaults::standardUserDefaults(); }
+
+constexpr const char* kStoreFolder = "ST.Vistrane";
+constexpr const char* kStoreFile = "Vistrane.storedata";
+constexpr const char* kStoreErrorDomain = "YOUR_ERROR_DOMAIN";
+constexpr long kStoreErrorCode = 9999;
+
+std::shared_ptr<const Error> fileSystemError(const std::error_code& code, const std::string& path) {
+    auto error = std::make_shared<Error>();
+    error->domain = kPlatformErrorDomain;
+    error->code = kFileWriteUnknownError;
+    error->localizedDescription = code.message();
+    error->localizedFailureReason = path;
+    return error;
+}
 
 std::string className(const Object* object) {
     if (!object) return "(null)";
@@ -96,6 +115,8 @@ void AppDelegate::applicationDidFinishLaunching() {
     promotionWindowSetup();
     windowCloseObservation_ = NotificationCenter::defaultCenter().addObserver(
         kWindowWillCloseNotification, [this](const Notification& n) { handleWindowClose(n); });
+    mainWindowCloseObservation_ = NotificationCenter::defaultCenter().addObserver(
+        kNotificationMainWindowClose, [this](const Notification& n) { mainWindowCloseNotification(n); });
 }
 
 void AppDelegate::applicationDidBecomeActive() { setIsAppActive(true); }
@@ -109,12 +130,33 @@ TerminateReply AppDelegate::applicationShouldTerminate() {
     auto* screen = mainWindowController_ ? dynamic_cast<screen::MainScreenViewController*>(
                                                mainWindowController_->mainScreenViewController())
                                          : nullptr;
-    if (!screen) return TerminateReply::TerminateNow;
+    if (!screen) return terminateWithObjectStore();
     std::weak_ptr<int> alive = alive_;
     const bool now = screen->applicationShouldQuit([this, alive] {
         if (!alive.expired()) Application::sharedApplication().terminate(this);
     });
-    return now ? TerminateReply::TerminateNow : TerminateReply::TerminateCancel;
+    return now ? terminateWithObjectStore() : TerminateReply::TerminateCancel;
+}
+
+// The texts are shown as they stand: there is no table to translate them.
+TerminateReply AppDelegate::terminateWithObjectStore() {
+    if (!managedObjectContext_) return TerminateReply::TerminateNow;
+    platform::store::ManagedObjectContext& context = *managedObjectContext_;
+    if (!context.commitEditing()) {
+        std::fprintf(stderr, "AppDelegate: unable to commit editing to terminate\n");
+        return TerminateReply::TerminateCancel;
+    }
+    if (!context.hasChanges()) return TerminateReply::TerminateNow;
+    Error error;
+    if (context.save(&error)) return TerminateReply::TerminateNow;
+    if (Application::sharedApplication().presentError(error)) return TerminateReply::TerminateCancel;
+    Alert alert;
+    alert.messageText = "Could not save changes while quitting. Quit anyway?";
+    alert.informativeText = "Quitting now will lose any changes you have made since the last successful save";
+    alert.addButtonWithTitle("Quit anyway");
+    alert.addButtonWithTitle("Cancel");
+    return alert.runModal() == AlertFirstButtonReturn ? TerminateReply::TerminateNow
+                                                       : TerminateReply::TerminateCancel;
 }
 
 void AppDelegate::applicationWillTerminate() {}
@@ -132,6 +174,92 @@ void AppDelegate::deleteKeyTapped(Object*) { post(kNotificationDeleteKeyFromMenu
 void AppDelegate::showQuelpTips(Object*) { post(kNotificationShowTips); }
 void AppDelegate::showQuelpHelp(Object*) { Workspace::openURL(kHelpPageURL); }
 
+void AppDelegate::saveAction(Object*) {
+    std::shared_ptr<platform::store::ManagedObjectContext> context = managedObjectContext();
+    if (!context) return;
+    if (!context->commitEditing()) std::fprintf(stderr, "AppDelegate: unable to commit editing before saving\n");
+    Error error;
+    if (context->hasChanges() && !context->save(&error)) Application::sharedApplication().presentError(error);
+}
+
+// ---- The object store
+
+std::string AppDelegate::applicationDocumentsDirectory() const {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder;
+    if (dataHome && *dataHome)
+        folder = dataHome;
+    else
+        folder = std::string(home && *home ? home : QDir::homePath().toStdString()) + "/.local/share";
+    return folder + "/" + kStoreFolder;
+}
+
+std::shared_ptr<const platform::store::ManagedObjectModel> AppDelegate::managedObjectModel() {
+    if (!managedObjectModel_) {
+        const std::string path = resources::pathForResource("Vistrane", "momd");
+        if (!path.empty()) managedObjectModel_ = platform::store::ManagedObjectModel::initWithContentsOfURL(path);
+    }
+    return managedObjectModel_;
+}
+
+std::shared_ptr<platform::store::PersistentStoreCoordinator> AppDelegate::persistentStoreCoordinator() {
+    if (persistentStoreCoordinator_) return persistentStoreCoordinator_;
+    namespace fs = std::filesystem;
+    const std::string folder = applicationDocumentsDirectory();
+    std::error_code code;
+    const fs::file_status status = fs::status(folder, code);
+    if (status.type() == fs::file_type::not_found) {
+        if (!fs::create_directories(folder, code) && code) {
+            presentStoreFailure({}, fileSystemError(code, folder));
+            return nullptr;
+        }
+    } else if (code) {
+        presentStoreFailure({}, fileSystemError(code, folder));
+        return nullptr;
+    } else if (!fs::is_directory(status)) {
+        presentStoreFailure("Expected a folder to store application data, found a file (" + folder + ").", nullptr);
+        return nullptr;
+    }
+    std::shared_ptr<const platform::store::ManagedObjectModel> model = managedObjectModel();
+    if (!model) {
+        presentStoreFailure({}, nullptr);
+        return nullptr;
+    }
+    auto coordinator = std::make_shared<platform::store::PersistentStoreCoordinator>(model);
+    Error error;
+    if (!coordinator->addPersistentStore(platform::store::XMLStoreType, folder + "/" + kStoreFile, &error)) {
+        presentStoreFailure({}, std::make_shared<Error>(error));
+        return nullptr;
+    }
+    persistentStoreCoordinator_ = coordinator;
+    return persistentStoreCoordinator_;
+}
+
+void AppDelegate::presentStoreFailure(const std::string& reason, std::shared_ptr<const Error> underlying) {
+    Error error;
+    error.domain = kStoreErrorDomain;
+    error.code = kStoreErrorCode;
+    error.localizedDescription = "Failed to initialize the application's saved data";
+    error.localizedFailureReason =
+        reason.empty() ? "There was an error creating or loading the application's saved data." : reason;
+    error.underlyingError = std::move(underlying);
+    Application::sharedApplication().presentError(error);
+}
+
+std::shared_ptr<platform::store::ManagedObjectContext> AppDelegate::managedObjectContext() {
+    if (managedObjectContext_) return managedObjectContext_;
+    std::shared_ptr<platform::store::PersistentStoreCoordinator> coordinator = persistentStoreCoordinator();
+    if (!coordinator) return nullptr;
+    managedObjectContext_ = std::make_shared<platform::store::ManagedObjectContext>(coordinator);
+    return managedObjectContext_;
+}
+
+UndoManager* AppDelegate::windowWillReturnUndoManager(Window&) {
+    std::shared_ptr<platform::store::ManagedObjectContext> context = managedObjectContext();
+    return context ? &context->undoManager() : nullptr;
+}
+
 void AppDelegate::enableTopMenuButtons(bool enabled) {
     if (menuFile_) menuFile_->setEnabled(enabled);
     if (menuHelp_) menuHelp_->setEnabled(enabled);
@@ -147,6 +275,13 @@ void AppDelegate::setOutlet(std::string_view name, Object* value) {
     if (name == "lblAppDesc") lblAppDesc_ = dynamic_cast<TextField*>(value);
     if (name == "imgViewAppLogo") imgViewAppLogo_ = dynamic_cast<ImageView*>(value);
     if (name == "btnCheckDontShow") btnCheckDontShow_ = dynamic_cast<Button*>(value);
+    if (name == "window") window_ = dynamic_cast<Window*>(value);
+    if (name == "windowSubscription") windowSubscription_ = dynamic_cast<Window*>(value);
+    if (name == "btnSaveOnMenu") btnSaveOnMenu_ = item;
+    if (name == "btnFaceBookLike") btnFaceBookLike_ = dynamic_cast<controls::CustomButton*>(value);
+    if (name == "btnFaceBookShare") btnFaceBookShare_ = dynamic_cast<controls::CustomButton*>(value);
+    if (name == "btnTwitter") btnTwitter_ = dynamic_cast<controls::CustomButton*>(value);
+    if (name == "windowMain") windowMain_ = dynamic_cast<TitleBarWindow*>(value);
 }
 
 bool AppDelegate::tryToPerform(std::string_view action, Object* sender) {
@@ -157,7 +292,7 @@ bool AppDelegate::tryToPerform(std::string_view action, Object* sender) {
         {"deleteKeyTapped:", &AppDelegate::deleteKeyTapped}, {"showQuelpTips:", &AppDelegate::showQuelpTips},
         {"showQuelpHelp:", &AppDelegate::showQuelpHelp},  {"openMainWindow:", &AppDelegate::openMainWindow},
         {"btnOpenSuggestedAppTapped:", &AppDelegate::btnOpenSuggestedAppTapped},
-        {"btnQuitApp:", &AppDelegate::btnQuitApp},
+        {"btnQuitApp:", &AppDelegate::btnQuitApp},       {"saveAction:", &AppDelegate::saveAction},
     };
     auto it = actions.find(action);
     if (it == actions.end()) return false;
@@ -179,6 +314,8 @@ void AppDelegate::handleWindowClose(const Notification& notification) {
         if (!alive.expired()) handleWindowClose_Main(kind, name);
     });
 }
+
+void AppDelegate::mainWindowCloseNotification(const Notification& notification) { handleWindowClose(notification); }
 
 // Panels, alerts and the colour panel close without ending anything.
 void AppDelegate::handleWindowClose_Main(ClosingWindow closing, const std::string& name) {

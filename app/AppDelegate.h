@@ -16,6 +16,7 @@
 #include "app/PageControl.h"
 
 #include "engine/ApplicationState.h"
+#include "platform/store/ObjectStore.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Object.h"
@@ -27,7 +28,12 @@ class Button;
 class ImageView;
 class MenuItem;
 class TextField;
+class TitleBarWindow;
 class Window;
+}
+
+namespace controls {
+class CustomButton;
 }
 
 namespace app {
@@ -37,6 +43,7 @@ using screen::kNotificationOpenPhotoFromMenuTapped;
 using screen::kNotificationSavePhotoFromMenuTapped;
 inline constexpr const char* kNotificationDeleteKeyFromMenuTapped = "notificationDeleteKeyFromMenuTapped";
 inline constexpr const char* kNotificationShowTips = "notificationShowTips";
+inline constexpr const char* kNotificationMainWindowClose = "mainWindowClose";
 
 class MainWindowController;
 
@@ -47,6 +54,7 @@ inline constexpr const char* kNotShowPromotionWindow = "notShowPromotionWindow";
 
 class AppDelegate : public platform::ui::Object,
                     public platform::ui::ApplicationDelegate,
+                    public platform::ui::WindowDelegate,
                     public PageControlDelegate {
 public:
     AppDelegate();
@@ -58,10 +66,11 @@ public:
     void applicationDidFinishLaunching() override;
     void applicationDidBecomeActive() override;
     void applicationWillResignActive() override;
-    // Nothing is kept in a store; the edited photograph is the editing
-    // screen's to ask about: a quit waits for a running export, and asks the
-    // save-changes question about edits not saved, as closing does. The quit
-    // goes ahead once the answer lets it.
+    // The edited photograph comes first, and is the editing screen's to ask
+    // about: a quit waits for a running export, and asks the save-changes
+    // question about edits not saved, as closing does; the quit goes ahead
+    // once the answer lets it. Then the object store, if it was ever built,
+    // is saved, and a failed save asks whether to quit all the same.
     platform::ui::TerminateReply applicationShouldTerminate() override;
     void applicationWillTerminate() override;
 
@@ -78,6 +87,9 @@ public:
     void showQuelpTips(platform::ui::Object* sender);
     // Opens the help page in the web browser.
     void showQuelpHelp(platform::ui::Object* sender);
+    // Saves the object store, building it first if need be; a failed save is
+    // presented.
+    void saveAction(platform::ui::Object* sender);
 
     // Enables or disables the File and Help menus together.
     void enableTopMenuButtons(bool enabled);
@@ -114,6 +126,38 @@ public:
     int32_t selectedCropRatio() const { return selectedCropRatio_; }
     void setSelectedCropRatio(int32_t ratio) { selectedCropRatio_ = ratio; }
 
+    // ---- The object store. Nothing stores into it; it is built on first
+    // use only (a save, or the undo steps of a window whose delegate this
+    // is), so a run that never asks for it leaves no folder and no file.
+
+    // "ST.Vistrane" in the user's data folder ($XDG_DATA_HOME, else ~/.local/share).
+    std::string applicationDocumentsDirectory() const;
+    // The model "Vistrane" of type "momd"; null when it cannot be read.
+    std::shared_ptr<const platform::store::ManagedObjectModel> managedObjectModel();
+    // Made once, with the store file in the folder above (which it makes);
+    // null, with the failure presented, while it cannot be.
+    std::shared_ptr<platform::store::PersistentStoreCoordinator> persistentStoreCoordinator();
+    // Made once on the coordinator; null while there is none.
+    std::shared_ptr<platform::store::ManagedObjectContext> managedObjectContext();
+    // Whether the context has been built, without building it.
+    bool hasManagedObjectContext() const { return managedObjectContext_ != nullptr; }
+    // The context's undo steps.
+    platform::ui::UndoManager* windowWillReturnUndoManager(platform::ui::Window& window) override;
+
+    // Outlets that no operation uses; null while nothing connects them.
+    platform::ui::Window* window() const { return window_; }
+    platform::ui::Window* windowSubscription() const { return windowSubscription_; }
+    platform::ui::MenuItem* btnSaveOnMenu() const { return btnSaveOnMenu_; }
+    controls::CustomButton* btnFaceBookLike() const { return btnFaceBookLike_; }
+    controls::CustomButton* btnFaceBookShare() const { return btnFaceBookShare_; }
+    controls::CustomButton* btnTwitter() const { return btnTwitter_; }
+    platform::ui::TitleBarWindow* windowMain() const { return windowMain_; }
+    const std::string& baseTrackURL() const { return baseTrackURL_; }
+
+    // The observer of "mainWindowClose" (which nothing posts): the notice
+    // goes the way of a closing window, to the main thread.
+    void mainWindowCloseNotification(const platform::ui::Notification& notification);
+
     // ---- The promotion window shown on quit
 
     // The products not installed, from the product list, and the page
@@ -149,12 +193,27 @@ private:
     void handleWindowClose_Main(ClosingWindow closing, const std::string& className);
     void showAppAtIndex(size_t index);
 
+    platform::ui::TerminateReply terminateWithObjectStore();
+    // The report of a store that could not be built, with its reason.
+    void presentStoreFailure(const std::string& reason, std::shared_ptr<const platform::Error> underlying);
+
     std::unique_ptr<MainWindowController> mainWindowController_;
     platform::ui::MenuItem* menuFile_ = nullptr;
     platform::ui::MenuItem* menuHelp_ = nullptr;
     std::optional<std::vector<std::shared_ptr<const engine::PhotoFile>>> arraySelectedImagesToProcess_;
     int32_t selectedCropRatio_ = 0;
-    platform::ui::Observation windowCloseObservation_;
+    platform::ui::Observation windowCloseObservation_, mainWindowCloseObservation_;
+    std::shared_ptr<const platform::store::ManagedObjectModel> managedObjectModel_;
+    std::shared_ptr<platform::store::PersistentStoreCoordinator> persistentStoreCoordinator_;
+    std::shared_ptr<platform::store::ManagedObjectContext> managedObjectContext_;
+    platform::ui::Window* window_ = nullptr;
+    platform::ui::Window* windowSubscription_ = nullptr;
+    platform::ui::MenuItem* btnSaveOnMenu_ = nullptr;
+    controls::CustomButton* btnFaceBookLike_ = nullptr;
+    controls::CustomButton* btnFaceBookShare_ = nullptr;
+    controls::CustomButton* btnTwitter_ = nullptr;
+    platform::ui::TitleBarWindow* windowMain_ = nullptr;
+    std::string baseTrackURL_;
     std::vector<PromotionEntry> arrOurApps_;
     int32_t selectedRecommendedAppIndex_ = 0;
     std::unique_ptr<QTimer> timerOfApps_;

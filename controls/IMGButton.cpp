@@ -187,20 +187,21 @@ void IMGButton::drawRect(GraphicsContext& context, const Rect&) {
     mTitle_ = title();
     if (isBordered()) drawBezel(context);
 
-    const bool on = state() != ControlStateValueOff;
-    const std::string *st, *md, *en;
-    if (isEnabled()) {
+    // A mixed state keeps the look of the redraw before.
+    const bool off = state() == ControlStateValueOff, on = state() == ControlStateValueOn;
+    const std::string*& st = look_[0], *&md = look_[1], *&en = look_[2];
+    if (isEnabled() && (on || off)) {
         titleColorNow_ = on ? colorOnState_ : colorOffState_;
         if (on && !pressed_) st = &imgOnState_St_, md = &imgOnState_Md_, en = &imgOnState_En_;
         else if (on) st = &imgOnStateDwn_St_, md = &imgOnStateDwn_Md_, en = &imgOnStateDwn_En_;
         else if (!pressed_) st = &imgOffState_St_, md = &imgOffState_Md_, en = &imgOffState_En_;
         else st = &imgOffStateDwn_St_, md = &imgOffStateDwn_Md_, en = &imgOffStateDwn_En_;
-    } else {
+    } else if (on || off) {
         titleColorNow_ = on ? colorOnStateDis_ : colorOffStateDis_;
         if (on) st = &imgOnStateDis_St_, md = &imgOnStateDis_Md_, en = &imgOnStateDis_En_;
         else st = &imgOffStateDis_St_, md = &imgOffStateDis_Md_, en = &imgOffStateDis_En_;
     }
-    drawThreePart(context, *st, *md, *en);
+    if (st && md && en) drawThreePart(context, *st, *md, *en);
 
     // The title: one line, or two where splitting gives the text more room.
     const std::string& text = title();
@@ -224,7 +225,7 @@ void IMGButton::drawRect(GraphicsContext& context, const Rect&) {
         drawText(context, shown.text, shown.rect, attributes);
     }
 
-    if (hovered_ && !on) drawThreePart(context, imgOnState_St_, imgOnState_Md_, imgMouseHover_);
+    if (hovered_ && off) drawThreePart(context, imgOnState_St_, imgOnState_Md_, imgMouseHover_);
 }
 
 }  // namespace controls

@@ -1,8 +1,9 @@
 #pragma once
 // A button drawn from named images in three parts (start cap, stretched
-// middle, end cap) chosen by its state, pressed flag and enabling, with a
-// hover image laid over it while the pointer is inside and the button is
-// off, and a title fitted to its size on one line or two. It tracks its own
+// middle, end cap) chosen by its state, pressed flag and enabling (a mixed
+// state keeps the look it had), with a hover image laid over it while the
+// pointer is inside and the button is off, and a title fitted to its size
+// on one line or two. It tracks its own
 // clicks: a press disables the button, so the disabled look shows while it
 // is held; a release inside sends the action, toggles the state and enables
 // the button again (unless enableImmediately is off), a release outside
@@ -162,6 +163,8 @@ private:
     bool makeBoldFont_ = false;
 
     bool pressed_ = false, hovered_ = false;
+    // The start, middle and end image names and the title colour of the last redraw.
+    const std::string* look_[3] = {nullptr, nullptr, nullptr};
     Color titleColorNow_ = Color::white();
     TitleLayout drawnTitle_;
 };

@@ -1,9 +1,14 @@
 #include "resources/BundleResources.h"
 
-#include <filesystem>
+#include <QFileInfo>
+
 #include <map>
 #include <mutex>
 #include <utility>
+
+// The model lives in a static library, whose resource initialiser the
+// linker would drop unless something refers to it.
+static void initModelResources() { Q_INIT_RESOURCE(model); }
 
 namespace resources {
 
@@ -15,10 +20,13 @@ struct Table {
     std::mutex mutex;
     std::map<Key, std::string> paths{
         {{"haarcascade_frontalface_alt", "xml"}, "/usr/share/opencv4/haarcascades/haarcascade_frontalface_alt.xml"},
+        {{"Vistrane", "momd"}, ":/model/Vistrane.momd"},
     };
 };
 
 Table& table() {
+    static const bool registered = (initModelResources(), true);
+    (void)registered;
     static Table t;
     return t;
 }
@@ -34,8 +42,8 @@ std::string pathForResource(const std::string& name, const std::string& type) {
         if (it == t.paths.end()) return {};
         path = it->second;
     }
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error) ? path : std::string();
+    // Our own resources are compiled in (":/…"); Qt reads them as files.
+    return QFileInfo(QString::fromStdString(path)).isFile() ? path : std::string();
 }
 
 void setPathForResource(const std::string& name, const std::string& type, const std::string& path) {

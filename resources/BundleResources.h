@@ -1,7 +1,8 @@
 #pragma once
 // The program's bundle resources, found by name and type as the system asks
 // for them ("haarcascade_frontalface_alt" of type "xml"). Data files that
-// Debian packages install are listed here under the names the code uses.
+// Debian packages install are listed here under the names the code uses, and
+// so are our own compiled-in ones (the object model "Vistrane" of type "momd").
 
 #include <string>
 

@@ -42,35 +42,37 @@ Size MainScreenViewController::previewViewSize() const {
 
 // ---- Default shapes
 
-void MainScreenViewController::initialBoundedRectForOval() {
+Rect MainScreenViewController::initialBoundedRectForOval() const {
     const Size size = previewViewSize();
-    if (size.isEmpty()) return;
+    if (size.isEmpty()) return state_.ovalRect;
     const Span x = inset(size.width, 15), y = inset(size.height, 15);
-    state_.ovalRect = utils().convertedRectToPercentBase(Rect(x.start, y.start, x.length, y.length), size);
+    return utils().convertedRectToPercentBase(Rect(x.start, y.start, x.length, y.length), size);
 }
 
 // The bands reach 10 points past the edges they span and keep 50 points from
 // the edges across them; the sharp band is half the feather band, centred.
-void MainScreenViewController::initialBoundedRectForHline() {
+Rect MainScreenViewController::initialBoundedRectForHline() {
     const Size size = previewViewSize();
-    if (size.isEmpty()) return;
+    if (size.isEmpty()) return state_.hLineRectOuter;
     const double W = size.width;
     const Span across = inset(size.height, 50);
     const double h = std::max(5.0, across.length / 2);
     state_.hLineRectOuter = utils().convertedRectToPercentBase(Rect(-10, across.start, W + 20, across.length), size);
     state_.hLineRectInner = utils().convertedRectToPercentBase(
         Rect(-10, across.start + (across.length - h) / 2, std::max(5.0, W + 20), h), size);
+    return state_.hLineRectOuter;
 }
 
-void MainScreenViewController::initialBoundedRectForVline() {
+Rect MainScreenViewController::initialBoundedRectForVline() {
     const Size size = previewViewSize();
-    if (size.isEmpty()) return;
+    if (size.isEmpty()) return state_.vLineRectOuter;
     const double H = size.height;
     const Span across = inset(size.width, 50);
     const double w = std::max(5.0, across.length / 2);
     state_.vLineRectOuter = utils().convertedRectToPercentBase(Rect(across.start, -10, across.length, H + 20), size);
     state_.vLineRectInner = utils().convertedRectToPercentBase(
         Rect(across.start + (across.length - w) / 2, -10, w, std::max(5.0, H + 20)), size);
+    return state_.vLineRectOuter;
 }
 
 // A centred square 80 points in from the nearer edges.
@@ -86,7 +88,7 @@ Rect MainScreenViewController::initialBoundedRectForOverlay() const {
 void MainScreenViewController::loadInitialSettingForTools() {
     MainScreenState& s = state_;
     if (previewViewSize().isEmpty()) return;
-    initialBoundedRectForOval();
+    s.ovalRect = initialBoundedRectForOval();
     initialBoundedRectForHline();
     initialBoundedRectForVline();
     clearToolMasks();

@@ -26,6 +26,7 @@ namespace {
 
 constexpr double kClickLock = 0.5;
 constexpr double kMenuWidthWithoutMode = 160, kMenuWidthWithMode = 70;
+constexpr double kSettingsTopGap = 50;
 constexpr double kTitleX = 0, kTitleXWithBack = 20;
 constexpr int kFontList = 0, kCropRatioList = 5;
 constexpr long kCropRatioCount = 12;
@@ -119,11 +120,7 @@ void MainScreenViewController::enableTblvwClick() { state_.isEffectApplying = fa
 void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int index) {
     MainScreenState& s = state_;
     MainScreenOutlets& o = outlets_;
-    if (View* menu = o.vwMenuSetting) {
-        const double width = index < 0 ? kMenuWidthWithoutMode : kMenuWidthWithMode;
-        const Rect f = menu->frame();
-        menu->setFrame(Rect(sizeOf(o.vwRightContainer).width - width, f.y(), width, f.height()));
-    }
+    layMenuColumn(index);
     if (s.toolType == ToolTypeNone) showHideRightMenu();
     // The text tool applies the text still being typed.
     if (s.toolType == ToolTypeTextEditor)
@@ -173,6 +170,16 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     // The brush was laid from the reset sliders; it takes the mode's own values.
     if (s.toolType == ToolTypeEdge || s.toolType == ToolTypeCustom || s.toolType == ToolTypeCustomErase)
         layBrushFromSliders();
+}
+
+// The menu column, flush with the right edge: wide with its titles before
+// the first mode, narrowed to its icons once one is chosen.
+void MainScreenViewController::layMenuColumn(int index) {
+    View* menu = outlets_.vwMenuSetting;
+    if (!menu) return;
+    const double width = index < 0 ? kMenuWidthWithoutMode : kMenuWidthWithMode;
+    const Rect f = menu->frame();
+    menu->setFrame(Rect(sizeOf(outlets_.vwRightContainer).width - width, f.y(), width, f.height()));
 }
 
 // The designs are picked in the overlay panel itself, so going back lays
@@ -229,10 +236,11 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
     MainScreenState& s = state_;
     MainScreenOutlets& o = outlets_;
     for (Button* b : {o.btnLinear, o.btnRadial, o.btnPlaceCenter}) show(b, false);
-    // The column between the right edge of the window's content and the menu.
+    // The column between the right edge of the window's content and the
+    // menu, 50 points short of the container's top.
     if (View* column = o.vwSettingOptions; column && o.vwRightContainer) {
         const Rect f = column->frame();
-        column->setFrame(Rect(f.x(), 0, f.width(), sizeOf(o.vwRightContainer).height));
+        column->setFrame(Rect(f.x(), 0, f.width(), sizeOf(o.vwRightContainer).height - kSettingsTopGap));
         o.vwRightContainer->addSubview(column);
         if (o.vwMenuSetting) o.vwRightContainer->addSubview(o.vwMenuSetting);  // the menu stays on top
         column->setHidden(false);

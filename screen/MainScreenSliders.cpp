@@ -280,7 +280,7 @@ void MainScreenViewController::resetCurrentEffect() {
             btnProcessTapped(nullptr);
             break;
         case ToolTypeCircular:
-            initialBoundedRectForOval();
+            s.ovalRect = initialBoundedRectForOval();
             setupRightSettingOptionWithSelectionIndex(ToolTypeCircular);
             break;
         case ToolTypeHorizontal:

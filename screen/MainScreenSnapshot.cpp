@@ -24,15 +24,17 @@ void restore(Slider* slider, const engine::BoxedFloat& value) {
 
 }  // namespace
 
+// "hh" with "AP" in the pattern is the twelve-hour clock.
+std::string MainScreenViewController::presetDateString(const QDateTime& when) {
+    return QLocale::c().toString(when, QStringLiteral("MMM-dd-yyyy hh:mm:s AP")).toStdString();
+}
+
 engine::CoreFilterObject MainScreenViewController::createPresetObjectFromSettingWithTitle(
     const std::string& title) const {
     const MainScreenOutlets& o = outlets_;
     engine::CoreFilterObject r;
     r.strPresetTitle = title;
-    // Hours on the twelve-hour clock, seconds without a leading zero.
-    r.dateString = QLocale::c()
-                       .toString(QDateTime::currentDateTime(), QStringLiteral("MMM-dd-yyyy hh:mm:s AP"))
-                       .toStdString();
+    r.dateString = presetDateString(QDateTime::currentDateTime());
     r.blurAmount = valueOf(o.sliderBlurAmount, r.blurAmount);
     r.edgeblurAmount = valueOf(o.sliderEdgeBlurAmount, r.edgeblurAmount);
     r.vignetteAmount = valueOf(o.sliderVignette, r.vignetteAmount);

@@ -103,8 +103,11 @@ void MainScreenViewController::removeAttachedPopupWindow() {
     callout->deleteLater();
 }
 
+// Only the two popup lists are known; any other tag opens nothing and
+// leaves no monitor behind.
 void MainScreenViewController::addAttachedPopupWindowWithTag(long tag) {
     removeAttachedPopupWindow();
+    if (tag != kFontPopup && tag != kCropRatioPopup) return;
     MainScreenOutlets& o = outlets_;
     View* root = view();
     Window* window = root ? root->window() : nullptr;

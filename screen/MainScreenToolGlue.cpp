@@ -2,6 +2,7 @@
 // top/bottom blend, the overlay shape and the text watermarks.
 
 #include "engine/Utils.h"
+#include "platform/ui/NotificationCenter.h"
 #include "resources/OverlayShapes.h"
 #include "screen/MainScreenViewController.h"
 
@@ -36,16 +37,19 @@ void MainScreenViewController::btnTextToolTapped(Object*) { enterToolPanel(ToolT
 
 // ---- The top/bottom blend
 
-// The old mode is left as the menu leaves it, so its tool, canvas and panels
-// do not stay over the blend. Each tap lays a fresh band; one in the blend
-// mode leaves nothing else to do.
+// Entered from any mode, with or without a photo, while a render runs too.
+// The old mode's tool and canvas go, as leaving it through the menu takes
+// them away, so they do not stay over the blend; the column's title and
+// panels stay as they are. Each tap lays a fresh band.
 void MainScreenViewController::btnBlendToolTapped(Object*) {
-    if (state_.toolType == ToolTypeBlend) {
-        if (!state_.inputImage || state_.isRunningAlgorithm) return;
-    } else if (!enterToolPanel(ToolTypeBlend)) {
-        return;
-    }
     MainScreenOutlets& o = outlets_;
+    if (state_.toolType != ToolTypeBlend) leaveModeForBlend();
+    auto clearCanvas = [&] {
+        show(o.touchDrawView, true);
+        hideMaskBrush();
+        if (o.touchDrawView) o.touchDrawView->clear();
+    };
+    clearCanvas();
     if (o.vwCrop) o.vwCrop->removeFromSuperview();
     if (tools::TopBottomBlendView* panel = o.vwTopBottomBlend; panel && o.vwSettingOptions) {
         placeBlendPanel();
@@ -55,14 +59,28 @@ void MainScreenViewController::btnBlendToolTapped(Object*) {
         panel->setDelegate(this);
     }
     state_.toolType = ToolTypeBlend;
-    show(o.touchDrawView, true);
-    hideMaskBrush();
+    clearCanvas();
     if (tools::TouchDrawView* host = o.touchDrawView) {
-        host->clear();
         const Size canvas = host->frame().size;
         host->drawBlendRect(Rect(-10, canvas.height / 3, canvas.width + 20, canvas.height / 3), ToolTypeBlend);
     }
     applyTopBottomFilter();
+}
+
+// The preview is rebuilt, so a render of the old mode still under way is
+// dropped rather than laid over the blend.
+void MainScreenViewController::leaveModeForBlend() {
+    MainScreenOutlets& o = outlets_;
+    if (state_.toolType == ToolTypeTextEditor)
+        NotificationCenter::defaultCenter().postNotificationName(kNotificationSaveChnagesUnsaved);
+    cancelModeSteps();
+    if (o.paintView) o.paintView->clearDrawing();
+    clearAllOverlayViews();
+    toolColumnOpen_ = true;
+    layMenuColumn(ToolTypeBlend);
+    if (o.tblMenuItems) o.tblMenuItems->reloadData();
+    showHideRightMenu();
+    resizeImageToApsectFit();
 }
 
 // The panel hangs 50 points below the top of the settings column.

@@ -11,6 +11,7 @@
 // behind the save-changes question) ends in
 // updateSelectedImageToBeFilteredWithPath().
 
+#include <QDateTime>
 #include <QPointer>
 
 #include <functional>
@@ -184,6 +185,10 @@ public:
     // ---- Window chrome (MainScreenWindow.cpp)
 
     void setupTitleBarViewForWindow(const platform::ui::Notification& notification);
+    // The frame the window takes while the title bar is installed: a
+    // fifteenth of the visible width and a twentieth of its height in from
+    // its lower left (single precision), at least 1300 points wide.
+    static platform::Rect titleBarWindowFrame(const platform::Rect& visibleFrame);
     void showHideRightMenu();
     void btnCloseWindowTapped(Object* sender);
     // The window manager's close of the main window: the close button's road.
@@ -245,6 +250,9 @@ public:
     // ---- Settings snapshot (MainScreenSnapshot.cpp)
 
     engine::CoreFilterObject createPresetObjectFromSettingWithTitle(const std::string& title) const;
+    // A snapshot's date: "MMM-dd-yyyy hh:mm:s a", hours on the twelve-hour
+    // clock, seconds without a leading zero.
+    static std::string presetDateString(const QDateTime& when);
     void updateCurrentCoreFilterObject(const engine::CoreFilterObject& settings);
     void updateCoreSettingObject();
     void updateSliderWithCurrentSavedSettingObject();
@@ -283,10 +291,12 @@ public:
     void loadInitialSettingForTools();
     // The default shapes, in fractions of the preview view. Where the
     // preview is too small for a shape's margins (it would have no size)
-    // they shrink with it.
-    void initialBoundedRectForOval();
-    void initialBoundedRectForHline();
-    void initialBoundedRectForVline();
+    // they shrink with it; a preview of no size keeps the shapes it has.
+    // The oval is only worked out; each band stores both its rects and
+    // returns the outer one.
+    platform::Rect initialBoundedRectForOval() const;
+    platform::Rect initialBoundedRectForHline();
+    platform::Rect initialBoundedRectForVline();
     platform::Rect initialBoundedRectForOverlay() const;
     // Each lays its mode's tool over the preview; the canvas replays its
     // strokes a second later, the shapes render 0.02 s later.
@@ -501,6 +511,10 @@ private:
     // canvas, the panel placed again in the column.
     void adjustBlendRectView();
     void placeBlendPanel();
+    // Leaves the current mode's tool for the blend's.
+    void leaveModeForBlend();
+    // The mode menu's column for a mode row (negative: none chosen yet).
+    void layMenuColumn(int index);
     // The record's flip that mirrors the picture on screen left to right
     // (or top to bottom) at the current quarter turn.
     bool& flipOnScreen(bool leftRight);

@@ -57,9 +57,7 @@ void MainScreenViewController::setupTitleBarViewForWindow(const Notification& no
     // A first frame inside the screen's free area; the window controller
     // sets its own right after this.
     if (std::optional<Screen> main = Screen::mainScreen()) {
-        const Rect v = main->visibleFrame();
-        const double dx = float(v.width() / 15), dy = float(v.height() / 20);
-        w->setFrame(Rect(v.x() + dx, v.y() + dy, std::max(1300.0, v.width() - 2 * dx), v.height() - 2 * dy), true);
+        w->setFrame(titleBarWindowFrame(main->visibleFrame()), true);
         w->setMaxSize(main->frame().size);
     }
     installBar();
@@ -90,6 +88,11 @@ void MainScreenViewController::setupTitleBarViewForWindow(const Notification& no
         header->setHidden(false);
     }
     hideStandardWindowButtons(*w);
+}
+
+Rect MainScreenViewController::titleBarWindowFrame(const Rect& v) {
+    const double dx = float(v.width() / 15), dy = float(v.height() / 20);
+    return Rect(v.x() + dx, v.y() + dy, std::max(1300.0, v.width() - 2 * dx), v.height() - 2 * dy);
 }
 
 void MainScreenViewController::showHideRightMenu() {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/ui/Alert.h"
 #include "platform/ui/TitleBarWindow.h"
 
 namespace platform::ui {
@@ -82,6 +83,16 @@ int Application::runModalForWindow(Window* window) {
 
 void Application::stopModalWithCode(int code) {
     if (!modalRuns_.empty()) modalRuns_.back()->loop.exit(code);
+}
+
+bool Application::presentError(const Error& error) {
+    Alert alert;
+    alert.alertStyle = AlertStyle::Critical;
+    alert.messageText = error.localizedDescription;
+    alert.informativeText = error.localizedFailureReason;
+    alert.addButtonWithTitle("OK");
+    alert.runModal();
+    return false;
 }
 
 bool Application::isActive() const { return QGuiApplication::applicationState() == Qt::ApplicationActive; }

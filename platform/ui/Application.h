@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Error.h"
 #include "platform/ui/InterfaceFile.h"
 #include "platform/ui/Object.h"
 
@@ -62,6 +63,11 @@ public:
     void stopModal() { stopModalWithCode(ModalResponseStop); }
     void stopModalWithCode(int code);
     bool isRunningModal() const { return !modalRuns_.empty(); }
+
+    // The standard presentation of an error: an application-modal alert with
+    // its description and its reason, and "OK". Answers whether the error was
+    // recovered from; nothing offers a recovery, so never.
+    bool presentError(const Error& error);
 
     bool isActive() const;
     Window* keyWindow() const;

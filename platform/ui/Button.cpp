@@ -34,7 +34,9 @@ void Button::setAlternateImage(ImageRef image) {
 }
 
 void Button::setState(int state) {
-    state_ = state == ControlStateValueOff ? ControlStateValueOff : ControlStateValueOn;
+    state_ = state == ControlStateValueOff                             ? ControlStateValueOff
+             : state == ControlStateValueMixed && allowsMixedState_ ? ControlStateValueMixed
+                                                                    : ControlStateValueOn;
     setNeedsDisplay();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A button: a title and/or an image, a state (off or on), a type deciding
+// A button: a title and/or an image, a state (off, on, or mixed where it
+// allows that), a type deciding
 // what a click does to the state, and an action sent when a click ends
 // inside it. A check box is a button of the switch type: a box with a tick
 // before the title.
@@ -37,7 +38,10 @@ public:
     void setAlternateImage(ImageRef image);
 
     int state() const { return state_; }
+    // Any state other than off or mixed is on; mixed is on too unless allowed.
     void setState(int state);
+    bool allowsMixedState() const { return allowsMixedState_; }
+    void setAllowsMixedState(bool allows) { allowsMixedState_ = allows; }
     ButtonType buttonType() const { return type_; }
     void setButtonType(ButtonType type);
     // A bordered button draws its own rounded background.
@@ -67,6 +71,7 @@ private:
     std::optional<Color> titleColor_;
     ImageRef image_, alternateImage_;
     int state_ = ControlStateValueOff;
+    bool allowsMixedState_ = false;
     ButtonType type_ = ButtonType::MomentaryPushIn;
     bool bordered_ = true;
     bool highlighted_ = false;

@@ -15,6 +15,8 @@ namespace platform::ui {
 // Button and cell states.
 inline constexpr int ControlStateValueOff = 0;
 inline constexpr int ControlStateValueOn = 1;
+// Neither: a button shows it only when it allows a mixed state.
+inline constexpr int ControlStateValueMixed = -1;
 
 class Control : public View {
 public:

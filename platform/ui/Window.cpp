@@ -48,6 +48,12 @@ void Window::setContentView(View* view) {
     view->windowDidChange();
 }
 
+UndoManager& Window::undoManager() {
+    if (delegate_)
+        if (UndoManager* given = delegate_->windowWillReturnUndoManager(*this)) return *given;
+    return undoManager_;
+}
+
 void Window::makeFirstResponder(View* view) {
     if (view) return view->setFocus(Qt::OtherFocusReason);
     if (QWidget* focused = focusWidget()) focused->clearFocus();
@@ -216,9 +222,13 @@ void Window::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+// A window made to let the desktop through (VisualEffectView.h) paints
+// its background as clear as it is.
 void Window::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(rect(), toQt(backgroundColor_.withAlpha(1)));
+    const bool seeThrough = testAttribute(Qt::WA_TranslucentBackground);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), toQt(seeThrough ? backgroundColor_ : backgroundColor_.withAlpha(1)));
 }
 
 void Window::mousePressEvent(QMouseEvent* event) {

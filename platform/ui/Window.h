@@ -6,8 +6,9 @@
 // Closing posts kWindowWillCloseNotification (object: the window) on the
 // default centre. Frames are y-up screen coordinates (Screen.h) and cover
 // the whole window; on a titled window the system's decorations lie outside.
-// A window is always painted opaque over its background colour; opacity and
-// shadow are kept as asked but left to the window manager.
+// A window is painted opaque over its background colour, unless it was made
+// to let the desktop through for a blur behind it (VisualEffectView.h);
+// opacity and shadow are kept as asked but left to the window manager.
 
 #include <QPointer>
 #include <QTimer>
@@ -51,6 +52,8 @@ public:
     virtual void windowDidEndLiveResize(Window&) {}
     virtual void windowDidEnterFullScreen(Window&) {}
     virtual void windowDidExitFullScreen(Window&) {}
+    // The undo steps the window is to use; none: its own.
+    virtual UndoManager* windowWillReturnUndoManager(Window&) { return nullptr; }
 };
 
 class Window : public QWidget, public Object {
@@ -128,8 +131,9 @@ public:
     void removeChildWindow(Window* child);
     std::vector<Window*> childWindows() const;
 
-    // The undo steps of everything in the window.
-    UndoManager& undoManager() { return undoManager_; }
+    // The undo steps of everything in the window: the delegate's when it
+    // gives some, else the window's own.
+    UndoManager& undoManager();
 
     // Live resizing by the user: each step reports a resize; the resize ends
     // when the user lets go or, under a window manager, when steps stop.

@@ -165,3 +165,17 @@ TEST_F(StartUp, TheWindowManagersCloseAsksAboutUnsavedEdits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The controller's own load hands the photo to the editing screen by its notice.
+TEST_F(StartUp, APhotoTheControllerLoadsOpensOnTheEditingScreen) {
+    const std::string photo = writePhoto("through-the-controller.jpg");
+    delegate->mainWindowController()->loadImageWithPath(photo);
+    EXPECT_TRUE(delegate->mainWindowController()->isImageLoadedOnce());
+    ASSERT_TRUE(testing_support::runEventsUntil([&] { return editing->state().imageUrl == photo; }));
+    EXPECT_NE(editing->outlets().imgvwAfterBokesh->image(), nullptr);
+    EXPECT_EQ(window->titleBarView(), editing->outlets().vwTopContainer);
+}
+
+}  // namespace

@@ -305,4 +305,33 @@ TEST_F(StyledButtons, ALoadedLinkButtonShowsItsTitleWhiteAndUnderlined) {
     EXPECT_GE(whiteRows, 1);
 }
 
+// A mixed state keeps the images of the redraw before it, whichever they
+// were; a click from it turns the button off. A button that does not allow
+// a mixed state takes it as on.
+TEST_F(StyledButtons, AMixedStateKeepsTheLookOfTheRedrawBefore) {
+    auto* b = add(new IMGButton(Rect(20, 20, 20, 20)));
+    b->setBordered(false);
+    b->setImgOffState_En("close-normal");
+    b->setImgOnState_En("close-press");
+    b->setTarget(&target);
+    b->setAction("tapped:");
+    moveAway();
+    const Rgba off{0x2E, 0x2E, 0x31, 255}, on{0xA8, 0x36, 0x2F, 255};
+    b->setState(ControlStateValueMixed);
+    EXPECT_EQ(b->state(), ControlStateValueOn);
+    b->setState(ControlStateValueOff);
+    b->setAllowsMixedState(true);
+    ASSERT_TRUE(near(colourAt(b, 4, 10), off));
+    b->setState(ControlStateValueMixed);
+    ASSERT_EQ(b->state(), ControlStateValueMixed);
+    EXPECT_TRUE(near(colourAt(b, 4, 10), off)) << testing::PrintToString(colourAt(b, 4, 10));
+    b->setState(ControlStateValueOn);
+    ASSERT_TRUE(near(colourAt(b, 4, 10), on));
+    b->setState(ControlStateValueMixed);
+    EXPECT_TRUE(near(colourAt(b, 4, 10), on)) << testing::PrintToString(colourAt(b, 4, 10));
+    b->performClick();
+    EXPECT_EQ(target.clicks, 1);
+    EXPECT_EQ(b->state(), ControlStateValueOff);
+}
+
 }  // namespace

@@ -356,3 +356,135 @@ TEST_F(CropRotate, TheTopBarOpensTheCropAndRotatePanels) {
 }
 
 }  // namespace screen_tests
+
+namespace screen_tests {
+
+// Under a ratio, a size whose partner would leave the preview puts both
+// sizes back to the frame's: a width past the top edge by its height, a
+// height past the right edge by its width. "Photo 4X6": m = 0.6666667.
+TEST_F(CropRotate, UnderARatioASizeThatWouldLeaveThePreviewRestoresBothSizes) {
+    enterCrop();
+    const Size view = o().imgvwAfterBokesh->frame().size;
+    crop()->cropRatioIndex = 3;
+    screen().setupViewForCropFilter(false);
+    type(o().txtCrop_x, "1");
+    type(o().txtCrop_y, "1");
+    type(o().txtCrop_height, "50");
+    ASSERT_EQ(field(o().txtCrop_width), 75);
+    type(o().txtCrop_y, std::to_string(long(view.height) - 100));
+    const Rect frame = o().touchDrawView->getCropRect();
+    ASSERT_EQ(frame, Rect(1, long(view.height) - 100, 75, 50));
+
+    type(o().txtCrop_width, "300");  // a height of 200 would pass the top
+    EXPECT_EQ(field(o().txtCrop_width), 75);
+    EXPECT_EQ(field(o().txtCrop_height), 50);
+    EXPECT_EQ(o().touchDrawView->getCropRect(), frame);
+    // Both go back to the frame's, also a height typed just before, not yet applied.
+    o().txtCrop_height->setStringValue("60");
+    screen().cropRectValueChangeWithTextFiled(o().txtCrop_height);
+    ASSERT_EQ(field(o().txtCrop_width), 90);
+    type(o().txtCrop_width, "300");
+    EXPECT_EQ(field(o().txtCrop_width), 75);
+    EXPECT_EQ(field(o().txtCrop_height), 50);
+    EXPECT_EQ(o().touchDrawView->getCropRect(), frame);
+
+    type(o().txtCrop_y, "1");
+    type(o().txtCrop_x, std::to_string(long(view.width) - 100));
+    const Rect right = o().touchDrawView->getCropRect();
+    type(o().txtCrop_height, "150");  // a width of 225 would pass the right edge
+    EXPECT_EQ(field(o().txtCrop_width), 75);
+    EXPECT_EQ(field(o().txtCrop_height), 50);
+    EXPECT_EQ(o().touchDrawView->getCropRect(), right);
+}
+
+// Portrait once more while portrait is set changes nothing: the frame as
+// the user left it stays.
+TEST_F(CropRotate, PortraitTappedTwiceChangesNothingTheSecondTime) {
+    enterCrop();
+    crop()->cropRatioIndex = 3;
+    screen().setupViewForCropFilter(false);
+    screen().btnPortraitTapped(nullptr);
+    ASSERT_EQ(crop()->cropOrinetationIndex, 1);
+    const Rect portrait = o().touchDrawView->getCropRect();
+    EXPECT_GT(portrait.height(), portrait.width());
+    type(o().txtCrop_x, "3");
+    const Rect moved = o().touchDrawView->getCropRect();
+    ASSERT_NE(moved, portrait);
+    screen().btnPortraitTapped(nullptr);
+    EXPECT_EQ(crop()->cropOrinetationIndex, 1);
+    EXPECT_EQ(o().touchDrawView->getCropRect(), moved);
+    EXPECT_EQ(crop()->cropRect, moved);
+    EXPECT_EQ(o().btnPortraitOrientation->state(), ControlStateValueOn);
+    EXPECT_EQ(o().btnLandScapeOrientation->state(), ControlStateValueOff);
+}
+
+// After Apply, an orientation change or another ratio first undoes the
+// crop: the whole picture is back and the new frame is laid on it.
+TEST_F(CropRotate, AfterApplyAnOrientationOrARatioFirstUndoesTheCrop) {
+    // The reset does nothing while a render runs or within a second of the last one.
+    auto applySquare = [&] {
+        crop()->cropRatioIndex = 2;
+        screen().setupViewForCropFilter(false);
+        screen().btnApplyCropImageTapped(nullptr);
+        ASSERT_TRUE(s().isCroppApplied);
+        ASSERT_NEAR(s().resizedInputImage->size().width / s().resizedInputImage->size().height, 1.0, 0.02);
+        ASSERT_TRUE(waitFor([&] { return !s().isRunningAlgorithm && !s().disableResetCurrentFilter; }));
+    };
+    auto expectWhole = [&] {
+        EXPECT_FALSE(s().isCroppApplied);
+        EXPECT_FALSE(o().btnApplyCropEffect->isHidden());
+        EXPECT_NEAR(s().resizedInputImage->size().width / s().resizedInputImage->size().height, 1.5, 0.02);
+    };
+    enterCrop();
+    ASSERT_NO_FATAL_FAILURE(applySquare());
+    screen().btnPortraitTapped(nullptr);
+    expectWhole();
+    EXPECT_EQ(crop()->cropOrinetationIndex, 1);
+
+    ASSERT_NO_FATAL_FAILURE(applySquare());
+    screen().btnLandscapeTapped(nullptr);
+    expectWhole();
+    EXPECT_EQ(crop()->cropOrinetationIndex, 0);
+
+    ASSERT_NO_FATAL_FAILURE(applySquare());
+    screen().selectCropRatioTapped(nullptr);
+    o().tblPopupOptions->selectRow(3);
+    expectWhole();
+    EXPECT_EQ(crop()->cropRatioIndex, 3);
+    EXPECT_EQ(o().txtCropRatio->stringValue(), "Photo 4X6");
+}
+
+// Each stepper steps its own field (tags 1 x, 2 y, 3 width, 4 height) and
+// the frame follows; after Apply a step first undoes the crop.
+TEST_F(CropRotate, TheSteppersStepTheirFieldsAndTheFrameFollows) {
+    enterCrop();
+    const Rect start = o().touchDrawView->getCropRect();
+    auto step = [&](Stepper* stepper, bool up) {
+        ASSERT_NE(stepper, nullptr);
+        QTest::mouseClick(stepper, Qt::LeftButton, {}, QPoint(stepper->width() / 2, up ? 3 : stepper->height() - 3));
+        ASSERT_TRUE(waitFor([&] { return crop()->cropRect == o().touchDrawView->getCropRect(); }));
+        QApplication::processEvents();
+    };
+    EXPECT_EQ(o().stepperCrop_x->tag(), 1);
+    EXPECT_EQ(o().stepperCrop_y->tag(), 2);
+    EXPECT_EQ(o().stepperCrop_w->tag(), 3);
+    EXPECT_EQ(o().stepperCrop_h->tag(), 4);
+    step(o().stepperCrop_x, true);
+    step(o().stepperCrop_y, true);
+    step(o().stepperCrop_w, false);
+    step(o().stepperCrop_h, false);
+    const Rect expected(long(start.x()) + 1, long(start.y()) + 1, long(start.width()) - 1, long(start.height()) - 1);
+    ASSERT_TRUE(waitFor([&] { return o().touchDrawView->getCropRect() == expected; }))
+        << testing::PrintToString(o().touchDrawView->getCropRect());
+    EXPECT_EQ(crop()->cropRect, expected);
+    EXPECT_EQ(field(o().txtCrop_x), long(expected.x()));
+    EXPECT_EQ(field(o().txtCrop_height), long(expected.height()));
+
+    screen().btnApplyCropImageTapped(nullptr);
+    ASSERT_TRUE(s().isCroppApplied);
+    ASSERT_TRUE(waitFor([&] { return !s().isRunningAlgorithm && !s().disableResetCurrentFilter; }));
+    step(o().stepperCrop_x, true);
+    EXPECT_FALSE(s().isCroppApplied);
+}
+
+}  // namespace screen_tests

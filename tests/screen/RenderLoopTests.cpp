@@ -478,7 +478,7 @@ TEST_F(RenderLoop, SnapshotsAreTakenStoredAndRestoredPerMode) {
     EXPECT_EQ(a.motionBlurAmount.floatValue(), 9.0f);
     EXPECT_EQ(a.motionblurCenter, Point(0.25, 0.75));
     ASSERT_TRUE(a.dateString.has_value());
-    EXPECT_TRUE(QRegularExpression("^[A-Z][a-z]{2}-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d{1,2} (AM|PM)$")
+    EXPECT_TRUE(QRegularExpression("^[A-Z][a-z]{2}-\\d\\d-\\d{4} (0[1-9]|1[0-2]):[0-5]\\d:[1-5]?\\d (AM|PM)$")
                     .match(QString::fromStdString(*a.dateString))
                     .hasMatch())
         << *a.dateString;

@@ -24,6 +24,7 @@
 #include "platform/ui/UserDefaults.h"
 #include "resources/ui/InterfaceFiles.h"
 #include "screen/ScreenClasses.h"
+#include "screen/ShellNotifications.h"
 #include "tools/ToolClasses.h"
 
 namespace screen_tests {
@@ -111,6 +112,15 @@ void EditingScreen::TearDown() {
     window.reset();
     QApplication::processEvents();
     UserDefaults::standardUserDefaults().useFileForTesting("");
+}
+
+void EditingScreen::resizeWindow(double width, double height) {
+    const Rect f = window->frame();
+    window->setFrame(Rect(f.x(), f.y(), width, height), true);
+    QTest::qWait(50);
+    auto& centre = NotificationCenter::defaultCenter();
+    centre.postNotificationName(screen::kNotificationWindowResized);
+    centre.postNotificationName(screen::kNotificationWindowEndResizing);
 }
 
 std::string EditingScreen::path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }

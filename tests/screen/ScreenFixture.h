@@ -61,6 +61,9 @@ protected:
     void clickButtonIn(const platform::ui::View* parent, const std::string& title);
     // Clicks the save-changes sheet's button of that title.
     void answerSaveChanges(const std::string& title);
+    // The window to the size, then the two notices the window controller
+    // posts for a resize and its end.
+    void resizeWindow(double width, double height);
     // The sheet alert shown over the window, if any.
     QMessageBox* shownAlert() const;
     void dismissAlerts();

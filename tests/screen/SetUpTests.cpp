@@ -77,16 +77,31 @@ TEST_F(EditingScreen, TheTopBarTakesTheWindowsTitleBar) {
     NotificationCenter::defaultCenter().postNotificationName("notificationSetupHeader", {},
                                                              {{"WINDOW_OBJECT", static_cast<Window*>(window.get())}});
     EXPECT_EQ(window->titleBarView(), o().vwTopContainer);
-    // The first frame sits inside the screen's free area, a fifteenth of its
-    // width and a twentieth of its height in, at least 1300 points wide.
+    // The first frame: a fifteenth of the free width and a twentieth of its
+    // height in, at least 1300 points wide. 1440 x 877 at (0, 23) gives 96
+    // and 43.85, and a width of 1248 raised to 1300.
+    struct FrameCase {
+        Rect visible, frame;
+    };
+    for (const FrameCase& c : {FrameCase{Rect(0, 23, 1440, 877), Rect(96, 66.85, 1300, 789.3)},
+                               FrameCase{Rect(0, 0, 1920, 1080), Rect(128, 54, 1664, 972)},
+                               FrameCase{Rect(0, 0, 1500, 900), Rect(100, 45, 1300, 810)}}) {
+        SCOPED_TRACE(testing::PrintToString(c.visible));
+        const Rect f = screen::MainScreenViewController::titleBarWindowFrame(c.visible);
+        EXPECT_NEAR(f.x(), c.frame.x(), 1e-4);
+        EXPECT_NEAR(f.y(), c.frame.y(), 1e-4);
+        EXPECT_NEAR(f.width(), c.frame.width(), 1e-4);
+        EXPECT_NEAR(f.height(), c.frame.height(), 1e-4);
+    }
+    // The test screen is 1920 x 1080 with nothing on it.
     const std::optional<Screen> main = Screen::mainScreen();
     ASSERT_TRUE(main);
-    const Rect v = main->visibleFrame();
-    const double dx = float(v.width() / 15), dy = float(v.height() / 20);
+    if (main->visibleFrame() != Rect(0, 0, 1920, 1080)) GTEST_SKIP() << "made for the 1920 x 1080 test screen";
     const Rect f = window->frame();
-    EXPECT_NEAR(f.x(), v.x() + dx, 1);
-    EXPECT_NEAR(f.width(), std::max(1300.0, v.width() - 2 * dx), 1);
-    EXPECT_NEAR(f.height(), v.height() - 2 * dy, 1);
+    EXPECT_NEAR(f.x(), 128, 1);
+    EXPECT_NEAR(f.y(), 54, 1);
+    EXPECT_NEAR(f.width(), 1664, 1);
+    EXPECT_NEAR(f.height(), 972, 1);
 }
 
 TEST_F(EditingScreen, FivePerModeRecordsOnlyCustomWithoutEdgeSoftness) {

@@ -61,10 +61,15 @@ protected:
         QApplication::processEvents();
         return callout() && callout()->hostedView() == hosted && callout()->isVisible();
     }
+    // Covered: open, save and share disabled, the window fixed in size.
+    // Uncovered, save and share come back only with a photo to save.
     void expectCovered(bool covered) {
         EXPECT_EQ(app().isUiDisabled(), covered);
         EXPECT_EQ(o().disableMainContainerVw->superview() == screen().view(), covered);
         EXPECT_EQ(o().btnAddPhoto->isEnabled(), !covered);
+        const bool open = app().selectedImageFile() != nullptr;
+        EXPECT_EQ(o().btnExport->isEnabled(), !covered && open);
+        EXPECT_EQ(o().btnShareService->isEnabled(), !covered && open);
         EXPECT_EQ(bool(window->styleMask() & ResizableWindowMask), !covered);
     }
     // The settings panel of the control a callout hangs from, on the screen.
@@ -364,6 +369,89 @@ TEST_F(Tips, HelpTipsIsIgnoredWhileTheScreenIsCovered) {
     }
     ASSERT_TRUE(waitFor([&] { return s().imageUrl == large; }));
     expectCovered(false);
+}
+
+// Where each callout hangs: its anchor in the screen's view, on the screen
+// through the window, and the side it lies on.
+class CalloutPlacement : public Tips {
+protected:
+    // The callout's anchor as the screen's view has it.
+    Point anchorInView() {
+        const Point onScreen = callout()->anchorOnScreen();
+        const Rect w = window->frame();
+        return screen().view()->convertPointFromView(Point(onScreen.x - w.x(), onScreen.y - w.y()), nullptr);
+    }
+    // The control's bounds in the screen's view.
+    Rect inView(View* control) { return screen().view()->convertRectFromView(control->bounds(), control); }
+    void expectAnchor(Point expected) {
+        const Point a = anchorInView();
+        EXPECT_NEAR(a.x, expected.x, 1e-6);
+        EXPECT_NEAR(a.y, expected.y, 1e-6);
+    }
+};
+
+TEST_F(CalloutPlacement, ThePopupListsHangBelowTheirFields) {
+    ASSERT_NO_FATAL_FAILURE(showPanel(o().vwWatermarkSetting));
+    screen().selectFontTapped(nullptr);
+    ASSERT_NE(callout(), nullptr);
+    EXPECT_EQ(callout()->side(), AttachedWindowPosition::Below);
+    const Rect font = inView(o().lblSelectedFontName);
+    expectAnchor(Point(font.x() - 23 + o().lblSelectedFontName->frame().width() / 2, font.y() + 23));
+    EXPECT_EQ(callout()->cornerRadius(), 0);
+    EXPECT_FALSE(callout()->calloutShadow());
+
+    ASSERT_NO_FATAL_FAILURE(showPanel(o().vwCrop));
+    screen().selectCropRatioTapped(nullptr);
+    ASSERT_NE(callout(), nullptr);
+    EXPECT_EQ(callout()->side(), AttachedWindowPosition::Below);
+    const Rect ratio = inView(o().txtCropRatio);
+    expectAnchor(Point(ratio.x() - 16 + o().txtCropRatio->frame().width() / 2, ratio.y() + 23));
+}
+
+// Each mode row's tip points at the middle of its 50-point row, reaching
+// down from the first three rows and up from the last two.
+TEST_F(CalloutPlacement, EachTipPointsAtItsRowOfTheModeMenu) {
+    const double menuTop = o().vwBottom->frame().height() + o().scrTblview->frame().y() +
+                           o().scrTblview->frame().height();
+    const double x = screen().view()->frame().width() - 80;
+    for (int32_t row = 0; row < 5; ++row) {
+        SCOPED_TRACE(row);
+        s().menuSelectedIndex = row;
+        screen().showTipsScreen();
+        ASSERT_NE(callout(), nullptr);
+        EXPECT_EQ(callout()->hostedView(), o().vwTips);
+        expectAnchor(Point(x, menuTop - 50.0 * row - 25));
+        EXPECT_EQ(callout()->side(), row <= 2 ? AttachedWindowPosition::LeftBottom : AttachedWindowPosition::LeftTop);
+        EXPECT_TRUE(callout()->hasArrow());
+        EXPECT_TRUE(callout()->calloutShadow());
+        EXPECT_EQ(callout()->cornerRadius(), 10);
+        screen().btnCloseOnTipsTapped(nullptr);
+    }
+}
+
+TEST_F(CalloutPlacement, TheAutoFocusNotePointsAtItsButtonFromTheLeft) {
+    defaults().removeObjectForKey("helpAutoFindDiaplayed");
+    ASSERT_NO_FATAL_FAILURE(showPanel(o().vwAutoFind));
+    screen().showHelpTipForAutoFindOption();
+    ASSERT_NE(callout(), nullptr);
+    EXPECT_EQ(callout()->side(), AttachedWindowPosition::LeftBottom);
+    const Rect button = inView(o().btnAutoFocus);
+    expectAnchor(Point(button.x() - 16 + o().btnAutoFocus->frame().width() / 2, button.y() + 13));
+    EXPECT_FALSE(callout()->calloutShadow());
+    EXPECT_EQ(callout()->cornerRadius(), 2);
+    screen().btnOkGotItOnTapped(nullptr);
+}
+
+// A tag that names no list opens nothing and leaves no monitor to close
+// the next callout.
+TEST_F(CalloutPlacement, AnUnknownPopupTagOpensNothingAndWatchesNoClicks) {
+    ASSERT_NO_FATAL_FAILURE(showPanel(o().vwCrop));
+    screen().addAttachedPopupWindowWithTag(3);
+    EXPECT_EQ(callout(), nullptr);
+    EXPECT_EQ(s().mouseEventMonitor, nullptr);
+    screen().addAttachedPopupWindowWithTag(5);
+    EXPECT_NE(callout(), nullptr);
+    EXPECT_NE(s().mouseEventMonitor, nullptr);
 }
 
 }  // namespace screen_tests

@@ -305,7 +305,7 @@ TEST_F(TextTool, TypedSizeAppliedOnceAfterTheLastKey) {
     const qint64 lastKey = clock.elapsed();
     ASSERT_TRUE(waitUntil([&] { return record->fontSize != float(40 / kH); }));
     EXPECT_GE(clock.elapsed() - lastKey, qint64(TextWatermarkView::kTypedSizeDelay * 1000) - 20);
-    EXPECT_FLOAT_EQ(record->fontSize, 120);
+    EXPECT_FLOAT_EQ(record->fontSize, float(120 / kH));
     EXPECT_FALSE(tool->isTypedValuePending());
 
     // Out of range: 0 becomes 1, 500 becomes 300.
@@ -314,7 +314,7 @@ TEST_F(TextTool, TypedSizeAppliedOnceAfterTheLastKey) {
         QTest::keyClicks(size, typed);
         ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
         EXPECT_EQ(tool->txtFontSize()->intValue(), shown);
-        EXPECT_FLOAT_EQ(record->fontSize, float(shown));
+        EXPECT_FLOAT_EQ(record->fontSize, float(shown / kH));
     }
     tool->btnApplyTextWatermarkTapped();
     EXPECT_FLOAT_EQ(record->fontSize, float(300 / kH));
@@ -592,6 +592,54 @@ TEST_F(TextTool, MovingShowsTheOpenHandAndAClickOnTheViewTakesTheKeysFromEveryCo
     ASSERT_EQ(window.focusWidget(), typing);
     click(Point(20, 20));  // empty space of the tool
     EXPECT_EQ(window.focusWidget(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+const tools::TextWatermarkLabel* labelAt(const TextWatermarkView* tool, size_t i) {
+    return static_cast<const tools::TextWatermarkLabel*>(tool->renderedTextAt(i));
+}
+
+// After Apply the record stays open with its box hidden; a size typed then
+// is kept as a fraction of the view's height, shows at once on its rendered
+// box, and a resize scales it with the view instead of reading it as points.
+TEST_F(TextTool, ASizeTypedAfterApplyIsAFractionThatFollowsAResize) {
+    WatermarkRef record = addCommitted("HELLO");
+    ASSERT_EQ(tool->waterMarkObj(), record);
+    ASSERT_FALSE(tool->isEditorBoxShown());
+    QLineEdit* size = editorOf(tool->txtFontSize());
+    size->selectAll();
+    QTest::keyClicks(size, "60");
+    ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
+    EXPECT_FLOAT_EQ(record->fontSize, float(60 / kH));
+    EXPECT_EQ(labelAt(tool, 0)->attributes().font.pointSize(), 59) << "the preview shows the typed size";
+    EXPECT_EQ(tool->renderedTextAt(0)->frame(), tool->convertedRectToFrameBase(record->boundedRect));
+
+    setHeight(250);
+    EXPECT_FLOAT_EQ(record->fontSize, float(60 / kH));
+    EXPECT_EQ(labelAt(tool, 0)->attributes().font.pointSize(), 29);
+    EXPECT_EQ(tool->waterMarkObj(), nullptr);
+}
+
+// Leaving the tool commits the box; a typed size that lands after that
+// still leaves the listed record a fraction.
+TEST_F(TextTool, ASizeTypedJustBeforeLeavingTheToolStaysAFraction) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("HELLO");
+    WatermarkRef record = tool->waterMarkObj();
+    QLineEdit* size = editorOf(tool->txtFontSize());
+    size->selectAll();
+    QTest::keyClicks(size, "60");
+    ASSERT_TRUE(tool->isTypedValuePending());
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
+    ASSERT_EQ(delegate.lastList.size(), 1u);
+    EXPECT_FLOAT_EQ(record->fontSize, float(60 / kH));
+    ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
+    EXPECT_FLOAT_EQ(record->fontSize, float(60 / kH));
+    EXPECT_EQ(labelAt(tool, 0)->attributes().font.pointSize(), 59);
+    ASSERT_EQ(delegate.lastList.size(), 1u);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 namespace platform::ui {
 class Button;
 class ColorWell;
+class ImageView;
 class Slider;
 }
 
@@ -104,6 +105,17 @@ public:
     platform::ui::TextField* txtAlpha() const { return txtAlpha_; }
     platform::ui::Slider* sliderRotateAngle() const { return sliderRotateAngle_; }
     platform::ui::Slider* sliderAlpha() const { return sliderAlpha_; }
+    // Outlets the interface file may connect; nothing reads them.
+    platform::ui::View* boxAroundText() const { return boxAroundText_; }
+    platform::ui::Button* btnCenter() const { return btnCenter_; }
+    platform::ui::Button* btnRotate() const { return btnRotate_; }
+    platform::ui::ImageView* bgImgVw() const { return bgImgVw_; }
+    // Fields that nothing reads or writes but the flips below.
+    int trackingRect() const { return trackingRect_; }
+    bool enabledEditing() const { return enabledEditing_; }
+    int32_t flagCurrentAttachPopupType() const { return flagCurrentAttachPopupType_; }
+    bool flipHorizontal() const { return flipHorizontal_; }
+    bool flipVertical() const { return flipVertical_; }
 
     // ---- Records
     // The open record, or none.
@@ -156,6 +168,17 @@ public:
     void windowEndResizing();
     void saveUnsavedChangesNotification();
     void resetRotatedTextField();
+
+    // ---- Carried, called by nothing
+    // Opens a fresh Helvetica 20 record in red, left aligned, in a box
+    // framed at (W / 2 − 80, H / 2 − 80, 120, 120) and fitted, its text
+    // taking the keys. The record takes the next id, so that committing it
+    // could never replace a listed one.
+    void initSetup();
+    // Store the flag and turn the box to 180 (horizontal) or 270 (vertical)
+    // degrees when it is set, to 0 when it is clear.
+    void setHorizontalFlipWithFlag(bool flag);
+    void setVerticalFlipWithFlag(bool flag);
 
     // ---- Pointer (TextWatermarkViewPointer.cpp)
     void mouseDown(const platform::ui::Event& event) override;
@@ -240,6 +263,10 @@ private:
     float angleForRotateBtn_ = 0;
     int tagTransformMode_ = TransformModeNone;
     std::optional<platform::TextAttributes> textAttributes_;
+    int trackingRect_ = 0;
+    bool flipHorizontal_ = false, flipVertical_ = false;
+    bool enabledEditing_ = false;
+    int32_t flagCurrentAttachPopupType_ = 0;
     int counterTagIds_ = 0;
     WatermarkRef waterMarkObj_;
     std::vector<Watermark> watermarks_;
@@ -268,6 +295,10 @@ private:
     controls::MouseDownView* vwRotate_ = nullptr;
     platform::ui::Button* btnCross_ = nullptr;
     platform::ui::View* vwWaterMarksContaner_ = nullptr;
+    platform::ui::View* boxAroundText_ = nullptr;
+    platform::ui::Button* btnCenter_ = nullptr;
+    platform::ui::Button* btnRotate_ = nullptr;
+    platform::ui::ImageView* bgImgVw_ = nullptr;
     TextWatermarkTurnedBox* turnedBox_ = nullptr;
     double boxTurn_ = 0;
     // The part a press on the turned box went to.

@@ -479,3 +479,28 @@ TEST_F(OverlayTool, TheRotationNoticeOfTheTextToolIsNotHeard) {
     EXPECT_EQ(reports.ends, 0);
     EXPECT_TRUE(reports.records.empty());
 }
+
+namespace {
+
+// The tool takes the keyboard focus when pressed: typing in a number field
+// of its panel ends with a press on the tool, as on a view that accepts
+// first responder.
+TEST_F(OverlayTool, APressOnTheToolEndsEditingInThePanelsNumberFields) {
+    load(record("overlay_heart", kCentredHalf, 50, 0, 100, Color::white()));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (ui::TextField* field : {tool->txtRotateAngle(), tool->txtSizeImage(), tool->txtAlpha()}) {
+        auto* editor = field->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        ASSERT_EQ(window.focusWidget(), editor);
+        const Point empty(20, 20);  // on the tool, away from the shape
+        press(empty);
+        release(empty);
+        EXPECT_NE(window.focusWidget(), editor);
+        EXPECT_EQ(window.focusWidget(), tool);
+        testing_support::runEventsFor(QApplication::doubleClickInterval() + 50);
+    }
+}
+
+}  // namespace

@@ -643,3 +643,54 @@ TEST_F(TextTool, ASizeTypedJustBeforeLeavingTheToolStaysAFraction) {
 }
 
 }  // namespace
+
+namespace {
+
+// The set-up that nothing calls opens a fresh record in a 120-point box in
+// the middle; the flips turn the box and keep their flags.
+TEST_F(TextTool, TheCarriedSetUpAndFlips) {
+    WatermarkRef listed = addCommitted("Listed");
+    const engine::AddWatermarkObject before = *listed;
+    tool->initSetup();
+    WatermarkRef fresh = tool->waterMarkObj();
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, listed);
+    EXPECT_NE(fresh->tagId, listed->tagId) << "its commit can never replace a listed record";
+    EXPECT_EQ(fresh->fontName, "Helvetica");
+    EXPECT_FLOAT_EQ(fresh->fontSize, float(20 / kH));
+    EXPECT_EQ(fresh->color, Color(1, 0, 0));
+    EXPECT_EQ(fresh->alignment, 0);
+    EXPECT_EQ(fresh->txtStr, "");
+    EXPECT_EQ(tool->textField()->textAttributes().font.pointSize(), 20);
+    EXPECT_EQ(tool->textField()->textAttributes().foregroundColor, Color(1, 0, 0));
+    // Framed at (W / 2 − 80, H / 2 − 80), then fitted to the empty text from there.
+    EXPECT_EQ(tool->vwTextContainer()->frame().origin, Point(kW / 2 - 80, kH / 2 - 80));
+    EXPECT_EQ(tool->textField()->frame().origin, Point(32, 50));
+    EXPECT_TRUE(waitUntil([&] { return tool->textField()->hasKeyboardFocus(); }));
+    EXPECT_EQ(*listed, before);
+
+    EXPECT_FALSE(tool->flipHorizontal());
+    EXPECT_FALSE(tool->flipVertical());
+    tool->btnAddTextWatermarkTapped();  // a box on show
+    ASSERT_TRUE(tool->isEditorBoxShown());
+    tool->setHorizontalFlipWithFlag(true);
+    EXPECT_TRUE(tool->flipHorizontal());
+    EXPECT_NEAR(tool->shownBoxTurn(), 180, 1e-9);
+    tool->setVerticalFlipWithFlag(true);
+    EXPECT_TRUE(tool->flipVertical());
+    EXPECT_NEAR(tool->shownBoxTurn(), 270, 1e-9);
+    tool->setHorizontalFlipWithFlag(false);
+    EXPECT_FALSE(tool->flipHorizontal());
+    EXPECT_TRUE(tool->flipVertical());
+    EXPECT_EQ(tool->shownBoxTurn(), 0);
+    // The fields that nothing uses stand at their first values.
+    EXPECT_EQ(tool->trackingRect(), 0);
+    EXPECT_FALSE(tool->enabledEditing());
+    EXPECT_EQ(tool->flagCurrentAttachPopupType(), 0);
+    EXPECT_EQ(tool->boxAroundText(), nullptr);
+    EXPECT_EQ(tool->btnCenter(), nullptr);
+    EXPECT_EQ(tool->btnRotate(), nullptr);
+    EXPECT_EQ(tool->bgImgVw(), nullptr);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include "tools/TextWatermarkView.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -172,6 +174,15 @@ void TextWatermarkView::awakeFromNib() {
 }
 
 // ---- Small helpers
+
+void TextWatermarkView::later(double seconds, void (TextWatermarkView::*step)(), int TextWatermarkView::*pending) {
+    ++(this->*pending);
+    dispatch::performAfterDelay(seconds, [self = QPointer<TextWatermarkView>(this), step, pending] {
+        if (!self) return;
+        --(self.data()->*pending);
+        (self.data()->*step)();
+    });
+}
 
 bool TextWatermarkView::hasSize() const { return frame().width() > 0 && frame().height() > 0; }
 
@@ -634,7 +645,8 @@ void TextWatermarkView::windowEndResizing() { windowisResizing(); }
 
 void TextWatermarkView::saveUnsavedChangesNotification() {
     applyWatermarksOnImage();
-    pendingResetRotation_.schedule(kResetRotationDelay, [this] { resetRotatedTextField(); });
+    later(kResetRotationDelay, &TextWatermarkView::resetRotatedTextField,
+          &TextWatermarkView::resetRotatedTextFieldPending_);
 }
 
 void TextWatermarkView::resetRotatedTextField() {

@@ -217,6 +217,11 @@ public:
     void handleSliderAlpha(platform::ui::Object* sender = nullptr);
     // A typed size, rotation or opacity is waiting to be applied.
     bool isTypedValuePending() const;
+    // The deferred steps scheduled and not yet run: enableTextEvents after
+    // a double click, resetRotatedTextField after a save notice. None is
+    // cancelled, so each schedule runs.
+    int enableTextEventsPending() const { return enableTextEventsPending_; }
+    int resetRotatedTextFieldPending() const { return resetRotatedTextFieldPending_; }
 
 private:
     friend class TextWatermarkTurnedBox;
@@ -252,6 +257,10 @@ private:
     int indexOfRecord(int32_t tagId) const;
     bool hasSize() const;
     void applyAlignment(int alignment);
+    // Runs the step on the main run loop later, each call its own and none
+    // cancelled, unless the view is gone by then; the count is of those
+    // still to run.
+    void later(double seconds, void (TextWatermarkView::*step)(), int TextWatermarkView::*pending);
     // Turned-box presses, in this view's points.
     void turnedBoxMouseDown(const platform::ui::Event& event);
     void turnedBoxMouseDragged(const platform::ui::Event& event);
@@ -305,7 +314,7 @@ private:
     platform::ui::View* turnedPress_ = nullptr;
 
     platform::dispatch::DelayedPerform pendingSize_, pendingRotation_, pendingAlpha_;
-    platform::dispatch::DelayedPerform pendingEnableText_, pendingResetRotation_;
+    int enableTextEventsPending_ = 0, resetRotatedTextFieldPending_ = 0;
     std::vector<platform::ui::Observation> observations_;
 };
 

@@ -333,16 +333,22 @@ TEST_F(TextTool, RecordsKeepTheirFractionsThroughAResize) {
     EXPECT_EQ(tool->waterMarkObj(), nullptr);
 }
 
-// Later records are drawn over earlier ones; a click where they overlap
-// opens the one on top.
-TEST_F(TextTool, TheTopmostBoxWinsTheClick) {
+// Later records are drawn over earlier ones, yet a click where they
+// overlap opens the earliest record in the list; where only the later one
+// lies, it opens that one.
+TEST_F(TextTool, TheEarliestBoxWinsTheClick) {
     WatermarkRef first = addCommitted("First");
-    WatermarkRef second = addCommitted("Second");
+    WatermarkRef second = addCommitted("Second, a longer line");
     // The new box starts where the first did: they overlap.
     const Rect a = tool->convertedRectToFrameBase(first->boundedRect);
     const Rect b = tool->convertedRectToFrameBase(second->boundedRect);
     ASSERT_TRUE(a.intersects(b));
+    ASSERT_GT(b.maxX(), a.maxX() + 10);
     click(a.intersection(b).center());
+    EXPECT_EQ(tool->waterMarkObj(), first);
+    tool->btnApplyTextWatermarkTapped();
+    spin(QApplication::doubleClickInterval() + 50);
+    click(Point(b.maxX() - 5, b.center().y));
     EXPECT_EQ(tool->waterMarkObj(), second);
 }
 
@@ -691,6 +697,56 @@ TEST_F(TextTool, TheCarriedSetUpAndFlips) {
     EXPECT_EQ(tool->btnCenter(), nullptr);
     EXPECT_EQ(tool->btnRotate(), nullptr);
     EXPECT_EQ(tool->bgImgVw(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Two quick double clicks each make the text editable half a second later:
+// the second does not cancel the first. Once the first has run the text is
+// locked again, and the second's own step opens it once more.
+TEST_F(TextTool, EachDoubleClickMakesTheTextEditableOnItsOwn) {
+    WatermarkRef record = addCommitted("Hi");
+    click(tool->convertedRectToFrameBase(record->boundedRect).center());
+    ASSERT_FALSE(tool->textField()->isEditable());
+    const Point grip = centreOf(tool->vwTransparent());
+    spin(QApplication::doubleClickInterval() + 50);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, at(grip));
+    const int one = tool->enableTextEventsPending();
+    EXPECT_GE(one, 1);
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, at(grip));
+    EXPECT_GE(tool->enableTextEventsPending(), one + 1) << "the second double click has a step of its own";
+    EXPECT_FALSE(tool->textField()->isEditable());
+    ASSERT_TRUE(waitUntil([&] { return tool->enableTextEventsPending() < one + 1; }));
+    EXPECT_GE(clock.elapsed(), qint64(TextWatermarkView::kEnableTextDelay * 1000) - 20);
+    EXPECT_TRUE(tool->textField()->isEditable());
+    if (tool->enableTextEventsPending() > 0) {
+        tool->disableTextEvents();
+        ASSERT_FALSE(tool->textField()->isEditable());
+        ASSERT_TRUE(waitUntil([&] { return tool->enableTextEventsPending() == 0; }));
+        EXPECT_TRUE(tool->textField()->isEditable());
+    }
+}
+
+// Two save notices with an empty box each turn it back to 0, 0.2 s later.
+TEST_F(TextTool, EachSaveNoticeTurnsAnEmptyBoxBackOnItsOwn) {
+    tool->btnAddTextWatermarkTapped();
+    tool->sliderRotateAngle()->setDoubleValue(45);
+    tool->handleSliderRotationAngle();
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
+    EXPECT_EQ(tool->resetRotatedTextFieldPending(), 2);
+    ASSERT_TRUE(waitUntil([&] { return tool->resetRotatedTextFieldPending() < 2; }));
+    EXPECT_EQ(tool->rotateAngle(), 0);
+    if (tool->resetRotatedTextFieldPending() > 0) {
+        tool->sliderRotateAngle()->setDoubleValue(30);
+        tool->handleSliderRotationAngle();
+        ASSERT_TRUE(waitUntil([&] { return tool->resetRotatedTextFieldPending() == 0; }));
+        EXPECT_EQ(tool->rotateAngle(), 0) << "the second notice's own step";
+    }
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -20,6 +22,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Window.h"
 #include "resources/ui/ToolPanels.h"
+#include "resources/ImageResources.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 #include "tools/TextWatermarkView.h"
@@ -750,3 +754,235 @@ TEST_F(TextTool, EachSaveNoticeTurnsAnEmptyBoxBackOnItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+controls::IMGButton* panelButton(const TopLevelObjects& objects, const char* action) {
+    auto* panel = dynamic_cast<View*>(objects.at(0).get());
+    if (!panel) return nullptr;
+    for (View* v : panel->subviews())
+        if (auto* b = dynamic_cast<controls::IMGButton*>(v); b && b->action() == action) return b;
+    return nullptr;
+}
+
+std::vector<ColorWell*> panelWells(const TopLevelObjects& objects) {
+    std::vector<ColorWell*> wells(3, nullptr);
+    if (auto* panel = dynamic_cast<View*>(objects.at(0).get()))
+        for (View* v : panel->subviews())
+            if (auto* w = dynamic_cast<ColorWell*>(v); w && w->tag() >= 0 && w->tag() < 3) wells[size_t(w->tag())] = w;
+    return wells;
+}
+
+// Red ink of rendered text inside a rectangle of the tool, as the screen shows it.
+int redOnScreen(Window& window, const Rect& r, double height) {
+    window.repaint();
+    QApplication::processEvents();
+    const QPoint origin = window.contentView()->mapToGlobal(QPoint(0, 0));
+    QScreen* display = QGuiApplication::primaryScreen();
+    if (!display) return -1;
+    const QImage shot = display->grabWindow(0, origin.x() + int(r.x()), origin.y() + int(height - r.maxY()), int(r.width()),
+                                            int(r.height()))
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++red;
+        }
+    return red;
+}
+
+}  // namespace
+
+// The reset takes every rendered box off the screen with its record.
+TEST_F(TextTool, TheResetRemovesTheRenderedBoxesFromTheScreen) {
+    // A white backdrop, so the red text stands out.
+    photo->setImage(testing_support::solidImage(int(kW), int(kH), Color::white()));
+    WatermarkRef first = addCommitted("RED ONE");
+    WatermarkRef second = addCommitted("RED TWO");
+    const Rect a = tool->convertedRectToFrameBase(first->boundedRect);
+    const Rect b = tool->convertedRectToFrameBase(second->boundedRect);
+    ASSERT_TRUE(waitUntil([&] { return redOnScreen(window, a, kH) > 40 && redOnScreen(window, b, kH) > 40; }));
+    const int updates = delegate.updates;
+    tool->resetWatermarkSettings();
+    EXPECT_TRUE(tool->vwWaterMarksContaner()->subviews().empty());
+    EXPECT_EQ(tool->renderedTextAt(0), nullptr);
+    EXPECT_TRUE(tool->arrWatermarkObjects().empty());
+    EXPECT_EQ(delegate.updates, updates + 1);
+    EXPECT_TRUE(delegate.lastList.empty());
+    EXPECT_EQ(delegate.lastOpen, nullptr);
+    EXPECT_EQ(tool->waterMarkObj(), nullptr);
+    EXPECT_FALSE(tool->isEditorBoxShown());
+    EXPECT_EQ(redOnScreen(window, a.united(b), kH), 0);
+    // Ids go on counting.
+    tool->btnAddTextWatermarkTapped();
+    EXPECT_GT(tool->waterMarkObj()->tagId, second->tagId);
+}
+
+// Opened again, a record loads every control: size, rotation slider and
+// field, opacity slider and field, the three wells and the alignment.
+TEST_F(TextTool, ReopeningARecordLoadsEveryControl) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("Loaded");
+    WatermarkRef record = tool->waterMarkObj();
+    std::vector<ColorWell*> wells = panelWells(panelObjects);
+    ASSERT_TRUE(wells[0] && wells[1] && wells[2]);
+    const Color text(0, 0, 1), stroke(0, 0.5, 0), fill(1, 1, 0, 0.5);
+    for (auto [well, colour] : {std::pair{wells[0], text}, std::pair{wells[1], stroke}, std::pair{wells[2], fill}}) {
+        well->setColor(colour);
+        well->sendAction();
+    }
+    tool->sliderAlpha()->setDoubleValue(0.4);
+    tool->sliderAlpha()->sendAction();
+    tool->sliderRotateAngle()->setDoubleValue(30);
+    tool->handleSliderRotationAngle();
+    ASSERT_TRUE(tool->tryToPerform("btnCenterAlignTextWatermarkTapped:", nullptr));
+    QLineEdit* size = editorOf(tool->txtFontSize());
+    size->selectAll();
+    QTest::keyClicks(size, "50");
+    ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
+    tool->btnApplyTextWatermarkTapped();
+
+    // Another record in between sets every control otherwise.
+    WatermarkRef other = addCommitted("Other");
+    tool->setWaterMarkObjectAsEditable(other);
+    ASSERT_EQ(tool->sliderAlpha()->doubleValue(), 1);
+    for (ColorWell* well : wells) {
+        well->setColor(Color(0.5, 0.5, 0.5));
+        well->sendAction();
+    }
+    ASSERT_TRUE(tool->tryToPerform("btnLeftAlignTextWatermarkTapped:", nullptr));
+    tool->applyWatermarksOnImage();
+    ASSERT_EQ(other->bgColor, Color(0.5, 0.5, 0.5));
+
+    spin(QApplication::doubleClickInterval() + 50);
+    const Rect r = tool->convertedRectToFrameBase(record->boundedRect);
+    click(Point(r.maxX() - 4, r.center().y));
+    ASSERT_EQ(tool->waterMarkObj(), record);
+    EXPECT_EQ(tool->txtFontSize()->intValue(), 50);
+    EXPECT_DOUBLE_EQ(tool->sliderRotateAngle()->doubleValue(), 30);
+    EXPECT_EQ(tool->txtRotateAngle()->stringValue(), "30");
+    EXPECT_NEAR(tool->sliderAlpha()->doubleValue(), 0.4, 1e-6);
+    EXPECT_EQ(tool->txtAlpha()->stringValue(), "0.4");
+    EXPECT_EQ(wells[0]->color(), text);
+    EXPECT_EQ(wells[1]->color(), stroke);
+    EXPECT_EQ(wells[2]->color(), fill);
+    EXPECT_EQ(panelButton(panelObjects, "btnCenterAlignTextWatermarkTapped:")->imgOffState_Md(), "text_center_active.png");
+    EXPECT_EQ(panelButton(panelObjects, "btnLeftAlignTextWatermarkTapped:")->imgOffState_Md(), "text_left.png");
+    EXPECT_EQ(tool->textField()->textAttributes().font.pointSize(), 50);
+}
+
+namespace {
+
+struct AlignmentLook {
+    const char* name;
+    const char* action;
+    int alignment;
+    const char *left, *centre, *right;
+};
+using testing_support::PrintTo;
+
+const AlignmentLook kAlignmentLooks[] = {
+    {"Left", "btnLeftAlignTextWatermarkTapped:", 0, "text_left_active.png", "text_center.png", "text_right.png"},
+    {"Right", "btnRightAlignTextWatermarkTapped:", 1, "text_left.png", "text_center.png", "text_right_active.png"},
+    {"Centre", "btnCenterAlignTextWatermarkTapped:", 2, "text_left.png", "text_center_active.png", "text_right.png"},
+};
+
+class TextAlignmentLook : public TextTool, public ::testing::WithParamInterface<AlignmentLook> {};
+
+}  // namespace
+
+// Each alignment button shows its active picture and the other two their
+// plain ones; the record and the box take the alignment.
+TEST_P(TextAlignmentLook, TheButtonsShowTheChosenAlignment) {
+    const AlignmentLook& c = GetParam();
+    tool->btnAddTextWatermarkTapped();
+    typeText("Aligned");
+    // From another alignment first, so every picture changes.
+    ASSERT_TRUE(tool->tryToPerform(c.alignment == 0 ? "btnRightAlignTextWatermarkTapped:"
+                                                    : "btnLeftAlignTextWatermarkTapped:",
+                                   nullptr));
+    controls::IMGButton* pressed = panelButton(panelObjects, c.action);
+    ASSERT_NE(pressed, nullptr);
+    pressed->sendAction();
+    EXPECT_EQ(tool->waterMarkObj()->alignment, c.alignment);
+    const std::pair<const char*, const char*> shown[] = {{"btnLeftAlignTextWatermarkTapped:", c.left},
+                                                         {"btnCenterAlignTextWatermarkTapped:", c.centre},
+                                                         {"btnRightAlignTextWatermarkTapped:", c.right}};
+    for (const auto& [action, picture] : shown) {
+        controls::IMGButton* b = panelButton(panelObjects, action);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->imgOffState_Md(), picture) << action;
+        EXPECT_EQ(b->imgOnState_Md(), picture) << action;
+        ASSERT_TRUE(b->image());
+        const ImageRef expected = resources::imageNamed(picture);
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(b->image()->bitmap() == expected->bitmap()) << action;
+    }
+    EXPECT_EQ(tool->textField()->stringValue(), "Aligned");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextAlignmentLook, ::testing::ValuesIn(kAlignmentLooks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A click on empty space leaves a new record open, uncommitted, its box on
+// show in the applied look.
+TEST_F(TextTool, AMissLeavesANewRecordOpenAndUncommitted) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("Not yet");
+    WatermarkRef record = tool->waterMarkObj();
+    const int updates = delegate.updates;
+    click(Point(30, 30));
+    EXPECT_EQ(tool->waterMarkObj(), record);
+    EXPECT_TRUE(tool->arrWatermarkObjects().empty());
+    EXPECT_EQ(delegate.updates, updates);
+    EXPECT_TRUE(tool->isEditorBoxShown());
+    EXPECT_TRUE(tool->vwRotate()->isHidden()) << "the applied look";
+    EXPECT_TRUE(tool->btnCross()->isHidden());
+    tool->btnApplyTextWatermarkTapped();
+    ASSERT_EQ(tool->arrWatermarkObjects().size(), 1u);
+    EXPECT_EQ(tool->arrWatermarkObjects()[0]->txtStr, "Not yet");
+}
+
+// Selecting a record commits the open one first: its rendered box comes
+// back with its latest text.
+TEST_F(TextTool, SelectingARecordCommitsTheOpenOneFirst) {
+    WatermarkRef listed = addCommitted("Listed");
+    const Rect r = tool->convertedRectToFrameBase(listed->boundedRect);
+    tool->btnAddTextWatermarkTapped();
+    typeText("Fresh");
+    WatermarkRef fresh = tool->waterMarkObj();
+    tool->vwTextContainer()->setFrameOrigin(Point(40, 360));  // away from the listed box
+    spin(QApplication::doubleClickInterval() + 50);
+    click(r.center());
+    ASSERT_EQ(tool->waterMarkObj(), listed);
+    ASSERT_EQ(tool->arrWatermarkObjects().size(), 2u);
+    EXPECT_EQ(tool->arrWatermarkObjects()[1], fresh);
+    EXPECT_EQ(fresh->txtStr, "Fresh");
+    EXPECT_EQ(delegate.lastList.size(), 2u);
+    View* shown = tool->renderedTextAt(1);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_EQ(static_cast<const tools::TextWatermarkLabel*>(shown)->text(), "Fresh");
+    const Rect placed = tool->convertedRectToFrameBase(fresh->boundedRect);
+    EXPECT_NEAR(shown->frame().x(), placed.x(), 1e-6);
+    EXPECT_NEAR(shown->frame().y(), placed.y(), 1e-6);
+    EXPECT_NEAR(shown->frame().width(), placed.width(), 1e-6);
+    EXPECT_TRUE(tool->renderedTextAt(0)->isHidden()) << "the listed one is open in the box";
+}
+
+// With no record open, the Delete menu item changes nothing.
+TEST_F(TextTool, DeletingWithNoRecordOpenDoesNothing) {
+    WatermarkRef record = addCommitted("Kept");
+    setHeight(kH);  // a resize closes the record
+    ASSERT_EQ(tool->waterMarkObj(), nullptr);
+    const int updates = delegate.updates;
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationDeleteKeyFromMenuTapped);
+    tool->btnCloseOnTextContainerTapped();
+    EXPECT_EQ(delegate.updates, updates);
+    ASSERT_EQ(tool->arrWatermarkObjects().size(), 1u);
+    EXPECT_EQ(tool->arrWatermarkObjects()[0], record);
+    ASSERT_NE(tool->renderedTextAt(0), nullptr);
+    EXPECT_FALSE(tool->renderedTextAt(0)->isHidden());
+}

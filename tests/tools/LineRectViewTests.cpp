@@ -290,3 +290,23 @@ TEST_P(BandWidening, StopsWithBothSharpBandBarsOnTheCanvasSoTheBandCanBeTakenAga
 
 INSTANTIATE_TEST_SUITE_P(Table, BandWidening, ::testing::ValuesIn(kWidenings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The second press of a double click does not take the pointer as the last
+// body point: the drag after it is measured from the first press. The
+// presses go to the band as the window hands them on, with their counts
+// (the test's own pointer keeps its presses apart in time).
+TEST_F(BandTool, ADoubleClicksSecondPressLeavesTheLastBodyPoint) {
+    makeBand(3);
+    auto at = [](Point p, int clicks) {
+        ui::Event e;
+        e.locationInWindow = p;  // the host fills the borderless window
+        e.clickCount = clicks;
+        return e;
+    };
+    band()->mouseDown(at({100, 150}, 1));
+    band()->mouseUp(at({100, 150}, 1));
+    band()->mouseDown(at({100, 153}, 2));
+    band()->mouseDragged(at({100, 163}, 2));
+    EXPECT_EQ(host->getLineRectInnerRect(), kInnerH.offsetBy(0, 13)) << "13 from the first press, not 10 from the second";
+    band()->mouseUp(at({100, 163}, 2));
+}

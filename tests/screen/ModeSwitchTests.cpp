@@ -92,14 +92,6 @@ protected:
         QTest::qWait(120);
         return waitFor([&] { return settled(); });
     }
-    void resizeWindow(double width, double height) {
-        const Rect f = window->frame();
-        window->setFrame(Rect(f.x(), f.y(), width, height), true);
-        QTest::qWait(50);
-        auto& centre = NotificationCenter::defaultCenter();
-        centre.postNotificationName(screen::kNotificationWindowResized);
-        centre.postNotificationName(screen::kNotificationWindowEndResizing);
-    }
     // A button of that title right inside the view, clicked as the user does.
     void clickButton(View* parent, const std::string& title) {
         for (View* v : parent->subviews())

@@ -10,10 +10,8 @@
 #include <algorithm>
 
 #include "engine/Utils.h"
-#include "platform/ui/NotificationCenter.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/ImageFiles.h"
-#include "screen/ShellNotifications.h"
 #include "tools/TextWatermarkView.h"
 
 namespace screen_tests {
@@ -27,14 +25,6 @@ protected:
     void SetUp() override {
         EditingScreen::SetUp();
         screen().setOutputOpener([](const std::string&) {});
-    }
-    void resizeWindow(double width, double height) {
-        const Rect f = window->frame();
-        window->setFrame(Rect(f.x(), f.y(), width, height), true);
-        QTest::qWait(50);
-        auto& centre = NotificationCenter::defaultCenter();
-        centre.postNotificationName(screen::kNotificationWindowResized);
-        centre.postNotificationName(screen::kNotificationWindowEndResizing);
     }
 };
 

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -509,16 +507,6 @@ TEST_F(OverlayTool, APressOnTheToolEndsEditingInThePanelsNumberFields) {
 
 namespace {
 
-QImage screenOf(ui::Window& window, const ui::View* view) {
-    window.repaint();
-    QApplication::processEvents();
-    const QPoint origin = view->mapToGlobal(QPoint(0, 0));
-    QScreen* display = QGuiApplication::primaryScreen();
-    return display ? display->grabWindow(0, origin.x(), origin.y(), view->width(), view->height())
-                         .toImage()
-                         .convertToFormat(QImage::Format_RGB32)
-                   : QImage();
-}
 
 // The fence of a move is the live picture's frame, not the tool's bounds:
 // with the live picture narrower than the tool, the shape's centre stops at
@@ -547,11 +535,11 @@ TEST_F(OverlayTool, TheLiveVeilShowsWhatTheOverlayPictureThen) {
     moveTo(from + Point(60, -30));
     auto* live = dynamic_cast<ImageWatermarkLivePicture*>(tool->bgimageView());
     ASSERT_TRUE(live && live->isShowingPiece());
-    const QImage veil = screenOf(window, tool);
+    const QImage veil = testing_support::screenShotOf(*tool);
     release(from + Point(60, -30));
     ASSERT_TRUE(waitForReports(1));
     ASSERT_TRUE(testing_support::runEventsUntil([&] { return !live->isShowingPiece(); }, 10000));
-    const QImage overlay = screenOf(window, tool);
+    const QImage overlay = testing_support::screenShotOf(*tool);
     ASSERT_EQ(veil.size(), overlay.size());
     int worst = 0;
     long differing = 0;

@@ -6,10 +6,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -774,19 +772,12 @@ std::vector<ColorWell*> panelWells(const TopLevelObjects& objects) {
 }
 
 // Red ink of rendered text inside a rectangle of the tool, as the screen shows it.
-int redOnScreen(Window& window, const Rect& r, double height) {
-    window.repaint();
-    QApplication::processEvents();
-    const QPoint origin = window.contentView()->mapToGlobal(QPoint(0, 0));
-    QScreen* display = QGuiApplication::primaryScreen();
-    if (!display) return -1;
-    const QImage shot = display->grabWindow(0, origin.x() + int(r.x()), origin.y() + int(height - r.maxY()), int(r.width()),
-                                            int(r.height()))
-                            .toImage()
-                            .convertToFormat(QImage::Format_RGB32);
+int redOnScreen(TextWatermarkView& tool, const Rect& r) {
+    const QImage shot = testing_support::screenShotOf(tool);
     int red = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x) {
+    for (int y = int(tool.frame().height() - r.maxY()); y < int(tool.frame().height() - r.y()); ++y)
+        for (int x = int(r.x()); x < int(r.maxX()); ++x) {
+            if (x < 0 || y < 0 || x >= shot.width() || y >= shot.height()) continue;
             const QColor c = shot.pixelColor(x, y);
             if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++red;
         }
@@ -803,7 +794,7 @@ TEST_F(TextTool, TheResetRemovesTheRenderedBoxesFromTheScreen) {
     WatermarkRef second = addCommitted("RED TWO");
     const Rect a = tool->convertedRectToFrameBase(first->boundedRect);
     const Rect b = tool->convertedRectToFrameBase(second->boundedRect);
-    ASSERT_TRUE(waitUntil([&] { return redOnScreen(window, a, kH) > 40 && redOnScreen(window, b, kH) > 40; }));
+    ASSERT_TRUE(waitUntil([&] { return redOnScreen(*tool, a) > 40 && redOnScreen(*tool, b) > 40; }));
     const int updates = delegate.updates;
     tool->resetWatermarkSettings();
     EXPECT_TRUE(tool->vwWaterMarksContaner()->subviews().empty());
@@ -814,7 +805,7 @@ TEST_F(TextTool, TheResetRemovesTheRenderedBoxesFromTheScreen) {
     EXPECT_EQ(delegate.lastOpen, nullptr);
     EXPECT_EQ(tool->waterMarkObj(), nullptr);
     EXPECT_FALSE(tool->isEditorBoxShown());
-    EXPECT_EQ(redOnScreen(window, a.united(b), kH), 0);
+    EXPECT_EQ(redOnScreen(*tool, a.united(b)), 0);
     // Ids go on counting.
     tool->btnAddTextWatermarkTapped();
     EXPECT_GT(tool->waterMarkObj()->tagId, second->tagId);

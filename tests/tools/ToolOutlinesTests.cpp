@@ -4,9 +4,6 @@
 
 #include "tests/tools/ToolFixture.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <cmath>
 
 #include "tests/support/Fixtures.h"
@@ -25,15 +22,8 @@ protected:
         ToolHost::SetUp();
         window.contentView()->setBackgroundColor(Color::fromRGBA8(128, 128, 128));
     }
-    // The window's part of the screen, as the display shows it now.
-    QImage screenShot() {
-        window.repaint();
-        QApplication::processEvents();
-        const QPoint origin = window.contentView()->mapToGlobal(QPoint(0, 0));
-        QScreen* display = QGuiApplication::primaryScreen();
-        return display ? display->grabWindow(0, origin.x(), origin.y(), int(kW), int(kH)).toImage().convertToFormat(QImage::Format_RGBA8888)
-                       : QImage();
-    }
+    // The host's part of the screen, as the display shows it now.
+    QImage screenShot() { return testing_support::screenShotOf(*host); }
     // The pixel under a host point (y up).
     static Rgba under(const QImage& shot, Point p) {
         return testing_support::pixelAt(shot, int(std::floor(p.x)), int(std::floor(kH - p.y)));

@@ -7,14 +7,19 @@
 
 namespace {
 
-void BM_OvalMask(benchmark::State& state) {
+void BM_OvalMask(benchmark::State& state, platform::Rect oval) {
     tools::ToolGeometry g;
     g.size = platform::Size(1200, 800);
     g.currentState = 2;
-    g.ovalRect = platform::Rect(300, 150, 600, 500);  // focus oval 400 × 333
+    g.ovalRect = oval;
     for (auto _ : state) benchmark::DoNotOptimize(tools::FocusMasks::maskImageWithOval(g));
 }
-BENCHMARK(BM_OvalMask)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+// Focus oval 400 × 333 inside the picture.
+BENCHMARK_CAPTURE(BM_OvalMask, 600x500, platform::Rect(300, 150, 600, 500))
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+// A handle dragged far out: the oval, centred on the picture, covers it many times over.
+BENCHMARK_CAPTURE(BM_OvalMask, 10000x5500, platform::Rect(600 - 5000, 400 - 2750, 10000, 5500))
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 
 void BM_BandMask(benchmark::State& state) {
     tools::ToolGeometry g;

@@ -62,6 +62,14 @@ void BlendRectView::removebuttonsOnOval() {
     handles_.clear();
 }
 
+void BlendRectView::rotateViewWithAnglea(double) {
+    if (!rotatingView_) return;
+    rotatingView_->setFrameCenterRotation(90);
+    setOuterRectFrame(rotatingView_->frame());
+}
+
+void BlendRectView::updateButtonsFrame(const View*, const Rect&) {}
+
 void BlendRectView::take(const Rect& band) {
     outerRectFrame_ = band;
     addbuttonsOnRect(band);

@@ -12,6 +12,8 @@
 // The view covers the whole tool host and keeps that frame; setFrame()
 // sets the band instead. y up, host points.
 
+#include <QPointer>
+
 #include <vector>
 
 #include "platform/dispatch/DelayedPerform.h"
@@ -62,6 +64,12 @@ public:
     // is not stored.
     void addbuttonsOnRect(const platform::Rect& rect);
     void removebuttonsOnOval();
+    // Turns the band's second view by 90 degrees, whatever the angle, and
+    // takes that view's frame as the band. Nothing sets a second view, so
+    // this changes nothing.
+    void rotateViewWithAnglea(double angle);
+    // Does nothing: the bars are laid out from the band alone.
+    void updateButtonsFrame(const platform::ui::View* handle, const platform::Rect& frameOvel);
 
     void mouseDownOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;
     void mouseDragOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;
@@ -85,6 +93,7 @@ private:
     std::vector<platform::ui::View*> handles_;
     platform::Point lastBarPoint_, lastBodyPoint_;
     platform::dispatch::DelayedPerform firstReport_;
+    QPointer<platform::ui::View> rotatingView_;  // the second view; never set
 };
 
 }  // namespace tools

@@ -198,6 +198,42 @@ cv::Mat blurred(const cv::Mat& in, double sigma) {
     return out;
 }
 
+constexpr uint32_t kOpaqueBlack = 0xff000000u;  // bytes 0, 0, 0, 255
+
+// The part of a W × H picture (rows from the top) so deep inside the oval
+// that the blurred shadow there reads only fully covered cells and the
+// result is black: a point t of the way from the centre to the edge is at
+// least (1 − t) × the shorter semi-axis from the edge, the oval being
+// convex, and kDepth covers the blur's reach, a cell, and the reading
+// between cells.
+class DeepInside {
+public:
+    static constexpr double kDepth = 3 * kShadowSigma + 4 * kCoarse + 2;
+
+    DeepInside(const Rect& oval, int height)
+        : cx_(oval.midX()), cy_(height - oval.midY()), a_(oval.width() / 2), b_(oval.height() / 2),
+          k_(std::min(a_, b_) > kDepth ? 1 - kDepth / std::min(a_, b_) : 0) {}
+
+    // The pixel centre (x, y) lies in the part.
+    bool holds(double x, double y) const {
+        if (k_ <= 0) return false;
+        const double dx = (x - cx_) / a_, dy = (y - cy_) / b_;
+        return dx * dx + dy * dy <= k_ * k_;
+    }
+    // The pixels of row y in the part, within [x0, x1): an empty run (x1, x1) when none.
+    std::pair<int, int> run(int y, int x0, int x1) const {
+        if (k_ <= 0) return {x1, x1};
+        const double dy = (y + 0.5 - cy_) / b_, t = k_ * k_ - dy * dy;
+        if (t <= 0) return {x1, x1};
+        const double half = a_ * std::sqrt(t);
+        const int first = std::max(x0, int(std::ceil(cx_ - half - 0.5))), end = std::min(x1, int(std::floor(cx_ + half - 0.5)) + 1);
+        return first < end ? std::pair{first, end} : std::pair{x1, x1};
+    }
+
+private:
+    double cx_, cy_, a_, b_, k_;
+};
+
 ImageRef ovalMask(Size size, const Rect& oval) {
     const int W = int(size.width), H = int(size.height);
     QImage px(W, H, Image::kFormat);
@@ -209,6 +245,17 @@ ImageRef ovalMask(Size size, const Rect& oval) {
     auto white = [&](int y, int x0, int x1) {
         if (x1 > x0) std::memset(bits + lineBytes * size_t(y) + 4 * size_t(x0), 0xff, size_t(x1 - x0) * 4);
     };
+    auto black = [&](int y, int x0, int x1) {
+        if (x1 > x0) std::fill_n(reinterpret_cast<uint32_t*>(bits + lineBytes * size_t(y)) + x0, x1 - x0, kOpaqueBlack);
+    };
+    const DeepInside deep(oval, H);
+    if (deep.holds(0.5, 0.5) && deep.holds(W - 0.5, 0.5) && deep.holds(0.5, H - 0.5) && deep.holds(W - 0.5, H - 0.5)) {
+        // The picture lies wholly inside: black all over (the part is convex).
+        platform::dispatch::parallelRows(H, W, [&](int r0, int r1) {
+            for (int y = r0; y < r1; ++y) black(y, 0, W);
+        });
+        return Image::fromQImage(px, size);
+    }
     // Pixels the halo reaches: the oval's box, a pixel for its edge and
     // three sigmas round it.
     const int reach = int(std::ceil(3 * kShadowSigma)) + 2;
@@ -222,9 +269,20 @@ ImageRef ovalMask(Size size, const Rect& oval) {
         return Image::fromQImage(px, size);
     }
     // The coarse grid starts a whole number of cells before the box, so
-    // its blur reads zeros past the halo.
+    // its blur reads zeros past the halo; of it only the cells that the
+    // picture's pixels read are made (the picture, the blur's reach and a
+    // cell for the reading between cells round it), on the same lattice,
+    // so an oval far larger than the picture costs no more than the picture.
     const int pad = kCoarse * int(std::ceil(3 * kShadowSigma / kCoarse));
-    const cv::Rect grid(box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad);
+    const cv::Rect whole(box.x - pad, box.y - pad, box.width + 2 * pad, box.height + 2 * pad);
+    const int margin = pad + 2 * kCoarse;
+    const cv::Rect read = whole & cv::Rect(-margin, -margin, W + 2 * margin, H + 2 * margin);
+    auto onLattice = [](int v, int origin, bool up) {
+        const int cells = (v - origin + (up ? kCoarse - 1 : 0)) / kCoarse;  // v >= origin
+        return origin + cells * kCoarse;
+    };
+    const int gx0 = onLattice(read.x, whole.x, false), gy0 = onLattice(read.y, whole.y, false);
+    const cv::Rect grid(gx0, gy0, onLattice(read.br().x, whole.x, true) - gx0, onLattice(read.br().y, whole.y, true) - gy0);
     const cv::Mat shadow = blurred(coverage(oval, H, grid, kCoarse, false) * 255, kShadowSigma / kCoarse);
     const cv::Rect inner = cv::Rect(int(std::floor(oval.x())) - 1, int(std::floor(H - oval.maxY())) - 1,
                                     int(std::ceil(oval.width())) + 3, int(std::ceil(oval.height())) + 3) & picture;
@@ -259,7 +317,12 @@ ImageRef ovalMask(Size size, const Rect& oval) {
             const float fy = gy - float(g0);
             const float *a = shadow.ptr<float>(g0), *b = shadow.ptr<float>(g1);
             for (int i = 0; i < shadow.cols; ++i) row[size_t(i)] = a[i] + fy * (b[i] - a[i]);
+            // The run of the row deep inside the oval is black; the rest is worked out.
+            const auto [deep0, deep1] = deep.run(y, area.x, area.br().x);
+            black(y, deep0, deep1);
             for (int x = area.x; x < area.br().x; ++x) {
+                if (x >= deep0 && x < deep1) x = deep1;
+                if (x >= area.br().x) break;
                 const Tap& t = taps[size_t(x - area.x)];
                 const float dark = row[size_t(t.c0)] + t.f * (row[size_t(t.c1)] - row[size_t(t.c0)]);
                 const uint32_t v = uint32_t(255 - std::clamp(int(dark + 0.5f), 0, 255));
@@ -271,6 +334,8 @@ ImageRef ovalMask(Size size, const Rect& oval) {
             const float* covered = fill.ptr<float>(y - inner.y);
             const float dy = float(y) + 0.5f - cy;
             for (int x = inner.x; x < inner.br().x; ++x) {
+                if (x >= deep0 && x < deep1) x = deep1;
+                if (x >= inner.br().x) break;
                 const float c = covered[x - inner.x];
                 if (c <= 0) continue;
                 const float dx = float(x) + 0.5f - cx;

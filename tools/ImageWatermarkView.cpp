@@ -44,6 +44,9 @@ ShapeSquare shapeSquare(const Rect& rect, float rotateAngle) {
 }  // namespace
 
 ImageWatermarkView::ImageWatermarkView(const Rect& frame) : View(frame) {
+    // The tool takes the keyboard focus when pressed, so a press on it ends
+    // the editing of a number field in its panel.
+    setFocusPolicy(Qt::ClickFocus);
     TrackingArea area;
     area.options = TrackingMouseEnteredAndExited | TrackingInVisibleRect;
     addTrackingArea(area);

@@ -7,7 +7,9 @@
 //
 // Its parts (container, shape view, marks, live picture) and its panel
 // controls are outlets connected by the interface file; the panel's
-// controls send their actions here. y up, the tool's own points.
+// controls send their actions here. The tool accepts first responder: a
+// press on it takes the keys from the panel's number fields. y up, the
+// tool's own points.
 //
 // Threads: every update refreshes the record at once; the mask and the
 // overlay are drawn on the global queue and handed back on the main queue,

@@ -59,9 +59,11 @@ void LineRectView::addbuttonsOnRect(const Rect& o, const Rect& i) {
     const bool h = isHorizontal();
     const std::array<Rect, 4> bars =
         h ? std::array<Rect, 4>{Rect(o.x(), o.y() + 10, o.width(), 3), Rect(o.x(), o.y() + o.height() - 10, o.width(), 3),
-                                Rect(o.x(), i.y(), o.width(), 4), Rect(o.x(), i.y() + i.height(), o.width(), 4)}
+                                Rect(o.x(), i.y(), o.width(), kInnerBarThickness),
+                                Rect(o.x(), i.y() + i.height(), o.width(), kInnerBarThickness)}
           : std::array<Rect, 4>{Rect(o.x() + 10, o.y(), 3, o.height()), Rect(o.x() + o.width() - 10, o.y(), 3, o.height()),
-                                Rect(i.x(), o.y(), 4, o.height()), Rect(i.x() + i.width(), o.y(), 4, o.height())};
+                                Rect(i.x(), o.y(), kInnerBarThickness, o.height()),
+                                Rect(i.x() + i.width(), o.y(), kInnerBarThickness, o.height())};
     const Rect marker = h ? Rect(o.x() + o.width() / 2 - 20, o.y() + o.height() / 2 - 30, 40, 60)
                           : Rect(o.x() + o.width() / 2 + 32, o.y() + o.height() / 2 - 30, 40, 60);
     if (handles_.empty()) {
@@ -118,6 +120,9 @@ void LineRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* butt
         const double e = (d < 0 || gap > kMinimumFeatherGap) ? 2 * d : d;
         i = withAxis(i, low(i) + d, extent(i) - 2 * d);
         o = withAxis(o, low(o) + e, extent(o) - 2 * e);
+        // A wider sharp band keeps both its bars on the canvas, so either
+        // can be taken again and the body still moves; narrowing is always taken.
+        if (d < 0 && !(low(i) >= 0 && low(i) + extent(i) + kInnerBarThickness <= containerExtent())) return;
     } else if (tag == 1000 || tag == 1001) {
         const double d = tag == 1000 ? p - q : q - p;
         if (low(i) - (low(o) + d) > kMinimumFeatherGap) o = withAxis(o, low(o) + d, extent(o) - 2 * d);
@@ -145,8 +150,7 @@ void LineRectView::mouseDragged(const Event& event) {
         const Rect i0 = innerRectFrame();
         const Rect i = withAxis(i0, low(i0) + s, extent(i0));
         const Rect o = withAxis(outerRectFrame_, low(outerRectFrame_) + s, extent(outerRectFrame_));
-        const double limit = isHorizontal() ? countainerFrame_.height() : countainerFrame_.width();
-        if (low(i) > 0 && low(i) + extent(i) < limit && isUsableRect(o)) {
+        if (low(i) > 0 && low(i) + extent(i) < containerExtent() && isUsableRect(o)) {
             innerRectFrame_ = i;
             innerSet_ = true;
             outerRectFrame_ = o;

@@ -4,7 +4,8 @@
 // four bar handles (tags 1000/1001 the outer bars on the low and high
 // side, 1002/1003 the inner bars) and an arrow marker (1007). Bars resize
 // the bands across the band's axis: the sharp band stays wider than 70
-// points, and an outer bar stops 30 points from the sharp band. A drag
+// points and, widening, keeps both its bars on the container; an outer
+// bar stops 30 points from the sharp band. A drag
 // anywhere else moves both bands along the axis while the sharp band stays
 // inside the container. Reports go to the delegate.
 //
@@ -36,6 +37,7 @@ public:
     static constexpr int kArrowTag = 1007;
     static constexpr double kMinimumInnerExtent = 70;
     static constexpr double kMinimumFeatherGap = 30;
+    static constexpr double kInnerBarThickness = 4;
     static constexpr double kFirstReportDelay = 0.05;
     static constexpr double kSettleDelay = 1.0;
     static constexpr const char* kArrowImageName = "up_down_arrow.png";
@@ -92,6 +94,7 @@ private:
     double low(const platform::Rect& r) const { return isHorizontal() ? r.y() : r.x(); }
     double extent(const platform::Rect& r) const { return isHorizontal() ? r.height() : r.width(); }
     double along(platform::Point p) const { return isHorizontal() ? p.y : p.x; }
+    double containerExtent() const { return isHorizontal() ? countainerFrame_.height() : countainerFrame_.width(); }
     platform::Rect withAxis(const platform::Rect& r, double low, double extent) const;
 
     platform::Rect outerRectFrame_, innerRectFrame_, countainerFrame_;

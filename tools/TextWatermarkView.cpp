@@ -1,5 +1,7 @@
 #include "tools/TextWatermarkView.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ColorPanel.h"
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Slider.h"
 #include "tools/TextWatermarkViewParts.h"
@@ -104,6 +107,10 @@ void TextWatermarkView::setOutlet(std::string_view name, Object* value) {
     else if (name == "vwRotate") vwRotate_ = dynamic_cast<controls::MouseDownView*>(value);
     else if (name == "btnCross") btnCross_ = dynamic_cast<Button*>(value);
     else if (name == "vwWaterMarksContaner") vwWaterMarksContaner_ = view;
+    else if (name == "boxAroundText") boxAroundText_ = view;
+    else if (name == "btnCenter") btnCenter_ = dynamic_cast<Button*>(value);
+    else if (name == "btnRotate") btnRotate_ = dynamic_cast<Button*>(value);
+    else if (name == "bgImgVw") bgImgVw_ = dynamic_cast<ImageView*>(value);
     else if (name == "delegate") delegate_ = dynamic_cast<TextWatermarkViewDelegate*>(value);
 }
 
@@ -167,6 +174,15 @@ void TextWatermarkView::awakeFromNib() {
 }
 
 // ---- Small helpers
+
+void TextWatermarkView::later(double seconds, void (TextWatermarkView::*step)(), int TextWatermarkView::*pending) {
+    ++(this->*pending);
+    dispatch::performAfterDelay(seconds, [self = QPointer<TextWatermarkView>(this), step, pending] {
+        if (!self) return;
+        --(self.data()->*pending);
+        (self.data()->*step)();
+    });
+}
 
 bool TextWatermarkView::hasSize() const { return frame().width() > 0 && frame().height() > 0; }
 
@@ -629,13 +645,53 @@ void TextWatermarkView::windowEndResizing() { windowisResizing(); }
 
 void TextWatermarkView::saveUnsavedChangesNotification() {
     applyWatermarksOnImage();
-    pendingResetRotation_.schedule(kResetRotationDelay, [this] { resetRotatedTextField(); });
+    later(kResetRotationDelay, &TextWatermarkView::resetRotatedTextField,
+          &TextWatermarkView::resetRotatedTextFieldPending_);
 }
 
 void TextWatermarkView::resetRotatedTextField() {
     if (!textField_ || !textField_->stringValue().empty()) return;
     if (sliderRotateAngle_) sliderRotateAngle_->setDoubleValue(0);
     handleSliderRotationAngle(sliderRotateAngle_);
+}
+
+// ---- Carried, called by nothing
+
+void TextWatermarkView::initSetup() {
+    if (!hasSize() || !vwTextContainer_ || !textField_) return;
+    const double W = frame().width(), H = frame().height();
+    const Color red(1, 0, 0);
+    auto record = std::make_shared<engine::AddWatermarkObject>();
+    record->tagId = counterTagIds_++;
+    record->fontName = "Helvetica";
+    record->fontSize = float(20 / H);  // 20 points, kept as every record keeps its size
+    record->txtStr.clear();
+    record->alpha = 1;
+    record->color = red;
+    record->alignment = 0;
+    waterMarkObj_ = record;
+    if (colorPickerForText_) colorPickerForText_->setColor(red);
+    vwTextContainer_->setFrame(Rect(W / 2 - 80, H / 2 - 80, 120, 120));
+    textField_->setStringValue("");
+    textField_->setTextAlpha(1);
+    textField_->setTextAttributes(watermarkAttributes(Font::named("Helvetica", 20), red,
+                                                      colorPickerForTextStoke_ ? colorPickerForTextStoke_->color()
+                                                                               : Color::black(),
+                                                      0));
+    textField_->becomeFirstResponder();
+    sizeTextContainerFieldToFit();
+    setTextAlginMentButtons(0);
+    ColorPanel::sharedColorPanel().setShowsAlpha(true);
+}
+
+void TextWatermarkView::setHorizontalFlipWithFlag(bool flag) {
+    flipHorizontal_ = flag;
+    turnBox(flag ? 180 : 0);
+}
+
+void TextWatermarkView::setVerticalFlipWithFlag(bool flag) {
+    flipVertical_ = flag;
+    turnBox(flag ? 270 : 0);
 }
 
 }  // namespace tools

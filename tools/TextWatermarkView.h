@@ -29,6 +29,7 @@
 namespace platform::ui {
 class Button;
 class ColorWell;
+class ImageView;
 class Slider;
 }
 
@@ -104,6 +105,17 @@ public:
     platform::ui::TextField* txtAlpha() const { return txtAlpha_; }
     platform::ui::Slider* sliderRotateAngle() const { return sliderRotateAngle_; }
     platform::ui::Slider* sliderAlpha() const { return sliderAlpha_; }
+    // Outlets the interface file may connect; nothing reads them.
+    platform::ui::View* boxAroundText() const { return boxAroundText_; }
+    platform::ui::Button* btnCenter() const { return btnCenter_; }
+    platform::ui::Button* btnRotate() const { return btnRotate_; }
+    platform::ui::ImageView* bgImgVw() const { return bgImgVw_; }
+    // Fields that nothing reads or writes but the flips below.
+    int trackingRect() const { return trackingRect_; }
+    bool enabledEditing() const { return enabledEditing_; }
+    int32_t flagCurrentAttachPopupType() const { return flagCurrentAttachPopupType_; }
+    bool flipHorizontal() const { return flipHorizontal_; }
+    bool flipVertical() const { return flipVertical_; }
 
     // ---- Records
     // The open record, or none.
@@ -157,6 +169,17 @@ public:
     void saveUnsavedChangesNotification();
     void resetRotatedTextField();
 
+    // ---- Carried, called by nothing
+    // Opens a fresh Helvetica 20 record in red, left aligned, in a box
+    // framed at (W / 2 − 80, H / 2 − 80, 120, 120) and fitted, its text
+    // taking the keys. The record takes the next id, so that committing it
+    // could never replace a listed one.
+    void initSetup();
+    // Store the flag and turn the box to 180 (horizontal) or 270 (vertical)
+    // degrees when it is set, to 0 when it is clear.
+    void setHorizontalFlipWithFlag(bool flag);
+    void setVerticalFlipWithFlag(bool flag);
+
     // ---- Pointer (TextWatermarkViewPointer.cpp)
     void mouseDown(const platform::ui::Event& event) override;
     void mouseUp(const platform::ui::Event& event) override;
@@ -194,6 +217,11 @@ public:
     void handleSliderAlpha(platform::ui::Object* sender = nullptr);
     // A typed size, rotation or opacity is waiting to be applied.
     bool isTypedValuePending() const;
+    // The deferred steps scheduled and not yet run: enableTextEvents after
+    // a double click, resetRotatedTextField after a save notice. None is
+    // cancelled, so each schedule runs.
+    int enableTextEventsPending() const { return enableTextEventsPending_; }
+    int resetRotatedTextFieldPending() const { return resetRotatedTextFieldPending_; }
 
 private:
     friend class TextWatermarkTurnedBox;
@@ -229,6 +257,10 @@ private:
     int indexOfRecord(int32_t tagId) const;
     bool hasSize() const;
     void applyAlignment(int alignment);
+    // Runs the step on the main run loop later, each call its own and none
+    // cancelled, unless the view is gone by then; the count is of those
+    // still to run.
+    void later(double seconds, void (TextWatermarkView::*step)(), int TextWatermarkView::*pending);
     // Turned-box presses, in this view's points.
     void turnedBoxMouseDown(const platform::ui::Event& event);
     void turnedBoxMouseDragged(const platform::ui::Event& event);
@@ -240,6 +272,10 @@ private:
     float angleForRotateBtn_ = 0;
     int tagTransformMode_ = TransformModeNone;
     std::optional<platform::TextAttributes> textAttributes_;
+    int trackingRect_ = 0;
+    bool flipHorizontal_ = false, flipVertical_ = false;
+    bool enabledEditing_ = false;
+    int32_t flagCurrentAttachPopupType_ = 0;
     int counterTagIds_ = 0;
     WatermarkRef waterMarkObj_;
     std::vector<Watermark> watermarks_;
@@ -268,13 +304,17 @@ private:
     controls::MouseDownView* vwRotate_ = nullptr;
     platform::ui::Button* btnCross_ = nullptr;
     platform::ui::View* vwWaterMarksContaner_ = nullptr;
+    platform::ui::View* boxAroundText_ = nullptr;
+    platform::ui::Button* btnCenter_ = nullptr;
+    platform::ui::Button* btnRotate_ = nullptr;
+    platform::ui::ImageView* bgImgVw_ = nullptr;
     TextWatermarkTurnedBox* turnedBox_ = nullptr;
     double boxTurn_ = 0;
     // The part a press on the turned box went to.
     platform::ui::View* turnedPress_ = nullptr;
 
     platform::dispatch::DelayedPerform pendingSize_, pendingRotation_, pendingAlpha_;
-    platform::dispatch::DelayedPerform pendingEnableText_, pendingResetRotation_;
+    int enableTextEventsPending_ = 0, resetRotatedTextFieldPending_ = 0;
     std::vector<platform::ui::Observation> observations_;
 };
 

@@ -1,5 +1,5 @@
 // Pointer handling of the text tool: a click selects the committed
-// watermark under the pointer (the topmost) or releases the open one; the
+// watermark under the pointer (the earliest) or releases the open one; the
 // drag cover moves the editor box, the rotate handle turns it, and a
 // double-click on the cover makes the text editable.
 
@@ -35,9 +35,8 @@ void TextWatermarkView::keyDown(const Event&) {}
 void TextWatermarkView::checkForExistingWatermarksToPoint() {
     const Point p = lastDragLocation_;
     int hit = -1;
-    // Later records are drawn over earlier ones: the topmost under the
-    // pointer is the one the user sees.
-    for (int i = int(watermarks_.size()) - 1; i >= 0 && hasSize(); --i) {
+    // The earliest record under the pointer, though later ones are drawn over it.
+    for (int i = 0; i < int(watermarks_.size()) && hasSize(); ++i) {
         const engine::AddWatermarkObject& record = *watermarks_[size_t(i)].record;
         const Rect r = convertedRectToFrameBase(record.boundedRect);
         const Rect b = getRotatedRectForImageByDegrees(record.angle, r.size).offsetBy(r.x(), r.y());
@@ -81,7 +80,8 @@ void TextWatermarkView::mouseDoubbleClicked(const Event& event, controls::MouseD
     lastDragLocation_ = convertPointFromView(event.locationInWindow, nullptr);
     if (&view != vwTransparent_) return;
     turnBox(0);
-    pendingEnableText_.schedule(kEnableTextDelay, [this] { enableTextEvents(); });
+    // Each double click has its own, as a burst of them has several.
+    later(kEnableTextDelay, &TextWatermarkView::enableTextEvents, &TextWatermarkView::enableTextEventsPending_);
 }
 
 void TextWatermarkView::mouseDragged(const Event& event, controls::MouseDownView&) {

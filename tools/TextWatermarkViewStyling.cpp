@@ -98,9 +98,15 @@ void TextWatermarkView::updateTextFonSizeAfterDelay() {
     const int v = txtFontSize_->intValue();
     const int size = std::clamp(v, 1, kMaximumFontSize);
     if (size != v) txtFontSize_->setStringValue(std::to_string(size));
-    // Points while the record is open; the next commit makes it a fraction.
-    if (waterMarkObj_) waterMarkObj_->fontSize = float(size);
+    // Kept as a fraction of the view's height at once, as a commit keeps
+    // it: the record may already be listed (applied, or committed on
+    // leaving the tool), and the export and a re-layout read it as one.
+    if (waterMarkObj_ && hasSize()) waterMarkObj_->fontSize = float(size / frame().height());
     setFontSize(float(txtFontSize_->intValue()));
+    // An applied record shows as its rendered box, which takes the new size
+    // now, so the preview shows what the file will.
+    if (waterMarkObj_ && !isEditorBoxShown() && indexOfRecord(waterMarkObj_->tagId) >= 0)
+        saveOrUpdateWatermarkObjects();
 }
 
 void TextWatermarkView::setFontSize(float points) {

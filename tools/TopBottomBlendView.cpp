@@ -17,6 +17,7 @@ using engine::BlendObject;
 using engine::FilterStage;
 using platform::Image;
 using platform::ImageRef;
+using platform::filters::FilterImageRef;
 using platform::Rect;
 using platform::Size;
 using platform::ui::Object;
@@ -176,6 +177,18 @@ BlendObject TopBottomBlendView::createBlendObjectFromSetting() const {
     o.bottomWarmthAmount = value(7);
     return o;
 }
+
+FilterImageRef TopBottomBlendView::getCIImageFromNSImage(const ImageRef& image) {
+    return engine::Utils::getCIImageFromNSImage(image);
+}
+
+void TopBottomBlendView::initwithMask() {}
+
+ImageRef TopBottomBlendView::getDrawedImage(const FilterImageRef&, Size, platform::Point, const Rect&) const {
+    return nullptr;
+}
+
+void TopBottomBlendView::clearAllInPutParametersFromcurrentFilter(const platform::filters::FilterRef&) {}
 
 // ---- Pictures
 

@@ -30,6 +30,7 @@
 
 #include "engine/BlendObject.h"
 #include "platform/Image.h"
+#include "platform/filters/Filter.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
@@ -82,6 +83,16 @@ public:
     void resetBottomSliders();
     // The eight slider values; 0 for a slider that is not connected.
     engine::BlendObject createBlendObjectFromSetting() const;
+
+    // The image as a filter image of its point size (Utils' conversion).
+    static platform::filters::FilterImageRef getCIImageFromNSImage(const platform::ImageRef& image);
+    // Does nothing.
+    void initwithMask();
+    // Gives none: the panel draws no pictures of its own this way.
+    platform::ImageRef getDrawedImage(const platform::filters::FilterImageRef& image, platform::Size withSize,
+                                      platform::Point atPoint, const platform::Rect& fromRect) const;
+    // Does nothing: the panel's pictures let go of their filters themselves.
+    void clearAllInPutParametersFromcurrentFilter(const platform::filters::FilterRef& filter);
 
     // The connected controls by index (see kSliderOutlets); null when not connected.
     platform::ui::Slider* slider(int index) const;

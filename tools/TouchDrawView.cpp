@@ -81,13 +81,20 @@ void TouchDrawView::drawOval(const Rect& rect) {
     if (!isUsableRect(rect) || bounds().isEmpty()) return;
     currentState_ = kStateOval;
     rectangle_ = rect;
+    addOvalInView(rect);
+}
+
+void TouchDrawView::addOvalInView(const Rect&) {
     removeOverlay(oval_);
     auto* oval = new OvelView(Rect(0, 0, frame().width(), frame().height()));
     oval->setDelegate(this);
     addSubview(oval);
     oval_ = oval;
-    setOvalRectFrameAfterDelay(rectangle_);
+    setOvalFrameAfterDelay();
 }
+
+// Named for a delay it has never had: the new oval takes its rect at once.
+void TouchDrawView::setOvalFrameAfterDelay() { setOvalRectFrameAfterDelay(rectangle_); }
 
 void TouchDrawView::setOvalRectFrameAfterDelay(const Rect& rect) {
     if (!oval_ || !isUsableRect(rect)) return;

@@ -197,6 +197,10 @@ private:
     bool isStroking() const { return currentState_ == kStateForeground || currentState_ == kStateBackground; }
     void stamp(platform::Point point);
     void removeOverlay(platform::ui::View* overlay);
+    // drawOval()'s steps: a new oval overlay in place of the old one, then
+    // shown on the stored rectangle.
+    void addOvalInView(const platform::Rect& rect);
+    void setOvalFrameAfterDelay();
     void addLineRectInView(const platform::Rect& outer, int32_t type);
     void addCropRectInView();
     void addAutoRectInView();

@@ -21,6 +21,7 @@
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/OpenPanel.h"
 #include "platform/ui/SavePanel.h"
+#include "screen/ShellNotifications.h"
 #include "platform/ui/UserDefaults.h"
 #include "resources/ui/InterfaceFiles.h"
 #include "screen/ScreenClasses.h"
@@ -209,6 +210,15 @@ void EditingScreen::clickSave() {
     ASSERT_TRUE(o().btnExport->isEnabled());
     QTest::mouseClick(o().btnExport, Qt::LeftButton, {}, QPoint(5, 5));
     QApplication::processEvents();
+}
+
+void EditingScreen::resizeWindow(double width, double height) {
+    const platform::Rect f = window->frame();
+    window->setFrame(platform::Rect(f.x(), f.y(), width, height), true);
+    QTest::qWait(50);
+    auto& centre = platform::ui::NotificationCenter::defaultCenter();
+    centre.postNotificationName(screen::kNotificationWindowResized);
+    centre.postNotificationName(screen::kNotificationWindowEndResizing);
 }
 
 void EditingScreen::clickClose() {

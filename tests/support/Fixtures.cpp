@@ -1,6 +1,8 @@
 #include "tests/support/Fixtures.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QScreen>
 
 namespace testing_support {
 
@@ -15,6 +17,17 @@ Rgba pixelAt(const QImage& image, int column, int rowFromTop) {
 
 Rgba pixelAt(const platform::Image& image, int column, int rowFromTop) {
     return pixelAt(image.bitmap(), column, rowFromTop);
+}
+
+QImage screenShotOf(QWidget& widget) {
+    widget.window()->repaint();
+    QApplication::processEvents();
+    QScreen* display = widget.screen();
+    if (!display) return QImage();
+    const QPoint origin = widget.mapToGlobal(QPoint(0, 0));
+    return display->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGBA8888);
 }
 
 std::string examplePhotoPath(const std::string& fileName) {

@@ -3,6 +3,7 @@
 // are bitmap coordinates: row 0 at the top.
 
 #include <QImage>
+#include <QWidget>
 
 #include <string>
 
@@ -20,6 +21,11 @@ struct Rgba {
 };
 Rgba pixelAt(const platform::Image& image, int column, int rowFromTop);
 Rgba pixelAt(const QImage& image, int column, int rowFromTop);
+
+// What the display shows of the widget's area now, after its window has
+// painted (a grab of the screen, not of the widget); RGBA8888, none when
+// there is no screen.
+QImage screenShotOf(QWidget& widget);
 
 // A photograph from Debian's opencv-doc examples (installed by
 // scripts/setup.sh), e.g. "messi5.jpg".

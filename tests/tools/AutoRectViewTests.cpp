@@ -128,3 +128,34 @@ TEST_F(AutoRectTool, EveryReportReachesTheDelegateOnItsOwnAFifthOfASecondLater) 
     EXPECT_EQ(delegate.count("auto"), 4);
     EXPECT_EQ(host->getAutoRect(), Rect(115, 80, 200, 140));
 }
+
+// Across the band of heights: the bottom must stay above 0, the top may
+// reach the view's height exactly but not pass it; a refused step moves
+// nothing and the next counts from the last point taken.
+TEST_F(AutoRectTool, TheBottomStaysAboveZeroAndTheTopMayReachTheHeight) {
+    // Pressed near the top, so the pointer stays inside the rectangle.
+    press({200, 215});
+    moveTo({200, 135});  // y would be 0: refused
+    EXPECT_EQ(host->getAutoRect(), kBox);
+    moveTo({200, 136});  // y 1
+    EXPECT_EQ(host->getAutoRect(), kBox.offsetBy(0, -79));
+    release({200, 136});
+    spin(QApplication::doubleClickInterval() + 50);
+    box()->setFrame(kBox, host->bounds());
+    press({200, 85});
+    moveTo({200, 166});  // top would be 301: refused
+    EXPECT_EQ(host->getAutoRect(), kBox);
+    moveTo({200, 165});  // top exactly 300: taken
+    EXPECT_EQ(host->getAutoRect(), kBox.offsetBy(0, 80));
+    release({200, 165});
+    // A corner alike: the top-right one up to the height exactly, then no further.
+    spin(QApplication::doubleClickInterval() + 50);
+    box()->setFrame(kBox, host->bounds());
+    const Point topRight = corner(kBox, 1011);
+    press(topRight);
+    moveTo(topRight + Point(0, 80));
+    EXPECT_EQ(host->getAutoRect(), Rect(100, 80, 200, 220));
+    moveTo(topRight + Point(0, 81));
+    EXPECT_EQ(host->getAutoRect(), Rect(100, 80, 200, 220));
+    release(topRight + Point(0, 81));
+}

@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Cursor.h"
 #include "resources/ui/ToolPanels.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 #include "tools/FocusMasks.h"
 #include "tools/ToolClasses.h"
@@ -627,3 +628,50 @@ TEST(BlendPictures, RendersOnSeveralThreadsAtOnceAgree) {
         EXPECT_EQ(r->bitmap(), reference->bitmap());
     }
 }
+
+namespace {
+
+// Each slider reaches its own field of the record, and only that one.
+struct SliderRow {
+    const char* name;
+    int index;
+    float BlendObject::*field;
+};
+using testing_support::PrintTo;
+
+const SliderRow kSliderRows[] = {
+    {"TopExposure", 0, &BlendObject::topExposureAmount},
+    {"TopContrast", 1, &BlendObject::topContrastAmount},
+    {"TopVibrance", 2, &BlendObject::topVibranceAmount},
+    {"TopWarmth", 3, &BlendObject::topWarmthAmount},
+    {"BottomExposure", 4, &BlendObject::bottomExposureAmount},
+    {"BottomContrast", 5, &BlendObject::bottomContrastAmount},
+    {"BottomVibrance", 6, &BlendObject::bottomVibranceAmount},
+    {"BottomWarmth", 7, &BlendObject::bottomWarmthAmount},
+};
+
+class BlendPanelRow : public BlendPanel, public ::testing::WithParamInterface<SliderRow> {};
+
+}  // namespace
+
+TEST_P(BlendPanelRow, TheSliderMovesItsOwnFieldOfTheRecordAndShowsItsValue) {
+    const SliderRow& row = GetParam();
+    clickSlider(row.index, 0.9);
+    ASSERT_EQ(delegate.got.size(), 1u);
+    ASSERT_TRUE(delegate.got[0]);
+    const float value = panel->slider(row.index)->floatValue();
+    ASSERT_GT(value, 50);
+    BlendObject expected;
+    expected.*row.field = value;
+    EXPECT_EQ(*delegate.got[0], expected);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f", double(value));
+    EXPECT_EQ(panel->field(row.index)->stringValue(), text);
+    for (int i = 0; i < TopBottomBlendView::kSettingCount; ++i) {
+        if (i == row.index) continue;
+        EXPECT_EQ(panel->field(i)->stringValue(), "0") << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BlendPanelRow, ::testing::ValuesIn(kSliderRows),
+                         [](const auto& info) { return std::string(info.param.name); });

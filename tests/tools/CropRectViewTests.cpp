@@ -199,3 +199,17 @@ TEST_F(CropTool, TheBodyMovesOnlyWithThePointerInsideAndReportsEveryEventInside)
     EXPECT_EQ(delegate.count("crop"), 4);
     EXPECT_EQ(delegate.count("began"), 0);  // the frame takes the presses, not the host
 }
+
+// A drag pressed outside the frame does nothing until the pointer enters
+// it; the first step inside is measured from the press.
+TEST_F(CropTool, ADragFromOutsideTheFrameMovesItOnlyOnceInsideFromThePress) {
+    const Rect start = host->getCropRect();
+    press({60, 40});
+    moveTo({70, 50});  // still outside: nothing, no report
+    EXPECT_EQ(host->getCropRect(), start);
+    EXPECT_EQ(delegate.count("crop"), 0);
+    moveTo({start.x() + 10, start.y() + 10});  // inside: the whole way from the press
+    EXPECT_EQ(host->getCropRect(), start.offsetBy(start.x() + 10 - 60, start.y() + 10 - 40));
+    EXPECT_EQ(delegate.count("crop"), 1);
+    release({start.x() + 10, start.y() + 10});
+}

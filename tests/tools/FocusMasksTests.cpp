@@ -254,6 +254,10 @@ TEST(FocusMasks, OvalMaskIsThePictureItsDrawingStepsGive) {
         {"past the left edge", Size(300, 300), Rect(-150, 50, 300, 300)},
         {"past the top", Size(260, 180), Rect(40, 90, 150, 180)},
         {"a small one near a corner", Size(200, 150), Rect(150, 5, 30, 24)},
+        // A handle dragged far out: only the picture's part of the oval is worked out.
+        {"far larger than the picture, its edge across it", Size(600, 400), Rect(100, -3000, 3000, 3200)},
+        {"round the whole picture", Size(600, 400), Rect(-900, -700, 2400, 1800)},
+        {"round the picture, its halo reaching in", Size(600, 400), Rect(-330, -240, 1260, 880)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

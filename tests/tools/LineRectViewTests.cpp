@@ -1,6 +1,7 @@
 #include "tests/tools/ToolFixture.h"
 
 #include "platform/ui/Cursor.h"
+#include "tests/support/CaseNames.h"
 
 using namespace platform;
 using namespace tools;
@@ -223,4 +224,89 @@ TEST_F(BandTool, TheBandAndItsBarsShowTheirCursorsUnderTheHoveringPointer) {
     QApplication::processEvents();
     EXPECT_EQ(band()->viewWithTag(1002)->cursor().shape(), Qt::SizeVerCursor);
     EXPECT_EQ(ui::Cursor::current(), ui::Cursor::Shape::ResizeUpDown);
+}
+
+namespace {
+
+// Widening the sharp band by an inner bar, in pointer positions across the
+// band: a step past the canvas is refused, the widest one taken keeps both
+// inner bars (4 points thick) on it, and the band can still be moved.
+struct Widening {
+    const char* name;
+    int type, tag;
+    double far, widest, onePast;  // pointer positions across the band
+    Rect widestInner;
+};
+using testing_support::PrintTo;
+
+const Widening kWidenings[] = {
+    // Sharp 90..210 about 150 on the 300-point height: the top bar stops at 296..300.
+    {"HorizontalByTheTopBar", 3, 1003, 350, 298, 299, Rect(-10, 4, 420, 292)},
+    {"HorizontalByTheBottomBar", 3, 1002, -40, 6, 5, Rect(-10, 4, 420, 292)},
+    // Sharp 100..300 about 200 on the 400-point width: the right bar stops at 396..400.
+    {"VerticalByTheLeftBar", 4, 1002, -50, 6, 5, Rect(4, -10, 392, 320)},
+    {"VerticalByTheRightBar", 4, 1003, 450, 398, 399, Rect(4, -10, 392, 320)},
+};
+
+class BandWidening : public BandTool, public ::testing::WithParamInterface<Widening> {};
+
+}  // namespace
+
+TEST_P(BandWidening, StopsWithBothSharpBandBarsOnTheCanvasSoTheBandCanBeTakenAgain) {
+    const Widening& c = GetParam();
+    makeBand(c.type);
+    const bool h = c.type == 3;
+    const Rect before = host->getLineRectInnerRect();
+    const Point from = barCentre(c.tag);
+    auto across = [&](double v) { return h ? Point(from.x, v) : Point(v, from.y); };
+    press(from);
+    moveTo(across(c.far));  // the sharp band would pass the canvas edge: refused whole
+    EXPECT_EQ(host->getLineRectInnerRect(), before);
+    moveTo(across(c.widest));
+    EXPECT_EQ(host->getLineRectInnerRect(), c.widestInner);
+    moveTo(across(c.onePast));  // one point more puts a bar partly off the canvas
+    EXPECT_EQ(host->getLineRectInnerRect(), c.widestInner);
+    release(across(c.onePast));
+
+    const Rect canvas(0, 0, kW, kH);
+    for (int tag : {1002, 1003}) {
+        const Rect bar = band()->viewWithTag(tag)->frame();
+        const Rect span = h ? Rect(canvas.x(), bar.y(), canvas.width(), bar.height())
+                               : Rect(bar.x(), canvas.y(), bar.width(), canvas.height());
+        EXPECT_TRUE(canvas.intersection(span) == span) << tag << " lies off the canvas";
+    }
+    // The body still moves, and either inner bar narrows the band again.
+    spin(QApplication::doubleClickInterval() + 50);
+    const Point body = h ? Point(100, 150) : Point(200, 150);
+    drag(body, h ? Point(100, 149) : Point(199, 150));
+    EXPECT_EQ(host->getLineRectInnerRect(), c.widestInner.offsetBy(h ? 0 : -1, h ? -1 : 0));
+    spin(QApplication::doubleClickInterval() + 50);
+    const Point bar = barCentre(c.tag);
+    const double inward = c.tag == 1002 ? 10 : -10;
+    drag(bar, h ? Point(bar.x, bar.y + inward) : Point(bar.x + inward, bar.y));
+    EXPECT_LT(h ? host->getLineRectInnerRect().height() : host->getLineRectInnerRect().width(),
+              h ? c.widestInner.height() : c.widestInner.width());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BandWidening, ::testing::ValuesIn(kWidenings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The second press of a double click does not take the pointer as the last
+// body point: the drag after it is measured from the first press. The
+// presses go to the band as the window hands them on, with their counts
+// (the test's own pointer keeps its presses apart in time).
+TEST_F(BandTool, ADoubleClicksSecondPressLeavesTheLastBodyPoint) {
+    makeBand(3);
+    auto at = [](Point p, int clicks) {
+        ui::Event e;
+        e.locationInWindow = p;  // the host fills the borderless window
+        e.clickCount = clicks;
+        return e;
+    };
+    band()->mouseDown(at({100, 150}, 1));
+    band()->mouseUp(at({100, 150}, 1));
+    band()->mouseDown(at({100, 153}, 2));
+    band()->mouseDragged(at({100, 163}, 2));
+    EXPECT_EQ(host->getLineRectInnerRect(), kInnerH.offsetBy(0, 13)) << "13 from the first press, not 10 from the second";
+    band()->mouseUp(at({100, 163}, 2));
 }

@@ -406,3 +406,49 @@ TEST_F(MaskBrush, AViewGoingAwayMidStrokeStopsItsWorker) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaving the view ends a hard stroke at the exit: the points still queued
+// then draw their end dots without the lines between them, while a release
+// draws those lines. The worker is held after its first dot until the
+// pointer has gone, so points are still queued when it leaves.
+TEST_F(MaskBrush, LeavingTheViewCutsTheHardLinesStillQueued) {
+    for (bool leave : {true, false}) {
+        SCOPED_TRACE(leave ? "left the view" : "released inside");
+        view->resetAll();
+        ends = outs = 0;
+        std::atomic<bool> entered = false, open = false;
+        view->setMaskOperation(
+            [&](const ImageRef&, const ImageRef&) {
+                entered = true;
+                while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return ImageRef();
+            },
+            true);
+        view->setBrushType(tools::BrushTypeHardInclude);
+        view->setBrushRadius(4);  // dots and lines 9 wide
+        press(20, 50);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return entered.load(); }, 5000));
+        drag(60, 50);
+        drag(100, 50);
+        // The exit as the view's tracking area reports it (the platform here
+        // reports crossings of a held drag only once it is released).
+        if (leave) view->mouseExited(Event());
+        EXPECT_EQ(outs, leave ? 1 : 0);
+        release(100, 50);
+        open = true;
+        finish();
+        const Rgba green{0, 255, 0, 255};
+        for (int x : {20, 60, 100}) EXPECT_EQ(maskAt(x, 50), green) << "the dot at " << x;
+        for (int x : {40, 80}) {
+            if (leave)
+                EXPECT_EQ(maskAt(x, 50).a, 0) << "no line at " << x;
+            else
+                EXPECT_EQ(maskAt(x, 50), green) << "the line at " << x;
+        }
+        view->setMaskOperation(nullptr, false);
+    }
+}
+
+}  // namespace

@@ -479,3 +479,81 @@ TEST_F(OverlayTool, TheRotationNoticeOfTheTextToolIsNotHeard) {
     EXPECT_EQ(reports.ends, 0);
     EXPECT_TRUE(reports.records.empty());
 }
+
+namespace {
+
+// The tool takes the keyboard focus when pressed: typing in a number field
+// of its panel ends with a press on the tool, as on a view that accepts
+// first responder.
+TEST_F(OverlayTool, APressOnTheToolEndsEditingInThePanelsNumberFields) {
+    load(record("overlay_heart", kCentredHalf, 50, 0, 100, Color::white()));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    for (ui::TextField* field : {tool->txtRotateAngle(), tool->txtSizeImage(), tool->txtAlpha()}) {
+        auto* editor = field->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        ASSERT_EQ(window.focusWidget(), editor);
+        const Point empty(20, 20);  // on the tool, away from the shape
+        press(empty);
+        release(empty);
+        EXPECT_NE(window.focusWidget(), editor);
+        EXPECT_EQ(window.focusWidget(), tool);
+        testing_support::runEventsFor(QApplication::doubleClickInterval() + 50);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+
+// The fence of a move is the live picture's frame, not the tool's bounds:
+// with the live picture narrower than the tool, the shape's centre stops at
+// its edge.
+TEST_F(OverlayTool, TheDragFenceIsTheLivePicturesFrame) {
+    load(record("overlay_heart", kCentredHalf, 50, 0, 100, Color::white()));
+    tool->bgimageView()->setFrame(Rect(0, 0, 300, kH));
+    const Point from = boxCentre() + Point(30, 30);
+    press(from);
+    moveTo(from + Point(99, 0));  // centre to x 299: inside the live picture
+    EXPECT_DOUBLE_EQ(boxCentre().x, 299);
+    moveTo(from + Point(101, 0));  // x 301: past it, though inside the tool
+    EXPECT_DOUBLE_EQ(boxCentre().x, 299);
+    release(from + Point(101, 0));
+    ASSERT_TRUE(waitForReports(1));
+}
+
+// While the shape is dragged the screen shows the live veil; once the drag
+// ends it shows the overlay picture reported for that place. The two are
+// the same picture.
+TEST_F(OverlayTool, TheLiveVeilShowsWhatTheOverlayPictureThen) {
+    load(record("overlay_heart", kCentredHalf, 50, 30, 160, Color(0.2, 0.4, 0.9)));
+    const Point from = boxCentre() + Point(30, 30);
+    press(from);
+    moveTo(from + Point(40, -20));
+    moveTo(from + Point(60, -30));
+    auto* live = dynamic_cast<ImageWatermarkLivePicture*>(tool->bgimageView());
+    ASSERT_TRUE(live && live->isShowingPiece());
+    const QImage veil = testing_support::screenShotOf(*tool);
+    release(from + Point(60, -30));
+    ASSERT_TRUE(waitForReports(1));
+    ASSERT_TRUE(testing_support::runEventsUntil([&] { return !live->isShowingPiece(); }, 10000));
+    const QImage overlay = testing_support::screenShotOf(*tool);
+    ASSERT_EQ(veil.size(), overlay.size());
+    int worst = 0;
+    long differing = 0;
+    for (int y = 0; y < veil.height(); ++y)
+        for (int x = 0; x < veil.width(); ++x) {
+            const QColor a = veil.pixelColor(x, y), b = overlay.pixelColor(x, y);
+            const int d = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+            worst = std::max(worst, d);
+            if (d > 8) ++differing;
+        }
+    EXPECT_LT(differing, 60) << "pixels apart, the worst by " << worst;  // the shape's antialiased rim at most
+    // The tint shows away from the shape, and the shape is clear of it.
+    const testing_support::Rgba tinted = testing_support::pixelAt(overlay, 10, 10);
+    EXPECT_GT(tinted.b, tinted.r + 40);
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -19,6 +21,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Window.h"
+#include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 #include "tools/AKPaintControl.h"
 #include "tools/AKPaintView.h"
@@ -353,3 +356,89 @@ TEST_F(PaintCanvas, TheUndoPathShowsAListAndUndoesToTheOneBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// The override cursor the canvas shows now, as a picture; none for another.
+QImage shownCursor() {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c && !c->pixmap().isNull() ? c->pixmap().toImage().convertToFormat(QImage::Format_RGBA8888) : QImage();
+}
+
+void clearCursor() {
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+}
+
+}  // namespace
+
+// The brush cursor is (point size + 1) points square with its hot spot at
+// the centre: a yellow ring, a faint yellow fill, and inside the ring one in
+// dark amber, red while the brush erases.
+TEST_F(PaintCanvas, TheBrushCursorIsTheBrushsSizeCentredAndRedWhileErasing) {
+    control->setLineWidth(50);  // hardness 1: a 51-point brush
+    ASSERT_FLOAT_EQ(canvas->pointSize(), 51);
+    for (bool erasing : {false, true}) {
+        SCOPED_TRACE(erasing ? "erasing" : "painting");
+        control->setEraser(erasing);
+        clearCursor();
+        canvas->mouseEntered(Event{});
+        const QImage cursor = shownCursor();
+        ASSERT_FALSE(cursor.isNull());
+        EXPECT_EQ(cursor.size(), QSize(52, 52));
+        EXPECT_EQ(QGuiApplication::overrideCursor()->hotSpot(), QPoint(25, 25));
+        const Rgba ring = pixelAt(cursor, 2, 26), outer = pixelAt(cursor, 0, 26), fill = pixelAt(cursor, 26, 26);
+        if (erasing) {
+            EXPECT_GT(ring.r, 2 * ring.g) << "a red ring";
+        } else {
+            EXPECT_GT(ring.g, ring.r / 2) << "a dark amber ring";
+            EXPECT_GT(ring.r, ring.b + 60);
+        }
+        EXPECT_GT(outer.r, 100);  // the yellow ring's edge
+        EXPECT_GT(outer.g, 100);
+        EXPECT_LT(outer.b, 60);
+        EXPECT_GT(fill.a, 10);  // yellow at 0.1
+        EXPECT_LT(fill.a, 45);
+        canvas->mouseExited(Event{});
+    }
+    clearCursor();
+}
+
+// While the pointer is over the canvas its timer shows the brush cursor
+// again at every tick, drawn anew, so it follows the brush's settings.
+TEST_F(PaintCanvas, TheCursorTimerShowsTheBrushCursorAgainAndFollowsTheBrush) {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    engine::ApplicationState::shared().setIsAppActive(true);
+    QCursor::setPos(canvas->mapToGlobal(QPoint(kWidth / 2, kHeight / 2)));
+    control->setLineWidth(20);  // 20.4 points
+    canvas->mouseEntered(Event{});
+    ASSERT_TRUE(canvas->isCheckingMouse());
+    clearCursor();  // something else took the cursor
+    ASSERT_TRUE(testing_support::runEventsUntil([] { return !shownCursor().isNull(); }, 10000));
+    EXPECT_EQ(shownCursor().width(), 21);
+    control->setLineWidth(50);  // 51 points
+    ASSERT_TRUE(testing_support::runEventsUntil([] { return shownCursor().width() == 52; }, 10000));
+    canvas->mouseExited(Event{});
+    clearCursor();
+    testing_support::runEventsFor(250);
+    EXPECT_TRUE(shownCursor().isNull()) << "no tick once the pointer has left";
+    QCursor::setPos(QPoint(0, 0));
+}
+
+// A segment of more dabs than the buffer holds doubles it until they fit:
+// from 64, a 300-dab segment makes it 512 (growth by steps of 64 would
+// stop at 320). The buffer is shared by every canvas and kept, so the
+// segment is made longer than what it holds now.
+TEST_F(PaintCanvas, ASegmentLongerThanTheVertexBufferDoublesItUntilItFits) {
+    const size_t before = AKPaintView::vertexBufferCapacity();
+    const size_t dabs = std::max<size_t>(300, before + 1);
+    // A 300-point segment holds at most 3000 dabs (a tenth of a point apart).
+    if (dabs > 3000) GTEST_SKIP() << "an earlier test in this process grew the shared buffer to " << before;
+    size_t expected = std::max<size_t>(before, 64);
+    while (expected < dabs) expected *= 2;
+    canvas->setPointSize(2);
+    canvas->setBrushPixelStep(float(300.0 / (double(dabs) - 0.5)));
+    ASSERT_EQ(AKPaintView::dabCountForSegment(300, canvas->brushPixelStep()), dabs);
+    stroke({{10, 20}, {310, 20}});
+    EXPECT_EQ(AKPaintView::vertexBufferCapacity(), expected) << dabs << " dabs from " << before;
+}

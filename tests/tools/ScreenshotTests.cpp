@@ -35,7 +35,7 @@ protected:
 TEST_F(ToolPictures, OvalAndBandsOverAPhoto) {
     host->drawOval(Rect(110, 60, 180, 180));
     save("tools-oval.png");
-    // The amber outline crosses the horizontal guide line at the oval's left edge.
+    // The top handle's amber disc, on the oval's top edge (tests/tools/ToolOutlinesTests.cpp probes the outlines).
     QImage shot = window.grab().toImage().convertToFormat(QImage::Format_RGBA8888);
     testing_support::Rgba edge = testing_support::pixelAt(shot, 200, int(kH - 240));
     EXPECT_GT(edge.r, 180);

@@ -20,6 +20,8 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Window.h"
 #include "resources/ui/ToolPanels.h"
+#include "resources/ImageResources.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 #include "tools/TextWatermarkView.h"
@@ -305,7 +307,7 @@ TEST_F(TextTool, TypedSizeAppliedOnceAfterTheLastKey) {
     const qint64 lastKey = clock.elapsed();
     ASSERT_TRUE(waitUntil([&] { return record->fontSize != float(40 / kH); }));
     EXPECT_GE(clock.elapsed() - lastKey, qint64(TextWatermarkView::kTypedSizeDelay * 1000) - 20);
-    EXPECT_FLOAT_EQ(record->fontSize, 120);
+    EXPECT_FLOAT_EQ(record->fontSize, float(120 / kH));
     EXPECT_FALSE(tool->isTypedValuePending());
 
     // Out of range: 0 becomes 1, 500 becomes 300.
@@ -314,7 +316,7 @@ TEST_F(TextTool, TypedSizeAppliedOnceAfterTheLastKey) {
         QTest::keyClicks(size, typed);
         ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
         EXPECT_EQ(tool->txtFontSize()->intValue(), shown);
-        EXPECT_FLOAT_EQ(record->fontSize, float(shown));
+        EXPECT_FLOAT_EQ(record->fontSize, float(shown / kH));
     }
     tool->btnApplyTextWatermarkTapped();
     EXPECT_FLOAT_EQ(record->fontSize, float(300 / kH));
@@ -333,16 +335,22 @@ TEST_F(TextTool, RecordsKeepTheirFractionsThroughAResize) {
     EXPECT_EQ(tool->waterMarkObj(), nullptr);
 }
 
-// Later records are drawn over earlier ones; a click where they overlap
-// opens the one on top.
-TEST_F(TextTool, TheTopmostBoxWinsTheClick) {
+// Later records are drawn over earlier ones, yet a click where they
+// overlap opens the earliest record in the list; where only the later one
+// lies, it opens that one.
+TEST_F(TextTool, TheEarliestBoxWinsTheClick) {
     WatermarkRef first = addCommitted("First");
-    WatermarkRef second = addCommitted("Second");
+    WatermarkRef second = addCommitted("Second, a longer line");
     // The new box starts where the first did: they overlap.
     const Rect a = tool->convertedRectToFrameBase(first->boundedRect);
     const Rect b = tool->convertedRectToFrameBase(second->boundedRect);
     ASSERT_TRUE(a.intersects(b));
+    ASSERT_GT(b.maxX(), a.maxX() + 10);
     click(a.intersection(b).center());
+    EXPECT_EQ(tool->waterMarkObj(), first);
+    tool->btnApplyTextWatermarkTapped();
+    spin(QApplication::doubleClickInterval() + 50);
+    click(Point(b.maxX() - 5, b.center().y));
     EXPECT_EQ(tool->waterMarkObj(), second);
 }
 
@@ -595,3 +603,377 @@ TEST_F(TextTool, MovingShowsTheOpenHandAndAClickOnTheViewTakesTheKeysFromEveryCo
 }
 
 }  // namespace
+
+namespace {
+
+const tools::TextWatermarkLabel* labelAt(const TextWatermarkView* tool, size_t i) {
+    return static_cast<const tools::TextWatermarkLabel*>(tool->renderedTextAt(i));
+}
+
+// After Apply the record stays open with its box hidden; a size typed then
+// is kept as a fraction of the view's height, shows at once on its rendered
+// box, and a resize scales it with the view instead of reading it as points.
+TEST_F(TextTool, ASizeTypedAfterApplyIsAFractionThatFollowsAResize) {
+    WatermarkRef record = addCommitted("HELLO");
+    ASSERT_EQ(tool->waterMarkObj(), record);
+    ASSERT_FALSE(tool->isEditorBoxShown());
+    QLineEdit* size = editorOf(tool->txtFontSize());
+    size->selectAll();
+    QTest::keyClicks(size, "60");
+    ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
+    EXPECT_FLOAT_EQ(record->fontSize, float(60 / kH));
+    EXPECT_EQ(labelAt(tool, 0)->attributes().font.pointSize(), 59) << "the preview shows the typed size";
+    EXPECT_EQ(tool->renderedTextAt(0)->frame(), tool->convertedRectToFrameBase(record->boundedRect));
+
+    setHeight(250);
+    EXPECT_FLOAT_EQ(record->fontSize, float(60 / kH));
+    EXPECT_EQ(labelAt(tool, 0)->attributes().font.pointSize(), 29);
+    EXPECT_EQ(tool->waterMarkObj(), nullptr);
+}
+
+// Leaving the tool commits the box; a typed size that lands after that
+// still leaves the listed record a fraction.
+TEST_F(TextTool, ASizeTypedJustBeforeLeavingTheToolStaysAFraction) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("HELLO");
+    WatermarkRef record = tool->waterMarkObj();
+    QLineEdit* size = editorOf(tool->txtFontSize());
+    size->selectAll();
+    QTest::keyClicks(size, "60");
+    ASSERT_TRUE(tool->isTypedValuePending());
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
+    ASSERT_EQ(delegate.lastList.size(), 1u);
+    EXPECT_FLOAT_EQ(record->fontSize, float(60 / kH));
+    ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
+    EXPECT_FLOAT_EQ(record->fontSize, float(60 / kH));
+    EXPECT_EQ(labelAt(tool, 0)->attributes().font.pointSize(), 59);
+    ASSERT_EQ(delegate.lastList.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The set-up that nothing calls opens a fresh record in a 120-point box in
+// the middle; the flips turn the box and keep their flags.
+TEST_F(TextTool, TheCarriedSetUpAndFlips) {
+    WatermarkRef listed = addCommitted("Listed");
+    const engine::AddWatermarkObject before = *listed;
+    tool->initSetup();
+    WatermarkRef fresh = tool->waterMarkObj();
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, listed);
+    EXPECT_NE(fresh->tagId, listed->tagId) << "its commit can never replace a listed record";
+    EXPECT_EQ(fresh->fontName, "Helvetica");
+    EXPECT_FLOAT_EQ(fresh->fontSize, float(20 / kH));
+    EXPECT_EQ(fresh->color, Color(1, 0, 0));
+    EXPECT_EQ(fresh->alignment, 0);
+    EXPECT_EQ(fresh->txtStr, "");
+    EXPECT_EQ(tool->textField()->textAttributes().font.pointSize(), 20);
+    EXPECT_EQ(tool->textField()->textAttributes().foregroundColor, Color(1, 0, 0));
+    // Framed at (W / 2 − 80, H / 2 − 80), then fitted to the empty text from there.
+    EXPECT_EQ(tool->vwTextContainer()->frame().origin, Point(kW / 2 - 80, kH / 2 - 80));
+    EXPECT_EQ(tool->textField()->frame().origin, Point(32, 50));
+    EXPECT_TRUE(waitUntil([&] { return tool->textField()->hasKeyboardFocus(); }));
+    EXPECT_EQ(*listed, before);
+
+    EXPECT_FALSE(tool->flipHorizontal());
+    EXPECT_FALSE(tool->flipVertical());
+    tool->btnAddTextWatermarkTapped();  // a box on show
+    ASSERT_TRUE(tool->isEditorBoxShown());
+    tool->setHorizontalFlipWithFlag(true);
+    EXPECT_TRUE(tool->flipHorizontal());
+    EXPECT_NEAR(tool->shownBoxTurn(), 180, 1e-9);
+    tool->setVerticalFlipWithFlag(true);
+    EXPECT_TRUE(tool->flipVertical());
+    EXPECT_NEAR(tool->shownBoxTurn(), 270, 1e-9);
+    tool->setHorizontalFlipWithFlag(false);
+    EXPECT_FALSE(tool->flipHorizontal());
+    EXPECT_TRUE(tool->flipVertical());
+    EXPECT_EQ(tool->shownBoxTurn(), 0);
+    // The fields that nothing uses stand at their first values.
+    EXPECT_EQ(tool->trackingRect(), 0);
+    EXPECT_FALSE(tool->enabledEditing());
+    EXPECT_EQ(tool->flagCurrentAttachPopupType(), 0);
+    EXPECT_EQ(tool->boxAroundText(), nullptr);
+    EXPECT_EQ(tool->btnCenter(), nullptr);
+    EXPECT_EQ(tool->btnRotate(), nullptr);
+    EXPECT_EQ(tool->bgImgVw(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Two quick double clicks each make the text editable half a second later:
+// the second does not cancel the first. Once the first has run the text is
+// locked again, and the second's own step opens it once more.
+TEST_F(TextTool, EachDoubleClickMakesTheTextEditableOnItsOwn) {
+    WatermarkRef record = addCommitted("Hi");
+    click(tool->convertedRectToFrameBase(record->boundedRect).center());
+    ASSERT_FALSE(tool->textField()->isEditable());
+    const Point grip = centreOf(tool->vwTransparent());
+    spin(QApplication::doubleClickInterval() + 50);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, at(grip));
+    const int one = tool->enableTextEventsPending();
+    EXPECT_GE(one, 1);
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, at(grip));
+    EXPECT_GE(tool->enableTextEventsPending(), one + 1) << "the second double click has a step of its own";
+    EXPECT_FALSE(tool->textField()->isEditable());
+    ASSERT_TRUE(waitUntil([&] { return tool->enableTextEventsPending() < one + 1; }));
+    EXPECT_GE(clock.elapsed(), qint64(TextWatermarkView::kEnableTextDelay * 1000) - 20);
+    EXPECT_TRUE(tool->textField()->isEditable());
+    if (tool->enableTextEventsPending() > 0) {
+        tool->disableTextEvents();
+        ASSERT_FALSE(tool->textField()->isEditable());
+        ASSERT_TRUE(waitUntil([&] { return tool->enableTextEventsPending() == 0; }));
+        EXPECT_TRUE(tool->textField()->isEditable());
+    }
+}
+
+// Two save notices with an empty box each turn it back to 0, 0.2 s later.
+TEST_F(TextTool, EachSaveNoticeTurnsAnEmptyBoxBackOnItsOwn) {
+    tool->btnAddTextWatermarkTapped();
+    tool->sliderRotateAngle()->setDoubleValue(45);
+    tool->handleSliderRotationAngle();
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
+    EXPECT_EQ(tool->resetRotatedTextFieldPending(), 2);
+    ASSERT_TRUE(waitUntil([&] { return tool->resetRotatedTextFieldPending() < 2; }));
+    EXPECT_EQ(tool->rotateAngle(), 0);
+    if (tool->resetRotatedTextFieldPending() > 0) {
+        tool->sliderRotateAngle()->setDoubleValue(30);
+        tool->handleSliderRotationAngle();
+        ASSERT_TRUE(waitUntil([&] { return tool->resetRotatedTextFieldPending() == 0; }));
+        EXPECT_EQ(tool->rotateAngle(), 0) << "the second notice's own step";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+controls::IMGButton* panelButton(const TopLevelObjects& objects, const char* action) {
+    auto* panel = dynamic_cast<View*>(objects.at(0).get());
+    if (!panel) return nullptr;
+    for (View* v : panel->subviews())
+        if (auto* b = dynamic_cast<controls::IMGButton*>(v); b && b->action() == action) return b;
+    return nullptr;
+}
+
+std::vector<ColorWell*> panelWells(const TopLevelObjects& objects) {
+    std::vector<ColorWell*> wells(3, nullptr);
+    if (auto* panel = dynamic_cast<View*>(objects.at(0).get()))
+        for (View* v : panel->subviews())
+            if (auto* w = dynamic_cast<ColorWell*>(v); w && w->tag() >= 0 && w->tag() < 3) wells[size_t(w->tag())] = w;
+    return wells;
+}
+
+// Red ink of rendered text inside a rectangle of the tool, as the screen shows it.
+int redOnScreen(TextWatermarkView& tool, const Rect& r) {
+    const QImage shot = testing_support::screenShotOf(tool);
+    int red = 0;
+    for (int y = int(tool.frame().height() - r.maxY()); y < int(tool.frame().height() - r.y()); ++y)
+        for (int x = int(r.x()); x < int(r.maxX()); ++x) {
+            if (x < 0 || y < 0 || x >= shot.width() || y >= shot.height()) continue;
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++red;
+        }
+    return red;
+}
+
+}  // namespace
+
+// The reset takes every rendered box off the screen with its record.
+TEST_F(TextTool, TheResetRemovesTheRenderedBoxesFromTheScreen) {
+    // A white backdrop, so the red text stands out.
+    photo->setImage(testing_support::solidImage(int(kW), int(kH), Color::white()));
+    WatermarkRef first = addCommitted("RED ONE");
+    WatermarkRef second = addCommitted("RED TWO");
+    const Rect a = tool->convertedRectToFrameBase(first->boundedRect);
+    const Rect b = tool->convertedRectToFrameBase(second->boundedRect);
+    ASSERT_TRUE(waitUntil([&] { return redOnScreen(*tool, a) > 40 && redOnScreen(*tool, b) > 40; }));
+    const int updates = delegate.updates;
+    tool->resetWatermarkSettings();
+    EXPECT_TRUE(tool->vwWaterMarksContaner()->subviews().empty());
+    EXPECT_EQ(tool->renderedTextAt(0), nullptr);
+    EXPECT_TRUE(tool->arrWatermarkObjects().empty());
+    EXPECT_EQ(delegate.updates, updates + 1);
+    EXPECT_TRUE(delegate.lastList.empty());
+    EXPECT_EQ(delegate.lastOpen, nullptr);
+    EXPECT_EQ(tool->waterMarkObj(), nullptr);
+    EXPECT_FALSE(tool->isEditorBoxShown());
+    EXPECT_EQ(redOnScreen(*tool, a.united(b)), 0);
+    // Ids go on counting.
+    tool->btnAddTextWatermarkTapped();
+    EXPECT_GT(tool->waterMarkObj()->tagId, second->tagId);
+}
+
+// Opened again, a record loads every control: size, rotation slider and
+// field, opacity slider and field, the three wells and the alignment.
+TEST_F(TextTool, ReopeningARecordLoadsEveryControl) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("Loaded");
+    WatermarkRef record = tool->waterMarkObj();
+    std::vector<ColorWell*> wells = panelWells(panelObjects);
+    ASSERT_TRUE(wells[0] && wells[1] && wells[2]);
+    const Color text(0, 0, 1), stroke(0, 0.5, 0), fill(1, 1, 0, 0.5);
+    for (auto [well, colour] : {std::pair{wells[0], text}, std::pair{wells[1], stroke}, std::pair{wells[2], fill}}) {
+        well->setColor(colour);
+        well->sendAction();
+    }
+    tool->sliderAlpha()->setDoubleValue(0.4);
+    tool->sliderAlpha()->sendAction();
+    tool->sliderRotateAngle()->setDoubleValue(30);
+    tool->handleSliderRotationAngle();
+    ASSERT_TRUE(tool->tryToPerform("btnCenterAlignTextWatermarkTapped:", nullptr));
+    QLineEdit* size = editorOf(tool->txtFontSize());
+    size->selectAll();
+    QTest::keyClicks(size, "50");
+    ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
+    tool->btnApplyTextWatermarkTapped();
+
+    // Another record in between sets every control otherwise.
+    WatermarkRef other = addCommitted("Other");
+    tool->setWaterMarkObjectAsEditable(other);
+    ASSERT_EQ(tool->sliderAlpha()->doubleValue(), 1);
+    for (ColorWell* well : wells) {
+        well->setColor(Color(0.5, 0.5, 0.5));
+        well->sendAction();
+    }
+    ASSERT_TRUE(tool->tryToPerform("btnLeftAlignTextWatermarkTapped:", nullptr));
+    tool->applyWatermarksOnImage();
+    ASSERT_EQ(other->bgColor, Color(0.5, 0.5, 0.5));
+
+    spin(QApplication::doubleClickInterval() + 50);
+    const Rect r = tool->convertedRectToFrameBase(record->boundedRect);
+    click(Point(r.maxX() - 4, r.center().y));
+    ASSERT_EQ(tool->waterMarkObj(), record);
+    EXPECT_EQ(tool->txtFontSize()->intValue(), 50);
+    EXPECT_DOUBLE_EQ(tool->sliderRotateAngle()->doubleValue(), 30);
+    EXPECT_EQ(tool->txtRotateAngle()->stringValue(), "30");
+    EXPECT_NEAR(tool->sliderAlpha()->doubleValue(), 0.4, 1e-6);
+    EXPECT_EQ(tool->txtAlpha()->stringValue(), "0.4");
+    EXPECT_EQ(wells[0]->color(), text);
+    EXPECT_EQ(wells[1]->color(), stroke);
+    EXPECT_EQ(wells[2]->color(), fill);
+    EXPECT_EQ(panelButton(panelObjects, "btnCenterAlignTextWatermarkTapped:")->imgOffState_Md(), "text_center_active.png");
+    EXPECT_EQ(panelButton(panelObjects, "btnLeftAlignTextWatermarkTapped:")->imgOffState_Md(), "text_left.png");
+    EXPECT_EQ(tool->textField()->textAttributes().font.pointSize(), 50);
+}
+
+namespace {
+
+struct AlignmentLook {
+    const char* name;
+    const char* action;
+    int alignment;
+    const char *left, *centre, *right;
+};
+using testing_support::PrintTo;
+
+const AlignmentLook kAlignmentLooks[] = {
+    {"Left", "btnLeftAlignTextWatermarkTapped:", 0, "text_left_active.png", "text_center.png", "text_right.png"},
+    {"Right", "btnRightAlignTextWatermarkTapped:", 1, "text_left.png", "text_center.png", "text_right_active.png"},
+    {"Centre", "btnCenterAlignTextWatermarkTapped:", 2, "text_left.png", "text_center_active.png", "text_right.png"},
+};
+
+class TextAlignmentLook : public TextTool, public ::testing::WithParamInterface<AlignmentLook> {};
+
+}  // namespace
+
+// Each alignment button shows its active picture and the other two their
+// plain ones; the record and the box take the alignment.
+TEST_P(TextAlignmentLook, TheButtonsShowTheChosenAlignment) {
+    const AlignmentLook& c = GetParam();
+    tool->btnAddTextWatermarkTapped();
+    typeText("Aligned");
+    // From another alignment first, so every picture changes.
+    ASSERT_TRUE(tool->tryToPerform(c.alignment == 0 ? "btnRightAlignTextWatermarkTapped:"
+                                                    : "btnLeftAlignTextWatermarkTapped:",
+                                   nullptr));
+    controls::IMGButton* pressed = panelButton(panelObjects, c.action);
+    ASSERT_NE(pressed, nullptr);
+    pressed->sendAction();
+    EXPECT_EQ(tool->waterMarkObj()->alignment, c.alignment);
+    const std::pair<const char*, const char*> shown[] = {{"btnLeftAlignTextWatermarkTapped:", c.left},
+                                                         {"btnCenterAlignTextWatermarkTapped:", c.centre},
+                                                         {"btnRightAlignTextWatermarkTapped:", c.right}};
+    for (const auto& [action, picture] : shown) {
+        controls::IMGButton* b = panelButton(panelObjects, action);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->imgOffState_Md(), picture) << action;
+        EXPECT_EQ(b->imgOnState_Md(), picture) << action;
+        ASSERT_TRUE(b->image());
+        const ImageRef expected = resources::imageNamed(picture);
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(b->image()->bitmap() == expected->bitmap()) << action;
+    }
+    EXPECT_EQ(tool->textField()->stringValue(), "Aligned");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextAlignmentLook, ::testing::ValuesIn(kAlignmentLooks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A click on empty space leaves a new record open, uncommitted, its box on
+// show in the applied look.
+TEST_F(TextTool, AMissLeavesANewRecordOpenAndUncommitted) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("Not yet");
+    WatermarkRef record = tool->waterMarkObj();
+    const int updates = delegate.updates;
+    click(Point(30, 30));
+    EXPECT_EQ(tool->waterMarkObj(), record);
+    EXPECT_TRUE(tool->arrWatermarkObjects().empty());
+    EXPECT_EQ(delegate.updates, updates);
+    EXPECT_TRUE(tool->isEditorBoxShown());
+    EXPECT_TRUE(tool->vwRotate()->isHidden()) << "the applied look";
+    EXPECT_TRUE(tool->btnCross()->isHidden());
+    tool->btnApplyTextWatermarkTapped();
+    ASSERT_EQ(tool->arrWatermarkObjects().size(), 1u);
+    EXPECT_EQ(tool->arrWatermarkObjects()[0]->txtStr, "Not yet");
+}
+
+// Selecting a record commits the open one first: its rendered box comes
+// back with its latest text.
+TEST_F(TextTool, SelectingARecordCommitsTheOpenOneFirst) {
+    WatermarkRef listed = addCommitted("Listed");
+    const Rect r = tool->convertedRectToFrameBase(listed->boundedRect);
+    tool->btnAddTextWatermarkTapped();
+    typeText("Fresh");
+    WatermarkRef fresh = tool->waterMarkObj();
+    tool->vwTextContainer()->setFrameOrigin(Point(40, 360));  // away from the listed box
+    spin(QApplication::doubleClickInterval() + 50);
+    click(r.center());
+    ASSERT_EQ(tool->waterMarkObj(), listed);
+    ASSERT_EQ(tool->arrWatermarkObjects().size(), 2u);
+    EXPECT_EQ(tool->arrWatermarkObjects()[1], fresh);
+    EXPECT_EQ(fresh->txtStr, "Fresh");
+    EXPECT_EQ(delegate.lastList.size(), 2u);
+    View* shown = tool->renderedTextAt(1);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isHidden());
+    EXPECT_EQ(static_cast<const tools::TextWatermarkLabel*>(shown)->text(), "Fresh");
+    const Rect placed = tool->convertedRectToFrameBase(fresh->boundedRect);
+    EXPECT_NEAR(shown->frame().x(), placed.x(), 1e-6);
+    EXPECT_NEAR(shown->frame().y(), placed.y(), 1e-6);
+    EXPECT_NEAR(shown->frame().width(), placed.width(), 1e-6);
+    EXPECT_TRUE(tool->renderedTextAt(0)->isHidden()) << "the listed one is open in the box";
+}
+
+// With no record open, the Delete menu item changes nothing.
+TEST_F(TextTool, DeletingWithNoRecordOpenDoesNothing) {
+    WatermarkRef record = addCommitted("Kept");
+    setHeight(kH);  // a resize closes the record
+    ASSERT_EQ(tool->waterMarkObj(), nullptr);
+    const int updates = delegate.updates;
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationDeleteKeyFromMenuTapped);
+    tool->btnCloseOnTextContainerTapped();
+    EXPECT_EQ(delegate.updates, updates);
+    ASSERT_EQ(tool->arrWatermarkObjects().size(), 1u);
+    EXPECT_EQ(tool->arrWatermarkObjects()[0], record);
+    ASSERT_NE(tool->renderedTextAt(0), nullptr);
+    EXPECT_FALSE(tool->renderedTextAt(0)->isHidden());
+}

@@ -212,15 +212,6 @@ void EditingScreen::clickSave() {
     QApplication::processEvents();
 }
 
-void EditingScreen::resizeWindow(double width, double height) {
-    const platform::Rect f = window->frame();
-    window->setFrame(platform::Rect(f.x(), f.y(), width, height), true);
-    QTest::qWait(50);
-    auto& centre = platform::ui::NotificationCenter::defaultCenter();
-    centre.postNotificationName(screen::kNotificationWindowResized);
-    centre.postNotificationName(screen::kNotificationWindowEndResizing);
-}
-
 void EditingScreen::clickClose() {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

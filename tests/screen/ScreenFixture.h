@@ -74,8 +74,6 @@ protected:
     void clickSave();
     // The close button, clicked on the key window as the user does.
     void clickClose();
-    // The window's size set through Qt, then the two notices of a live resize.
-    void resizeWindow(double width, double height);
     // Types the file's folder and name into the shown save panel.
     static void typeInSavePanel(const std::string& file);
     // Confirms the file in the shown save panel (answering "replace" if

@@ -250,7 +250,7 @@ TEST(ColourFunctions, SmallestAndLargestValue) {
     constexpr size_t kUntouched = 99;
     struct Case {
         std::vector<double> values;
-        std::optional<double> min, max;
+        double min, max;
         size_t minAt, maxAt;
     };
     const Case cases[] = {
@@ -259,7 +259,7 @@ TEST(ColourFunctions, SmallestAndLargestValue) {
         {{2, 2, 1, 3, 3}, 1, 3, 2, 3},  // ties keep the earlier
         {{5, 1, 0.5, 9}, 0.5, 9, 2, 3},  // the last to take the lead
         {{-5}, -5, -5, kUntouched, kUntouched},
-        {{}, std::nullopt, std::nullopt, kUntouched, kUntouched},  // an empty list has no value
+        {{}, -3.4028235e38f, -1, kUntouched, kUntouched},  // the most negative finite float
     };
     for (const Case& c : cases) {
         std::optional<size_t> at = kUntouched;

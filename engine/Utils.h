@@ -69,7 +69,8 @@ public:
     // with another thread pass their own copy.
     platform::ImageRef scaleImage(const platform::ImageRef& image, platform::Size newSize);
     // The rectangle (in the image's points, y up) as a new image; the image
-    // itself when it cannot be drawn, has an empty side, or the rectangle is empty.
+    // itself when it cannot be drawn or has an empty side. An empty
+    // rectangle gives a new image of its size that holds no pixels.
     platform::ImageRef cropImage_toRect(const platform::ImageRef& image, const platform::Rect& rect);
     // Largest size of the same aspect that fits the box, in 32-bit float steps.
     platform::Size getAspectFitModeSizeWithsize(platform::Size size, platform::Size toSize);

@@ -795,4 +795,16 @@ TEST(TwirlEffects, WhiteBecomesClear) {
     for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {0, 1}, {2, 1}}) EXPECT_EQ(pixelAt(*clear, x, y), (Rgba{200, 40, 10, 255}));
     EXPECT_FALSE(ip().changeWhiteColorTransparent(nullptr));
     EXPECT_FALSE(ip().changeWhiteColorTransparent(noPixels()));
+
+    // A picture of twice as many pixels as points keeps its point size and
+    // every pixel.
+    QImage pixels(8, 8, QImage::Format_ARGB32);
+    pixels.fill(QColor(20, 90, 160));
+    pixels.setPixelColor(5, 6, Qt::white);
+    const ImageRef sharp = ip().changeWhiteColorTransparent(Image::fromQImage(pixels, Size(4, 4)));
+    ASSERT_TRUE(sharp);
+    EXPECT_EQ(sharp->size(), Size(4, 4));
+    ASSERT_EQ(sharp->bitmap().size(), QSize(8, 8));
+    EXPECT_EQ(sharp->bitmap().pixelColor(5, 6).alpha(), 0);
+    EXPECT_EQ(sharp->bitmap().pixelColor(4, 6), QColor(20, 90, 160));
 }

@@ -352,6 +352,10 @@ public:
     // a byte that is not part of a well-formed sequence becomes \ufffd.
     static std::string getJSONFromDict(const JSONDictionary& dict);
 
+    // A filter the object carries from its start; no operation sets or
+    // reads it, so it stays none.
+    platform::filters::FilterRef filter;
+
 private:
     Utils() = default;
 };

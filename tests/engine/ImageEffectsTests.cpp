@@ -679,6 +679,15 @@ TEST(ShockFilter, ErodesBelowTheEdgeAndDilatesAboveIt) {
     EXPECT_EQ(cv::norm(three, CoherenceShockFilter(ramp, 11, 11, 3, 0.5f), cv::NORM_INF), 0);
 }
 
+// A linear ramp has no second derivative away from its borders: g is
+// exactly 0 there, and such pixels take the erosion, not the dilation.
+TEST(ShockFilter, NoCurvatureTakesTheErosion) {
+    cv::Mat ramp(16, 40, CV_8UC3);
+    for (int x = 0; x < ramp.cols; ++x) ramp.col(x).setTo(cv::Scalar::all(5 * x));
+    const cv::Mat out = CoherenceShockFilter(ramp, 11, 11, 1, 1);
+    for (int x = 8; x < 32; ++x) EXPECT_EQ(out.at<cv::Vec3b>(8, x), cv::Vec3b::all(uchar(5 * (x - 1)))) << x;
+}
+
 TEST(ShockFilter, FileDriverReportsFailures) {
     const std::filesystem::path dir = testing_support::artifactPath("shock");
     std::filesystem::create_directories(dir);

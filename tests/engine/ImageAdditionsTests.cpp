@@ -703,3 +703,32 @@ TEST(ImageAdditions, StandardRedLeavesOutExactlyPointNine) {
     EXPECT_TRUE(selectiveHueWindowContains(&redByComponents, below));
     EXPECT_FALSE(selectiveHueWindowContains(nullptr, 0.5f));
 }
+
+// The gradient's alpha along its height, stop by stop: the start colour at
+// alphas 1, 0.75, 0.5, 0 over the first three eighths, nothing up to five
+// eighths, then the end colour at 0.5, 0.75, 1. Band from 0.1 to 0.9.
+TEST(ImageAdditions, GradientStopsAlongTheHeight) {
+    const int h = 160;
+    const ImageRef receiver = Image::make(Size(4, h), Color::white());
+    const float p = 0.1f, m = 0.8f;
+    const ImageRef gradient = imageGradientWithStartColor(receiver, Color(1, 0, 0), Color(0, 0, 1), 0, 0, m, p);
+    ASSERT_TRUE(gradient);
+    const double at[] = {0, 1, 2, 3, 5, 6, 7, 8}, alpha[] = {1, 0.75, 0.5, 0, 0, 0.5, 0.75, 1};
+    auto expected = [&](double t) {  // t: fraction of the height from the bottom
+        const double k = (t - p) / (m / 8);
+        if (k <= 0) return 1.0;
+        for (int i = 1; i < 8; ++i)
+            if (k <= at[i]) return alpha[i - 1] + (alpha[i] - alpha[i - 1]) * (k - at[i - 1]) / (at[i] - at[i - 1]);
+        return 1.0;
+    };
+    for (int row = 0; row < h; row += 5) {
+        const double t = (h - row - 0.5) / h;
+        const Rgba px = pixelAt(*gradient, 2, row);
+        EXPECT_NEAR(px.a, 255 * expected(t), 3) << "row " << row;
+        // Below the middle the start colour (red), above it the end colour.
+        if (px.a > 20) {
+            EXPECT_NEAR(px.r, t < 0.5 ? 255 : 0, 2) << "row " << row;
+            EXPECT_NEAR(px.b, t < 0.5 ? 0 : 255, 2) << "row " << row;
+        }
+    }
+}

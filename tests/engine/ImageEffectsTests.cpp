@@ -298,6 +298,25 @@ TEST(PhotoEffects, PinholeFalloffOnACopy) {
     for (const cv::Mat& bad : unusableMats()) EXPECT_TRUE(ip().pinholeCameraConversion(bad).empty());
 }
 
+// On a textured picture the first channel is blurred 3 × 3 (sigma 3)
+// before the falloff, the fourth too, and neither the others nor the fourth
+// reach the result.
+TEST(PhotoEffects, PinholeBlursTheFirstChannel) {
+    const cv::Mat noise = noiseMat(12, 14, CV_8UC4);
+    cv::Mat first, blurred;
+    cv::extractChannel(noise, first, 0);
+    cv::GaussianBlur(first, blurred, cv::Size(3, 3), 3, 0, cv::BORDER_DEFAULT);
+    const cv::Mat out = ip().pinholeCameraConversion(noise);
+    ASSERT_EQ(out.type(), CV_8UC3);
+    const int hx = 7, hy = 6;
+    for (int j = 0; j < out.rows; ++j)
+        for (int i = 0; i < out.cols; ++i) {
+            const double dx = double(i - hx) / hx, dy = double(j - hy) / hy;
+            const uchar want = cv::saturate_cast<uchar>(blurred.at<uchar>(j, i) * std::exp(-1.5 * (dx * dx + dy * dy)));
+            EXPECT_EQ(out.at<cv::Vec3b>(j, i), cv::Vec3b::all(want)) << j << "," << i;
+        }
+}
+
 TEST(PhotoEffects, MatrixLooks) {
     const cv::Mat grey(12, 10, CV_8UC4, cv::Scalar(120, 120, 120, 0));
     const cv::Mat before = grey.clone();

@@ -279,3 +279,28 @@ TEST(PhotoFile, FieldsOfAFileAndOfAMissingOne) {
     EXPECT_FALSE(missing.metaInfoDict);
     EXPECT_EQ(missing.fileExtension, "png");
 }
+
+// The JPEG index writes at quality 0.7: its luminance table is the standard
+// one scaled as encoders scale it for a quality of 70.
+TEST(Writer, JpegAtQualitySeventy) {
+    static const int kLuminance[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                       14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                       18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                       49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+    static const int kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                    35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                    58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+    const std::string path = platform::temporaryFilePath("quality.jpg");
+    ASSERT_TRUE(U().saveImageInSelectedFormat(Utils::SaveFormatJPEG, path,
+                                              std::make_shared<BitmapImage>(markedImage(40, 32))));
+    const QByteArray bytes = testing_support::readFile(path);
+    const int at = bytes.indexOf(QByteArray("\xFF\xDB", 2));
+    ASSERT_GE(at, 0) << "no quantisation table";
+    ASSERT_GE(bytes.size(), at + 5 + 64);
+    ASSERT_EQ(uchar(bytes[at + 4]), 0) << "8-bit table 0 first";
+    for (int i = 0; i < 64; ++i) {
+        const int want = std::clamp((kLuminance[kZigzag[i]] * 60 + 50) / 100, 1, 255);
+        EXPECT_EQ(uchar(bytes[at + 5 + i]), want) << "entry " << i;
+    }
+}

@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb fonts-dejavu-core fonts-liberation
   libfontconfig-dev
-  libgs-dev libgraphicsmagick1-dev
+  ghostscript libgraphicsmagick1-dev
 )
 
 missing=()

@@ -32,4 +32,14 @@ QImage decodeCmykJpeg(const QByteArray& bytes, bool adobeInverted, std::string* 
 // JPEG 2000 through OpenCV's codec, 8- or 16-bit, one to four components.
 QImage decodeJpeg2000(const QByteArray& bytes, const ImageHeader& header, std::string* reason);
 
+// Encapsulated PostScript rendered by Ghostscript in a process of its own,
+// in its safe mode (the PostScript opens no file and runs no command), at
+// one pixel a point over the bounding box, on a clear ground. A program
+// that runs past a time limit is stopped.
+QImage decodeEps(const QByteArray& bytes, const ImageHeader& header, std::string* reason);
+
+// A PICT file through GraphicsMagick's own reader for the format, with no
+// other reader tried and no disk used.
+QImage decodePict(const QByteArray& bytes, const ImageHeader& header, std::string* reason);
+
 }  // namespace platform::imageio::decoders

@@ -18,32 +18,20 @@ namespace imageio = platform::imageio;
 namespace {
 
 // The displayed pixel size in the file's properties: the stored "W x H",
-// exchanged for orientations 5..8; 0 × 0 without two numbers. An EPS or
-// PICT file, by its extension, gives its own representation's size (its
-// bounding box or frame, in points) where that has one.
-Size displayedSize(const ExifInfo& info, const std::string& path) {
+// exchanged for orientations 5..8; 0 × 0 without two numbers. For an EPS or
+// PICT file (by its extension) the properties' size is its representation's
+// own: the bounding box or frame, in points.
+Size displayedSize(const ExifInfo& info) {
     double w = 0, h = 0;
     if (!info.imageSize || std::sscanf(info.imageSize->c_str(), "%lf x %lf", &w, &h) != 2) w = h = 0;
     if (info.orientation >= 5 && info.orientation <= 8) return {h, w};
-    const size_t dot = path.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-    const bool eps = ext == "eps" || ext == "EPS";
-    const bool pict = ext == "pict" || ext == "PICT" || ext == "pct" || ext == "PCT";
-    if (eps || pict) {
-        const auto source = imageio::ImageSource::createWithFile(path);
-        if (source && source->type() == (eps ? imageio::ImageType::EPS : imageio::ImageType::PICT)) {
-            const QSize representation = source->pixelSize(0);
-            if (representation.width() > 0) w = representation.width();
-            if (representation.height() > 0) h = representation.height();
-        }
-    }
     return {w, h};
 }
 
 // The loader's first step on properties already read from the file.
 ImageRef imageFromFile(const std::string& path, const ExifInfo& info, float minWidth) {
     if (info.orientation != 1 && !path.empty()) {
-        const Size fitted = Utils::sharedUtils().aspectFitSizeWithMaxSize(displayedSize(info, path), minWidth);
+        const Size fitted = Utils::sharedUtils().aspectFitSizeWithMaxSize(displayedSize(info), minWidth);
         // Without readable properties there is no size to fit to: the file
         // goes the direct road rather than becoming a 0 × 0 or NaN image.
         if (std::isfinite(fitted.width) && std::isfinite(fitted.height) && fitted.width >= 1 && fitted.height >= 1) {
@@ -74,13 +62,13 @@ ImageRef imageFromFile(const std::string& path, const ExifInfo& info, float minW
 // The file's properties are read once for the whole load.
 ImageRef Utils::getImageWithFixedOrientionFromUrl(const std::string& path) {
     const ExifInfo info = ExifInfo::initWithFile(path);
-    ImageRef image = imageFromFile(path, info, float(displayedSize(info, path).width));
+    ImageRef image = imageFromFile(path, info, float(displayedSize(info).width));
     if (info.colorModel.isString() && info.colorModel.string() == "Gray") image = convertGraycolorModelToRgb(image);
     return image;
 }
 
 Size Utils::getImageOriginalSizeAtFilePathUrl(const std::string& path) {
-    return displayedSize(ExifInfo::initWithFile(path), path);
+    return displayedSize(ExifInfo::initWithFile(path));
 }
 
 ImageRef Utils::getImageFromFile(const std::string& path, float minWidth, float) {

@@ -304,3 +304,41 @@ TEST(Writer, JpegAtQualitySeventy) {
         EXPECT_EQ(uchar(bytes[at + 5 + i]), want) << "entry " << i;
     }
 }
+
+// EPS and PICT files by their extensions: the size is the representation's
+// (bounding box, frame), and the loader gives the picture upright; a
+// damaged one gives none, with the loader's usual lines.
+TEST(Loading, PostScriptAndPictFiles) {
+    const QByteArray eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 5 5 37 29\n"
+                           "0 1 0 setrgbcolor 5 5 32 12 rectfill 1 0 1 setrgbcolor 5 17 32 12 rectfill\nshowpage\n";
+    QImage bands(30, 20, QImage::Format_RGB32);
+    bands.fill(QColor(0, 0, 255));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 30; ++x) bands.setPixelColor(x, y, QColor(255, 200, 0));
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+        Size size;
+        Rgba top, bottom;
+    } cases[] = {{"drawing.eps", eps, Size(32, 24), {255, 0, 255, 255}, {0, 255, 0, 255}},
+                 {"drawing.EPS", eps, Size(32, 24), {255, 0, 255, 255}, {0, 255, 0, 255}},
+                 {"bands.pict", testing_support::pictFileBytes(bands), Size(30, 20), {255, 200, 0, 255}, {0, 0, 255, 255}},
+                 {"bands.PCT", testing_support::pictFileBytes(bands), Size(30, 20), {255, 200, 0, 255}, {0, 0, 255, 255}}};
+    for (const Case& c : cases) {
+        const std::string path = writeTempFile(c.name, c.bytes);
+        EXPECT_EQ(U().getImageOriginalSizeAtFilePathUrl(path), c.size) << c.name;
+        ImageRef image = U().getImageWithFixedOrientionFromUrl(path);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->size(), c.size) << c.name;
+        EXPECT_EQ(pixelAt(*image, int(c.size.width) / 2, 2), c.top) << c.name;
+        EXPECT_EQ(pixelAt(*image, int(c.size.width) / 2, int(c.size.height) - 3), c.bottom) << c.name;
+    }
+    for (const auto& [name, bytes] : {std::pair<std::string, QByteArray>{"broken.eps", eps.left(60) + " 0 0 lineto"},
+                                     {"broken.pict", testing_support::pictFileBytes(bands).left(540)}}) {
+        const std::string path = writeTempFile(name, bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(U().getImageWithFixedOrientionFromUrl(path)) << name;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Image not created from image source."), std::string::npos)
+            << name;
+    }
+}

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <magick/api.h>
-
 #include <QByteArray>
 #include <QImage>
 
@@ -52,36 +50,6 @@ QByteArray binaryEps() {
 
 QByteArray epsWithBody(const QByteArray& body) {
     return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\n" + body + "\nshowpage\n";
-}
-
-// `image` as a PICT file, written by GraphicsMagick.
-QByteArray pictBytes(const QImage& image) {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        ExceptionInfo e;
-        GetExceptionInfo(&e);
-        InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &e);
-        DestroyExceptionInfo(&e);
-    });
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-    ExceptionInfo e;
-    GetExceptionInfo(&e);
-    ::Image* picture = ConstituteImage(rgba.width(), rgba.height(), "RGBA", CharPixel, rgba.constBits(), &e);
-    QByteArray bytes;
-    if (picture) {
-        ImageInfo* info = CloneImageInfo(nullptr);
-        std::strcpy(info->magick, "PICT");
-        std::strcpy(picture->magick, "PICT");
-        size_t length = 0;
-        if (void* blob = ImageToBlob(info, picture, &length, &e)) {
-            bytes = QByteArray(static_cast<const char*>(blob), qsizetype(length));
-            MagickFree(blob);
-        }
-        DestroyImageInfo(info);
-        DestroyImage(picture);
-    }
-    DestroyExceptionInfo(&e);
-    return bytes;
 }
 
 // Red over green over blue, in three bands from the top.
@@ -184,7 +152,7 @@ TEST(PostScript, AProgramThatNeverEndsIsStopped) {
 }
 
 TEST(Pict, ReadsWhatGraphicsMagickWrote) {
-    const QByteArray bytes = pictBytes(bands(24, 18));
+    const QByteArray bytes = testing_support::pictFileBytes(bands(24, 18));
     ASSERT_GT(bytes.size(), 528);
     for (const char* name : {"bands.pict", "bands.PICT", "bands.pct", "bands.PCT"}) {
         const auto source = ImageSource::createWithFile(writeTempFile(name, bytes));
@@ -205,7 +173,7 @@ TEST(Pict, ReadsWhatGraphicsMagickWrote) {
 }
 
 TEST(Pict, DamagedFilesGiveAReasonAndNoPicture) {
-    const QByteArray bytes = pictBytes(bands(24, 18));
+    const QByteArray bytes = testing_support::pictFileBytes(bands(24, 18));
     ASSERT_GT(bytes.size(), 600);
     QByteArray noisy = bytes;
     for (qsizetype i = 530; i < noisy.size(); i += 3) noisy[i] = char(0xA5);

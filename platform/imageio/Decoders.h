@@ -16,6 +16,8 @@ namespace platform::imageio::decoders {
 // True when a stated pixel size may be decoded: known, at most 65,535
 // pixels a side and one gigapixel in all. Otherwise `reason` says why.
 bool sizeAllowed(int64_t width, int64_t height, std::string* reason);
+// No picture, for the reason given.
+QImage refused(std::string* reason, const char* why);
 
 // Qt's readers (JPEG, PNG, TIFF, BMP, GIF, WebP), by the type found in the
 // bytes, never by a file name.

@@ -36,11 +36,7 @@ void startMagick() {
 }  // namespace
 
 QImage decodePict(const QByteArray& bytes, const ImageHeader& header, std::string* reason) {
-    auto fail = [&](const char* why) {
-        if (reason) *reason = why;
-        return QImage();
-    };
-    if (header.width <= 0 || header.height <= 0) return fail("the picture states no frame");
+    if (header.width <= 0 || header.height <= 0) return refused(reason, "the picture states no frame");
     if (!sizeAllowed(header.width, header.height, reason)) return {};
     startMagick();
     ImageInfo* info = CloneImageInfo(nullptr);

@@ -34,16 +34,12 @@ std::string number(double v) {
 }  // namespace
 
 QImage decodeEps(const QByteArray& bytes, const ImageHeader& header, std::string* reason) {
-    auto fail = [&](const char* why) {
-        if (reason) *reason = why;
-        return QImage();
-    };
-    if (header.width <= 0 || header.height <= 0) return fail("the PostScript states no bounding box");
+    if (header.width <= 0 || header.height <= 0) return refused(reason, "the PostScript states no bounding box");
     if (!sizeAllowed(header.width, header.height, reason)) return {};
     if (header.postScriptLength == 0 || header.postScriptOffset + header.postScriptLength > size_t(bytes.size()))
-        return fail("the PostScript is missing");
+        return refused(reason, "the PostScript is missing");
     const QString gs = QStandardPaths::findExecutable("gs");
-    if (gs.isEmpty()) return fail("Ghostscript (gs), which renders PostScript, is not installed");
+    if (gs.isEmpty()) return refused(reason, "Ghostscript (gs), which renders PostScript, is not installed");
 
     // The picture's own page-ending and state stay inside save and restore;
     // its bounding box's corner is moved to the page's.
@@ -59,9 +55,9 @@ QImage decodeEps(const QByteArray& bytes, const ImageHeader& header, std::string
                                    "-dDEVICEHEIGHTPOINTS=" + QString::number(header.height), "-dFIXEDMEDIA",
                                    "-dTextAlphaBits=4", "-dGraphicsAlphaBits=4", "-sOutputFile=-", "-"};
     const std::string privateFolder = temporaryDirectory();
-    if (privateFolder.empty()) return fail("there is no temporary folder for Ghostscript");
+    if (privateFolder.empty()) return refused(reason, "there is no temporary folder for Ghostscript");
     QTemporaryDir scratch(QString::fromStdString(privateFolder) + "/postscript-XXXXXX");
-    if (!scratch.isValid()) return fail("there is no temporary folder for Ghostscript");
+    if (!scratch.isValid()) return refused(reason, "there is no temporary folder for Ghostscript");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"TMPDIR", "TEMP", "TMP"}) environment.insert(name, scratch.path());
     QProcess process;
@@ -70,20 +66,20 @@ QImage decodeEps(const QByteArray& bytes, const ImageHeader& header, std::string
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(gs, arguments);
-    if (!process.waitForStarted(kTimeLimitMs)) return fail("Ghostscript (gs) could not be started");
+    if (!process.waitForStarted(kTimeLimitMs)) return refused(reason, "Ghostscript (gs) could not be started");
     process.write(program);
     process.closeWriteChannel();
     if (!process.waitForFinished(kTimeLimitMs)) {
         process.kill();
         process.waitForFinished(1000);
-        return fail("the PostScript did not finish in time");
+        return refused(reason, "the PostScript did not finish in time");
     }
     const QByteArray png = process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0 || png.isEmpty())
-        return fail("the PostScript could not be rendered");
+        return refused(reason, "the PostScript could not be rendered");
     QImage image;
     if (!image.loadFromData(png, "PNG") || image.width() != header.width || image.height() != header.height)
-        return fail("the PostScript could not be rendered");
+        return refused(reason, "the PostScript could not be rendered");
     return image;
 }
 

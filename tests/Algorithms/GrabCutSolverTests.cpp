@@ -97,6 +97,42 @@ cv::Mat clippedSky() {
     return rgb;
 }
 
+// Flat shapes on a flat ground, with sparse steps of one level in single
+// channels: components whose covariance is small but not singular, which
+// only OpenCV's threshold for a singular one treats as flat. Drawn from a
+// fixed seed.
+cv::Mat flatShapesWithSparseSteps(uint64_t seed) {
+    cv::RNG r(seed);
+    const int w = r.uniform(40, 220), h = r.uniform(40, 170);
+    const int kind = r.uniform(0, 4);
+    const cv::Scalar ground = kind == 0   ? cv::Scalar::all(255)
+                              : kind == 1 ? cv::Scalar::all(0)
+                              : kind == 2 ? cv::Scalar::all(r.uniform(0, 256))
+                                          : cv::Scalar(r.uniform(0, 256), r.uniform(0, 256), r.uniform(0, 256));
+    cv::Mat m(h, w, CV_8UC3, ground);
+    const int shapes = r.uniform(1, 6);
+    for (int i = 0; i < shapes; ++i) {
+        const cv::Scalar c(r.uniform(0, 256), r.uniform(0, 256), r.uniform(0, 256));
+        const cv::Point p(r.uniform(0, w), r.uniform(0, h));
+        const int line = r.uniform(0, 2) ? cv::LINE_AA : cv::LINE_8;
+        switch (r.uniform(0, 3)) {
+            case 0: cv::circle(m, p, r.uniform(5, w / 3), c, cv::FILLED, line); break;
+            case 1: cv::rectangle(m, cv::Rect(p.x, p.y, r.uniform(5, w / 2), r.uniform(5, h / 2)), c, cv::FILLED, line); break;
+            default: cv::line(m, p, cv::Point(r.uniform(0, w), r.uniform(0, h)), c, r.uniform(1, 6), line);
+        }
+    }
+    if (r.uniform(0, 2)) {
+        const double density = r.uniform(0.0, 0.05);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (r.uniform(0.0, 1.0) < density) {
+                    uchar& v = m.at<cv::Vec3b>(y, x)[r.uniform(0, 3)];
+                    v = cv::saturate_cast<uchar>(v + (r.uniform(0, 2) ? 1 : -1));
+                }
+    }
+    return m;
+}
+
 class GrabCutSolver : public testing::TestWithParam<SolverCase> {};
 
 TEST_P(GrabCutSolver, GivesOpenCvsAnswer) {
@@ -149,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         SolverCase{"shapesOnWhite", shapesOnWhite, {70, 60, 270, 210}, 5},
         SolverCase{"greyBandsWithSparseNoise", greyBandsWithSparseNoise, {30, 30, 100, 60}, 5},
         SolverCase{"clippedSky", clippedSky, {40, 20, 60, 60}, 5},
+        SolverCase{"nearlySingularComponents", [] { return flatShapesWithSparseSteps(1033); }, {15, 25, 26, 79}, 5},
+        SolverCase{"nearlySingularComponentsTwo", [] { return flatShapesWithSparseSteps(1063); }, {54, 45, 120, 151}, 5},
         // cv::grabCut keeps the sides of a rectangle that starts outside.
         SolverCase{"leftOfThePicture", flatColours, {-15, 10, 60, 40}, 5},
         SolverCase{"aboveThePicture",

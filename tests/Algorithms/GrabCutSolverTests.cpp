@@ -187,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
         SolverCase{"clippedSky", clippedSky, {40, 20, 60, 60}, 5},
         SolverCase{"nearlySingularComponents", [] { return flatShapesWithSparseSteps(1033); }, {15, 25, 26, 79}, 5},
         SolverCase{"nearlySingularComponentsTwo", [] { return flatShapesWithSparseSteps(1063); }, {54, 45, 120, 151}, 5},
+        // Colours that neither model explains at all, tied as OpenCV's
+        // infinite weights tie them.
+        SolverCase{"unexplainedColours", [] { return flatShapesWithSparseSteps(1273); }, {43, 18, 115, 27}, 5},
         // cv::grabCut keeps the sides of a rectangle that starts outside.
         SolverCase{"leftOfThePicture", flatColours, {-15, 10, 60, 40}, 5},
         SolverCase{"aboveThePicture",

@@ -58,6 +58,12 @@ float accumulate(const cv::Mat& colours, const Samples& samples, cv::Matx31f& S,
     return 0;
 }
 
+// A colour's position along a direction, the products and sum in double.
+double projection(const cv::Matx31f& colour, const cv::Matx31f& direction) {
+    return double(colour(0)) * double(direction(0)) + double(colour(1)) * double(direction(1)) +
+           double(colour(2)) * double(direction(2));
+}
+
 }  // namespace
 
 void BayesianMatting::collectWeightedSamples(int x, int y, std::vector<WeightedSample>& foregroundSamples,
@@ -143,8 +149,9 @@ void BayesianMatting::clusterSamples(int x, int y, ClusterMats& foregroundMeans,
                 cv::Matx31f mean;
                 cv::Matx33f covariance;
                 sampleMeanCovariance(colours, slots[chosen], mean, covariance);
-                const double threshold = double(mean.dot(direction));
-                for (const auto& s : slots[chosen]) (double(colourOf(colours, s).dot(direction)) > threshold ? upper : lower).push_back(s);
+                const double threshold = projection(mean, direction);
+                for (const auto& s : slots[chosen])
+                    (projection(colourOf(colours, s), direction) > threshold ? upper : lower).push_back(s);
             }
             // No spread to split along, or a side left empty: the cluster
             // stands for both parts.

@@ -81,13 +81,20 @@ bool SharedSamplingMatting::acceptTrimap(const cv::Mat& candidate) {
     if (!candidate.empty() && candidate.dims == 2 && candidate.depth() == CV_8U && candidate.rows >= height &&
         candidate.cols >= width)
         return true;
-    std::cout << "Loading Trimap Failed!" << std::endl;
-    matte.release();
+    refuseTrimap();
     return false;
+}
+
+// One line per refused trimap, however often the matting is then asked for.
+void SharedSamplingMatting::refuseTrimap() {
+    if (!trimapRefused) std::cout << "Loading Trimap Failed!" << std::endl;
+    trimapRefused = true;
+    matte.release();
 }
 
 bool SharedSamplingMatting::setImages(const cv::Mat& newImage, const cv::Mat& newTrimap) {
     if (!acceptImage(newImage)) return false;
+    trimapRefused = false;
     if (!acceptTrimap(newTrimap)) {
         trimap.release();
         return false;
@@ -102,8 +109,9 @@ bool SharedSamplingMatting::readImage(const char* path) {
 
 bool SharedSamplingMatting::readTrimap(const char* path) {
     trimap = path ? cv::imread(path, cv::IMREAD_COLOR) : cv::Mat();
+    trimapRefused = false;
     if (!trimap.empty()) return true;
-    std::cout << "Loading Trimap Failed!" << std::endl;
+    refuseTrimap();
     return false;
 }
 

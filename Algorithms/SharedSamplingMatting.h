@@ -84,8 +84,12 @@ private:
     friend struct SharedSamplingMattingProbe;
     using Table = std::vector<std::vector<int32_t>>;
 
+    // The refusal of the trimap held now has been reported.
+    bool trimapRefused = false;
+
     bool acceptImage(const cv::Mat& candidate);
     bool acceptTrimap(const cv::Mat& candidate);
+    void refuseTrimap();
     void resetWork();
 
     void expandKnownPixels();

@@ -59,8 +59,7 @@ void grabCutOnFlowerPot(benchmark::State& state, double x, double y, double w, d
     }
 }
 
-// The rectangle round the pot: texture keeps moving a few labels each pass,
-// so every pass is made.
+// The rectangle round the pot.
 void BM_GrabCutRectPhoto(benchmark::State& state) { grabCutOnFlowerPot(state, 0.53, 0.71, 0.32, 0.28); }
 BENCHMARK(BM_GrabCutRectPhoto)->Unit(benchmark::kMillisecond);
 

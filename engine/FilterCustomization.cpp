@@ -127,7 +127,7 @@ float FilterCustomization::getConvertedParamterFromPercentBase(float value, cons
     return scales ? float(double(value) * imageSize.width) : value;
 }
 
-FilterParameterList FilterCustomization::convertFilterParametrsInPerCent(Size imageSize,
+FilterParameterList FilterCustomization::convertFilterParametrsInPerCent(const std::string&, Size imageSize,
                                                                          const FilterParameterList& list) {
     arrFilterParametres_ = list;
     if (!usable(imageSize)) return *arrFilterParametres_;  // fractions of nothing
@@ -139,7 +139,7 @@ FilterParameterList FilterCustomization::convertFilterParametrsInPerCent(Size im
     return *arrFilterParametres_;
 }
 
-FilterParameterList FilterCustomization::convertBackFilterParametrsFromPerCent(Size imageSize,
+FilterParameterList FilterCustomization::convertBackFilterParametrsFromPerCent(const std::string&, Size imageSize,
                                                                                const FilterParameterList& list) {
     arrFilterParametres_ = list;
     const double w = imageSize.width, h = imageSize.height;
@@ -183,7 +183,7 @@ FilterParameterValue FilterCustomization::getSavedStringValueForKey(const std::s
 
 std::optional<PointOrRect> FilterCustomization::getSavedRectOrPointValueForKey(const std::string& key,
                                                                                const FilterParameterList& list,
-                                                                               Size c) {
+                                                                               int32_t, int32_t, Size c) {
     for (const FilterParameter& entry : list) {
         const auto* v = std::get_if<std::vector<double>>(&entry.value);
         if (entry.key != key || !v) continue;
@@ -196,7 +196,7 @@ std::optional<PointOrRect> FilterCustomization::getSavedRectOrPointValueForKey(c
     return std::nullopt;
 }
 
-Rect FilterCustomization::getDefaultRectForFilter(Size c) {
+Rect FilterCustomization::getDefaultRectForFilter(const std::string&, int32_t, int32_t, Size c) {
     double side = 100;
     if (c.width < 100 || c.height < 100) side = std::max(0.0, std::min(c.width, c.height) - 10);
     return {(c.width - side) / 2, (c.height - side) / 2, side, side};

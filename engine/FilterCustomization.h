@@ -70,12 +70,13 @@ public:
                                               const std::string& filterName);
     // The list, kept as arrFilterParametres, with its rectangles
     // ("inputRectangle", "boundedRect", "rotatedRect") as fractions of the
-    // image; unchanged for an image with an empty side.
-    FilterParameterList convertFilterParametrsInPerCent(platform::Size imageSize,
+    // image; unchanged for an image with an empty side. The filter is not
+    // read.
+    FilterParameterList convertFilterParametrsInPerCent(const std::string& filter, platform::Size imageSize,
                                                         const FilterParameterList& filterparams);
     // The way back, kept as arrFilterParametres: rectangles, "inputCenter"
-    // and "fontSize" (times the height) in pixels.
-    FilterParameterList convertBackFilterParametrsFromPerCent(platform::Size imageSize,
+    // and "fontSize" (times the height) in pixels. The filter is not read.
+    FilterParameterList convertBackFilterParametrsFromPerCent(const std::string& filter, platform::Size imageSize,
                                                               const FilterParameterList& filterparams);
     // Replaces the last entry of the key in arrFilterParametres, or appends
     // one; nothing before the first conversion.
@@ -88,13 +89,17 @@ public:
     FilterParameterValue getSavedStringValueForKey(const std::string& key,
                                                    const FilterParameterList& arrayOfParameters);
     // The first "inputCenter" (a point) or rectangle entry of the key, in
-    // the container's points; none otherwise.
+    // the container's points; none otherwise. The orientation and crop ratio
+    // are not read.
     std::optional<PointOrRect> getSavedRectOrPointValueForKey(const std::string& key,
                                                               const FilterParameterList& arrayOfParameters,
+                                                              int32_t orientation, int32_t cropratio,
                                                               platform::Size contanerSize);
     // A centred square of 100 points, or of the smaller side less 10 in a
-    // container smaller than 100 (never below nothing).
-    platform::Rect getDefaultRectForFilter(platform::Size contanerSize);
+    // container smaller than 100 (never below nothing). Only the container
+    // is read.
+    platform::Rect getDefaultRectForFilter(const std::string& filter, int32_t orientation, int32_t cropratio,
+                                           platform::Size contanerSize);
 
     const std::optional<FilterParameterList>& arrFilterParametres() const { return arrFilterParametres_; }
 

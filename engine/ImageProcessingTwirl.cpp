@@ -98,7 +98,13 @@ ImageRef ImageProcessing::changeWhiteColorTransparent(const ImageRef& image) {
             const int a = p[3];
             for (int c = 0; c < 3; ++c) out[c] = a == 0 ? 0 : uchar(std::min(255, (p[c] * 255 + a / 2) / a));
         }
-    return convertBytesToNSImageByMaskingWhiteColor(packed.data(), w, h);
+    // Every pixel is kept, at the picture's own point size (truncated), so a
+    // picture of more pixels than points stays the size it was.
+    const platform::Size points(std::floor(image->size().width), std::floor(image->size().height));
+    if (!(points.width >= 1 && points.height >= 1)) return nullptr;
+    ImageRef masked = convertBytesToNSImageByMaskingWhiteColor(packed.data(), w, h);
+    if (masked) masked->setSize(points);
+    return masked;
 }
 
 ImageRef ImageProcessing::convertBytesToNSImageByMaskingWhiteColor(const unsigned char* bytes, int32_t width,

@@ -326,6 +326,8 @@ QImage gradientPixels(int w, int h, const Color& start, const Color& end, float 
 
 }  // namespace
 
+bool selectiveHueWindowContains(const Color* color, float hue) { return hueWindowFor(color).contains(hue); }
+
 ImageRef saturationAdjustWithColor(const ImageRef& image, const Color* color, float amount) {
     return selectiveAdjust(image, color, amount, true);
 }

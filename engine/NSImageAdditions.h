@@ -98,6 +98,8 @@ platform::ImageRef saturationAdjustWithColor(const platform::ImageRef& image, co
                                              float withColorAmount);
 platform::ImageRef LuminanceAdjustWithColor(const platform::ImageRef& image, const platform::Color* color,
                                             float withColorAmount);
+// Whether the colour's hue window of those two takes the hue (0..1).
+bool selectiveHueWindowContains(const platform::Color* color, float hue);
 
 // One filter each on the image's pixels (one unit a pixel, so radii are in
 // pixels), the whole picture rendered into a new image of its size at its

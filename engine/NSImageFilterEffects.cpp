@@ -287,8 +287,8 @@ namespace {
 
 // The index place is written only when an element after the first wins.
 template <class Better>
-std::optional<double> extremeValue(const std::vector<double>& values, std::optional<size_t>* index, Better better) {
-    if (values.empty()) return std::nullopt;
+double extremeValue(const std::vector<double>& values, std::optional<size_t>* index, double ofNone, Better better) {
+    if (values.empty()) return ofNone;
     float best = float(values[0]);
     for (size_t i = 1; i < values.size(); ++i)
         if (better(float(values[i]), best)) {
@@ -300,17 +300,18 @@ std::optional<double> extremeValue(const std::vector<double>& values, std::optio
 
 }  // namespace
 
-std::optional<double> minValueInArray(const std::vector<double>& values, std::optional<size_t>* index) {
-    return extremeValue(values, index, [](float a, float b) { return a < b; });
+double minValueInArray(const std::vector<double>& values, std::optional<size_t>* index) {
+    return extremeValue(values, index, -double(std::numeric_limits<float>::max()),
+                        [](float a, float b) { return a < b; });
 }
 
-std::optional<double> maxValueInArray(const std::vector<double>& values, std::optional<size_t>* index) {
-    return extremeValue(values, index, [](float a, float b) { return a > b; });
+double maxValueInArray(const std::vector<double>& values, std::optional<size_t>* index) {
+    return extremeValue(values, index, -1.0, [](float a, float b) { return a > b; });
 }
 
 std::array<float, 3> rgbToHsv(float r, float g, float b) {
     const std::vector<double> rgb{r, g, b};
-    const float mn = float(*minValueInArray(rgb)), mx = float(*maxValueInArray(rgb));
+    const float mn = float(minValueInArray(rgb)), mx = float(maxValueInArray(rgb));
     if (mx == 0) return {0, 0, 0};
     const float delta = mx - mn, s = delta / mx;
     float h = 0;

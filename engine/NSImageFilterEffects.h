@@ -105,8 +105,9 @@ std::array<float, 3> hsvToRgb(float hue, float saturation, float value);
 // The smallest (largest) value, compared as 32-bit floats, ties keeping the
 // earlier. When `index` is given, the position of each element that takes
 // the lead goes there, so it is left as it was when the first element wins.
-// An empty list has no value: none, and the index is left alone.
-std::optional<double> minValueInArray(const std::vector<double>& values, std::optional<size_t>* index = nullptr);
-std::optional<double> maxValueInArray(const std::vector<double>& values, std::optional<size_t>* index = nullptr);
+// An empty list gives the most negative finite float as its smallest value
+// and -1 as its largest, and leaves the index alone.
+double minValueInArray(const std::vector<double>& values, std::optional<size_t>* index = nullptr);
+double maxValueInArray(const std::vector<double>& values, std::optional<size_t>* index = nullptr);
 
 }  // namespace engine

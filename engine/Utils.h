@@ -69,7 +69,8 @@ public:
     // with another thread pass their own copy.
     platform::ImageRef scaleImage(const platform::ImageRef& image, platform::Size newSize);
     // The rectangle (in the image's points, y up) as a new image; the image
-    // itself when it cannot be drawn, has an empty side, or the rectangle is empty.
+    // itself when it cannot be drawn or has an empty side. An empty
+    // rectangle gives a new image of its size that holds no pixels.
     platform::ImageRef cropImage_toRect(const platform::ImageRef& image, const platform::Rect& rect);
     // Largest size of the same aspect that fits the box, in 32-bit float steps.
     platform::Size getAspectFitModeSizeWithsize(platform::Size size, platform::Size toSize);
@@ -351,6 +352,10 @@ public:
     // they read (not-a-number and infinities as null). Texts pass as UTF-8;
     // a byte that is not part of a well-formed sequence becomes \ufffd.
     static std::string getJSONFromDict(const JSONDictionary& dict);
+
+    // A filter the object carries from its start; no operation sets or
+    // reads it, so it stays none.
+    platform::filters::FilterRef filter;
 
 private:
     Utils() = default;

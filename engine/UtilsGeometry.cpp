@@ -30,7 +30,8 @@ ImageRef Utils::scaleImage(const ImageRef& image, Size newSize) {
 ImageRef Utils::cropImage_toRect(const ImageRef& image, const Rect& rect) {
     if (!image || !image->isValid()) return image;
     const Size size = rect.size;
-    if (!(size.width > 0 && size.height > 0)) return image;
+    // An empty rectangle crops to an image of its size with nothing in it.
+    if (!(size.width > 0 && size.height > 0)) return std::make_shared<Image>(QImage(), size);
     // Whole pixels inside the picture are copied as they are (y up: the
     // rectangle's top is the bitmap's row H − maxY).
     const Size own = image->size();

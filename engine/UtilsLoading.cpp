@@ -18,12 +18,12 @@ namespace imageio = platform::imageio;
 namespace {
 
 // The displayed pixel size in the file's properties: the stored "W x H",
-// exchanged for orientations 5..8; 0 × 0 without two numbers.
+// exchanged for orientations 5..8; 0 × 0 without two numbers. For an EPS or
+// PICT file (by its extension) the properties' size is its representation's
+// own: the bounding box or frame, in points.
 Size displayedSize(const ExifInfo& info) {
     double w = 0, h = 0;
     if (!info.imageSize || std::sscanf(info.imageSize->c_str(), "%lf x %lf", &w, &h) != 2) w = h = 0;
-    // EPS and PICT representations, which could give another size, cannot
-    // be read here.
     if (info.orientation >= 5 && info.orientation <= 8) return {h, w};
     return {w, h};
 }

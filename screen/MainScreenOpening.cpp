@@ -276,7 +276,7 @@ void MainScreenViewController::resizeImageToApsectFit(Object*) {
             cropObject->cropRect = rect;
             cropObject->cropContanerSize = src->size();
         }
-        if (ImageRef c = utils().cropImage_toRect(src, rect)) {
+        if (ImageRef c = utils().cropImage_toRect(src, rect); c && c->isValid()) {
             fit = utils().getAspectFitModeSizeWithsize(c->size(), box);
             frameOverlaidViews(fit, box);
             img = utils().scaleImage(c == src ? sharedPixels(c) : c, fit);

@@ -355,8 +355,8 @@ MainScreenViewController::ExportResult MainScreenViewController::runExport(const
         const Rect rect = utils().convertedRectToFrameBase(in.croppedRect, x->size());
         ImageRef c = utils().cropImage_toRect(x, rect);
         // The preview showed the crop: a file without it (the picture handed
-        // back whole) is not the one asked for.
-        if (!c || c == x) {
+        // back whole, or an empty crop with no pixels) is not the one asked for.
+        if (!c || c == x || !c->isValid()) {
             r.status = ExportStatus::RenderFailed;
             return r;
         }

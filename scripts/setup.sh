@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb fonts-dejavu-core fonts-liberation
   libfontconfig-dev
+  ghostscript libgraphicsmagick1-dev
 )
 
 missing=()

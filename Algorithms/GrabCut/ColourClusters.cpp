@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <cfloat>
 #include <utility>
 #include <vector>
 
+#include "Algorithms/GrabCut/Scratch.h"
 #include "platform/dispatch/Dispatch.h"
 
 namespace algorithms::grabcut {
@@ -28,6 +32,35 @@ void forEverySample(int n, const F& f) {
         for (int i = first; i < end; ++i) f(i);
     });
 }
+
+// Whether every value is a whole number small enough that the squared
+// distance between two samples is a whole number a float holds exactly.
+bool wholeColours(const cv::Mat& samples) {
+    const float* p = samples.ptr<float>();
+    const size_t count = samples.total();
+    std::atomic<bool> whole{true};
+    platform::dispatch::applyInBands(count, 64, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            if (!(std::fabs(p[i]) <= 1024.f) || p[i] != std::trunc(p[i])) {
+                whole = false;
+                return;
+            }
+    });
+    return whole;
+}
+
+// Fixed bands of the samples, worked on across the cores.
+struct Bands {
+    static constexpr int kMost = 64;
+    explicit Bands(int n) : n(n), count(size_t(std::clamp(n / 4096, 1, kMost))) {}
+    int first(size_t b) const { return int(int64_t(n) * int64_t(b) / int64_t(count)); }
+    template <class F>
+    void run(const F& f) const {
+        platform::dispatch::apply(count, [&](size_t b) { f(b, first(b), first(b + 1)); });
+    }
+    int n;
+    size_t count;
+};
 
 }  // namespace
 
@@ -60,50 +93,116 @@ void colourClusters(const cv::Mat& samples, int k, int rounds, cv::Mat& labelsOu
 
     // k-means++: the first centre drawn at random, each next one the best
     // of a few drawn in proportion to their distances from those so far.
-    std::vector<float> dist(static_cast<size_t>(n));
-    std::vector<std::vector<float>> trial(kTrials, std::vector<float>(static_cast<size_t>(n)));
+    // The distances so far, each trial's and the clusters, in kept memory.
+    size_t bytes = 0;
+    for (int i = 0; i <= kTrials; ++i) Scratch::bytesFor<float>(bytes, size_t(n));
+    Scratch::bytesFor<int>(bytes, size_t(n));
+    Scratch scratch(bytes);
+    float* dist = scratch.take<float>(size_t(n));
+    float* trial[kTrials];
+    for (float*& t : trial) t = scratch.take<float>(size_t(n));
+    int* labels = scratch.take<int>(size_t(n));
     std::vector<int> chosen(static_cast<size_t>(k));
     chosen[0] = int(unsigned(rng) % unsigned(n));
-    forEverySample(n, [&](int i) { dist[size_t(i)] = distance(sample(i), sample(chosen[0])); });
-    double sum0 = 0;
-    for (int i = 0; i < n; ++i) sum0 += dist[size_t(i)];
-    for (int c = 1; c < k; ++c) {
-        // The candidates are drawn first, as their draws depend on nothing
-        // the trials work out; the trials, each summed in the samples'
-        // order, then run side by side.
-        int candidate[kTrials];
-        for (int t = 0; t < kTrials; ++t) {
-            double p = double(rng) * sum0;
-            int ci = 0;
-            for (; ci < n - 1; ++ci) {
-                p -= dist[size_t(ci)];
-                if (p <= 0) break;
-            }
-            candidate[t] = ci;
-        }
-        double sums[kTrials];
-        platform::dispatch::apply(kTrials, [&](size_t t) {
-            std::vector<float>& to = trial[t];
-            const float* centre = sample(candidate[t]);
+    if (wholeColours(samples)) {
+        // Whole-numbered colours have whole-numbered distances, which
+        // doubles add exactly in any order: the sums are taken in bands
+        // across the cores, and a draw's walk starts at the band it ends in.
+        Bands bands(n);
+        std::vector<double> distSums(bands.count);
+        bands.run([&](size_t b, int first, int end) {
             double s = 0;
-            for (int i = 0; i < n; ++i) {
-                to[size_t(i)] = std::min(distance(sample(i), centre), dist[size_t(i)]);
-                s += to[size_t(i)];
-            }
-            sums[t] = s;
+            for (int i = first; i < end; ++i) s += dist[size_t(i)] = distance(sample(i), sample(chosen[0]));
+            distSums[b] = s;
         });
-        double bestSum = DBL_MAX;
-        int bestCentre = -1, bestTrial = 0;
-        for (int t = 0; t < kTrials; ++t)
-            if (sums[t] < bestSum) {
-                bestSum = sums[t];
-                bestCentre = candidate[t];
-                bestTrial = t;
+        double sum0 = 0;
+        for (double s : distSums) sum0 += s;
+        std::vector<double> trialSums(bands.count * kTrials);
+        for (int c = 1; c < k; ++c) {
+            int candidate[kTrials];
+            for (int t = 0; t < kTrials; ++t) {
+                const double p0 = double(rng) * sum0;
+                // The sequential walk's p after a band is p0 less the
+                // band sums so far, exactly.
+                size_t b = 0;
+                double before = 0;
+                while (b + 1 < bands.count && before + distSums[b] < p0) before += distSums[b++];
+                double p = p0 - before;
+                int ci = bands.first(b);
+                for (; ci < n - 1; ++ci) {
+                    p -= dist[size_t(ci)];
+                    if (p <= 0) break;
+                }
+                candidate[t] = ci;
             }
-        if (bestCentre < 0) return asOpenCv();  // distances past float range: OpenCV's own refusal
-        chosen[size_t(c)] = bestCentre;
-        sum0 = bestSum;
-        std::swap(dist, trial[size_t(bestTrial)]);
+            bands.run([&](size_t b, int first, int end) {
+                for (int t = 0; t < kTrials; ++t) {
+                    float* to = trial[t];
+                    const float* centre = sample(candidate[t]);
+                    double s = 0;
+                    for (int i = first; i < end; ++i) s += to[i] = std::min(distance(sample(i), centre), dist[size_t(i)]);
+                    trialSums[b * kTrials + size_t(t)] = s;
+                }
+            });
+            double bestSum = DBL_MAX;
+            int bestCentre = -1, bestTrial = 0;
+            for (int t = 0; t < kTrials; ++t) {
+                double s = 0;
+                for (size_t b = 0; b < bands.count; ++b) s += trialSums[b * kTrials + size_t(t)];
+                if (s < bestSum) {
+                    bestSum = s;
+                    bestCentre = candidate[t];
+                    bestTrial = t;
+                }
+            }
+            if (bestCentre < 0) return asOpenCv();
+            chosen[size_t(c)] = bestCentre;
+            sum0 = bestSum;
+            std::swap(dist, trial[bestTrial]);
+            for (size_t b = 0; b < bands.count; ++b) distSums[b] = trialSums[b * kTrials + size_t(bestTrial)];
+        }
+    } else {
+        forEverySample(n, [&](int i) { dist[size_t(i)] = distance(sample(i), sample(chosen[0])); });
+        double sum0 = 0;
+        for (int i = 0; i < n; ++i) sum0 += dist[size_t(i)];
+        for (int c = 1; c < k; ++c) {
+            // The candidates are drawn first, as their draws depend on
+            // nothing the trials work out; the trials, each summed in the
+            // samples' order, then run side by side.
+            int candidate[kTrials];
+            for (int t = 0; t < kTrials; ++t) {
+                double p = double(rng) * sum0;
+                int ci = 0;
+                for (; ci < n - 1; ++ci) {
+                    p -= dist[size_t(ci)];
+                    if (p <= 0) break;
+                }
+                candidate[t] = ci;
+            }
+            double sums[kTrials];
+            platform::dispatch::apply(kTrials, [&](size_t t) {
+                float* to = trial[t];
+                const float* centre = sample(candidate[t]);
+                double s = 0;
+                for (int i = 0; i < n; ++i) {
+                    to[size_t(i)] = std::min(distance(sample(i), centre), dist[size_t(i)]);
+                    s += to[size_t(i)];
+                }
+                sums[t] = s;
+            });
+            double bestSum = DBL_MAX;
+            int bestCentre = -1, bestTrial = 0;
+            for (int t = 0; t < kTrials; ++t)
+                if (sums[t] < bestSum) {
+                    bestSum = sums[t];
+                    bestCentre = candidate[t];
+                    bestTrial = t;
+                }
+            if (bestCentre < 0) return asOpenCv();  // distances past float range: OpenCV's own refusal
+            chosen[size_t(c)] = bestCentre;
+            sum0 = bestSum;
+            std::swap(dist, trial[bestTrial]);
+        }
     }
 
     // Rounds of Lloyd's: the centres as the means of their samples, summed
@@ -112,7 +211,7 @@ void colourClusters(const cv::Mat& samples, int k, int rounds, cv::Mat& labelsOu
     const int maxCount = std::min(std::max(rounds, 2), 100);
     const double epsilon = double(FLT_EPSILON) * double(FLT_EPSILON);
     Centres centres(static_cast<size_t>(k)), old(static_cast<size_t>(k));
-    std::vector<int> labels(static_cast<size_t>(n)), counts(static_cast<size_t>(k));
+    std::vector<int> counts(static_cast<size_t>(k));
     for (int iter = 0;;) {
         double shift = iter == 0 ? DBL_MAX : 0.0;
         std::swap(centres, old);
@@ -161,7 +260,7 @@ void colourClusters(const cv::Mat& samples, int k, int rounds, cv::Mat& labelsOu
         });
     }
     labelsOut.create(n, 1, CV_32S);
-    std::copy(labels.begin(), labels.end(), labelsOut.ptr<int>());
+    std::copy(labels, labels + n, labelsOut.ptr<int>());
 }
 
 }  // namespace algorithms::grabcut

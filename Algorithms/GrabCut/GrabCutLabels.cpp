@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "Algorithms/GrabCut/GrabCutSolver.h"
 #include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
 
@@ -42,7 +43,7 @@ cv::Rect truncatedRect(const platform::Rect& r) {
 
 cv::Rect usableRect(const cv::Rect& rect, cv::Size size, int minSide) {
     if (rect.width <= 0 || rect.height <= 0) return {};
-    cv::Rect r = rect & cv::Rect(cv::Point(0, 0), size);
+    cv::Rect r = clampedAsOpenCv(rect, size);
     if (r == cv::Rect(cv::Point(0, 0), size)) r = cv::Rect(1, 1, size.width - 2, size.height - 2);
     if (r.width < std::max(minSide, 1) || r.height < std::max(minSide, 1)) return {};
     return r;

@@ -20,9 +20,9 @@ cv::Mat workingImage(const platform::ImageRef& image);
 // Each side truncated towards zero; a rectangle that is not finite is empty.
 cv::Rect truncatedRect(const platform::Rect& rect);
 
-// `rect` clamped to an image of `size`. One that would cover the whole image
-// is kept a pixel in from the border, so background samples remain. Empty
-// when a side under `minSide` is left.
+// `rect` clamped to an image of `size` as cv::grabCut clamps it. One that
+// would cover the whole image is kept a pixel in from the border, so
+// background samples remain. Empty when a side under `minSide` is left.
 cv::Rect usableRect(const cv::Rect& rect, cv::Size size, int minSide);
 
 // cv::grabCut with OpenCV's refusals (no background or foreground samples,

@@ -22,12 +22,12 @@ public:
     GrabCutManager() = default;
 
     // The rectangle is in the image's points with a top-left origin; its
-    // sides are truncated, it is clamped to the image, and one covering the
-    // whole image keeps a one-pixel border. None (and the kept state
-    // unchanged) for an image without pixels, a rectangle empty after
-    // clamping, or a segmentation that cannot be made (no pixels inside or
-    // outside to model). The answer is cv::grabCut's, its passes ending
-    // early once one keeps every label.
+    // sides are truncated, it is clamped to the image as cv::grabCut clamps
+    // it, and one covering the whole image keeps a one-pixel border. None
+    // (and the kept state unchanged) for an image without pixels, a
+    // rectangle empty after clamping, or a segmentation that cannot be made
+    // (no pixels inside or outside to model). The labels are cv::grabCut's,
+    // drawn from the thread's generator as it draws.
     platform::ImageRef doGrabCut(const platform::ImageRef& image, const platform::Rect& foregroundBound,
                                  int32_t iterationCount);
     // Refines the last segmentation with the label picture's pure opaque

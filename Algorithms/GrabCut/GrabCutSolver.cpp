@@ -10,6 +10,7 @@
 
 #include "Algorithms/GrabCut/ColourClusters.h"
 #include "Algorithms/GrabCut/GridMaxFlow.h"
+#include "Algorithms/GrabCut/Scratch.h"
 #include "platform/dispatch/Dispatch.h"
 
 namespace algorithms::grabcut {
@@ -26,27 +27,39 @@ constexpr int kStripes = 64;
 
 bool isBackground(uchar label) { return label == cv::GC_BGD || label == cv::GC_PR_BGD; }
 
-// Sums of one model's samples, per component.
+// Sums of one model's samples, per component. The colours are whole
+// numbers, so their sums and products are kept exactly, as whole numbers:
+// any order of adding gives the doubles that cv::grabCut's sums in picture
+// order give.
 struct Sums {
-    double sum[kComponents][3] = {};
-    double prod[kComponents][3][3] = {};
+    int64_t sum[kComponents][3] = {};
+    int64_t prod[kComponents][6] = {};  // 00, 01, 02, 11, 12, 22
     int count[kComponents] = {};
 
-    void add(int ci, const cv::Vec3d& c) {
-        for (int i = 0; i < 3; ++i) {
-            sum[ci][i] += c[i];
-            for (int j = 0; j < 3; ++j) prod[ci][i][j] += c[i] * c[j];
-        }
+    void add(int ci, int c0, int c1, int c2) {
+        int64_t* s = sum[ci];
+        s[0] += c0;
+        s[1] += c1;
+        s[2] += c2;
+        int64_t* p = prod[ci];
+        p[0] += c0 * c0;
+        p[1] += c0 * c1;
+        p[2] += c0 * c2;
+        p[3] += c1 * c1;
+        p[4] += c1 * c2;
+        p[5] += c2 * c2;
         ++count[ci];
     }
     void add(const Sums& o) {
         for (int ci = 0; ci < kComponents; ++ci) {
-            for (int i = 0; i < 3; ++i) {
-                sum[ci][i] += o.sum[ci][i];
-                for (int j = 0; j < 3; ++j) prod[ci][i][j] += o.prod[ci][i][j];
-            }
+            for (int i = 0; i < 3; ++i) sum[ci][i] += o.sum[ci][i];
+            for (int i = 0; i < 6; ++i) prod[ci][i] += o.prod[ci][i];
             count[ci] += o.count[ci];
         }
+    }
+    double product(int ci, int i, int j) const {
+        static constexpr int kAt[3][3] = {{0, 1, 2}, {1, 3, 4}, {2, 4, 5}};
+        return double(prod[ci][kAt[i][j]]);
     }
 };
 
@@ -66,69 +79,83 @@ public:
             const double invN = 1.0 / n;
             coef_[ci] = double(n) / total;
             double* m = mean_[ci];
-            for (int i = 0; i < 3; ++i) m[i] = s.sum[ci][i] * invN;
+            for (int i = 0; i < 3; ++i) m[i] = double(s.sum[ci][i]) * invN;
             double* c = cov_[ci];
             for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) c[3 * i + j] = s.prod[ci][i][j] * invN - m[i] * m[j];
+                for (int j = 0; j < 3; ++j) c[3 * i + j] = s.product(ci, i, j) * invN - m[i] * m[j];
             // A flat component gets a little white noise, so it can be inverted.
-            if (determinant(c) <= std::numeric_limits<double>::epsilon()) {
+            double d = determinant(c);
+            if (d <= 1e-6) {
                 constexpr double kVariance = 0.01;
                 c[0] += kVariance;
                 c[4] += kVariance;
                 c[8] += kVariance;
+                d = determinant(c);
             }
-            const double d = determinant(c);
             if (!(d > std::numeric_limits<double>::epsilon())) return false;
-            scale_[ci] = 1.0 / std::sqrt(d);
-            logScale_[ci] = std::log(scale_[ci]);
+            determinant_[ci] = d;
+            logScale_[ci] = std::log(1.0 / std::sqrt(d));
+            const double invD = 1.0 / d;
             double* v = inv_[ci];
-            v[0] = (c[4] * c[8] - c[5] * c[7]) / d;
-            v[3] = -(c[3] * c[8] - c[5] * c[6]) / d;
-            v[6] = (c[3] * c[7] - c[4] * c[6]) / d;
-            v[1] = -(c[1] * c[8] - c[2] * c[7]) / d;
-            v[4] = (c[0] * c[8] - c[2] * c[6]) / d;
-            v[7] = -(c[0] * c[7] - c[1] * c[6]) / d;
-            v[2] = (c[1] * c[5] - c[2] * c[4]) / d;
-            v[5] = -(c[0] * c[5] - c[2] * c[3]) / d;
-            v[8] = (c[0] * c[4] - c[1] * c[3]) / d;
+            v[0] = (c[4] * c[8] - c[5] * c[7]) * invD;
+            v[3] = -(c[3] * c[8] - c[5] * c[6]) * invD;
+            v[6] = (c[3] * c[7] - c[4] * c[6]) * invD;
+            v[1] = -(c[1] * c[8] - c[2] * c[7]) * invD;
+            v[4] = (c[0] * c[8] - c[2] * c[6]) * invD;
+            v[7] = -(c[0] * c[7] - c[1] * c[6]) * invD;
+            v[2] = (c[1] * c[5] - c[2] * c[4]) * invD;
+            v[5] = -(c[0] * c[5] - c[2] * c[3]) * invD;
+            v[8] = (c[0] * c[4] - c[1] * c[3]) * invD;
         }
         return true;
     }
 
     double component(int ci, const cv::Vec3d& colour) const {
         if (coef_[ci] <= 0) return 0;
-        return scale_[ci] * std::exp(-0.5 * distance(ci, colour));
+        return 1.0 / std::sqrt(determinant_[ci]) * std::exp(-0.5 * distance(ci, colour));
     }
     double probability(const cv::Vec3d& colour) const {
         double p = 0;
         for (int ci = 0; ci < kComponents; ++ci) p += coef_[ci] * component(ci, colour);
         return p;
     }
-    // The component most likely to have made the colour. Likelihoods are
-    // compared by their logarithms, which spares the exponentials; one whose
-    // exponential rounds to zero counts as zero, and ties keep the first.
+    // The component most likely to have made the colour; one whose
+    // likelihood rounds to zero is never chosen, and ties keep the first.
+    // The likelihoods are compared by their logarithms, which spares the
+    // exponentials; where the two best come close, or the best is so small
+    // that its product loses precision, the products themselves decide, as
+    // cv::grabCut compares them.
     int whichComponent(const cv::Vec3d& colour) const {
-        int k = 0;
-        bool found = false;
-        double best = 0;
+        int k = -1;
+        double best = 0, second = -std::numeric_limits<double>::infinity();
         for (int ci = 0; ci < kComponents; ++ci) {
             if (coef_[ci] <= 0) continue;
-            const double exponent = -0.5 * distance(ci, colour);
-            if (exponent < kExpUnderflow) continue;
-            const double l = logScale_[ci] + exponent;
-            if (!found || l > best) {
-                k = ci;
+            const double l = logScale_[ci] - 0.5 * distance(ci, colour);
+            if (k < 0 || l > best) {
+                second = k < 0 ? second : best;
                 best = l;
-                found = true;
+                k = ci;
+            } else if (l > second) {
+                second = l;
+            }
+        }
+        if (k < 0) return 0;
+        constexpr double kClose = 1e-9, kSmallest = -650;
+        if (best - second > kClose && best > kSmallest) return k;
+        k = 0;
+        double most = 0;
+        for (int ci = 0; ci < kComponents; ++ci) {
+            const double p = component(ci, colour);
+            if (p > most) {
+                k = ci;
+                most = p;
             }
         }
         return k;
     }
-    // -log of the colour's likelihood; a colour no component explains
-    // costs a finite, overwhelming amount instead of infinity.
-    double cost(const cv::Vec3d& colour) const {
-        return -std::log(std::max(probability(colour), std::numeric_limits<double>::min()));
-    }
+    // -log of the colour's likelihood: infinite for a colour no component
+    // explains.
+    double cost(const cv::Vec3d& colour) const { return -std::log(probability(colour)); }
 
     cv::Mat model() const {
         cv::Mat m(1, kModelSize, CV_64F);
@@ -142,9 +169,6 @@ public:
     }
 
 private:
-    // Below this exp() gives zero.
-    static constexpr double kExpUnderflow = -745.1332191019412;
-
     // The squared Mahalanobis distance of the colour from the component.
     double distance(int ci, const cv::Vec3d& colour) const {
         const double* m = mean_[ci];
@@ -162,7 +186,7 @@ private:
     double mean_[kComponents][3] = {};
     double cov_[kComponents][9] = {};
     double inv_[kComponents][9] = {};
-    double scale_[kComponents] = {};
+    double determinant_[kComponents] = {};
     double logScale_[kComponents] = {};
 };
 
@@ -211,7 +235,7 @@ double contrastScale(const cv::Mat& rgb) {
 // The neighbour links of `area`'s pixels, each pixel's four backward ones
 // (left, up-left, up, up-right); links leaving the area are left out.
 void setNeighbourLinks(const cv::Mat& rgb, const cv::Rect& area, double beta, GridMaxFlow& graph) {
-    const double diagonal = kGamma / std::sqrt(2.0);
+    const double diagonal = kGamma / std::sqrt(2.0f);
     platform::dispatch::parallelRows(area.height, area.width, [&](int firstRow, int endRow) {
         for (int ly = firstRow; ly < endRow; ++ly) {
             const int y = area.y + ly;
@@ -236,9 +260,7 @@ void setNeighbourLinks(const cv::Mat& rgb, const cv::Rect& area, double beta, Gr
 // does (background first, from the thread's generator).
 bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) {
     // The samples of each model in the picture's order, gathered in stripes
-    // into memory taken once. The heap's memory, which a later run takes
-    // again without new page faults: these are read in order, so small pages
-    // cost nothing.
+    // into memory taken once, from the pieces earlier runs let go.
     std::vector<size_t> bgFirst(kStripes + 1, 0), fgFirst(kStripes + 1, 0);
     forStripes(rgb.rows, kStripes, [&](int s, int y0, int y1) {
         size_t n = 0;
@@ -255,10 +277,15 @@ bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
     }
     const size_t bgCount = bgFirst[kStripes], fgCount = fgFirst[kStripes];
     if (bgCount == 0 || fgCount == 0) return false;
-    std::vector<float> bgSamples(3 * bgCount), fgSamples(3 * fgCount);
+    size_t bytes = 0;
+    Scratch::bytesFor<float>(bytes, 3 * bgCount);
+    Scratch::bytesFor<float>(bytes, 3 * fgCount);
+    Scratch scratch(bytes);
+    float* const bgSamples = scratch.take<float>(3 * bgCount);
+    float* const fgSamples = scratch.take<float>(3 * fgCount);
     forStripes(rgb.rows, kStripes, [&](int s, int y0, int y1) {
-        float* toBg = bgSamples.data() + 3 * bgFirst[s];
-        float* toFg = fgSamples.data() + 3 * fgFirst[s];
+        float* toBg = bgSamples + 3 * bgFirst[s];
+        float* toFg = fgSamples + 3 * fgFirst[s];
         for (int y = y0; y < y1; ++y) {
             const uchar* label = labels.ptr<uchar>(y);
             const cv::Vec3b* p = rgb.ptr<cv::Vec3b>(y);
@@ -270,8 +297,8 @@ bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
             }
         }
     });
-    auto seed = [](std::vector<float>& samples, size_t count, Gmm& gmm, cv::RNG& rng) {
-        const cv::Mat m(int(count), 3, CV_32F, samples.data());
+    auto seed = [](float* samples, size_t count, Gmm& gmm, cv::RNG& rng) {
+        const cv::Mat m(int(count), 3, CV_32F, samples);
         cv::Mat clusters;
         colourClusters(m, std::min(kComponents, m.rows), kMeansIterations, clusters, rng);
         // Summed in fixed stripes of the samples, then the stripes in turn.
@@ -279,7 +306,7 @@ bool initialModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
         forStripes(m.rows, kStripes, [&](int stripe, int first, int end) {
             for (int i = first; i < end; ++i) {
                 const float* c = m.ptr<float>(i);
-                part[size_t(stripe)].add(clusters.at<int>(i), cv::Vec3d(c[0], c[1], c[2]));
+                part[size_t(stripe)].add(clusters.at<int>(i), int(c[0]), int(c[1]), int(c[2]));
             }
         });
         Sums s;
@@ -314,10 +341,12 @@ bool relearnModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
     forStripes(rgb.rows, kStripes, [&](int s, int y0, int y1) {
         for (int y = y0; y < y1; ++y) {
             const uchar* label = labels.ptr<uchar>(y);
+            const cv::Vec3b* px = rgb.ptr<cv::Vec3b>(y);
             for (int x = 0; x < rgb.cols; ++x) {
-                const cv::Vec3d c = colourAt(rgb, y, x);
-                if (isBackground(label[x])) bgSums[s].add(bg.whichComponent(c), c);
-                else fgSums[s].add(fg.whichComponent(c), c);
+                const cv::Vec3b& p = px[x];
+                const cv::Vec3d c(p[0], p[1], p[2]);
+                if (isBackground(label[x])) bgSums[s].add(bg.whichComponent(c), p[0], p[1], p[2]);
+                else fgSums[s].add(fg.whichComponent(c), p[0], p[1], p[2]);
             }
         }
     });
@@ -330,8 +359,7 @@ bool relearnModels(const cv::Mat& rgb, const cv::Mat& labels, Gmm& bg, Gmm& fg) 
 }
 
 // One graph cut of the area's pixels; the probable labels take its answer.
-// How many labels it changed.
-int cutArea(const cv::Mat& rgb, cv::Mat& labels, const cv::Rect& area, GridMaxFlow& graph, const Gmm& bg,
+void cutArea(const cv::Mat& rgb, cv::Mat& labels, const cv::Rect& area, GridMaxFlow& graph, const Gmm& bg,
             const Gmm& fg) {
     // Terminal ties per pixel: to the source (foreground) and to the sink.
     platform::dispatch::parallelRows(area.height, area.width, [&](int firstRow, int endRow) {
@@ -343,32 +371,45 @@ int cutArea(const cv::Mat& rgb, cv::Mat& labels, const cv::Rect& area, GridMaxFl
                     case cv::GC_FGD: graph.setTerminals(lx, ly, kLambda, 0); break;
                     default: {
                         const cv::Vec3d c = colourAt(rgb, area.y + ly, area.x + lx);
-                        graph.setTerminals(lx, ly, bg.cost(c), fg.cost(c));
+                        const double source = bg.cost(c), sink = fg.cost(c);
+                        // A colour one model cannot explain at all is tied to
+                        // the other side as a sure pixel is, which no cut
+                        // moves either; one that neither explains goes with
+                        // the foreground, as cv::grabCut's infinite ties do.
+                        if (std::isinf(source)) graph.setTerminals(lx, ly, kLambda, 0);
+                        else if (std::isinf(sink)) graph.setTerminals(lx, ly, 0, kLambda);
+                        else graph.setTerminals(lx, ly, source, sink);
                     }
                 }
             }
         }
     });
     graph.cut();
-    int changed = 0;
     for (int ly = 0; ly < area.height; ++ly) {
         uchar* label = labels.ptr<uchar>(area.y + ly) + area.x;
         for (int lx = 0; lx < area.width; ++lx) {
             if (label[lx] != cv::GC_PR_BGD && label[lx] != cv::GC_PR_FGD) continue;
-            const uchar now = graph.inSourceSegment(lx, ly) ? cv::GC_PR_FGD : cv::GC_PR_BGD;
-            changed += now != label[lx];
-            label[lx] = now;
+            label[lx] = graph.inSourceSegment(lx, ly) ? cv::GC_PR_FGD : cv::GC_PR_BGD;
         }
     }
-    return changed;
 }
 
 }  // namespace
 
+cv::Rect clampedAsOpenCv(const cv::Rect& rect, cv::Size size) {
+    cv::Rect r = rect;
+    r.x = std::max(0, r.x);
+    r.y = std::max(0, r.y);
+    r.width = std::min(r.width, size.width - r.x);
+    r.height = std::min(r.height, size.height - r.y);
+    if (r.width <= 0 || r.height <= 0) return {};
+    return r;
+}
+
 bool grabCutRect(const cv::Mat& rgb, const cv::Rect& rect, int iterationCount, cv::Mat& labels, cv::Mat& bgModel,
-                 cv::Mat& fgModel, bool stopWhenSettled) {
+                 cv::Mat& fgModel) {
     if (rgb.empty() || rgb.type() != CV_8UC3) return false;
-    const cv::Rect r = rect & cv::Rect(cv::Point(0, 0), rgb.size());
+    const cv::Rect r = clampedAsOpenCv(rect, rgb.size());
     // Edge indices are ints: eight per pixel of the cut area must fit.
     if (r.empty() || (int64_t(r.width) + 2) * (int64_t(r.height) + 2) * 8 > std::numeric_limits<int>::max())
         return false;
@@ -383,7 +424,7 @@ bool grabCutRect(const cv::Mat& rgb, const cv::Rect& rect, int iterationCount, c
         setNeighbourLinks(rgb, area, contrastScale(rgb), graph);
         for (int i = 0; i < iterationCount; ++i) {
             if (!relearnModels(rgb, mask, bg, fg)) return false;
-            if (cutArea(rgb, mask, area, graph, bg, fg) == 0 && stopWhenSettled) break;
+            cutArea(rgb, mask, area, graph, bg, fg);
         }
     }
     labels = mask;

@@ -22,13 +22,14 @@ namespace algorithms::grabcut {
 // and the models are 1×65 CV_64F in cv::grabCut's layout, as learnt for the
 // last pass made. False, with the outputs untouched, when no pixel is left
 // inside or outside the rectangle, the rectangle is too large to cut, or a
-// colour model degenerates.
-//
-// With `stopWhenSettled` the passes end early once one leaves every label as
-// it was. Later passes then mostly polish the models, though now and then
-// they still move a few pixels: the answer is close to cv::grabCut's
-// rather than the same.
+// colour model degenerates. Every pass is made, as a later one may still
+// move a label.
 bool grabCutRect(const cv::Mat& rgb, const cv::Rect& rect, int iterationCount, cv::Mat& labels, cv::Mat& bgModel,
-                 cv::Mat& fgModel, bool stopWhenSettled = true);
+                 cv::Mat& fgModel);
+
+// The rectangle as cv::grabCut takes it: an origin left of or above the
+// picture moves to its edge with the sides kept, and the sides are then cut
+// at the far edges. Empty when nothing is left.
+cv::Rect clampedAsOpenCv(const cv::Rect& rect, cv::Size size);
 
 }  // namespace algorithms::grabcut

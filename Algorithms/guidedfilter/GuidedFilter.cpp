@@ -56,12 +56,13 @@ cv::Mat toWorkDepth(const cv::Mat& I) {
     return g;
 }
 
-// A regularisation below the rounding noise of the window statistics would
-// divide noise by noise (and zero by zero in flat windows).
+// No regularisation at all would divide zero by zero in flat windows; a
+// weight of 0 or below takes one at the rounding noise of the window
+// statistics instead. Any positive weight is the caller's to choose.
 double effectiveEps(const cv::Mat& I, int workDepth, double eps) {
+    if (eps > 0) return eps;
     const double range = std::max(cv::norm(I, cv::NORM_INF), 1.0);
-    const double floor = (workDepth == CV_64F ? 1e-12 : 1e-6) * range * range;
-    return eps > floor ? eps : floor;
+    return (workDepth == CV_64F ? 1e-12 : 1e-6) * range * range;
 }
 
 }  // namespace
@@ -192,13 +193,13 @@ GuidedFilterColor::GuidedFilterColor(const cv::Mat& I, int windowSide, double ep
             const T s22 = i22[x] - m2[x] * m2[x] + e;
             const T a00 = s11 * s22 - s12 * s12, a01 = s12 * s02 - s01 * s22, a02 = s01 * s12 - s11 * s02;
             const T a11 = s00 * s22 - s02 * s02, a12 = s02 * s01 - s00 * s12, a22 = s00 * s11 - s01 * s01;
-            const T invDet = T(1) / (a00 * s00 + a01 * s01 + a02 * s02);
-            i00[x] = a00 * invDet;
-            i01[x] = a01 * invDet;
-            i02[x] = a02 * invDet;
-            i11[x] = a11 * invDet;
-            i12[x] = a12 * invDet;
-            i22[x] = a22 * invDet;
+            const T det = a00 * s00 + a01 * s01 + a02 * s02;
+            i00[x] = a00 / det;
+            i01[x] = a01 / det;
+            i02[x] = a02 / det;
+            i11[x] = a11 / det;
+            i12[x] = a12 / det;
+            i22[x] = a22 / det;
         }
     });
 }

@@ -19,6 +19,11 @@
 
 namespace platform::imageio::decoders {
 
+QImage refused(std::string* reason, const char* why) {
+    if (reason) *reason = why;
+    return {};
+}
+
 bool sizeAllowed(int64_t width, int64_t height, std::string* reason) {
     auto refuse = [&](const std::string& why) {
         if (reason) *reason = why;

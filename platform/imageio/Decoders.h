@@ -16,6 +16,8 @@ namespace platform::imageio::decoders {
 // True when a stated pixel size may be decoded: known, at most 65,535
 // pixels a side and one gigapixel in all. Otherwise `reason` says why.
 bool sizeAllowed(int64_t width, int64_t height, std::string* reason);
+// No picture, for the reason given.
+QImage refused(std::string* reason, const char* why);
 
 // Qt's readers (JPEG, PNG, TIFF, BMP, GIF, WebP), by the type found in the
 // bytes, never by a file name.
@@ -31,5 +33,15 @@ QImage decodeCmykJpeg(const QByteArray& bytes, bool adobeInverted, std::string* 
 
 // JPEG 2000 through OpenCV's codec, 8- or 16-bit, one to four components.
 QImage decodeJpeg2000(const QByteArray& bytes, const ImageHeader& header, std::string* reason);
+
+// Encapsulated PostScript rendered by Ghostscript in a process of its own,
+// in its safe mode (the PostScript opens no file and runs no command), at
+// one pixel a point over the bounding box, on a clear ground. A program
+// that runs past a time limit is stopped.
+QImage decodeEps(const QByteArray& bytes, const ImageHeader& header, std::string* reason);
+
+// A PICT file through GraphicsMagick's own reader for the format, with no
+// other reader tried and no disk used.
+QImage decodePict(const QByteArray& bytes, const ImageHeader& header, std::string* reason);
 
 }  // namespace platform::imageio::decoders

@@ -1,6 +1,10 @@
 #include "platform/imageio/ImageHeader.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/imageio/ByteReader.h"
@@ -16,6 +20,8 @@ std::string typeIdentifier(ImageType type) {
         case ImageType::GIF: return "com.compuserve.gif";
         case ImageType::WebP: return "org.webmproject.webp";
         case ImageType::JPEG2000: return "public.jpeg-2000";
+        case ImageType::EPS: return "com.adobe.encapsulated-postscript";
+        case ImageType::PICT: return "com.apple.pict";
         case ImageType::Unknown: break;
     }
     return {};
@@ -34,6 +40,17 @@ ImageType sniff(const Bytes& b) {
     if (b.startsWith(0, "RIFF") && b.startsWith(8, "WEBP")) return ImageType::WebP;
     if (b.startsWith(0, std::string_view("\0\0\0\x0CjP  \r\n\x87\n", 12)) || b.startsWith(0, "\xFF\x4F\xFF\x51"))
         return ImageType::JPEG2000;
+    if (b.startsWith(0, "\xC5\xD0\xD3\xC6")) return ImageType::EPS;  // binary header before the PostScript
+    if (b.startsWith(0, "%!PS-Adobe-")) {
+        // Encapsulated only: the first line names the EPSF version.
+        for (size_t i = 11; i < b.n && i < 80 && b.p[i] != '\n' && b.p[i] != '\r'; ++i)
+            if (b.startsWith(i, " EPSF-")) return ImageType::EPS;
+        return ImageType::Unknown;
+    }
+    // A picture file: 512 bytes of its own, the picture's size and frame,
+    // then the version opcode (version 2, or version 1).
+    if (b.startsWith(522, std::string_view("\0\x11\x02\xFF", 4)) || b.startsWith(522, "\x11\x01"))
+        return ImageType::PICT;
     return ImageType::Unknown;
 }
 
@@ -210,6 +227,49 @@ void readJpeg2000(const Bytes& b, ImageHeader& h) {
     }
 }
 
+// The PostScript's place, and the first bounding box comment that gives
+// four numbers ("(atend)" ones defer to a later comment).
+void readEps(const Bytes& b, ImageHeader& h) {
+    size_t begin = 0, length = b.n;
+    if (b.startsWith(0, "\xC5\xD0\xD3\xC6")) {
+        begin = b.le(4, 4);
+        length = b.le(8, 4);
+        if (!b.has(begin, length) || !b.startsWith(begin, "%!PS-Adobe-")) return;
+    }
+    h.postScriptOffset = begin;
+    h.postScriptLength = length;
+    const std::string_view text(reinterpret_cast<const char*>(b.p + begin), length);
+    const std::string_view key = "%%BoundingBox:";
+    for (size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + 1)) {
+        if (at > 0 && text[at - 1] != '\n' && text[at - 1] != '\r') continue;
+        const size_t end = text.find_first_of("\r\n", at);
+        const std::string line(text.substr(at + key.size(), (end == std::string_view::npos ? text.size() : end) - at - key.size()));
+        double llx, lly, urx, ury;
+        char extra;
+        if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %c", &llx, &lly, &urx, &ury, &extra) < 4) continue;
+        if (!(urx > llx && ury > lly) || !std::isfinite(urx - llx) || !std::isfinite(ury - lly)) return;
+        h.boundingX = llx;
+        h.boundingY = lly;
+        h.width = int64_t(std::ceil(std::min(urx - llx, 1e9)));
+        h.height = int64_t(std::ceil(std::min(ury - lly, 1e9)));
+        h.colorModel = "RGB";
+        h.depth = 8;
+        h.hasAlpha = true;
+        return;
+    }
+}
+
+// The picture frame after the 512-byte file header: top, left, bottom, right.
+void readPict(const Bytes& b, ImageHeader& h) {
+    auto signed16 = [&](size_t at) { return int64_t(int16_t(uint16_t(b.be(at, 2)))); };
+    const int64_t top = signed16(514), left = signed16(516), bottom = signed16(518), right = signed16(520);
+    if (right <= left || bottom <= top) return;
+    h.width = right - left;
+    h.height = bottom - top;
+    h.colorModel = "RGB";
+    h.depth = 8;
+}
+
 }  // namespace
 
 ImageHeader readImageHeader(const uint8_t* data, size_t size) {
@@ -222,6 +282,8 @@ ImageHeader readImageHeader(const uint8_t* data, size_t size) {
         case ImageType::BMP: readBmp(b, h); break;
         case ImageType::GIF: readGif(b, h); break;
         case ImageType::JPEG2000: readJpeg2000(b, h); break;
+        case ImageType::EPS: readEps(b, h); break;
+        case ImageType::PICT: readPict(b, h); break;
         case ImageType::TIFF:
         case ImageType::WebP:
         case ImageType::Unknown: break;

@@ -11,7 +11,7 @@
 
 namespace platform::imageio {
 
-enum class ImageType { Unknown, JPEG, PNG, TIFF, BMP, GIF, WebP, JPEG2000 };
+enum class ImageType { Unknown, JPEG, PNG, TIFF, BMP, GIF, WebP, JPEG2000, EPS, PICT };
 
 // The type identifier of a format ("public.jpeg", ...); empty for Unknown.
 std::string typeIdentifier(ImageType type);
@@ -32,6 +32,11 @@ struct ImageHeader {
     // first image, an uncompressed BMP shorter than its pixels.
     bool complete = true;
     std::optional<double> dpiWidth, dpiHeight;  // JFIF, PNG pHYs, BMP
+    // EPS: where the PostScript lies in the data (all of it, or the section a
+    // binary header names) and its bounding box's lower-left corner, in
+    // points. Its size in points (one pixel a point) is width × height.
+    size_t postScriptOffset = 0, postScriptLength = 0;
+    double boundingX = 0, boundingY = 0;
 };
 
 ImageHeader readImageHeader(const uint8_t* data, size_t size);

@@ -24,24 +24,36 @@ std::shared_ptr<ImageSource> ImageSource::createWithFile(const std::string& path
     QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(size))
                               : file->readAll();
     if (bytes.isEmpty()) return nullptr;
-    return std::shared_ptr<ImageSource>(new ImageSource(std::move(bytes), std::move(file)));
+    const size_t dot = path.rfind('.'), slash = path.rfind('/');
+    const std::string extension =
+        dot == std::string::npos || (slash != std::string::npos && dot < slash) ? "" : path.substr(dot + 1);
+    return std::shared_ptr<ImageSource>(new ImageSource(std::move(bytes), std::move(file), extension));
 }
 
 std::shared_ptr<ImageSource> ImageSource::createWithData(QByteArray data) {
     if (data.isEmpty()) return nullptr;
-    return std::shared_ptr<ImageSource>(new ImageSource(std::move(data), nullptr));
+    return std::shared_ptr<ImageSource>(new ImageSource(std::move(data), nullptr, ""));
 }
 
-ImageSource::ImageSource(QByteArray bytes, std::unique_ptr<QFile> file)
+ImageSource::ImageSource(QByteArray bytes, std::unique_ptr<QFile> file, const std::string& extension)
     : file_(std::move(file)),
       bytes_(std::move(bytes)),
-      header_(readImageHeader(reinterpret_cast<const uint8_t*>(bytes_.constData()), size_t(bytes_.size()))) {}
+      header_(readImageHeader(reinterpret_cast<const uint8_t*>(bytes_.constData()), size_t(bytes_.size()))) {
+    // PostScript and picture files are read only under the names that say
+    // what they are.
+    const bool named = header_.type == ImageType::EPS ? extension == "eps" || extension == "EPS"
+                       : header_.type == ImageType::PICT
+                           ? extension == "pict" || extension == "PICT" || extension == "pct" || extension == "PCT"
+                           : true;
+    if (!named) header_ = ImageHeader();
+}
 
 // Members go in reverse order: the bytes before the file that maps them.
 ImageSource::~ImageSource() = default;
 
 bool ImageSource::decodedByHeader() const {
-    return header_.type == ImageType::JPEG2000 || (header_.type == ImageType::JPEG && header_.components == 4);
+    return header_.type == ImageType::JPEG2000 || header_.type == ImageType::EPS || header_.type == ImageType::PICT ||
+           (header_.type == ImageType::JPEG && header_.components == 4);
 }
 
 std::vector<QSize> ImageSource::pixelSizes() const {
@@ -111,6 +123,10 @@ BitmapImageRef ImageSource::createImage(size_t index, std::string* reason) const
     QImage image;
     if (header_.type == ImageType::JPEG2000)
         image = decoders::decodeJpeg2000(bytes_, header_, reason);
+    else if (header_.type == ImageType::EPS)
+        image = decoders::decodeEps(bytes_, header_, reason);
+    else if (header_.type == ImageType::PICT)
+        image = decoders::decodePict(bytes_, header_, reason);
     else if (decodedByHeader())
         image = decoders::decodeCmykJpeg(bytes_, header_.adobeMarker, reason);
     else

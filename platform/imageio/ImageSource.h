@@ -1,7 +1,10 @@
 #pragma once
 // An image source: the images and properties of one image file or of bytes
 // in memory. The format comes from the bytes themselves, never from a file
-// name, so a file with the wrong extension still reads.
+// name, so a file with the wrong extension still reads. Encapsulated
+// PostScript and picture (PICT) files are the exception: they are read only
+// from files named with their own extensions ("eps", "EPS"; "pict", "PICT",
+// "pct", "PCT"), never from bytes alone.
 //
 // Decoding gives 8-bit RGBA (premultiplied) bitmaps as the pixels are
 // stored; the orientation tag is not applied here (see Thumbnail.h for
@@ -58,8 +61,8 @@ public:
     BitmapImageRef createImage(size_t index, std::string* reason = nullptr) const;
 
 private:
-    ImageSource(QByteArray bytes, std::unique_ptr<QFile> file);
-    // Formats decoded outside Qt: JPEG 2000 and four-component JPEG.
+    ImageSource(QByteArray bytes, std::unique_ptr<QFile> file, const std::string& extension);
+    // Formats decoded outside Qt: JPEG 2000, four-component JPEG, EPS, PICT.
     bool decodedByHeader() const;
 
     std::unique_ptr<QFile> file_;  // keeps a mapped file's bytes alive

@@ -2,7 +2,7 @@
 // Upright pictures of image files at a maximum size, as a thumbnail service
 // gives them. There is one road for every file: the full decode of image 0
 // with its EXIF orientation applied, scaled down (never up) to fit the
-// maximum size. EPS and PICT files cannot be read here and give none.
+// maximum size; EPS and PICT files too, as ImageSource reads them.
 
 #include <string>
 

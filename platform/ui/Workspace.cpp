@@ -54,7 +54,8 @@ bool Workspace::openURL(const std::string& url) {
 
 const std::vector<std::string>& Workspace::imageFileTypes() {
     static const std::vector<std::string> types = {"jpg", "jpeg", "jpe", "jfif", "png", "tif", "tiff", "bmp", "dib",
-                                                   "gif", "webp", "jp2", "j2k", "jpf", "jpx", "j2c"};
+                                                   "gif", "webp", "jp2", "j2k", "jpf", "jpx", "j2c",
+                                                   "eps", "pict", "pct"};
     return types;
 }
 

@@ -15,7 +15,7 @@ public:
     static bool openURL(const std::string& url);
 
     // Filename extensions (lower case, no dot) of the image files the
-    // program reads: JPEG, PNG, TIFF, BMP, GIF, WebP and JPEG 2000.
+    // program reads: JPEG, PNG, TIFF, BMP, GIF, WebP, JPEG 2000, EPS and PICT.
     static const std::vector<std::string>& imageFileTypes();
 
     // Whether the file's type (by its name, then its contents) is an image.

@@ -19,6 +19,24 @@ struct Probe : BayesianMatting {
     using BayesianMatting::unknownMask;
 };
 
+// The clusters of pixel (x, y), every sample weighing 1.
+struct Clusters {
+    Probe::ClusterMats meanF, inverseF, meanB, inverseB;
+};
+Clusters clustersOf(const cv::Mat& image, const cv::Mat& trimap, int x, int y) {
+    Probe p(image, trimap);
+    p.setParameters(500, 1e4, 5.0);
+    Clusters c;
+    for (int k = 0; k < 3; ++k) {
+        c.meanF[k].create(3, 1, CV_32F);
+        c.meanB[k].create(3, 1, CV_32F);
+        c.inverseF[k].create(3, 3, CV_32F);
+        c.inverseB[k].create(3, 3, CV_32F);
+    }
+    p.clusterSamples(x, y, c.meanF, c.inverseF, c.meanB, c.inverseB);
+    return c;
+}
+
 const cv::Vec3b kF(200, 180, 160), kB(20, 30, 40);
 
 cv::Vec3b mix(double alpha) {
@@ -192,16 +210,8 @@ TEST(BayesianMatting, OnlySingularCovariancesAreRegularised) {
                 ++n;
             }
         }
-    Probe p(image, trimap);
-    p.setParameters(500, 1e4, 5.0);  // every weight 1
-    Probe::ClusterMats meanF, inverseF, meanB, inverseB;
-    for (int k = 0; k < 3; ++k) {
-        meanF[k].create(3, 1, CV_32F);
-        meanB[k].create(3, 1, CV_32F);
-        inverseF[k].create(3, 3, CV_32F);
-        inverseB[k].create(3, 3, CV_32F);
-    }
-    p.clusterSamples(2, 2, meanF, inverseF, meanB, inverseB);
+    Clusters c = clustersOf(image, trimap, 2, 2);
+    Probe::ClusterMats &meanF = c.meanF, &inverseF = c.inverseF, &inverseB = c.inverseB;
     bool found[3] = {false, false, false};
     for (int k = 0; k < 3; ++k) {
         for (int g = 0; g < 3; ++g)
@@ -218,4 +228,21 @@ TEST(BayesianMatting, RefusesMismatchedInputs) {
     EXPECT_TRUE(BayesianMatting(cv::Mat(4, 4, CV_8UC4), cv::Mat(4, 4, CV_8U)).solve().empty());
     EXPECT_TRUE(BayesianMatting(cv::Mat(), cv::Mat()).solve().empty());
     testing::internal::GetCapturedStdout();
+}
+
+// Eight samples at corners of a colour cube: along the split directions
+// several project exactly onto their cluster's mean, which only a double
+// projection keeps as a tie (lower part); in float they round either way.
+TEST(BayesianMatting, SplitsByProjectionsInDouble) {
+    cv::Mat image(3, 3, CV_8UC3), trimap(3, 3, CV_8U, cv::Scalar(255));
+    const cv::Vec3b colours[3][3] = {{{20, 60, 60}, {60, 20, 20}, {20, 20, 60}},
+                                     {{20, 60, 60}, {60, 60, 60}, {60, 20, 60}},
+                                     {{60, 20, 60}, {20, 60, 20}, {60, 60, 60}}};
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x) image.at<cv::Vec3b>(y, x) = colours[y][x];
+    trimap.at<uchar>(1, 1) = 128;
+    const Clusters c = clustersOf(image, trimap, 1, 1);
+    const Probe::ClusterMats& meanF = c.meanF;
+    const cv::Matx31f expected[3] = {{60, 20, 140.f / 3}, {30, 50, 60}, {20, 60, 20}};
+    for (int k = 0; k < 3; ++k) EXPECT_LT(cv::norm(meanF[k], cv::Mat(expected[k]), cv::NORM_INF), 1e-4) << k;
 }

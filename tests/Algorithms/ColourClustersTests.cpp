@@ -35,6 +35,13 @@ cv::Mat fewColours() {
     return m;
 }
 
+// Colours that are not whole numbers: distances no longer add exactly.
+cv::Mat quarterLevels() {
+    cv::Mat m = photoSamples("fruits.jpg", 20000);
+    if (!m.empty()) m = m * 0.5 + 0.25;
+    return m;
+}
+
 struct Case {
     const char* name;
     cv::Mat (*samples)();
@@ -71,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"baboon", [] { return photoSamples("baboon.jpg", 40000); }, 5, 10, 7},
                     Case{"fruitsThreeRounds", [] { return photoSamples("fruits.jpg", 30000); }, 5, 3, 99},
                     Case{"fewColoursAndTies", fewColours, 5, 10, 1},
+                    Case{"quarterLevels", quarterLevels, 5, 10, 11},
                     Case{"asManySamplesAsClusters", [] { return cv::Mat(fewColours().rowRange(0, 5)); }, 5, 10, 3},
                     Case{"fewerSamplesThanClusters", [] { return cv::Mat(fewColours().rowRange(0, 3)); }, 3, 10, 4}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });

@@ -116,6 +116,11 @@ TEST(FaceBlurManager, PlatformDetectorMasksThePhotosFace) {
     QImage pixels(QString::fromStdString(testing_support::examplePhotoPath("messi5.jpg")));
     ASSERT_FALSE(pixels.isNull()) << "install opencv-doc";
     FaceBlurManager manager;
+    // The cascade's face list is the process's, whatever ran before: a
+    // picture without faces empties it.
+    const cv::Mat fruits = photo("fruits.jpg");
+    ASSERT_FALSE(fruits.empty());
+    ASSERT_TRUE(FaceBlurManager().detectAndDisplay(fruits));
     for (double scale : {1.0, 2.0}) {
         ImageRef image = Image::fromQImage(pixels.scaled(pixels.size() * scale), Size(548, 342));
         ImageRef mask = manager.faceDetectedImage(image);

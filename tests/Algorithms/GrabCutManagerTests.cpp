@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "Algorithms/GrabCut/GrabCutManager.h"
+#include "engine/ImageProcessing.h"
 #include "platform/graphics/GraphicsContext.h"
 #include "tests/Algorithms/GrabCutScenes.h"
 #include "tests/support/CaseNames.h"
@@ -185,4 +187,58 @@ TEST(GrabCutManager, ResetWhileSegmenting) {
         manager.resultMaskToMatrix(Size(160, 120));
     }
     render.join();
+}
+
+// The brush road on a fresh rectangle run: the label picture's sure labels
+// over the run's labels, then cv::grabCut from that mask, label for label.
+// The run was of another picture of the same size, so models carried over
+// from it instead of learnt afresh from the mask would show.
+TEST(GrabCutManager, LabelPictureGivesOpenCvsAnswer) {
+    const Scene scene = oneObject();
+    const cv::Mat bgr = cv::imread(testing_support::examplePhotoPath("aloeL.jpg"), cv::IMREAD_COLOR);
+    ASSERT_FALSE(bgr.empty()) << "missing picture";
+    cv::Mat photo;
+    cv::resize(bgr, photo, cv::Size(160, 120), 0, 0, cv::INTER_AREA);
+    cv::cvtColor(photo, photo, cv::COLOR_BGR2RGB);
+    const ImageRef image = engine::ImageProcessing::sharedInstance().NSImageFromCVMat(photo);
+    cv::Mat sceneRgbx = engine::ImageProcessing::sharedInstance().cvMatFromNSImage(scene.image), sceneRgb;
+    cv::cvtColor(sceneRgbx, sceneRgb, cv::COLOR_BGRA2BGR);
+    const cv::Rect rect(30, 22, 100, 76);
+
+    // Grey keeps a label; white makes sure foreground, black sure background.
+    cv::Mat picture(photo.size(), CV_8UC3, cv::Scalar::all(128));
+    picture(cv::Rect(32, 24, 20, 30)).setTo(cv::Scalar::all(255));
+    picture(cv::Rect(85, 50, 20, 20)).setTo(cv::Scalar::all(0));
+    const ImageRef labelPicture = engine::ImageProcessing::sharedInstance().NSImageFromCVMat(picture);
+
+    constexpr uint64_t kRectSeed = 0xabc, kMaskSeed = 0xdef;
+    cv::Mat expected, bg, fg;
+    cv::theRNG() = cv::RNG(kRectSeed);
+    cv::grabCut(sceneRgb, expected, rect, bg, fg, 2, cv::GC_INIT_WITH_RECT);
+    for (int y = 0; y < photo.rows; ++y)
+        for (int x = 0; x < photo.cols; ++x) {
+            const cv::Vec3b p = picture.at<cv::Vec3b>(y, x);
+            if (p == cv::Vec3b::all(255)) expected.at<uchar>(y, x) = cv::GC_FGD;
+            else if (p == cv::Vec3b::all(0)) expected.at<uchar>(y, x) = cv::GC_BGD;
+        }
+    cv::Mat carried = expected.clone(), carriedBg = bg.clone(), carriedFg = fg.clone();
+    cv::grabCut(photo, carried, cv::Rect(), carriedBg, carriedFg, 2, cv::GC_EVAL);
+    cv::theRNG() = cv::RNG(kMaskSeed);
+    cv::grabCut(photo, expected, cv::Rect(), bg, fg, 2, cv::GC_INIT_WITH_MASK);
+    ASSERT_GT(cv::countNonZero(carried != expected), 0) << "the fixture cannot tell the models apart";
+
+    GrabCutManager manager;
+    cv::theRNG() = cv::RNG(kRectSeed);
+    ASSERT_TRUE(manager.doGrabCut(scene.image, Rect(rect.x, rect.y, rect.width, rect.height), 2));
+    cv::theRNG() = cv::RNG(kMaskSeed);
+    const ImageRef mask = manager.doGrabCutWithMask(image, labelPicture, 2);
+    ASSERT_TRUE(mask);
+    EXPECT_EQ(cv::countNonZero(foregroundOf(mask) != (expected & 1) * 255), 0);
+    const cv::Mat colours = manager.maskImageToMatrix(Size(photo.cols, photo.rows));
+    static const cv::Vec3b kColours[] = {{0, 255, 0}, {255, 0, 0}, {255, 255, 0}, {0, 0, 255}};
+    int differing = 0;
+    for (int y = 0; y < photo.rows; ++y)
+        for (int x = 0; x < photo.cols; ++x)
+            differing += colours.at<cv::Vec3b>(y, x) != kColours[expected.at<uchar>(y, x)];
+    EXPECT_EQ(differing, 0);
 }

@@ -1,5 +1,5 @@
-// The auto rectangle's mask of a preview-sized picture must stay close to a
-// plain full-size GrabCut of the same rectangle, however doGrabCut gets there.
+// The auto rectangle's mask of a preview-sized picture must be a plain
+// full-size GrabCut's of the same rectangle, however doGrabCut gets there.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdint>
-#include <cstdio>
 #include <ostream>
 #include <functional>
 #include <string>
@@ -19,7 +18,6 @@
 
 using algorithms::GrabCutManager;
 using grabcut_scenes::foregroundOf;
-using grabcut_scenes::intersectionOverUnion;
 using namespace platform;
 
 namespace {
@@ -41,13 +39,13 @@ ImageRef previewOfPhoto(const std::string& name, int width = kPreviewWidth) {
     return engine::ImageProcessing::sharedInstance().NSImageFromCVMat(scaled);
 }
 
-// The foreground of a plain full-size GrabCut run, the reference.
-cv::Mat fullSizeForeground(const ImageRef& image, const cv::Rect& rect) {
+// The labels of a plain full-size GrabCut run, the reference.
+cv::Mat fullSizeLabels(const ImageRef& image, const cv::Rect& rect) {
     cv::Mat rgbx = engine::ImageProcessing::sharedInstance().cvMatFromNSImage(image), rgb, labels, bg, fg;
     cv::cvtColor(rgbx, rgb, cv::COLOR_BGRA2BGR);
     cv::theRNG() = cv::RNG(kSeed);
     cv::grabCut(rgb, labels, rect, bg, fg, 5, cv::GC_INIT_WITH_RECT);
-    return (labels & 1) * 255;
+    return labels;
 }
 
 struct PreviewCase {
@@ -72,20 +70,19 @@ TEST_P(GrabCutPreview, MaskMatchesFullSizeGrabCut) {
     ASSERT_TRUE(mask);
     ASSERT_EQ(mask->size(), s);
     const cv::Mat ours = foregroundOf(mask);
-    const double iou = intersectionOverUnion(ours, fullSizeForeground(image, rect));
-    RecordProperty("IoU", std::to_string(iou));
-    std::printf("IoU %s: %.4f\n", GetParam().name, iou);
-    EXPECT_GE(iou, 0.97);
+    const cv::Mat expected = fullSizeLabels(image, rect);
+    EXPECT_EQ(cv::countNonZero(ours != (expected & 1) * 255), 0);
 
     // The kept labels are full size and say what the mask says, with sure
     // background only outside the rectangle, as a full-size run leaves them.
     const cv::Mat colours = manager.maskImageToMatrix(s);
     ASSERT_EQ(colours.size(), ours.size());
-    cv::Mat sureBackground;
-    cv::inRange(colours, cv::Scalar(0, 255, 0), cv::Scalar(0, 255, 0), sureBackground);
-    cv::Mat outside(ours.size(), CV_8U, cv::Scalar(255));
-    outside(rect).setTo(0);
-    EXPECT_EQ(cv::countNonZero(sureBackground != outside), 0);
+    static const cv::Scalar kColours[] = {{0, 255, 0}, {255, 0, 0}, {255, 255, 0}, {0, 0, 255}};
+    for (int label = 0; label < 4; ++label) {
+        cv::Mat shown;
+        cv::inRange(colours, kColours[label], kColours[label], shown);
+        EXPECT_EQ(cv::countNonZero(shown != (expected == label)), 0) << "label " << label;
+    }
     EXPECT_EQ(cv::countNonZero(foregroundOf(manager.UIImageFromCVMat(manager.resultMaskToMatrix(s))) != ours), 0);
 }
 

@@ -230,3 +230,23 @@ TEST(GuidedFilter, BoxMeanIsOneMirroredBlur) {
         }
     }
 }
+
+// A weight far below the one rounding noise would ask for: windows that
+// hold a single step of one level, a variance of about 0.1, are fitted with
+// exactly the weight given. One bright corner spans the guide's full range.
+TEST(GuidedFilter, SmallPositiveEpsIsKept) {
+    const int rows = 20, cols = 20;
+    const cv::Mat p = testImage(rows, cols, CV_8U, 3);
+    for (int channels : {1, 3}) {
+        cv::Mat I(rows, cols, CV_8UC(channels), cv::Scalar::all(0));
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < cols; ++x)
+                for (int c = 0; c < channels; ++c)
+                    if ((x * (3 + c) + y * (5 + 2 * c)) % 7 == 0) I.ptr<uchar>(y)[x * channels + c] = 1;
+        I.ptr<uchar>(rows - 1)[(cols - 1) * channels] = 255;
+        for (double eps : {0.01, 0.001}) {
+            const cv::Mat ours = applyGuidedFilter(I, p, 1, eps, CV_32F);
+            EXPECT_LT(maxDifference(ours, naiveGuidedFilter(I, p, 1, eps)), 1e-2) << channels << " " << eps;
+        }
+    }
+}

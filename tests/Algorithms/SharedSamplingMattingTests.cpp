@@ -142,7 +142,10 @@ TEST_P(RefusedInputs, GiveNoMatteAndAFailure) {
     EXPECT_FALSE(m.setImages(k.image, k.trimap));
     EXPECT_FALSE(m.computeMatte());
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find(k.message), std::string::npos) << out;
+    // One line for the one refusal, though the matting was asked for again.
+    size_t lines = 0;
+    for (size_t at = out.find(k.message); at != std::string::npos; at = out.find(k.message, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << out;
     EXPECT_TRUE(m.matte.empty());
 }
 
@@ -227,3 +230,23 @@ INSTANTIATE_TEST_SUITE_P(SharedSamplingMatting, SyntheticSet, testing::ValuesIn(
                          });
 
 }  // namespace
+
+// The file form: a trimap that cannot be read is reported once, and a later
+// matting run that finds none says nothing more.
+TEST(SharedSamplingMatting, UnreadableTrimapIsReportedOnce) {
+    MattingCase c = syntheticMattingCase("disc-gradient-3", cv::Size(24, 18));
+    const std::string imagePath = platform::temporaryFilePath("matting-once-image.png");
+    ASSERT_TRUE(cv::imwrite(imagePath, c.image));
+    SharedSamplingMatting m;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(m.readImage(imagePath.c_str()));
+    EXPECT_FALSE(m.readTrimap(platform::temporaryFilePath("missing-trimap.png").c_str()));
+    EXPECT_FALSE(m.computeMatte());
+    EXPECT_FALSE(m.computeMatte());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string line = "Loading Trimap Failed!\n";
+    EXPECT_EQ(out.find(line), out.rfind(line)) << out;
+    EXPECT_NE(out.find(line), std::string::npos) << out;
+    EXPECT_TRUE(m.matte.empty());
+    std::remove(imagePath.c_str());
+}

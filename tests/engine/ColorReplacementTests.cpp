@@ -100,3 +100,27 @@ TEST(FilterImages, ClearingDropsEveryInputImage) {
         EXPECT_FALSE(blend->imageForKey(key)) << key;
     Utils::sharedUtils().clearAllInPutParametersFromcurrentFilter(nullptr);
 }
+
+// Into a larger image at a point: the source rectangle (the blue right
+// half) lands at (5, 4), y up, at its own size; the rest stays clear.
+TEST(FilterImages, DrawnAtAPointIntoAnotherSize) {
+    QImage px(20, 10, Image::kFormat);
+    px.fill(Qt::red);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 10; x < 20; ++x) px.setPixelColor(x, y, Qt::blue);
+    auto fi = Utils::getCIImageFromNSImage(Image::fromQImage(px));
+    ASSERT_TRUE(fi);
+    for (const ImageRef& out :
+         {Utils::sharedUtils().getDrawedImage(fi, Size(30, 20), Point(5, 4), Rect(10, 0, 10, 10)),
+          ImageProcessing::sharedInstance().getDrawedImage(fi, Size(30, 20), Point(5, 4), Rect(10, 0, 10, 10))}) {
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->size(), Size(30, 20));
+        // Rows from the top: y 4..14 up is rows 6..15.
+        EXPECT_EQ(pixelAt(*out, 5, 6), (Rgba{0, 0, 255, 255}));
+        EXPECT_EQ(pixelAt(*out, 14, 15), (Rgba{0, 0, 255, 255}));
+        EXPECT_EQ(pixelAt(*out, 4, 10).a, 0);
+        EXPECT_EQ(pixelAt(*out, 15, 10).a, 0);
+        EXPECT_EQ(pixelAt(*out, 10, 5).a, 0);
+        EXPECT_EQ(pixelAt(*out, 10, 16).a, 0);
+    }
+}

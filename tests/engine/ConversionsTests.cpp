@@ -147,3 +147,14 @@ TEST(BitmapImage, MakeFromCallerDataChecksLayout) {
     ASSERT_TRUE(grey);
     EXPECT_EQ(grey->colorModel(), ColorModel::Gray);
 }
+
+// The shared object's filter reference is there and stays none: nothing
+// sets it, not even the conversions that make filter images.
+TEST(Conversions, SharedUtilsCarriesAnUnsetFilter) {
+    static_assert(std::is_same_v<decltype(Utils::filter), platform::filters::FilterRef>);
+    Utils& utils = Utils::sharedUtils();
+    EXPECT_FALSE(utils.filter);
+    const ImageRef image = Image::make(Size(4, 3), Color::fromRGBA8(10, 20, 30));
+    ASSERT_TRUE(utils.getCIImageFromNSImage(image));
+    EXPECT_FALSE(utils.filter);
+}

@@ -124,14 +124,14 @@ TEST(PresetParameters, ValueFromRelativeToPixels) {
 TEST(PresetParameters, ConversionsBothWays) {
     const Size image(1000, 800);
     FilterParameterList relative = F().convertFilterParametrsInPerCent(
-        image, {{"inputRadius", 20.0}, {"inputRectangle", Vec{100, 80, 500, 400}}, {"inputCenter", Vec{500, 400}}});
+        "CIBumpDistortion", image, {{"inputRadius", 20.0}, {"inputRectangle", Vec{100, 80, 500, 400}}, {"inputCenter", Vec{500, 400}}});
     FilterParameterList expected{
         {"inputRadius", 20.0}, {"inputRectangle", Vec{0.1, 0.1, 0.5, 0.5}}, {"inputCenter", Vec{500, 400}}};
     EXPECT_EQ(relative, expected);  // radii and centres stay, rectangles become fractions
     EXPECT_EQ(F().arrFilterParametres(), expected);
 
     FilterParameterList back = F().convertBackFilterParametrsFromPerCent(
-        image, {{"inputCenter", Vec{0.5, 0.5}}, {"boundedRect", Vec{0.1, 0.1, 0.5, 0.5}}, {"fontSize", 0.05},
+        "CIBumpDistortion", image, {{"inputCenter", Vec{0.5, 0.5}}, {"boundedRect", Vec{0.1, 0.1, 0.5, 0.5}}, {"fontSize", 0.05},
                 {"txt", std::string("hi")}});
     FilterParameterList pixels{
         {"inputCenter", Vec{500, 400}}, {"boundedRect", Vec{100, 80, 500, 400}}, {"fontSize", 40.0},
@@ -140,11 +140,21 @@ TEST(PresetParameters, ConversionsBothWays) {
 
     // An image with no size leaves the list as it is.
     FilterParameterList rect{{"rotatedRect", Vec{1, 2, 3, 4}}};
-    EXPECT_EQ(F().convertFilterParametrsInPerCent(Size(0, 800), rect), rect);
+    EXPECT_EQ(F().convertFilterParametrsInPerCent("CIBumpDistortion", Size(0, 800), rect), rect);
+
+    // The filter named first is not read.
+    for (const char* filter : {"", "CIGaussianBlur", "CICrop"}) {
+        EXPECT_EQ(F().convertFilterParametrsInPerCent(filter, image, {{"inputRectangle", Vec{100, 80, 500, 400}}}),
+                  (FilterParameterList{{"inputRectangle", Vec{0.1, 0.1, 0.5, 0.5}}}))
+            << filter;
+        EXPECT_EQ(F().convertBackFilterParametrsFromPerCent(filter, image, {{"fontSize", 0.05}}),
+                  (FilterParameterList{{"fontSize", 40.0}}))
+            << filter;
+    }
 }
 
 TEST(PresetParameters, UpdateReplacesTheLastEntryOrAppends) {
-    F().convertFilterParametrsInPerCent(Size(10, 10), {{"a", 1.0}, {"b", 2.0}, {"a", 3.0}});
+    F().convertFilterParametrsInPerCent("", Size(10, 10), {{"a", 1.0}, {"b", 2.0}, {"a", 3.0}});
     F().updateFilterParametersWithKey("a", 9.0);
     F().updateFilterParametersWithKey("c", std::string("x"));
     FilterParameterList expected{{"a", 1.0}, {"b", 2.0}, {"a", 9.0}, {"c", std::string("x")}};
@@ -154,7 +164,7 @@ TEST(PresetParameters, UpdateReplacesTheLastEntryOrAppends) {
 TEST(PresetParameters, Lookups) {
     const FilterParameterList empty;
     EXPECT_FALSE(F().getSavedFloatValueForKey("inputRadius", empty));
-    EXPECT_FALSE(F().getSavedRectOrPointValueForKey("inputCenter", empty, Size(100, 100)));
+    EXPECT_FALSE(F().getSavedRectOrPointValueForKey("inputCenter", empty, 0, 0, Size(100, 100)));
     EXPECT_EQ(F().getSavedStringValueForKey("txt", empty), FilterParameterValue(std::string()));
 
     const FilterParameterList list{{"inputRadius", 1.0},
@@ -165,14 +175,29 @@ TEST(PresetParameters, Lookups) {
     EXPECT_EQ(F().getSavedFloatValueForKey("inputRadius", list), FilterParameterValue(3.0));  // last
     EXPECT_EQ(F().getSavedStringValueForKey("inputRadius", list), FilterParameterValue(1.0));  // first
     const Size c(200, 100);
-    EXPECT_EQ(F().getSavedRectOrPointValueForKey("inputCenter", list, c), PointOrRect(Point(100, 25)));
-    // A missing fourth number reads as 0.
-    EXPECT_EQ(F().getSavedRectOrPointValueForKey("inputRectangle", list, c), PointOrRect(Rect(20, 20, 100, 0)));
-    EXPECT_FALSE(F().getSavedRectOrPointValueForKey("inputRadius", list, c));
+    // Whatever the orientation and crop ratio, which are not read.
+    for (int32_t orientation : {0, 1})
+        for (int32_t cropRatio : {0, 1, 4, 11}) {
+            EXPECT_EQ(F().getSavedRectOrPointValueForKey("inputCenter", list, orientation, cropRatio, c),
+                      PointOrRect(Point(100, 25)));
+            // A missing fourth number reads as 0.
+            EXPECT_EQ(F().getSavedRectOrPointValueForKey("inputRectangle", list, orientation, cropRatio, c),
+                      PointOrRect(Rect(20, 20, 100, 0)));
+            EXPECT_FALSE(F().getSavedRectOrPointValueForKey("inputRadius", list, orientation, cropRatio, c));
+        }
 }
 
 TEST(PresetParameters, DefaultRectangle) {
-    EXPECT_EQ(F().getDefaultRectForFilter(Size(60, 300)), Rect(5, 125, 50, 50));
-    EXPECT_EQ(F().getDefaultRectForFilter(Size(400, 300)), Rect(150, 100, 100, 100));
-    EXPECT_EQ(F().getDefaultRectForFilter(Size(6, 300)), Rect(3, 150, 0, 0));  // never a negative square
+    // Only the container is read: not the filter, orientation or crop ratio.
+    for (const char* filter : {"", "CICrop"})
+        for (int32_t orientation : {0, 1})
+            for (int32_t cropRatio : {0, 1, 4, 11}) {
+                EXPECT_EQ(F().getDefaultRectForFilter(filter, orientation, cropRatio, Size(60, 300)),
+                          Rect(5, 125, 50, 50));
+                EXPECT_EQ(F().getDefaultRectForFilter(filter, orientation, cropRatio, Size(400, 300)),
+                          Rect(150, 100, 100, 100));
+                // never a negative square
+                EXPECT_EQ(F().getDefaultRectForFilter(filter, orientation, cropRatio, Size(6, 300)),
+                          Rect(3, 150, 0, 0));
+            }
 }

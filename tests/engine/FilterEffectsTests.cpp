@@ -230,6 +230,13 @@ TEST(ColourFunctions, HsvConversions) {
         {{1, 0, 0}, {0, 1, 1}},           {{0, 1, 0}, {1.0f / 3, 1, 1}}, {{1, 0, 0}, {1, 1, 1}},
         {{0.7f, 0.7f, 0.7f}, {0.5f, 0, 0.7f}}, {{0.5f, 1, 0}, {0.25f, 1, 1}},  {{0.5f, 1, 0}, {1.25f, 1, 1}},
         {{1, 1, 1}, {0.5f, 0, 2}},  // value clamped to 1
+        // Sectors 2 to 5, each with v = 0.8, s = 0.5: p = 0.4 and f = 0.5,
+        // so q = v(1 − s f) = 0.6 and t = v(1 − s(1 − f)) = 0.6 too; then
+        // f = 0.25 (q = 0.7, t = 0.5) tells q from t.
+        {{0.4f, 0.8f, 0.6f}, {2.5f / 6, 0.5f, 0.8f}},    // 2: (p, v, t)
+        {{0.4f, 0.7f, 0.8f}, {3.25f / 6, 0.5f, 0.8f}},   // 3: (p, q, v)
+        {{0.5f, 0.4f, 0.8f}, {4.25f / 6, 0.5f, 0.8f}},   // 4: (t, p, v)
+        {{0.8f, 0.4f, 0.7f}, {5.25f / 6, 0.5f, 0.8f}},   // 5: (v, p, q)
         // Below 0 the hue keeps its own sector's fraction: x = 6h, f = x − floor(x),
         // and every sector below 0 gives (v, p, q).
         {{1, 0, 0.6f}, {-0.1f, 1, 1}},   // x = −0.6, f = 0.4, q = 1 − 0.4
@@ -250,7 +257,7 @@ TEST(ColourFunctions, SmallestAndLargestValue) {
     constexpr size_t kUntouched = 99;
     struct Case {
         std::vector<double> values;
-        std::optional<double> min, max;
+        double min, max;
         size_t minAt, maxAt;
     };
     const Case cases[] = {
@@ -259,7 +266,7 @@ TEST(ColourFunctions, SmallestAndLargestValue) {
         {{2, 2, 1, 3, 3}, 1, 3, 2, 3},  // ties keep the earlier
         {{5, 1, 0.5, 9}, 0.5, 9, 2, 3},  // the last to take the lead
         {{-5}, -5, -5, kUntouched, kUntouched},
-        {{}, std::nullopt, std::nullopt, kUntouched, kUntouched},  // an empty list has no value
+        {{}, -3.4028235e38f, -1, kUntouched, kUntouched},  // the most negative finite float
     };
     for (const Case& c : cases) {
         std::optional<size_t> at = kUntouched;

@@ -90,7 +90,14 @@ TEST(Utils, CropImageTakesTheRegionFromTheLowerLeft) {
 
     ImageRef empty = std::make_shared<Image>();
     EXPECT_EQ(U().cropImage_toRect(empty, Rect(0, 0, 5, 5)), empty);  // the input itself
-    EXPECT_EQ(U().cropImage_toRect(in, Rect(0, 0, 0, 5)), in);
+    // An empty rectangle: a new image of its size, with nothing to draw.
+    for (const Rect& r : {Rect(0, 0, 0, 5), Rect(3, 4, 7, 0)}) {
+        const ImageRef none = U().cropImage_toRect(in, r);
+        ASSERT_TRUE(none);
+        EXPECT_NE(none, in);
+        EXPECT_EQ(none->size(), r.size);
+        EXPECT_FALSE(none->isValid());
+    }
     // A rectangle too large to allocate gives none, not the uncropped picture.
     EXPECT_EQ(U().cropImage_toRect(in, Rect(0, 0, 1e6, 1e6)), nullptr);
 }

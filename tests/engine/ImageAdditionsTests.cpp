@@ -638,3 +638,97 @@ TEST(ImageEnhance, RedEyesInAPhoto) {
     EXPECT_LT(pixelAt(*fixed, column, row).r, 60);
     EXPECT_EQ(pixelAt(*fixed, 10, 10), pixelAt(*large, 10, 10));
 }
+
+// A vivid colour (one channel full, one empty) whose hue lies in (lo, hi).
+QColor colourWithHue(float lo, float hi) {
+    for (int side = 0; side < 6; ++side)
+        for (int v = 0; v < 256; ++v) {
+            int c[3];
+            c[side % 3] = 255;
+            c[(side % 3 + 1 + side / 3) % 3] = 0;
+            c[(side % 3 + 2 - side / 3) % 3] = v;
+            const float h = rgbToHsl(float(c[0]), float(c[1]), float(c[2])).h;
+            if (h > lo && h < hi) return QColor(c[0], c[1], c[2]);
+        }
+    return {};
+}
+
+// Each colour's hue window, tried just inside and just outside both of its
+// ends; a red made of the standard red's components stops below 0.9.
+TEST(ImageAdditions, SelectiveAdjustmentHueWindows) {
+    const Color redByComponents(1, 0, 0);
+    struct Case {
+        const char* name;
+        const Color* color;
+        float lo, hi;  // the hues the pixel's lies between
+        bool changed;
+    } cases[] = {
+        {"cyan, above its start", &cyanColor(), 0.3255f, 0.328f, true},
+        {"cyan, below its start", &cyanColor(), 0.322f, 0.3245f, false},
+        {"cyan, below its end", &cyanColor(), 0.572f, 0.5745f, true},
+        {"cyan, above its end", &cyanColor(), 0.5755f, 0.578f, false},
+        {"yellow, above its start", &yellowColor(), 0.1005f, 0.103f, true},
+        {"yellow, below its start", &yellowColor(), 0.097f, 0.0995f, false},
+        {"yellow, below its end", &yellowColor(), 0.172f, 0.1745f, true},
+        {"yellow, above its end", &yellowColor(), 0.1755f, 0.178f, false},
+        {"red, above 0.9", &redColor(), 0.902f, 0.91f, true},
+        {"red, below 0.9", &redColor(), 0.89f, 0.898f, true},
+        {"red's components, above 0.9", &redByComponents, 0.902f, 0.91f, false},
+        {"red's components, below 0.9", &redByComponents, 0.89f, 0.898f, true},
+    };
+    for (const Case& c : cases) {
+        const QColor colour = colourWithHue(c.lo, c.hi);
+        ASSERT_TRUE(colour.isValid()) << c.name;
+        const ImageRef picture = solidImage(2, 2, Color::fromRGBA8(uint8_t(colour.red()), uint8_t(colour.green()),
+                                                                   uint8_t(colour.blue())));
+        const ImageRef out = saturationAdjustWithColor(picture, c.color, -100);
+        ASSERT_TRUE(out) << c.name;
+        const Rgba p = pixelAt(*out, 1, 1);
+        const bool grey = p.r == p.g && p.g == p.b;
+        EXPECT_EQ(grey, c.changed) << c.name << ": " << p.r << ", " << p.g << ", " << p.b;
+    }
+}
+
+// No 8-bit colour has a hue of exactly 0.9 as rgbToHsl works it out, so the
+// standard red's one exception is tried on the window itself.
+TEST(ImageAdditions, StandardRedLeavesOutExactlyPointNine) {
+    const Color redByComponents(1, 0, 0);
+    const float below = std::nextafter(0.9f, 0.0f), above = std::nextafter(0.9f, 1.0f);
+    EXPECT_FALSE(selectiveHueWindowContains(&redColor(), 0.9f));
+    EXPECT_TRUE(selectiveHueWindowContains(&redColor(), below));
+    EXPECT_TRUE(selectiveHueWindowContains(&redColor(), above));
+    EXPECT_TRUE(selectiveHueWindowContains(&redColor(), 1.0f));
+    EXPECT_FALSE(selectiveHueWindowContains(&redColor(), 0.725f));
+    EXPECT_FALSE(selectiveHueWindowContains(&redByComponents, 0.9f));
+    EXPECT_TRUE(selectiveHueWindowContains(&redByComponents, below));
+    EXPECT_FALSE(selectiveHueWindowContains(nullptr, 0.5f));
+}
+
+// The gradient's alpha along its height, stop by stop: the start colour at
+// alphas 1, 0.75, 0.5, 0 over the first three eighths, nothing up to five
+// eighths, then the end colour at 0.5, 0.75, 1. Band from 0.1 to 0.9.
+TEST(ImageAdditions, GradientStopsAlongTheHeight) {
+    const int h = 160;
+    const ImageRef receiver = Image::make(Size(4, h), Color::white());
+    const float p = 0.1f, m = 0.8f;
+    const ImageRef gradient = imageGradientWithStartColor(receiver, Color(1, 0, 0), Color(0, 0, 1), 0, 0, m, p);
+    ASSERT_TRUE(gradient);
+    const double at[] = {0, 1, 2, 3, 5, 6, 7, 8}, alpha[] = {1, 0.75, 0.5, 0, 0, 0.5, 0.75, 1};
+    auto expected = [&](double t) {  // t: fraction of the height from the bottom
+        const double k = (t - p) / (m / 8);
+        if (k <= 0) return 1.0;
+        for (int i = 1; i < 8; ++i)
+            if (k <= at[i]) return alpha[i - 1] + (alpha[i] - alpha[i - 1]) * (k - at[i - 1]) / (at[i] - at[i - 1]);
+        return 1.0;
+    };
+    for (int row = 0; row < h; row += 5) {
+        const double t = (h - row - 0.5) / h;
+        const Rgba px = pixelAt(*gradient, 2, row);
+        EXPECT_NEAR(px.a, 255 * expected(t), 3) << "row " << row;
+        // Below the middle the start colour (red), above it the end colour.
+        if (px.a > 20) {
+            EXPECT_NEAR(px.r, t < 0.5 ? 255 : 0, 2) << "row " << row;
+            EXPECT_NEAR(px.b, t < 0.5 ? 0 : 255, 2) << "row " << row;
+        }
+    }
+}

@@ -298,6 +298,25 @@ TEST(PhotoEffects, PinholeFalloffOnACopy) {
     for (const cv::Mat& bad : unusableMats()) EXPECT_TRUE(ip().pinholeCameraConversion(bad).empty());
 }
 
+// On a textured picture the first channel is blurred 3 × 3 (sigma 3)
+// before the falloff, the fourth too, and neither the others nor the fourth
+// reach the result.
+TEST(PhotoEffects, PinholeBlursTheFirstChannel) {
+    const cv::Mat noise = noiseMat(12, 14, CV_8UC4);
+    cv::Mat first, blurred;
+    cv::extractChannel(noise, first, 0);
+    cv::GaussianBlur(first, blurred, cv::Size(3, 3), 3, 0, cv::BORDER_DEFAULT);
+    const cv::Mat out = ip().pinholeCameraConversion(noise);
+    ASSERT_EQ(out.type(), CV_8UC3);
+    const int hx = 7, hy = 6;
+    for (int j = 0; j < out.rows; ++j)
+        for (int i = 0; i < out.cols; ++i) {
+            const double dx = double(i - hx) / hx, dy = double(j - hy) / hy;
+            const uchar want = cv::saturate_cast<uchar>(blurred.at<uchar>(j, i) * std::exp(-1.5 * (dx * dx + dy * dy)));
+            EXPECT_EQ(out.at<cv::Vec3b>(j, i), cv::Vec3b::all(want)) << j << "," << i;
+        }
+}
+
 TEST(PhotoEffects, MatrixLooks) {
     const cv::Mat grey(12, 10, CV_8UC4, cv::Scalar(120, 120, 120, 0));
     const cv::Mat before = grey.clone();
@@ -679,6 +698,15 @@ TEST(ShockFilter, ErodesBelowTheEdgeAndDilatesAboveIt) {
     EXPECT_EQ(cv::norm(three, CoherenceShockFilter(ramp, 11, 11, 3, 0.5f), cv::NORM_INF), 0);
 }
 
+// A linear ramp has no second derivative away from its borders: g is
+// exactly 0 there, and such pixels take the erosion, not the dilation.
+TEST(ShockFilter, NoCurvatureTakesTheErosion) {
+    cv::Mat ramp(16, 40, CV_8UC3);
+    for (int x = 0; x < ramp.cols; ++x) ramp.col(x).setTo(cv::Scalar::all(5 * x));
+    const cv::Mat out = CoherenceShockFilter(ramp, 11, 11, 1, 1);
+    for (int x = 8; x < 32; ++x) EXPECT_EQ(out.at<cv::Vec3b>(8, x), cv::Vec3b::all(uchar(5 * (x - 1)))) << x;
+}
+
 TEST(ShockFilter, FileDriverReportsFailures) {
     const std::filesystem::path dir = testing_support::artifactPath("shock");
     std::filesystem::create_directories(dir);
@@ -795,4 +823,16 @@ TEST(TwirlEffects, WhiteBecomesClear) {
     for (auto [x, y] : {std::pair{0, 0}, {2, 0}, {0, 1}, {2, 1}}) EXPECT_EQ(pixelAt(*clear, x, y), (Rgba{200, 40, 10, 255}));
     EXPECT_FALSE(ip().changeWhiteColorTransparent(nullptr));
     EXPECT_FALSE(ip().changeWhiteColorTransparent(noPixels()));
+
+    // A picture of twice as many pixels as points keeps its point size and
+    // every pixel.
+    QImage pixels(8, 8, QImage::Format_ARGB32);
+    pixels.fill(QColor(20, 90, 160));
+    pixels.setPixelColor(5, 6, Qt::white);
+    const ImageRef sharp = ip().changeWhiteColorTransparent(Image::fromQImage(pixels, Size(4, 4)));
+    ASSERT_TRUE(sharp);
+    EXPECT_EQ(sharp->size(), Size(4, 4));
+    ASSERT_EQ(sharp->bitmap().size(), QSize(8, 8));
+    EXPECT_EQ(sharp->bitmap().pixelColor(5, 6).alpha(), 0);
+    EXPECT_EQ(sharp->bitmap().pixelColor(4, 6), QColor(20, 90, 160));
 }

@@ -219,6 +219,24 @@ TEST(ImageTiling, TurnInsideTheFrame) {
     EXPECT_EQ(U().rotateImagedByDegrees(30, empty), empty);
 }
 
+// A positive angle turns the picture clockwise as it is seen: its left half
+// (red) comes to the top, its right half (blue) to the bottom.
+TEST(ImageTiling, TurnInsideTheFrameIsClockwise) {
+    QImage px(200, 100, Image::kFormat);
+    px.fill(QColor(0, 0, 255));
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) px.setPixelColor(x, y, QColor(255, 0, 0));
+    const ImageRef turned = U().rotateImagedByDegrees(90, Image::fromQImage(px));
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(pixelAt(*turned, 100, 20), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(*turned, 100, 80), (Rgba{0, 0, 255, 255}));
+    // A quarter turn back brings the left half to the bottom.
+    const ImageRef back = U().rotateImagedByDegrees(-90, Image::fromQImage(px));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(pixelAt(*back, 100, 20), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(*back, 100, 80), (Rgba{255, 0, 0, 255}));
+}
+
 TEST(ImageTiling, JpegReencoding) {
     const ImageRef picture = gradientImage(16, 8);
     for (float f : {0.0f, 0.7f, 1.0f, 5.0f}) {

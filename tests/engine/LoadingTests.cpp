@@ -279,3 +279,66 @@ TEST(PhotoFile, FieldsOfAFileAndOfAMissingOne) {
     EXPECT_FALSE(missing.metaInfoDict);
     EXPECT_EQ(missing.fileExtension, "png");
 }
+
+// The JPEG index writes at quality 0.7: its luminance table is the standard
+// one scaled as encoders scale it for a quality of 70.
+TEST(Writer, JpegAtQualitySeventy) {
+    static const int kLuminance[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
+                                       14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
+                                       18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
+                                       49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
+    static const int kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                    12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                    35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                    58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+    const std::string path = platform::temporaryFilePath("quality.jpg");
+    ASSERT_TRUE(U().saveImageInSelectedFormat(Utils::SaveFormatJPEG, path,
+                                              std::make_shared<BitmapImage>(markedImage(40, 32))));
+    const QByteArray bytes = testing_support::readFile(path);
+    const int at = bytes.indexOf(QByteArray("\xFF\xDB", 2));
+    ASSERT_GE(at, 0) << "no quantisation table";
+    ASSERT_GE(bytes.size(), at + 5 + 64);
+    ASSERT_EQ(uchar(bytes[at + 4]), 0) << "8-bit table 0 first";
+    for (int i = 0; i < 64; ++i) {
+        const int want = std::clamp((kLuminance[kZigzag[i]] * 60 + 50) / 100, 1, 255);
+        EXPECT_EQ(uchar(bytes[at + 5 + i]), want) << "entry " << i;
+    }
+}
+
+// EPS and PICT files by their extensions: the size is the representation's
+// (bounding box, frame), and the loader gives the picture upright; a
+// damaged one gives none, with the loader's usual lines.
+TEST(Loading, PostScriptAndPictFiles) {
+    const QByteArray eps = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 5 5 37 29\n"
+                           "0 1 0 setrgbcolor 5 5 32 12 rectfill 1 0 1 setrgbcolor 5 17 32 12 rectfill\nshowpage\n";
+    QImage bands(30, 20, QImage::Format_RGB32);
+    bands.fill(QColor(0, 0, 255));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 30; ++x) bands.setPixelColor(x, y, QColor(255, 200, 0));
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+        Size size;
+        Rgba top, bottom;
+    } cases[] = {{"drawing.eps", eps, Size(32, 24), {255, 0, 255, 255}, {0, 255, 0, 255}},
+                 {"drawing.EPS", eps, Size(32, 24), {255, 0, 255, 255}, {0, 255, 0, 255}},
+                 {"bands.pict", testing_support::pictFileBytes(bands), Size(30, 20), {255, 200, 0, 255}, {0, 0, 255, 255}},
+                 {"bands.PCT", testing_support::pictFileBytes(bands), Size(30, 20), {255, 200, 0, 255}, {0, 0, 255, 255}}};
+    for (const Case& c : cases) {
+        const std::string path = writeTempFile(c.name, c.bytes);
+        EXPECT_EQ(U().getImageOriginalSizeAtFilePathUrl(path), c.size) << c.name;
+        ImageRef image = U().getImageWithFixedOrientionFromUrl(path);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->size(), c.size) << c.name;
+        EXPECT_EQ(pixelAt(*image, int(c.size.width) / 2, 2), c.top) << c.name;
+        EXPECT_EQ(pixelAt(*image, int(c.size.width) / 2, int(c.size.height) - 3), c.bottom) << c.name;
+    }
+    for (const auto& [name, bytes] : {std::pair<std::string, QByteArray>{"broken.eps", eps.left(60) + " 0 0 lineto"},
+                                     {"broken.pict", testing_support::pictFileBytes(bands).left(540)}}) {
+        const std::string path = writeTempFile(name, bytes);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(U().getImageWithFixedOrientionFromUrl(path)) << name;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Image not created from image source."), std::string::npos)
+            << name;
+    }
+}

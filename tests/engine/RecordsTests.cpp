@@ -171,3 +171,70 @@ TEST(RotateObject, NewRecordIsNeutral) {
     EXPECT_FALSE(r.isFlipH);
     EXPECT_FALSE(r.isFlipV);
 }
+
+// The keys by their names as they stand, each with its own value, both
+// ways: what the encoders write and what the decoders read.
+TEST(RecordArchives, KeysByName) {
+    CoreFilterObject o;
+    o.isFavouriteOn = true;
+    o.dateString = "Dec-15-2026";
+    o.strPresetTitle = "Portrait";
+    const char* const numberKeys[] = {"blurAmount",        "vignetteAmount",    "contrastAmount",
+                                      "highlightsAmount",  "saturationAmount",  "motionBlurAmount",
+                                      "motionRadialTwist", "motionLinearAngle", "inFocusBrightness",
+                                      "inFocusSharpness",  "inFocusClarity",    "inFocusVividness"};
+    BoxedFloat* const numbers[] = {&o.blurAmount,        &o.vignetteAmount,    &o.contrastAmount,
+                                   &o.highlightsAmount,  &o.saturationAmount,  &o.motionBlurAmount,
+                                   &o.motionRadialTwist, &o.motionLinearAngle, &o.inFocusBrightness,
+                                   &o.inFocusSharpness,  &o.inFocusClarity,    &o.inFocusVividness};
+    for (int i = 0; i < 12; ++i) *numbers[i] = float(i + 1) / 4;
+    o.brushDiameter = 30.0f;
+    KeyedArchiver a;
+    o.encodeWithCoder(a);
+    const KeyedUnarchiver written = roundTrip(a);
+    EXPECT_EQ(written.decodeObjectForKey("isFavouriteOn"), platform::ArchiveValue(true));
+    EXPECT_EQ(written.decodeObjectForKey("dateString"), platform::ArchiveValue(std::string("Dec-15-2026")));
+    EXPECT_EQ(written.decodeObjectForKey("strPresetTitle"), platform::ArchiveValue(std::string("Portrait")));
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(written.decodeObjectForKey(numberKeys[i]), platform::ArchiveValue(double(i + 1) / 4)) << numberKeys[i];
+    EXPECT_FALSE(written.containsValueForKey("brushDiameter"));
+
+    KeyedArchiver byHand;
+    byHand.encodeObject(std::string("Landscape"), "strPresetTitle");
+    for (int i = 0; i < 12; ++i) byHand.encodeObject(double(i) + 0.5, numberKeys[i]);
+    CoreFilterObject read = CoreFilterObject::initWithCoder(roundTrip(byHand));
+    EXPECT_EQ(read.strPresetTitle, std::optional<std::string>("Landscape"));
+    BoxedFloat* const readNumbers[] = {&read.blurAmount,        &read.vignetteAmount,    &read.contrastAmount,
+                                       &read.highlightsAmount,  &read.saturationAmount,  &read.motionBlurAmount,
+                                       &read.motionRadialTwist, &read.motionLinearAngle, &read.inFocusBrightness,
+                                       &read.inFocusSharpness,  &read.inFocusClarity,    &read.inFocusVividness};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(readNumbers[i]->floatValue(), float(i) + 0.5f) << numberKeys[i];
+
+    const char* const blendKeys[] = {"topExposureAmount",    "topContrastAmount",    "topVibranceAmount",
+                                     "topWarmthAmount",      "bottomExposureAmount", "bottomContrastAmount",
+                                     "bottomVibranceAmount", "bottomWarmthAmount"};
+    KeyedArchiver blend;
+    BlendObject{1, 2, 3, 4, 5, 6, 7, 8}.encodeWithCoder(blend);
+    const KeyedUnarchiver blendWritten = roundTrip(blend);
+    KeyedArchiver blendByHand;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(blendWritten.decodeObjectForKey(blendKeys[i]), platform::ArchiveValue(double(i + 1))) << blendKeys[i];
+        blendByHand.encodeObject(double(10 + i), blendKeys[i]);
+    }
+    EXPECT_EQ(BlendObject::initWithCoder(roundTrip(blendByHand)), (BlendObject{10, 11, 12, 13, 14, 15, 16, 17}));
+
+    KeyedArchiver crop;
+    CropObject{7, 1, platform::Rect(10, 20, 300, 200), platform::Size(800, 600)}.encodeWithCoder(crop);
+    const KeyedUnarchiver cropWritten = roundTrip(crop);
+    EXPECT_EQ(cropWritten.decodeObjectForKey("cropRatioIndex"), platform::ArchiveValue(7.0));
+    EXPECT_EQ(cropWritten.decodeObjectForKey("cropOrinetationIndex"), platform::ArchiveValue(1.0));
+    EXPECT_EQ(cropWritten.decodeObjectForKey("cropRect"), platform::ArchiveValue(platform::Rect(10, 20, 300, 200)));
+    EXPECT_EQ(cropWritten.decodeObjectForKey("cropContanerSize"), platform::ArchiveValue(platform::Size(800, 600)));
+    KeyedArchiver cropByHand;
+    cropByHand.encodeObject(4.0, "cropRatioIndex");
+    cropByHand.encodeObject(0.0, "cropOrinetationIndex");
+    cropByHand.encodeObject(platform::Rect(1, 2, 3, 4), "cropRect");
+    cropByHand.encodeObject(platform::Size(5, 6), "cropContanerSize");
+    EXPECT_EQ(CropObject::initWithCoder(roundTrip(cropByHand)),
+              (CropObject{4, 0, platform::Rect(1, 2, 3, 4), platform::Size(5, 6)}));
+}

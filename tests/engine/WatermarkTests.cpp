@@ -249,3 +249,25 @@ TEST(FontFitting, SizesTheFontToFillTheArea) {
     EXPECT_EQ(U().fontSizedForAreaSize(Size(100, 100), "", helvetica).pointSize(), 30);
     EXPECT_EQ(U().fontSizedForAreaSize(Size(0, 0), "Fit me", helvetica).pointSize(), 1);
 }
+
+// The record's alpha is the text's opacity: blue at half over the yellow
+// box gives the even mix inside the glyphs, and no pixel of opaque blue.
+TEST(WatermarkBurnIn, TextAtTheRecordsOpacity) {
+    ImageRef src = testing_support::solidImage(800, 400, Color::white());
+    AddWatermarkObject w = watermark(Rect(0.1, 0.1, 0.8, 0.5), 0.2f, "HIM");
+    w.bgColor = Color(1, 1, 0);
+    w.color = Color(0, 0, 1);
+    w.alpha = 0.5f;
+    w.strokeColor = std::nullopt;
+    ImageRef out = U().addWaterMarkToImage(src, "", w);
+    ASSERT_TRUE(out);
+    int mixed = 0, opaqueBlue = 0;
+    for (int y = 0; y < out->pixelsHigh(); ++y)
+        for (int x = 0; x < out->pixelsWide(); ++x) {
+            const Rgba c = pixelAt(*out, x, y);
+            mixed += std::abs(c.r - 128) <= 1 && std::abs(c.g - 128) <= 1 && std::abs(c.b - 128) <= 1 && c.a == 255;
+            opaqueBlue += c.b > 200 && c.r < 60;
+        }
+    EXPECT_GT(mixed, 1000);
+    EXPECT_EQ(opaqueBlue, 0);
+}

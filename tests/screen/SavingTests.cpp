@@ -879,5 +879,17 @@ TEST_F(Saving, ATiffIsWrittenWithLzwCompression) {
     EXPECT_EQ(testing_support::exivValue(tiff, "Exif.Image.Compression"), "5");
 }
 
+// A crop with no width has no pixels to write: nothing is saved and the
+// failure is shown, rather than an empty picture passing for the file.
+TEST_F(Saving, AnEmptyCropWritesNoFile) {
+    open(writePhoto("photo.jpg", 80, 60));
+    s().isCroppApplied = true;
+    s().croppedRect = Rect(0.2, 0.5, 0, 0.5);
+    clickSave();
+    confirmSavePanel(path("empty"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("empty.jpg"))));
+    EXPECT_NE(shownAlert(), nullptr);
+}
+
 }  // namespace
 }  // namespace screen_tests

@@ -6,6 +6,10 @@
 #include <QPainter>
 
 #include <exiv2/exiv2.hpp>
+#include <magick/api.h>
+
+#include <cstring>
+#include <mutex>
 
 #include "platform/TemporaryDirectory.h"
 
@@ -20,6 +24,35 @@ QImage markedImage(int w, int h) {
     p.fillRect(0, 0, std::max(1, w / 4), std::max(1, h / 4), Qt::red);
     p.fillRect(w - std::max(1, w / 4), 0, std::max(1, w / 4), std::max(1, h / 4), Qt::green);
     return image;
+}
+
+QByteArray pictFileBytes(const QImage& image) {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ExceptionInfo e;
+        GetExceptionInfo(&e);
+        InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &e);
+        DestroyExceptionInfo(&e);
+    });
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    ExceptionInfo e;
+    GetExceptionInfo(&e);
+    ::Image* picture = ConstituteImage(rgba.width(), rgba.height(), "RGBA", CharPixel, rgba.constBits(), &e);
+    QByteArray bytes;
+    if (picture) {
+        ImageInfo* info = CloneImageInfo(nullptr);
+        std::strcpy(info->magick, "PICT");
+        std::strcpy(picture->magick, "PICT");
+        size_t length = 0;
+        if (void* blob = ImageToBlob(info, picture, &length, &e)) {
+            bytes = QByteArray(static_cast<const char*>(blob), qsizetype(length));
+            MagickFree(blob);
+        }
+        DestroyImageInfo(info);
+        DestroyImage(picture);
+    }
+    DestroyExceptionInfo(&e);
+    return bytes;
 }
 
 QByteArray imageFileBytes(const QImage& image, const char* format, const Tags& tags, bool withThumbnail) {

@@ -20,6 +20,8 @@ QImage markedImage(int w, int h);
 // "tiff"...), then the tags set by exiv2 ("Exif.Image.Orientation" = "6";
 // "Iptc.*" tags may repeat). A thumbnail is embedded when asked.
 QByteArray imageFileBytes(const QImage& image, const char* format, const Tags& tags = {}, bool withThumbnail = false);
+// The image as a PICT file, written by GraphicsMagick; empty on failure.
+QByteArray pictFileBytes(const QImage& image);
 // Writes bytes to a file in the program's temporary folder; the path.
 std::string writeTempFile(const std::string& name, const QByteArray& bytes);
 void writeFile(const std::string& path, const QByteArray& bytes);

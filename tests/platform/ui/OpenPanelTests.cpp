@@ -56,7 +56,7 @@ TEST_F(OpenPanelTest, CancellingGivesCancelAndNoPaths) {
 
 TEST(Workspace, ImageFileTypesAreLowerCaseExtensions) {
     const auto& types = Workspace::imageFileTypes();
-    for (const char* ext : {"jpg", "jpeg", "png", "tif", "tiff", "bmp", "gif", "webp", "jp2"})
+    for (const char* ext : {"jpg", "jpeg", "png", "tif", "tiff", "bmp", "gif", "webp", "jp2", "eps", "pict", "pct"})
         EXPECT_NE(std::find(types.begin(), types.end(), ext), types.end()) << ext;
     EXPECT_EQ(std::find(types.begin(), types.end(), "txt"), types.end());
 }

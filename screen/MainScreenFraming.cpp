@@ -329,6 +329,12 @@ void MainScreenViewController::windowEndResizing() {
         case ToolTypeAutoRect:
             resizeImageToApsectFit();
             if (o.touchDrawView) {
+                // The rectangle on the canvas is the newest: the report of its
+                // last drag may still be on its way.
+                if (const tools::AutoRectView* box = o.touchDrawView->autoRectvw()) {
+                    const Size laidIn = box->containerFrame().size;
+                    if (!laidIn.isEmpty()) s.autoFindRect = utils().convertedRectToPercentBase(box->rectFrame(), laidIn);
+                }
                 o.touchDrawView->drawAutoRect(utils().convertedRectToFrameBase(s.autoFindRect, previewViewSize()));
                 o.touchDrawView->setHidden(false);
             }

@@ -277,6 +277,8 @@ void MainScreenViewController::resetCurrentEffect() {
             s.maskImage = nullptr;
             if (outlets_.paintView) outlets_.paintView->clearDrawing();
             s.arrDrawedPointsForCustomBrushOption.clear();
+            // The brush follows the sliders the reset has just set.
+            layBrushFromSliders();
             btnProcessTapped(nullptr);
             break;
         case ToolTypeCircular:

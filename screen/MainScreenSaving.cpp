@@ -88,7 +88,7 @@ std::string typeForFormat(const std::string& name) {
     if (!isUpperOrLower(name)) return {};
     const std::string n = lowercase(name);
     if (n == "jpeg" || n == "jpg") return "public.jpeg";
-    if (n == "tiff") return "public.tiff";
+    if (n == "tiff" || n == "tif") return "public.tiff";
     if (n == "bmp") return "com.microsoft.bmp";
     if (n == "gif") return "com.compuserve.gif";
     if (n == "png") return "public.png";
@@ -255,7 +255,12 @@ void MainScreenViewController::selectFormat(Object*) {
     if (index < 0 || size_t(index) >= names.size()) return;
     const std::string& name = names[size_t(index)];
     if (outlets_.viewExportQuality) outlets_.viewExportQuality->setHidden(name != "jpg" && name != "jpeg");
-    if (state_.savePanel) state_.savePanel->setAllowedFileTypes({name});
+    // The chosen format names a file typed without a known extension; one
+    // typed with another format's extension is still written in that format.
+    std::vector<std::string> types = {name};
+    for (const std::string& other : names)
+        if (other != name) types.push_back(other);
+    if (state_.savePanel) state_.savePanel->setAllowedFileTypes(types);
 }
 
 // ---- The export

@@ -91,9 +91,10 @@ std::string SavePanel::nameWithType(const std::string& name, const std::string& 
 std::string SavePanel::nameWithAllowedType(const std::string& name, const std::vector<std::string>& types) {
     if (types.empty()) return name;
     const std::string ext = lowercaseExtension(name);
+    // Two spellings of one type count as that type.
     auto same = [](const std::string& a, const std::string& b) {
-        auto jpeg = [](const std::string& t) { return t == "jpg" ? std::string("jpeg") : t; };
-        return jpeg(lowercase(a)) == jpeg(b);
+        auto one = [](const std::string& t) { return t == "jpg" ? std::string("jpeg") : t == "tif" ? std::string("tiff") : t; };
+        return one(lowercase(a)) == one(b);
     };
     if (!ext.empty() && std::any_of(types.begin(), types.end(), [&](const std::string& t) { return same(t, ext); }))
         return name;
@@ -150,7 +151,9 @@ void SavePanel::beginSheetModalForWindow(Window* window, std::function<void(int)
         const QFileInfo info(files.front());
         if (info.isDir() || info.fileName().isEmpty()) return;
         const std::string fixed = nameWithAllowedType(info.fileName().toStdString(), allowedFileTypes_);
-        if (fixed != info.fileName().toStdString()) setTypedName(d, QString::fromStdString(fixed));
+        // In the folder the typed name chose, which the field alone would lose.
+        if (fixed != info.fileName().toStdString())
+            setTypedName(d, info.absoluteDir().filePath(QString::fromStdString(fixed)));
     };
     if (View* accessory = accessory_) {
         if (auto* grid = qobject_cast<QGridLayout*>(d->layout())) {

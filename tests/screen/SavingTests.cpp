@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -466,8 +467,9 @@ TEST_F(Saving, TheQualitySliderChangesTheFile) {
     EXPECT_GT(sizes[1], 2 * sizes[0]);
 }
 
-// Until the popup is changed the typed extension names the format; after a
-// popup choice the name takes the chosen type.
+// The typed extension names the format; a popup choice gives the name in
+// the field the chosen type, and so does a name typed without an extension
+// after it (a typed known extension still wins: see TypedNames).
 TEST_F(Saving, TheTypedExtensionNamesTheFormat) {
     open(writePhoto("photo.jpg", 40, 30));
     clickSave();
@@ -475,8 +477,11 @@ TEST_F(Saving, TheTypedExtensionNamesTheFormat) {
     EXPECT_TRUE(testing_support::readFile(path("typed.png")).startsWith("\x89PNG")) << alertText();
     clickSave();
     pickFormat("Tiff (*.tiff)");
-    confirmSavePanel(path("chosen.png"));
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("chosen.png"))));
+    auto* field = SavePanel::shownPanel()->dialog()->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text().toStdString(), "photo.tiff");
+    confirmSavePanel(path("chosen"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("chosen.jpg"))));
     const QByteArray tiff = testing_support::readFile(path("chosen.tiff"));
     EXPECT_TRUE(tiff.startsWith("II*") || tiff.startsWith("MM\0*")) << alertText();
 }
@@ -487,7 +492,7 @@ TEST(SaveFormats, TheExtensionNamesTheFormatAndAnUnlistedOneIsJpeg) {
     EXPECT_EQ(C::formatForExtension("png", listed), "png");
     EXPECT_EQ(C::formatForExtension("PNG", listed), "png");
     EXPECT_EQ(C::formatForExtension("jpg", listed), "jpg");
-    EXPECT_EQ(C::formatForExtension("tif", listed), "jpeg");
+    EXPECT_EQ(C::formatForExtension("tif", listed), "tif");  // TIFF's other spelling
     EXPECT_EQ(C::formatForExtension("webp", listed), "jpeg");
     EXPECT_EQ(C::formatForExtension("", listed), "jpeg");
     EXPECT_EQ(C::formatForExtension("jpeg", {"jpg", "tiff"}), "jpeg");
@@ -755,4 +760,70 @@ TEST_F(Saving, ReadOnlyFolderChecksAndThePhotoChosenForProcessing) {
 }
 
 }  // namespace
+
+// ---- A name typed in the save panel
+
+namespace {
+
+struct TypedNameCase {
+    const char* name;
+    const char* source;  // the photo's file name
+    const char* popup;   // the title picked before typing; none leaves the popup alone
+    const char* typed;   // what the user types into the name field
+    const char* written;  // the file then found, relative to the photo's folder
+    const char* magic;    // how that file starts
+};
+
+}  // namespace
+
+class TypedNames : public Saving, public ::testing::WithParamInterface<TypedNameCase> {};
+
+// The file goes to the folder typed, under the name typed; a typed extension
+// the writer knows names the format, whatever the popup shows; another one
+// gets the popup's format and its extension.
+TEST_P(TypedNames, GoWhereTypedInTheFormatTheirExtensionNames) {
+    const TypedNameCase& k = GetParam();
+    const std::string source = path(k.source);
+    const bool png = QString(k.source).endsWith(".png");
+    writeBytes(k.source, testing_support::imageFileBytes(testing_support::markedImage(40, 30), png ? "png" : "jpeg"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    open(source);
+    clickSave();
+    if (*k.popup) {
+        ASSERT_NO_FATAL_FAILURE(pickFormat(k.popup));
+    }
+    SavePanel* panel = SavePanel::shownPanel();
+    ASSERT_NE(panel, nullptr);
+    auto* field = panel->dialog()->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, k.typed);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([] { return !SavePanel::shownPanel(); })) << field->text().toStdString();
+    QTest::qWait(50);  // the panel's answer arrives from the event loop
+    ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
+    ASSERT_EQ(shownAlert(), nullptr) << alertText();
+    EXPECT_TRUE(testing_support::readFile(path(k.written)).startsWith(k.magic)) << k.written;
+    // Nothing else was written, in the typed folder or beside the photo.
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files).size(), 1);
+    const QStringList images = {"*.jpg", "*.jpeg", "*.png", "*.tif", "*.tiff", "*.bmp", "*.gif", "*.webp"};
+    EXPECT_EQ(QDir(dir.path()).entryList(images, QDir::Files).join(' ').toStdString(), k.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SavePanel, TypedNames,
+    ::testing::Values(
+        TypedNameCase{"tif_popup_untouched", "photo.jpg", "", "out/S_tif.tif", "out/S_tif.tif", "II*"},
+        TypedNameCase{"png_popup_untouched", "photo.jpg", "", "out/x.png", "out/x.png", "\x89PNG"},
+        TypedNameCase{"png_after_jpeg_picked", "photo.jpg", "JPEG (*.jpg)", "out/x.png", "out/x.png", "\x89PNG"},
+        TypedNameCase{"bmp_after_png_picked", "photo.jpg", "PNG (*.png)", "out/x.bmp", "out/x.bmp", "BM"},
+        TypedNameCase{"upper_case_tiff", "photo.jpg", "", "out/x.TIFF", "out/x.TIFF", "II*"},
+        TypedNameCase{"jpeg_from_a_png_photo", "photo.png", "", "out/x.jpeg", "out/x.jpeg", "\xFF\xD8"},
+        TypedNameCase{"gif_from_a_png_photo", "photo.png", "", "out/x.gif", "out/x.gif", "GIF8"},
+        TypedNameCase{"unknown_popup_untouched", "photo.jpg", "", "out/x.webp", "out/x.jpg", "\xFF\xD8"},
+        TypedNameCase{"unknown_from_a_png_photo", "photo.png", "", "out/x.webp", "out/x.png", "\x89PNG"},
+        TypedNameCase{"none_after_tiff_picked", "photo.jpg", "Tiff (*.tiff)", "out/x", "out/x.tiff", "II*"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace screen_tests

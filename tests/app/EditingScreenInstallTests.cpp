@@ -13,6 +13,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,6 +65,20 @@ bool closeAsTheWindowManagerDoes(QWidget* window) {
     message.data.data32[0] = atom("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
+}
+
+// Resizes the window as the window system does when something outside the
+// program sizes it (a window manager's keyboard or tiling resize,
+// `xdotool windowsize`): a configure request to the X server, with no live
+// resize begun or ended by the program. False without an X connection.
+bool resizeAsTheWindowSystemDoes(QWidget* window, int width, int height) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    const uint32_t size[] = {uint32_t(width), uint32_t(height)};
+    xcb_configure_window(c, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     xcb_flush(c);
     return true;
 }
@@ -162,6 +178,108 @@ TEST_F(StartUp, TheWindowManagersCloseAsksAboutUnsavedEdits) {
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window->isVisible());
+}
+
+// Sized from outside, the window keeps every shape, stroke and slider on
+// the same part of the photo, and the preview keeps showing the edit.
+TEST_F(StartUp, AResizeFromOutsideKeepsTheShapesStrokesAndTheRenderedPreview) {
+    editing->updateSelectedImageToBeFilteredWithPath(writePhoto("outside.jpg"));
+    const screen::MainScreenOutlets& o = editing->outlets();
+    screen::MainScreenState& s = editing->state();
+    ASSERT_TRUE(testing_support::runEventsUntil([&] { return s.resizedInputImage != nullptr; }));
+    auto settled = [&] {
+        return !editing->renderRequests().isBusy() && !editing->maskRequests().isBusy() && !editing->modeStepsPending();
+    };
+    // The in-focus part of a mask, in fractions of it (y from the top).
+    struct Box {
+        double left = 1, top = 1, right = 0, bottom = 0;
+    };
+    auto focusBox = [](const Image& mask) {
+        Box b;
+        const int w = mask.pixelsWide(), h = mask.pixelsHigh();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (testing_support::pixelAt(mask, x, y).r < 128) {
+                    b.left = std::min(b.left, double(x) / w);
+                    b.right = std::max(b.right, double(x + 1) / w);
+                    b.top = std::min(b.top, double(y) / h);
+                    b.bottom = std::max(b.bottom, double(y + 1) / h);
+                }
+        return b;
+    };
+    auto difference = [](const QImage& a, const QImage& b) {
+        const QImage x = a.convertToFormat(QImage::Format_RGB888);
+        const QImage y = b.convertToFormat(QImage::Format_RGB888).scaled(x.size());
+        double sum = 0;
+        for (int r = 0; r < x.height(); ++r)
+            for (int i = 0; i < 3 * x.width(); ++i) sum += std::abs(int(x.constScanLine(r)[i]) - int(y.constScanLine(r)[i]));
+        return sum / (3.0 * x.width() * x.height());
+    };
+    const struct {
+        int mode;
+        const char* name;
+    } cases[] = {{2, "oval"}, {3, "band"}, {1, "strokes"}};
+    int width = window->width(), height = window->height();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        editing->setupRightSettingOptionWithSelectionIndex(k.mode);
+        ASSERT_TRUE(testing_support::runEventsUntil([&] { return settled(); }, 20000));
+        tools::TouchDrawView* host = o.touchDrawView;
+        const Size size = o.imgvwAfterBokesh->frame().size;
+        if (k.mode == 2) {
+            host->drawOval(Rect(size.width * 0.1, size.height * 0.2, size.width * 0.4, size.height * 0.5));
+            host->ovalPositionChanged();
+        } else if (k.mode == 3) {
+            host->updateLineRectOuterFrame(Rect(-10, size.height * 0.6, size.width + 20, size.height * 0.3),
+                                           Rect(-10, size.height * 0.65, size.width + 20, size.height * 0.2),
+                                           k.mode);
+            host->lineRectPositionChanged();
+        } else {
+            tools::AKPaintView* canvas = o.paintView;
+            o.paintControl->setLineWidth(20);
+            const int w = canvas->width(), y = canvas->height() / 2;
+            QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(w / 5, y));
+            for (int x = w / 5 + 5; x <= 3 * w / 5; x += 5) QTest::mouseMove(canvas, QPoint(x, y));
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(3 * w / 5, y));
+        }
+        // A grey, blurred background: plain to see on the marked photo's coloured blocks.
+        o.sliderSaturation->setDoubleValue(0);
+        o.sliderBlurAmount->setDoubleValue(60);
+        o.sliderBlurAmount->sendAction();
+        ASSERT_TRUE(testing_support::runEventsUntil([&] { return settled() && s.maskImage; }, 20000));
+        testing_support::runEventsFor(100);
+        ASSERT_TRUE(testing_support::runEventsUntil([&] { return settled(); }, 20000));
+        const Box before = focusBox(*s.maskImage);
+        ASSERT_LT(before.left, before.right);
+        const ImageRef oldMask = s.maskImage;
+        const QImage shownBefore = o.imgvwAfterBokesh->image()->bitmap();
+        ASSERT_GT(difference(shownBefore, s.resizedInputImage->bitmap()), 2) << "the edit shows";
+
+        width -= 120;
+        height -= 60;
+        if (!resizeAsTheWindowSystemDoes(window, width, height)) GTEST_SKIP() << "no X server";
+        ASSERT_TRUE(testing_support::runEventsUntil([&] { return window->width() == width; }));
+        ASSERT_TRUE(testing_support::runEventsUntil(
+            [&] { return s.maskImage && s.maskImage != oldMask && settled(); }, 20000))
+            << "the tools were not laid again";
+        testing_support::runEventsFor(100);
+        ASSERT_TRUE(testing_support::runEventsUntil([&] { return settled(); }, 20000));
+        const Size resized = o.imgvwAfterBokesh->frame().size;
+        ASSERT_LT(resized.width, size.width);
+        const Box after = focusBox(*s.maskImage);
+        const double tolerance = k.mode == 1 ? 0.03 : 0.01;  // a brush keeps its width in points
+        EXPECT_NEAR(after.left, before.left, tolerance);
+        EXPECT_NEAR(after.top, before.top, tolerance);
+        EXPECT_NEAR(after.right, before.right, tolerance);
+        EXPECT_NEAR(after.bottom, before.bottom, tolerance);
+        // The preview is the render of the edit at the new size, not the plain photo.
+        const QImage shown = o.imgvwAfterBokesh->image()->bitmap();
+        EXPECT_EQ(o.imgvwAfterBokesh->image()->size(), s.resizedInputImage->size());
+        const double toPlain = difference(shown, s.resizedInputImage->bitmap());
+        const double toBefore = difference(shown, shownBefore);
+        EXPECT_GT(toPlain, 2);
+        EXPECT_LT(toBefore, toPlain / 2);
+    }
 }
 
 }  // namespace

@@ -395,6 +395,9 @@ void MainScreenViewController::selectedImageChanged() {
     }
     if (outlets_.btnExport) outlets_.btnExport->setEnabled(true);
     if (outlets_.btnShareService) outlets_.btnShareService->setEnabled(true);
+    // The photo is as it was opened, in the mode's own look.
+    s.isChangesMade = false;
+    keepModeLookAsLaid();
 }
 
 }  // namespace screen

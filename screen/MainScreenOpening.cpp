@@ -107,6 +107,13 @@ void MainScreenViewController::btnAddPhotoTapped(Object* sender) {
 }
 
 void MainScreenViewController::photoDraggedWithPath(const std::string& path) {
+    // A running save may put the edits in a file: the photo waits for its end
+    // (the latest chosen meanwhile), and is asked about only then.
+    if (exportRunning_) {
+        openAfterExport_ = path;
+        return;
+    }
+    applyTextBeingTyped();
     if (asksBeforeOpeningAnother())
         askToSaveChangesBeforeOpening(path);
     else

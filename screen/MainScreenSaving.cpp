@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <utility>
 
 #include "engine/ApplicationState.h"
 #include "engine/FocusComposition.h"
@@ -466,6 +468,12 @@ MainScreenViewController::ExportStatus MainScreenViewController::saveImageInSele
 void MainScreenViewController::exportFinished(const ExportInputs& in, const ExportResult& result) {
     MainScreenState& s = state_;
     exportRunning_ = false;
+    // The photo chosen meanwhile goes its way once this export has had its
+    // say, unless the window has closed on it.
+    const auto openWaiting = qScopeGuard([this, waiting = std::exchange(openAfterExport_, std::string())] {
+        Window* window = view() ? view()->window() : nullptr;
+        if (!waiting.empty() && window && window->isVisible()) photoDraggedWithPath(waiting);
+    });
     // A preview render still running keeps the flag and the bar.
     if (!renderRequests_.isBusy() && !autoFocusRequests_.isBusy()) {
         s.isRunningAlgorithm = false;
@@ -632,6 +640,7 @@ bool MainScreenViewController::applicationShouldQuit(std::function<void()> proce
         quitAfterSave_ = std::move(proceed);
         return false;
     }
+    applyTextBeingTyped();
     if (!hasUnsavedChanges() || !window || !window->isVisible() || !outlets_.windowSaveChanges) return true;
     if (window->attachedSheet() || SavePanel::shownPanel()) return false;
     quitAfterSave_ = std::move(proceed);

@@ -50,16 +50,21 @@ QString nameFilter(const std::vector<std::string>& types) {
     return patterns.isEmpty() ? QString() : "Images (" + patterns.join(' ') + ")";
 }
 
+// A file still selected in the list would be the dialog's answer in place of
+// the typed name (the panel's first name is selected again once its folder
+// has been read, even after the user has typed another), so the selection goes.
+void dropListSelection(QFileDialog* d) {
+    for (auto* view : d->findChildren<QAbstractItemView*>())
+        if (view->selectionModel()) view->selectionModel()->clearSelection();
+}
+
 // The typed name, set as typing would: the dialog's own selectFile leaves
 // the field alone while it has the focus.
-// A file still selected in the list would be the dialog's answer in place of
-// the typed name, so the selection goes.
 void setTypedName(QFileDialog* d, const QString& name) {
     auto* field = d->findChild<QLineEdit*>("fileNameEdit");
     if (!field) return d->selectFile(name);
     field->setText(name);
-    for (auto* view : d->findChildren<QAbstractItemView*>())
-        if (view->selectionModel()) view->selectionModel()->clearSelection();
+    dropListSelection(d);
 }
 
 }  // namespace
@@ -146,6 +151,9 @@ void SavePanel::beginSheetModalForWindow(Window* window, std::function<void(int)
         d->selectFile(QString::fromStdString(
             allowedFileTypes_.empty() ? name_ : name_ + "." + allowedFileTypes_.front()));
     d->beforeAccept = [this, d] {
+        // What the field shows is the answer.
+        if (auto* field = d->findChild<QLineEdit*>("fileNameEdit"); field && !field->text().isEmpty())
+            dropListSelection(d);
         const QStringList files = d->selectedFiles();
         if (files.isEmpty() || allowedFileTypes_.empty()) return;
         const QFileInfo info(files.front());

@@ -36,6 +36,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ImageFiles.h"
+#include "tests/support/ToolShapes.h"
 #include "tools/ToolClasses.h"
 
 using namespace platform;
@@ -190,23 +191,7 @@ TEST_F(StartUp, AResizeFromOutsideKeepsTheShapesStrokesAndTheRenderedPreview) {
     auto settled = [&] {
         return !editing->renderRequests().isBusy() && !editing->maskRequests().isBusy() && !editing->modeStepsPending();
     };
-    // The in-focus part of a mask, in fractions of it (y from the top).
-    struct Box {
-        double left = 1, top = 1, right = 0, bottom = 0;
-    };
-    auto focusBox = [](const Image& mask) {
-        Box b;
-        const int w = mask.pixelsWide(), h = mask.pixelsHigh();
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                if (testing_support::pixelAt(mask, x, y).r < 128) {
-                    b.left = std::min(b.left, double(x) / w);
-                    b.right = std::max(b.right, double(x + 1) / w);
-                    b.top = std::min(b.top, double(y) / h);
-                    b.bottom = std::max(b.bottom, double(y + 1) / h);
-                }
-        return b;
-    };
+    using testing_support::focusBox;
     auto difference = [](const QImage& a, const QImage& b) {
         const QImage x = a.convertToFormat(QImage::Format_RGB888);
         const QImage y = b.convertToFormat(QImage::Format_RGB888).scaled(x.size());
@@ -224,16 +209,9 @@ TEST_F(StartUp, AResizeFromOutsideKeepsTheShapesStrokesAndTheRenderedPreview) {
         SCOPED_TRACE(k.name);
         editing->setupRightSettingOptionWithSelectionIndex(k.mode);
         ASSERT_TRUE(testing_support::runEventsUntil([&] { return settled(); }, 20000));
-        tools::TouchDrawView* host = o.touchDrawView;
         const Size size = o.imgvwAfterBokesh->frame().size;
-        if (k.mode == 2) {
-            host->drawOval(Rect(size.width * 0.1, size.height * 0.2, size.width * 0.4, size.height * 0.5));
-            host->ovalPositionChanged();
-        } else if (k.mode == 3) {
-            host->updateLineRectOuterFrame(Rect(-10, size.height * 0.6, size.width + 20, size.height * 0.3),
-                                           Rect(-10, size.height * 0.65, size.width + 20, size.height * 0.2),
-                                           k.mode);
-            host->lineRectPositionChanged();
+        if (k.mode != 1) {
+            testing_support::layMovedShape(*o.touchDrawView, k.mode);
         } else {
             tools::AKPaintView* canvas = o.paintView;
             o.paintControl->setLineWidth(20);
@@ -249,7 +227,7 @@ TEST_F(StartUp, AResizeFromOutsideKeepsTheShapesStrokesAndTheRenderedPreview) {
         ASSERT_TRUE(testing_support::runEventsUntil([&] { return settled() && s.maskImage; }, 20000));
         testing_support::runEventsFor(100);
         ASSERT_TRUE(testing_support::runEventsUntil([&] { return settled(); }, 20000));
-        const Box before = focusBox(*s.maskImage);
+        const testing_support::FocusBox before = focusBox(*s.maskImage);
         ASSERT_LT(before.left, before.right);
         const ImageRef oldMask = s.maskImage;
         const QImage shownBefore = o.imgvwAfterBokesh->image()->bitmap();
@@ -266,7 +244,7 @@ TEST_F(StartUp, AResizeFromOutsideKeepsTheShapesStrokesAndTheRenderedPreview) {
         ASSERT_TRUE(testing_support::runEventsUntil([&] { return settled(); }, 20000));
         const Size resized = o.imgvwAfterBokesh->frame().size;
         ASSERT_LT(resized.width, size.width);
-        const Box after = focusBox(*s.maskImage);
+        const testing_support::FocusBox after = focusBox(*s.maskImage);
         const double tolerance = k.mode == 1 ? 0.03 : 0.01;  // a brush keeps its width in points
         EXPECT_NEAR(after.left, before.left, tolerance);
         EXPECT_NEAR(after.top, before.top, tolerance);

@@ -24,6 +24,7 @@
 #include "screen/ShellNotifications.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ToolShapes.h"
 
 namespace screen_tests {
 
@@ -33,23 +34,8 @@ using screen::MainScreenOutlets;
 
 namespace {
 
-// The box of a mask's in-focus (dark) pixels in fractions of the mask, y from the top.
-struct Box {
-    double left = 1, top = 1, right = 0, bottom = 0;
-};
-Box focusBox(const Image& mask) {
-    const int w = mask.pixelsWide(), h = mask.pixelsHigh();
-    Box b;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (testing_support::pixelAt(mask, x, y).r < 128) {
-                b.left = std::min(b.left, double(x) / w);
-                b.right = std::max(b.right, double(x + 1) / w);
-                b.top = std::min(b.top, double(y) / h);
-                b.bottom = std::max(b.bottom, double(y + 1) / h);
-            }
-    return b;
-}
+using Box = testing_support::FocusBox;
+using testing_support::focusBox;
 
 void expectSameBox(const Box& a, const Box& b, double tolerance) {
     EXPECT_NEAR(a.left, b.left, tolerance);
@@ -395,14 +381,8 @@ TEST_F(ModeSwitch, AResizeKeepsShapesAndStrokesOnTheSamePartOfThePhoto) {
         ASSERT_TRUE(waitUntilSettled());
         tools::TouchDrawView* host = o().touchDrawView;
         const Size size = o().imgvwAfterBokesh->frame().size;
-        if (k.row == 2) {
-            host->drawOval(Rect(size.width * 0.1, size.height * 0.2, size.width * 0.4, size.height * 0.5));
-            host->ovalPositionChanged();
-        } else if (k.row == 3) {
-            host->updateLineRectOuterFrame(Rect(-10, size.height * 0.6, size.width + 20, size.height * 0.3),
-                                           Rect(-10, size.height * 0.65, size.width + 20, size.height * 0.2),
-                                           screen::ToolTypeHorizontal);
-            host->lineRectPositionChanged();
+        if (k.row != 1) {
+            testing_support::layMovedShape(*host, int(k.row));
         } else {
             o().paintControl->setLineWidth(20);
             o().paintControl->setHardness(1);

@@ -1068,28 +1068,11 @@ public:
     using Saving::waitUntilSettled;
     static constexpr int kW = 480, kH = 320, kRadius = 80;
 
-    // A warm disc on a cool, lightly textured ground.
     std::string discPhoto() {
-        QImage photo(kW, kH, QImage::Format_RGB32);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                const bool inside = std::hypot(x - kW / 2.0, y - kH / 2.0) < kRadius;
-                const int grain = ((x * 7 + y * 13) % 9) - 4;
-                photo.setPixel(x, y, inside ? qRgb(210 + grain, 70 + grain, 40) : qRgb(40, 120 + grain, 200 + grain));
-            }
-        return writeBytes("disc.png", testing_support::imageFileBytes(photo, "png"));
+        return writeBytes("disc.png", testing_support::imageFileBytes(testing_support::discImage(kW, kH, kRadius), "png"));
     }
     // A closed stroke along the disc's edge.
-    void paintRing() {
-        tools::AKPaintView* canvas = o().paintView;
-        canvas->setHidden(false);  // the user's pointer is over the image while painting
-        const double cx = canvas->width() / 2.0, cy = canvas->height() / 2.0;
-        const double r = kRadius * canvas->width() / double(kW);
-        auto at = [&](double a) { return QPoint(int(cx + r * std::cos(a)), int(cy + r * std::sin(a))); };
-        QTest::mousePress(canvas, Qt::LeftButton, {}, at(0));
-        for (int i = 1; i <= 72; ++i) QTest::mouseMove(canvas, at(i * 2 * M_PI / 72));
-        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(0));
-    }
+    void paintRing() { paintCircleOnCanvas(double(kRadius) / kW); }
     // The share of pixels that differ plainly (by more than a fifth of the
     // range in a channel): a few words of text show in it, scaling does not.
     static double changedShare(const QImage& a, const QImage& b) {

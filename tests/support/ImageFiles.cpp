@@ -5,6 +5,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <cmath>
+
 #include <exiv2/exiv2.hpp>
 
 #include "platform/TemporaryDirectory.h"
@@ -19,6 +21,17 @@ QImage markedImage(int w, int h) {
     QPainter p(&image);
     p.fillRect(0, 0, std::max(1, w / 4), std::max(1, h / 4), Qt::red);
     p.fillRect(w - std::max(1, w / 4), 0, std::max(1, w / 4), std::max(1, h / 4), Qt::green);
+    return image;
+}
+
+QImage discImage(int w, int h, int radius) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool inside = std::hypot(x - w / 2.0, y - h / 2.0) < radius;
+            const int grain = ((x * 7 + y * 13) % 9) - 4;
+            image.setPixel(x, y, inside ? qRgb(210 + grain, 70 + grain, 40) : qRgb(40, 120 + grain, 200 + grain));
+        }
     return image;
 }
 

@@ -341,6 +341,12 @@ void MainScreenViewController::windowEndResizing() {
         case ToolTypeAutoRect:
             resizeImageToApsectFit();
             if (o.touchDrawView) {
+                // The rectangle on the canvas is the newest: the report of its
+                // last drag may still be on its way.
+                if (const tools::AutoRectView* box = o.touchDrawView->autoRectvw()) {
+                    const Size laidIn = box->containerFrame().size;
+                    if (!laidIn.isEmpty()) s.autoFindRect = utils().convertedRectToPercentBase(box->rectFrame(), laidIn);
+                }
                 o.touchDrawView->drawAutoRect(utils().convertedRectToFrameBase(s.autoFindRect, previewViewSize()));
                 o.touchDrawView->setHidden(false);
             }
@@ -401,6 +407,9 @@ void MainScreenViewController::selectedImageChanged() {
     }
     if (outlets_.btnExport) outlets_.btnExport->setEnabled(true);
     if (outlets_.btnShareService) outlets_.btnShareService->setEnabled(true);
+    // The photo is as it was opened, in the mode's own look.
+    s.isChangesMade = false;
+    keepModeLookAsLaid();
 }
 
 }  // namespace screen

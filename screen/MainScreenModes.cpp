@@ -170,6 +170,7 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     // The brush was laid from the reset sliders; it takes the mode's own values.
     if (s.toolType == ToolTypeEdge || s.toolType == ToolTypeCustom || s.toolType == ToolTypeCustomErase)
         layBrushFromSliders();
+    keepModeLookAsLaid();
 }
 
 // The menu column, flush with the right edge: wide with its titles before
@@ -188,6 +189,7 @@ void MainScreenViewController::btnBackOnSettingTapped(Object*) {
     if (state_.toolType != ToolTypeOverlay) return;
     setupRightSettingOptionWithSelectionIndex(ToolTypeOverlay);
     overlayImageSelectionChange(chosenOverlayDesign());
+    keepModeLookAsLaid();
 }
 
 // The mask brush view hidden, its cursor hidden and its strokes dropped.

@@ -108,6 +108,13 @@ void MainScreenViewController::photoDraggedWithPath(const std::string& path) {
         alert.runModal();
         return;
     }
+    // A running save may put the edits in a file: the photo waits for its end
+    // (the latest chosen meanwhile), and is asked about only then.
+    if (exportRunning_) {
+        openAfterExport_ = path;
+        return;
+    }
+    applyTextBeingTyped();
     if (asksBeforeOpeningAnother())
         askToSaveChangesBeforeOpening(path);
     else

@@ -206,7 +206,7 @@ void MainScreenViewController::applyCustomEnhanceFilterOnPreviewImage() {
         updateCurrentCoreFilterObject(snapshot);
         return;
     }
-    s.isChangesMade = true;
+    noteRenderedLook();
     if (!s.isAutofindFilterApplied)
         setupAndShowProgressBarViewForCurrentImage();
     else

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <utility>
 
 #include "engine/ApplicationState.h"
 #include "engine/FocusComposition.h"
@@ -88,7 +90,7 @@ std::string typeForFormat(const std::string& name) {
     if (!isUpperOrLower(name)) return {};
     const std::string n = lowercase(name);
     if (n == "jpeg" || n == "jpg") return "public.jpeg";
-    if (n == "tiff") return "public.tiff";
+    if (n == "tiff" || n == "tif") return "public.tiff";
     if (n == "bmp") return "com.microsoft.bmp";
     if (n == "gif") return "com.compuserve.gif";
     if (n == "png") return "public.png";
@@ -255,7 +257,12 @@ void MainScreenViewController::selectFormat(Object*) {
     if (index < 0 || size_t(index) >= names.size()) return;
     const std::string& name = names[size_t(index)];
     if (outlets_.viewExportQuality) outlets_.viewExportQuality->setHidden(name != "jpg" && name != "jpeg");
-    if (state_.savePanel) state_.savePanel->setAllowedFileTypes({name});
+    // The chosen format names a file typed without a known extension; one
+    // typed with another format's extension is still written in that format.
+    std::vector<std::string> types = {name};
+    for (const std::string& other : names)
+        if (other != name) types.push_back(other);
+    if (state_.savePanel) state_.savePanel->setAllowedFileTypes(types);
 }
 
 // ---- The export
@@ -461,6 +468,12 @@ MainScreenViewController::ExportStatus MainScreenViewController::saveImageInSele
 void MainScreenViewController::exportFinished(const ExportInputs& in, const ExportResult& result) {
     MainScreenState& s = state_;
     exportRunning_ = false;
+    // The photo chosen meanwhile goes its way once this export has had its
+    // say, unless the window has closed on it.
+    const auto openWaiting = qScopeGuard([this, waiting = std::exchange(openAfterExport_, std::string())] {
+        Window* window = view() ? view()->window() : nullptr;
+        if (!waiting.empty() && window && window->isVisible()) photoDraggedWithPath(waiting);
+    });
     // A preview render still running keeps the flag and the bar.
     if (!renderRequests_.isBusy() && !autoFocusRequests_.isBusy()) {
         s.isRunningAlgorithm = false;
@@ -632,6 +645,7 @@ bool MainScreenViewController::applicationShouldQuit(std::function<void()> proce
         quitAfterSave_ = std::move(proceed);
         return false;
     }
+    applyTextBeingTyped();
     if (!hasUnsavedChanges() || !window || !window->isVisible() || !outlets_.windowSaveChanges) return true;
     if (window->attachedSheet() || SavePanel::shownPanel()) return false;
     quitAfterSave_ = std::move(proceed);

@@ -126,7 +126,6 @@ void MainScreenViewController::btnResetTapped(Object*) {
     MainScreenState& s = state_;
     MainScreenOutlets& o = outlets_;
     cancelModeSteps();
-    s.isChangesMade = false;
     s.maskImage = nullptr;
     s.maskImageGreen = nullptr;
     s.toolType = ToolTypeNone;
@@ -144,6 +143,13 @@ void MainScreenViewController::btnResetTapped(Object*) {
     s.arrDrawedPointsForAutoEdgeOption.clear();
     s.arrDrawedPointsForCustomBrushOption.clear();
     Cursor::arrowCursor().set();
+    keepWhatTheResetLeft();
+}
+
+// What a reset undid is no change any more; what it left stays one.
+void MainScreenViewController::keepWhatTheResetLeft() {
+    state_.isChangesMade = editsBeyondTheMode();
+    keepModeLookAsLaid();
 }
 
 // The tool host and the mask brush view hidden, the brush view's cursor
@@ -245,10 +251,10 @@ void MainScreenViewController::btnResetCurrentEffectTapped(Object*) {
 
 void MainScreenViewController::resetCurrentEffect() {
     MainScreenState& s = state_;
-    s.isChangesMade = false;
     s.lastExportedImage = nullptr;
     if (s.toolType == ToolTypeCrop) {
         resetCropRectSettings();
+        keepWhatTheResetLeft();
         return;
     }
     resetAllSlidersAndTextfields();
@@ -277,6 +283,8 @@ void MainScreenViewController::resetCurrentEffect() {
             s.maskImage = nullptr;
             if (outlets_.paintView) outlets_.paintView->clearDrawing();
             s.arrDrawedPointsForCustomBrushOption.clear();
+            // The brush follows the sliders the reset has just set.
+            layBrushFromSliders();
             btnProcessTapped(nullptr);
             break;
         case ToolTypeCircular:
@@ -300,6 +308,7 @@ void MainScreenViewController::resetCurrentEffect() {
             break;
         default: break;
     }
+    keepWhatTheResetLeft();
 }
 
 void MainScreenViewController::controlTextDidChange(const Notification& notification) {

@@ -14,7 +14,9 @@ using namespace platform::ui;
 // ---- Entering the tools from the title bar
 
 void MainScreenViewController::btnOverlayToolTapped(Object*) {
-    if (enterToolPanel(ToolTypeOverlay)) overlayImageSelectionChange(chosenOverlayDesign());
+    if (!enterToolPanel(ToolTypeOverlay)) return;
+    overlayImageSelectionChange(chosenOverlayDesign());
+    keepModeLookAsLaid();
 }
 
 // The design picked in the picker; empty when none is.
@@ -64,6 +66,7 @@ void MainScreenViewController::btnBlendToolTapped(Object*) {
         const Size canvas = host->frame().size;
         host->drawBlendRect(Rect(-10, canvas.height / 3, canvas.width + 20, canvas.height / 3), ToolTypeBlend);
     }
+    keepModeLookAsLaid();
     applyTopBottomFilter();
 }
 
@@ -111,8 +114,8 @@ void MainScreenViewController::applyTopBottomFilter() {
     s.maskImage = outlets_.touchDrawView ? outlets_.touchDrawView->maskImageWithBlendRect() : nullptr;
     if (!s.resizedInputImage) return;
     s.lastExportedImage = nullptr;
-    // The file shows the blend, so it is an edit like any render.
-    s.isChangesMade = true;
+    // The file shows the blend, so a blend moved from the one laid is an edit.
+    noteRenderedLook();
     const ImageRef preview = s.resizedInputImage, mask = s.maskImage;
     const engine::BlendObject settings = currentBlendSettings();
     blendRequests_.submit([this, preview, mask, settings]() -> std::function<void()> {

@@ -481,6 +481,32 @@ private:
     void askToSaveChangesBeforeOpening(const std::string& path);
     bool asksBeforeOpeningAnother() const;
     bool hasUnsavedChanges() const;
+
+    // ---- What counts as a change (MainScreenChanges.cpp)
+
+    // What the current mode adds to the picture a save writes, by the values
+    // it is made from: its masks are drawn again for every size and set-up.
+    struct ModeLook {
+        int32_t mode = ToolTypeNone;  // ToolTypeNone: the mode adds nothing
+        engine::CoreFilterObject settings;
+        std::vector<platform::Rect> shapes;  // fractions of the views they lie in
+        PaintSteps strokes;
+        bool autoFocus = false;
+        engine::BlendObject blend;
+        std::optional<engine::AddOverlayObject> overlay;
+    };
+    ModeLook currentModeLook() const;
+    static bool sameLook(const ModeLook& a, const ModeLook& b);
+    // The look the screen has just laid by itself (a mode set up, a new
+    // photo, a reset) is no edit; renders of it change nothing.
+    void keepModeLookAsLaid();
+    // A render or a blend is an edit once the mode's look is not the one laid.
+    void noteRenderedLook();
+    // Edits that stay whatever the mode: an applied crop, a turn or flip, text.
+    bool editsBeyondTheMode() const;
+    // The text being typed in a box is applied, so the question knows of it.
+    void applyTextBeingTyped();
+    void keepWhatTheResetLeft();
     // The save-changes question, as a sheet on the screen's window.
     void beginSaveChangesSheet();
     void frameOverlaidViews(platform::Size fit, platform::Size container);
@@ -703,6 +729,8 @@ private:
     bool quitConfirmed_ = false;     // the user let the edits go
     std::optional<EditMark> savedEditMark_;  // the edits of the last save
     std::optional<EditMark> exportedEditMark_;  // the edits lastExportedImage shows
+    ModeLook laidLook_;                      // the mode's look as the screen laid it
+    std::string openAfterExport_;            // a photo chosen while an export ran
     std::string keptSource_;                 // the original of a photo saved over
     std::function<void()> quitAfterSave_;
     std::function<void(const std::string&)> outputOpener_;

@@ -50,16 +50,21 @@ QString nameFilter(const std::vector<std::string>& types) {
     return patterns.isEmpty() ? QString() : "Images (" + patterns.join(' ') + ")";
 }
 
+// A file still selected in the list would be the dialog's answer in place of
+// the typed name (the panel's first name is selected again once its folder
+// has been read, even after the user has typed another), so the selection goes.
+void dropListSelection(QFileDialog* d) {
+    for (auto* view : d->findChildren<QAbstractItemView*>())
+        if (view->selectionModel()) view->selectionModel()->clearSelection();
+}
+
 // The typed name, set as typing would: the dialog's own selectFile leaves
 // the field alone while it has the focus.
-// A file still selected in the list would be the dialog's answer in place of
-// the typed name, so the selection goes.
 void setTypedName(QFileDialog* d, const QString& name) {
     auto* field = d->findChild<QLineEdit*>("fileNameEdit");
     if (!field) return d->selectFile(name);
     field->setText(name);
-    for (auto* view : d->findChildren<QAbstractItemView*>())
-        if (view->selectionModel()) view->selectionModel()->clearSelection();
+    dropListSelection(d);
 }
 
 }  // namespace
@@ -91,9 +96,10 @@ std::string SavePanel::nameWithType(const std::string& name, const std::string& 
 std::string SavePanel::nameWithAllowedType(const std::string& name, const std::vector<std::string>& types) {
     if (types.empty()) return name;
     const std::string ext = lowercaseExtension(name);
+    // Two spellings of one type count as that type.
     auto same = [](const std::string& a, const std::string& b) {
-        auto jpeg = [](const std::string& t) { return t == "jpg" ? std::string("jpeg") : t; };
-        return jpeg(lowercase(a)) == jpeg(b);
+        auto one = [](const std::string& t) { return t == "jpg" ? std::string("jpeg") : t == "tif" ? std::string("tiff") : t; };
+        return one(lowercase(a)) == one(b);
     };
     if (!ext.empty() && std::any_of(types.begin(), types.end(), [&](const std::string& t) { return same(t, ext); }))
         return name;
@@ -145,12 +151,17 @@ void SavePanel::beginSheetModalForWindow(Window* window, std::function<void(int)
         d->selectFile(QString::fromStdString(
             allowedFileTypes_.empty() ? name_ : name_ + "." + allowedFileTypes_.front()));
     d->beforeAccept = [this, d] {
+        // What the field shows is the answer.
+        if (auto* field = d->findChild<QLineEdit*>("fileNameEdit"); field && !field->text().isEmpty())
+            dropListSelection(d);
         const QStringList files = d->selectedFiles();
         if (files.isEmpty() || allowedFileTypes_.empty()) return;
         const QFileInfo info(files.front());
         if (info.isDir() || info.fileName().isEmpty()) return;
         const std::string fixed = nameWithAllowedType(info.fileName().toStdString(), allowedFileTypes_);
-        if (fixed != info.fileName().toStdString()) setTypedName(d, QString::fromStdString(fixed));
+        // In the folder the typed name chose, which the field alone would lose.
+        if (fixed != info.fileName().toStdString())
+            setTypedName(d, info.absoluteDir().filePath(QString::fromStdString(fixed)));
     };
     if (View* accessory = accessory_) {
         if (auto* grid = qobject_cast<QGridLayout*>(d->layout())) {

@@ -61,7 +61,8 @@ public:
     static SavePanel* shownPanel();
 
     // The name a confirmed file gets: as typed when it ends in one of the
-    // types ("jpg" and "jpeg" count as one), else with the first type.
+    // types ("jpg" and "jpeg" count as one, so do "tif" and "tiff"), else
+    // with the first type.
     static std::string nameWithAllowedType(const std::string& name, const std::vector<std::string>& types);
     // The name with the extension of the type: kept when it already has
     // it, replacing another allowed or image type, appended otherwise.

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -195,8 +196,12 @@ void Window::endLiveResize() {
     if (delegate_) delegate_->windowDidEndLiveResize(*this);
 }
 
-void Window::resizeEvent(QResizeEvent*) {
+void Window::resizeEvent(QResizeEvent* event) {
     layoutChrome();
+    // A size the window system sets from outside (a window manager's
+    // keyboard or tiling resize, another program) comes without a press or
+    // a release: it is a live resize that ends when its steps stop.
+    if (event && event->spontaneous() && !liveResizing_) beginLiveResize();
     if (delegate_) delegate_->windowDidResize(*this);
     if (liveResizing_) liveResizeEnd_.start();
 }

@@ -136,7 +136,8 @@ public:
     UndoManager& undoManager();
 
     // Live resizing by the user: each step reports a resize; the resize ends
-    // when the user lets go or, under a window manager, when steps stop.
+    // when the user lets go or, under a window manager, when steps stop. A
+    // size set from outside the program is such a resize too.
     void beginLiveResize();
     void endLiveResize();
 

@@ -13,6 +13,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,6 +36,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/ImageFiles.h"
+#include "tests/support/ToolShapes.h"
 #include "tools/ToolClasses.h"
 
 using namespace platform;
@@ -63,6 +66,20 @@ bool closeAsTheWindowManagerDoes(QWidget* window) {
     message.data.data32[0] = atom("WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(c, 0, message.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    return true;
+}
+
+// Resizes the window as the window system does when something outside the
+// program sizes it (a window manager's keyboard or tiling resize,
+// `xdotool windowsize`): a configure request to the X server, with no live
+// resize begun or ended by the program. False without an X connection.
+bool resizeAsTheWindowSystemDoes(QWidget* window, int width, int height) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    const uint32_t size[] = {uint32_t(width), uint32_t(height)};
+    xcb_configure_window(c, xcb_window_t(window->winId()), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
     xcb_flush(c);
     return true;
 }
@@ -162,6 +179,85 @@ TEST_F(StartUp, TheWindowManagersCloseAsksAboutUnsavedEdits) {
     QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window->isVisible());
+}
+
+// Sized from outside, the window keeps every shape, stroke and slider on
+// the same part of the photo, and the preview keeps showing the edit.
+TEST_F(StartUp, AResizeFromOutsideKeepsTheShapesStrokesAndTheRenderedPreview) {
+    editing->updateSelectedImageToBeFilteredWithPath(writePhoto("outside.jpg"));
+    const screen::MainScreenOutlets& o = editing->outlets();
+    screen::MainScreenState& s = editing->state();
+    ASSERT_TRUE(testing_support::runEventsUntil([&] { return s.resizedInputImage != nullptr; }));
+    auto settled = [&] {
+        return !editing->renderRequests().isBusy() && !editing->maskRequests().isBusy() && !editing->modeStepsPending();
+    };
+    using testing_support::focusBox;
+    auto difference = [](const QImage& a, const QImage& b) {
+        const QImage x = a.convertToFormat(QImage::Format_RGB888);
+        const QImage y = b.convertToFormat(QImage::Format_RGB888).scaled(x.size());
+        double sum = 0;
+        for (int r = 0; r < x.height(); ++r)
+            for (int i = 0; i < 3 * x.width(); ++i) sum += std::abs(int(x.constScanLine(r)[i]) - int(y.constScanLine(r)[i]));
+        return sum / (3.0 * x.width() * x.height());
+    };
+    const struct {
+        int mode;
+        const char* name;
+    } cases[] = {{2, "oval"}, {3, "band"}, {1, "strokes"}};
+    int width = window->width(), height = window->height();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        editing->setupRightSettingOptionWithSelectionIndex(k.mode);
+        ASSERT_TRUE(testing_support::runEventsUntil([&] { return settled(); }, 20000));
+        const Size size = o.imgvwAfterBokesh->frame().size;
+        if (k.mode != 1) {
+            testing_support::layMovedShape(*o.touchDrawView, k.mode);
+        } else {
+            tools::AKPaintView* canvas = o.paintView;
+            o.paintControl->setLineWidth(20);
+            const int w = canvas->width(), y = canvas->height() / 2;
+            QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(w / 5, y));
+            for (int x = w / 5 + 5; x <= 3 * w / 5; x += 5) QTest::mouseMove(canvas, QPoint(x, y));
+            QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(3 * w / 5, y));
+        }
+        // A grey, blurred background: plain to see on the marked photo's coloured blocks.
+        o.sliderSaturation->setDoubleValue(0);
+        o.sliderBlurAmount->setDoubleValue(60);
+        o.sliderBlurAmount->sendAction();
+        ASSERT_TRUE(testing_support::runEventsUntil([&] { return settled() && s.maskImage; }, 20000));
+        testing_support::runEventsFor(100);
+        ASSERT_TRUE(testing_support::runEventsUntil([&] { return settled(); }, 20000));
+        const testing_support::FocusBox before = focusBox(*s.maskImage);
+        ASSERT_LT(before.left, before.right);
+        const ImageRef oldMask = s.maskImage;
+        const QImage shownBefore = o.imgvwAfterBokesh->image()->bitmap();
+        ASSERT_GT(difference(shownBefore, s.resizedInputImage->bitmap()), 2) << "the edit shows";
+
+        width -= 120;
+        height -= 60;
+        if (!resizeAsTheWindowSystemDoes(window, width, height)) GTEST_SKIP() << "no X server";
+        ASSERT_TRUE(testing_support::runEventsUntil([&] { return window->width() == width; }));
+        ASSERT_TRUE(testing_support::runEventsUntil(
+            [&] { return s.maskImage && s.maskImage != oldMask && settled(); }, 20000))
+            << "the tools were not laid again";
+        testing_support::runEventsFor(100);
+        ASSERT_TRUE(testing_support::runEventsUntil([&] { return settled(); }, 20000));
+        const Size resized = o.imgvwAfterBokesh->frame().size;
+        ASSERT_LT(resized.width, size.width);
+        const testing_support::FocusBox after = focusBox(*s.maskImage);
+        const double tolerance = k.mode == 1 ? 0.03 : 0.01;  // a brush keeps its width in points
+        EXPECT_NEAR(after.left, before.left, tolerance);
+        EXPECT_NEAR(after.top, before.top, tolerance);
+        EXPECT_NEAR(after.right, before.right, tolerance);
+        EXPECT_NEAR(after.bottom, before.bottom, tolerance);
+        // The preview is the render of the edit at the new size, not the plain photo.
+        const QImage shown = o.imgvwAfterBokesh->image()->bitmap();
+        EXPECT_EQ(o.imgvwAfterBokesh->image()->size(), s.resizedInputImage->size());
+        const double toPlain = difference(shown, s.resizedInputImage->bitmap());
+        const double toBefore = difference(shown, shownBefore);
+        EXPECT_GT(toPlain, 2);
+        EXPECT_LT(toBefore, toPlain / 2);
+    }
 }
 
 }  // namespace

@@ -26,15 +26,7 @@ protected:
 
     void SetUp() override {
         EditingScreen::SetUp();
-        // A warm disc on a cool, lightly textured ground.
-        QImage photo(kW, kH, QImage::Format_RGB32);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                const bool inside = std::hypot(x - kW / 2.0, y - kH / 2.0) < kRadius;
-                const int grain = ((x * 7 + y * 13) % 9) - 4;
-                photo.setPixel(x, y, inside ? qRgb(210 + grain, 70 + grain, 40) : qRgb(40, 120 + grain, 200 + grain));
-            }
-        ASSERT_TRUE(photo.save(QString::fromStdString(path("disc.png"))));
+        ASSERT_TRUE(testing_support::discImage(kW, kH, kRadius).save(QString::fromStdString(path("disc.png"))));
         screen().updateSelectedImageToBeFilteredWithPath(path("disc.png"));
         ASSERT_TRUE(waitFor([&] { return s().resizedInputImage != nullptr; }));
         // As the menu's Border row does it.
@@ -45,19 +37,8 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !screen().modeStepsPending(); }));
     }
 
-    // A closed stroke along the disc's edge, in the canvas's points.
-    void paintRing() {
-        tools::AKPaintView* canvas = o().paintView;
-        // The real pointer of a shared test display may have hidden it by
-        // leaving the image; the user's pointer is over it while painting.
-        canvas->setHidden(false);
-        const double cx = canvas->width() / 2.0, cy = canvas->height() / 2.0;
-        const double r = kRadius * canvas->width() / double(kW);
-        auto at = [&](double a) { return QPoint(int(cx + r * std::cos(a)), int(cy + r * std::sin(a))); };
-        QTest::mousePress(canvas, Qt::LeftButton, {}, at(0));
-        for (int i = 1; i <= 72; ++i) QTest::mouseMove(canvas, at(i * 2 * M_PI / 72));
-        QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(0));
-    }
+    // A closed stroke along the disc's edge.
+    void paintRing() { paintCircleOnCanvas(double(kRadius) / kW); }
 
     // The mask at a point given in fractions of the photo (y from the top).
     int maskAt(double fx, double fy) {

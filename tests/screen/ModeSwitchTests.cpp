@@ -27,6 +27,7 @@
 #include "screen/ShellNotifications.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/ToolShapes.h"
 
 namespace screen_tests {
 
@@ -36,23 +37,8 @@ using screen::MainScreenOutlets;
 
 namespace {
 
-// The box of a mask's in-focus (dark) pixels in fractions of the mask, y from the top.
-struct Box {
-    double left = 1, top = 1, right = 0, bottom = 0;
-};
-Box focusBox(const Image& mask) {
-    const int w = mask.pixelsWide(), h = mask.pixelsHigh();
-    Box b;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (testing_support::pixelAt(mask, x, y).r < 128) {
-                b.left = std::min(b.left, double(x) / w);
-                b.right = std::max(b.right, double(x + 1) / w);
-                b.top = std::min(b.top, double(y) / h);
-                b.bottom = std::max(b.bottom, double(y + 1) / h);
-            }
-    return b;
-}
+using Box = testing_support::FocusBox;
+using testing_support::focusBox;
 
 void expectSameBox(const Box& a, const Box& b, double tolerance) {
     EXPECT_NEAR(a.left, b.left, tolerance);
@@ -390,14 +376,8 @@ TEST_F(ModeSwitch, AResizeKeepsShapesAndStrokesOnTheSamePartOfThePhoto) {
         ASSERT_TRUE(waitUntilSettled());
         tools::TouchDrawView* host = o().touchDrawView;
         const Size size = o().imgvwAfterBokesh->frame().size;
-        if (k.row == 2) {
-            host->drawOval(Rect(size.width * 0.1, size.height * 0.2, size.width * 0.4, size.height * 0.5));
-            host->ovalPositionChanged();
-        } else if (k.row == 3) {
-            host->updateLineRectOuterFrame(Rect(-10, size.height * 0.6, size.width + 20, size.height * 0.3),
-                                           Rect(-10, size.height * 0.65, size.width + 20, size.height * 0.2),
-                                           screen::ToolTypeHorizontal);
-            host->lineRectPositionChanged();
+        if (k.row != 1) {
+            testing_support::layMovedShape(*host, int(k.row));
         } else {
             o().paintControl->setLineWidth(20);
             o().paintControl->setHardness(1);
@@ -757,6 +737,85 @@ TEST_F(ModeSwitch, AResizeLeavesTheMaskARenderReadsAsItWas) {
     std::lock_guard lock(m);
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, asked);
+}
+
+// After the Custom effect's reset the painting brush is the one its reset
+// sliders show, not the one the user had set before.
+TEST_F(ModeSwitch, TheCustomEffectsResetGivesThePaintingBrushItsResetSliders) {
+    tools::AKPaintControl* brush = o().paintControl;
+    ASSERT_TRUE(brush && o().paintView);
+    chooseMode(1);
+    ASSERT_TRUE(waitUntilSettled());
+    o().sliderBrushHardness->setDoubleValue(80);
+    o().sliderBrushHardness->sendAction();
+    o().sliderBrushDiameter->setDoubleValue(60);
+    o().sliderBrushDiameter->sendAction();
+    ASSERT_FLOAT_EQ(brush->lineWidth(), 60);
+    ASSERT_FLOAT_EQ(brush->hardness(), 0.8f);
+    QTest::qWait(1100);  // past the reset's lock, in case another reset ran
+    clickButton(o().vwSettingOptions, "Reset");
+    ASSERT_DOUBLE_EQ(o().sliderBrushDiameter->doubleValue(), 40);
+    ASSERT_DOUBLE_EQ(o().sliderBrushHardness->doubleValue(), 0);
+    auto expectBrushOfTheSliders = [&] {
+        EXPECT_FLOAT_EQ(brush->lineWidth(), 40);
+        EXPECT_FLOAT_EQ(brush->hardness(), 0);
+        EXPECT_FLOAT_EQ(o().paintView->hardness(), 0);
+        EXPECT_FALSE(brush->eraser());
+    };
+    expectBrushOfTheSliders();
+    ASSERT_TRUE(waitUntilSettled());
+    expectBrushOfTheSliders();
+}
+
+// A resize that ends before the auto rectangle's last drag has been
+// reported (0.2 s after it) keeps the dragged rectangle, on the canvas and
+// in the screen's own record of it.
+TEST_F(ModeSwitch, AResizeRightAfterAnAutoRectangleDragKeepsTheDrag) {
+    tools::TouchDrawView* host = o().touchDrawView;
+    engine::Utils& u = engine::Utils::sharedUtils();
+    resizeWindow(760, 480);
+    ASSERT_TRUE(waitUntilSettled());
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeAutoRect);
+    auto reported = [&] {
+        const Rect shown = u.convertedRectToPercentBase(host->getAutoRect(), host->frame().size);
+        const Rect kept = s().autoFindRect;
+        return std::abs(shown.x() - kept.x()) < 1e-6 && std::abs(shown.y() - kept.y()) < 1e-6 &&
+               std::abs(shown.width() - kept.width()) < 1e-6 && std::abs(shown.height() - kept.height()) < 1e-6;
+    };
+    auto segmented = [&] {
+        return testing_support::runEventsUntil([&] { return reported() && settled(); }, 120000);
+    };
+    QTest::qWait(300);  // the laid rectangle's own report
+    ASSERT_TRUE(segmented());
+    auto at = [&](Point p) {
+        return host->mapTo(window.get(), QPoint(int(std::lround(p.x)), int(std::lround(host->height() - p.y))));
+    };
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationMouseIn);
+    ASSERT_FALSE(host->isHidden());
+    const Size canvas = host->frame().size;
+    const Rect laid = host->getAutoRect();
+    // The top right corner in, a quarter of the canvas each way.
+    const Point from(laid.maxX(), laid.maxY()), to(laid.maxX() - canvas.width / 4, laid.maxY() - canvas.height / 4);
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at(from));
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(window->windowHandle(),
+                         at(Point(from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4)));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at(to));
+    const Rect dragged = u.convertedRectToPercentBase(host->getAutoRect(), canvas);
+    ASSERT_LT(dragged.width(), u.convertedRectToPercentBase(laid, canvas).width() - 0.2);
+
+    resizeWindow(900, 560);
+    ASSERT_TRUE(segmented());
+    const Size now = host->frame().size;
+    ASSERT_NE(now, canvas);
+    const Rect shown = u.convertedRectToPercentBase(host->getAutoRect(), now);
+    for (const Rect& r : {shown, s().autoFindRect}) {
+        EXPECT_NEAR(r.x(), dragged.x(), 0.005);
+        EXPECT_NEAR(r.y(), dragged.y(), 0.005);
+        EXPECT_NEAR(r.width(), dragged.width(), 0.005);
+        EXPECT_NEAR(r.height(), dragged.height(), 0.005);
+    }
 }
 
 }  // namespace screen_tests

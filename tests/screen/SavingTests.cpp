@@ -8,11 +8,13 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -23,7 +25,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <cmath>
+#include <set>
 
 #include "engine/ApplicationState.h"
 #include "engine/PhotoFile.h"
@@ -34,6 +38,7 @@
 #include "platform/ui/SharingServicePicker.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/Fixtures.h"
 #include "tools/TextWatermarkView.h"
 
 namespace screen_tests {
@@ -114,6 +119,11 @@ protected:
 
     // Types the text into the text tool's open box and applies it.
     void commitText(const char* text) {
+        ASSERT_NO_FATAL_FAILURE(typeText(text));
+        o().textWatermarkView->btnApplyTextWatermarkTapped(nullptr);
+    }
+    // Types the text into the text tool's open box, not applying it.
+    void typeText(const char* text) {
         tools::TextWatermarkView* tool = o().textWatermarkView;
         ASSERT_TRUE(tool && tool->waterMarkObj());
         tool->enableTextEvents();
@@ -121,7 +131,29 @@ protected:
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(waitFor([&] { return tool->textField()->hasKeyboardFocus(); }));
         QTest::keyClicks(editor, text);
-        tool->btnApplyTextWatermarkTapped(nullptr);
+    }
+    // The work a mode, a render or a shape left for later is done.
+    bool settled() {
+        return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy() &&
+               !screen().blendRequests().isBusy() && !screen().modeStepsPending() && !screen().shapeSettlePending();
+    }
+    bool waitUntilSettled() {
+        QTest::qWait(120);  // past a new shape's first report
+        return waitFor([&] { return settled(); });
+    }
+    // Clicks the button of that title that sits right in the view.
+    void clickOwnButton(View* parent, const std::string& title) {
+        for (View* v : parent->subviews())
+            if (auto* b = dynamic_cast<Button*>(v); b && b->title() == title) {
+                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
+                QApplication::processEvents();
+                return;
+            }
+        FAIL() << "no button " << title;
+    }
+    void moveSlider(Slider* slider, double value) {
+        slider->setDoubleValue(value);
+        slider->sendAction();
     }
     // Holds the next export until `release` is set.
     void holdExports() {
@@ -223,7 +255,13 @@ TEST_P(SourceFirstPopup, OffersTheSourceFormatFirst) {
     EXPECT_FALSE(o().viewExportQuality->isHidden());
     pickFormat("Tiff (*.tiff)");
     EXPECT_TRUE(o().viewExportQuality->isHidden());
-    EXPECT_EQ(SavePanel::shownPanel()->allowedFileTypes(), std::vector<std::string>{"tiff"});
+    // The chosen type first: it names a file typed without a known
+    // extension; the others stay allowed, so a typed one names its format.
+    const std::vector<std::string>& allowed = SavePanel::shownPanel()->allowedFileTypes();
+    ASSERT_FALSE(allowed.empty());
+    EXPECT_EQ(allowed.front(), "tiff");
+    EXPECT_EQ(std::set<std::string>(allowed.begin(), allowed.end()),
+              std::set<std::string>(s().arrformatsSupportedByIM.begin(), s().arrformatsSupportedByIM.end()));
     cancelSavePanel();
 }
 
@@ -469,8 +507,9 @@ TEST_F(Saving, TheQualitySliderChangesTheFile) {
     EXPECT_GT(sizes[1], 2 * sizes[0]);
 }
 
-// Until the popup is changed the typed extension names the format; after a
-// popup choice the name takes the chosen type.
+// The typed extension names the format; a popup choice gives the name in
+// the field the chosen type, and so does a name typed without an extension
+// after it (a typed known extension still wins: see TypedNames).
 TEST_F(Saving, TheTypedExtensionNamesTheFormat) {
     open(writePhoto("photo.jpg", 40, 30));
     clickSave();
@@ -478,8 +517,11 @@ TEST_F(Saving, TheTypedExtensionNamesTheFormat) {
     EXPECT_TRUE(testing_support::readFile(path("typed.png")).startsWith("\x89PNG")) << alertText();
     clickSave();
     pickFormat("Tiff (*.tiff)");
-    confirmSavePanel(path("chosen.png"));
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("chosen.png"))));
+    auto* field = SavePanel::shownPanel()->dialog()->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text().toStdString(), "photo.tiff");
+    confirmSavePanel(path("chosen"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("chosen.jpg"))));
     const QByteArray tiff = testing_support::readFile(path("chosen.tiff"));
     EXPECT_TRUE(tiff.startsWith("II*") || tiff.startsWith("MM\0*")) << alertText();
 }
@@ -490,7 +532,7 @@ TEST(SaveFormats, TheExtensionNamesTheFormatAndAnUnlistedOneIsJpeg) {
     EXPECT_EQ(C::formatForExtension("png", listed), "png");
     EXPECT_EQ(C::formatForExtension("PNG", listed), "png");
     EXPECT_EQ(C::formatForExtension("jpg", listed), "jpg");
-    EXPECT_EQ(C::formatForExtension("tif", listed), "jpeg");
+    EXPECT_EQ(C::formatForExtension("tif", listed), "tif");  // TIFF's other spelling
     EXPECT_EQ(C::formatForExtension("webp", listed), "jpeg");
     EXPECT_EQ(C::formatForExtension("", listed), "jpeg");
     EXPECT_EQ(C::formatForExtension("jpeg", {"jpg", "tiff"}), "jpeg");
@@ -556,8 +598,16 @@ struct LostEditCase {
 
 class LostEdits : public Saving, public ::testing::WithParamInterface<LostEditCase> {
 public:
+    using Saving::clickButtonIn;
+    using Saving::clickOwnButton;
     using Saving::clickSave;
     using Saving::commitText;
+    using Saving::drop;
+    using Saving::answerSaveChanges;
+    using Saving::moveSlider;
+    using Saving::typeText;
+    using Saving::waitUntilSettled;
+    using Saving::writePhoto;
     using Saving::confirmSavePanel;
     using Saving::path;
     using Saving::s;
@@ -581,10 +631,46 @@ TEST_P(LostEdits, CloseAsksAfterTheEdit) {
 INSTANTIATE_TEST_SUITE_P(
     Roads, LostEdits,
     ::testing::Values(
-        LostEditCase{"blend",
+        LostEditCase{"blend_moved",
                      [](LostEdits& self) {
                          self.screen().btnBlendToolTapped(nullptr);
+                         tools::TopBottomBlendView* panel = self.o().vwTopBottomBlend;
+                         panel->slider(0)->setDoubleValue(60);  // top exposure
+                         panel->tryToPerform("handleSliderSettongRegion:", panel->slider(0));
                          ASSERT_TRUE(self.waitFor([&] { return !self.screen().blendRequests().isBusy(); }));
+                     }},
+        LostEditCase{"circular_slider",
+                     [](LostEdits& self) {
+                         self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         self.moveSlider(self.o().sliderBlurAmount, 70);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                     }},
+        LostEditCase{"text_typed_not_applied",
+                     [](LostEdits& self) {
+                         self.screen().btnTextToolTapped(nullptr);
+                         self.typeText("HELLO");
+                         ASSERT_TRUE(self.s().arrWatermarkObjects.empty());
+                     }},
+        LostEditCase{"flip_then_reset_all",
+                     [](LostEdits& self) {
+                         self.screen().btnRotateToolTapped(nullptr);
+                         Button* flip = self.o().btnFlipH;
+                         QTest::mouseClick(flip, Qt::LeftButton, {}, QPoint(flip->width() / 2, flip->height() / 2));
+                         self.clickOwnButton(self.o().vwSettingOptions, "Reset all");
+                         ASSERT_EQ(self.s().toolType, screen::ToolTypeNone);
+                         ASSERT_TRUE(self.s().rotateObject.isFlipH || self.s().rotateObject.isFlipV);
+                     }},
+        LostEditCase{"crop_then_border_reset",
+                     [](LostEdits& self) {
+                         self.screen().btnCropToolTapped(nullptr);
+                         self.screen().btnApplyCropImageTapped(nullptr);
+                         ASSERT_TRUE(self.s().isCroppApplied);
+                         self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeEdge);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         QTest::qWait(1100);  // past the reset's lock
+                         self.clickOwnButton(self.o().vwSettingOptions, "Reset");
+                         ASSERT_TRUE(self.s().isCroppApplied);
                      }},
         LostEditCase{"text_committed",
                      [](LostEdits& self) {
@@ -612,6 +698,72 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What the screen lays by itself (a mode's own look, a new photo in the
+// mode that was active) and what a reset has undone leave nothing to lose:
+// the close button closes at once.
+class NothingToLose : public LostEdits {};
+
+TEST_P(NothingToLose, CloseAsksNothing) {
+    open(writePhoto("photo.jpg", 300, 200));
+    ASSERT_NO_FATAL_FAILURE(GetParam().edit(*this));
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_FALSE(s().isChangesMade);
+    ASSERT_NO_FATAL_FAILURE(clickClose());
+    EXPECT_FALSE(o().windowSaveChanges->isVisible()) << "asked with nothing to lose";
+    EXPECT_FALSE(window->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, NothingToLose,
+    ::testing::Values(
+        LostEditCase{"blend_entered",
+                     [](LostEdits& self) {
+                         self.screen().btnBlendToolTapped(nullptr);
+                         ASSERT_EQ(self.s().toolType, screen::ToolTypeBlend);
+                     }},
+        LostEditCase{"circular_entered",
+                     [](LostEdits& self) {
+                         self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+                     }},
+        LostEditCase{"opened_in_circular",
+                     [](LostEdits& self) {
+                         self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         self.moveSlider(self.o().sliderBlurAmount, 70);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         self.drop(self.writePhoto("two.jpg", 200, 300));
+                         self.answerSaveChanges("Don't Save");
+                         ASSERT_EQ(self.s().imageUrl, self.path("two.jpg"));
+                         ASSERT_EQ(self.s().toolType, screen::ToolTypeCircular);
+                     }},
+        LostEditCase{"opened_in_custom",
+                     [](LostEdits& self) {
+                         self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCustom);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         self.drop(self.writePhoto("two.jpg", 200, 300));
+                         self.answerSaveChanges("Don't Save");
+                         ASSERT_EQ(self.s().imageUrl, self.path("two.jpg"));
+                         ASSERT_EQ(self.s().toolType, screen::ToolTypeCustom);
+                     }},
+        LostEditCase{"circular_reset",
+                     [](LostEdits& self) {
+                         self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         self.moveSlider(self.o().sliderBlurAmount, 70);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         QTest::qWait(1100);  // past the reset's lock
+                         self.clickOwnButton(self.o().vwSettingOptions, "Reset");
+                     }},
+        LostEditCase{"reset_all",
+                     [](LostEdits& self) {
+                         self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeHorizontal);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         self.moveSlider(self.o().sliderSaturation, 0);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         self.clickOwnButton(self.o().vwSettingOptions, "Reset all");
+                     }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A share renders the edits but keeps them in no file: closing, quitting
 // and opening another photo still ask.
 TEST_F(Saving, AShareIsNoSave) {
@@ -636,6 +788,64 @@ TEST_F(Saving, AShareIsNoSave) {
     ASSERT_NO_FATAL_FAILURE(clickClose());
     EXPECT_FALSE(o().windowSaveChanges->isVisible());
     EXPECT_FALSE(window->isVisible());
+}
+
+// Text typed into a box and not yet applied is committed before quitting or
+// opening another photo asks, so the question knows of it and it is kept.
+TEST_F(Saving, QuittingAndOpeningAnotherPhotoKeepTheTextBeingTyped) {
+    open(writePhoto("photo.jpg", 300, 200));
+    screen().btnTextToolTapped(nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeText("HELLO"));
+    EXPECT_FALSE(screen().applicationShouldQuit([] {}));
+    ASSERT_TRUE(o().windowSaveChanges->isVisible()) << "quit";
+    answerSaveChanges("Cancel");
+    ASSERT_EQ(s().arrWatermarkObjects.size(), 1u);
+    EXPECT_EQ(s().arrWatermarkObjects.front()->txtStr, "HELLO");
+
+    // Saved, a second text typed and not applied is not in the file: the next photo waits.
+    clickSave();
+    confirmSavePanel(path("saved"));
+    ASSERT_TRUE(QFileInfo::exists(QString::fromStdString(path("saved.jpg")))) << alertText();
+    o().textWatermarkView->btnAddTextWatermarkTapped(nullptr);
+    ASSERT_NO_FATAL_FAILURE(typeText("WORLD"));
+    drop(writePhoto("two.jpg", 200, 300));
+    ASSERT_TRUE(o().windowSaveChanges->isVisible()) << "open";
+    answerSaveChanges("Cancel");
+    EXPECT_EQ(s().imageUrl, path("photo.jpg"));
+    EXPECT_EQ(s().arrWatermarkObjects.size(), 2u);
+}
+
+// A photo opened while a save runs waits for it; once the edits are in the
+// file it opens without a question.
+TEST_F(Saving, OpeningAnotherPhotoWhileASaveRunsWaitsForTheSave) {
+    ASSERT_NO_FATAL_FAILURE(startHeldExport());
+    const std::string two = writePhoto("two.jpg", 30, 40);
+    drop(two);
+    QTest::qWait(50);
+    EXPECT_FALSE(o().windowSaveChanges->isVisible()) << "asked while the save runs";
+    EXPECT_EQ(s().imageUrl, path("photo.jpg"));
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
+    ASSERT_TRUE(waitFor([&] { return s().imageUrl == two; })) << "the photo that waited was dropped";
+    EXPECT_FALSE(o().windowSaveChanges->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path("saved.jpg"))));
+}
+
+// A save that fails leaves the edits unsaved: the photo that waited for it
+// asks first, and Don't Save opens it.
+TEST_F(Saving, APhotoWaitingForASaveThatFailsAsksFirst) {
+    ASSERT_NO_FATAL_FAILURE(startHeldExport());
+    writePhoto("photo.jpg", 30, 40);  // the save finds another picture at the source
+    const std::string two = writePhoto("two.jpg", 30, 40);
+    drop(two);
+    release = true;
+    ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
+    ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; }));
+    EXPECT_EQ(alertText(), "Can't save image file|\n This photo is not available at source location");
+    dismissAlerts();
+    ASSERT_TRUE(waitFor([&] { return o().windowSaveChanges->isVisible(); }));
+    answerSaveChanges("Don't Save");
+    EXPECT_TRUE(waitFor([&] { return s().imageUrl == two; }));
 }
 
 // On the closing road the sheet's Save saves and leaves the window open.
@@ -892,4 +1102,242 @@ TEST_F(Saving, AnEmptyCropWritesNoFile) {
 }
 
 }  // namespace
+
+// ---- A name typed in the save panel
+
+namespace {
+
+struct TypedNameCase {
+    const char* name;
+    const char* source;  // the photo's file name
+    const char* popup;   // the title picked before typing; none leaves the popup alone
+    const char* typed;   // what the user types into the name field
+    const char* written;  // the file then found, relative to the photo's folder
+    const char* magic;    // how that file starts
+};
+
+}  // namespace
+
+class TypedNames : public Saving, public ::testing::WithParamInterface<TypedNameCase> {};
+
+// The file goes to the folder typed, under the name typed; a typed extension
+// the writer knows names the format, whatever the popup shows; another one
+// gets the popup's format and its extension.
+TEST_P(TypedNames, GoWhereTypedInTheFormatTheirExtensionNames) {
+    const TypedNameCase& k = GetParam();
+    const std::string source = path(k.source);
+    const bool png = QString(k.source).endsWith(".png");
+    writeBytes(k.source, testing_support::imageFileBytes(testing_support::markedImage(40, 30), png ? "png" : "jpeg"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("out"));
+    open(source);
+    clickSave();
+    if (*k.popup) {
+        ASSERT_NO_FATAL_FAILURE(pickFormat(k.popup));
+    }
+    SavePanel* panel = SavePanel::shownPanel();
+    ASSERT_NE(panel, nullptr);
+    auto* field = panel->dialog()->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, k.typed);
+    // The panel asks before it replaces a file: nothing should be there to replace.
+    std::string asked;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            asked = box->text().toStdString();
+            box->reject();
+        }
+    });
+    watch.start(20);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(asked, "") << field->text().toStdString();
+    ASSERT_TRUE(waitFor([] { return !SavePanel::shownPanel(); })) << field->text().toStdString();
+    QTest::qWait(50);  // the panel's answer arrives from the event loop
+    ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
+    ASSERT_EQ(shownAlert(), nullptr) << alertText();
+    EXPECT_TRUE(testing_support::readFile(path(k.written)).startsWith(k.magic)) << k.written;
+    // Nothing else was written, in the typed folder or beside the photo.
+    EXPECT_EQ(QDir(dir.filePath("out")).entryList(QDir::Files).size(), 1);
+    const QStringList images = {"*.jpg", "*.jpeg", "*.png", "*.tif", "*.tiff", "*.bmp", "*.gif", "*.webp"};
+    EXPECT_EQ(QDir(dir.path()).entryList(images, QDir::Files).join(' ').toStdString(), k.source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SavePanel, TypedNames,
+    ::testing::Values(
+        TypedNameCase{"tif_popup_untouched", "photo.jpg", "", "out/S_tif.tif", "out/S_tif.tif", "II*"},
+        TypedNameCase{"png_popup_untouched", "photo.jpg", "", "out/x.png", "out/x.png", "\x89PNG"},
+        TypedNameCase{"png_after_jpeg_picked", "photo.jpg", "JPEG (*.jpg)", "out/x.png", "out/x.png", "\x89PNG"},
+        TypedNameCase{"bmp_after_png_picked", "photo.jpg", "PNG (*.png)", "out/x.bmp", "out/x.bmp", "BM"},
+        TypedNameCase{"upper_case_tiff", "photo.jpg", "", "out/x.TIFF", "out/x.TIFF", "II*"},
+        TypedNameCase{"jpeg_from_a_png_photo", "photo.png", "", "out/x.jpeg", "out/x.jpeg", "\xFF\xD8"},
+        TypedNameCase{"gif_from_a_png_photo", "photo.png", "", "out/x.gif", "out/x.gif", "GIF8"},
+        TypedNameCase{"unknown_popup_untouched", "photo.jpg", "", "out/x.webp", "out/x.jpg", "\xFF\xD8"},
+        TypedNameCase{"unknown_from_a_png_photo", "photo.png", "", "out/x.webp", "out/x.png", "\x89PNG"},
+        TypedNameCase{"none_after_tiff_picked", "photo.jpg", "Tiff (*.tiff)", "out/x", "out/x.tiff", "II*"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace screen_tests
+
+// ---- The current effect's reset
+
+namespace screen_tests {
+
+using testing_support::PrintTo;
+
+class EffectReset;
+struct EffectResetCase {
+    const char* name;
+    std::function<void(EffectReset&)> edit;   // enters the mode and edits in it
+    std::function<void(EffectReset&)> check;  // what the reset leaves of the mode
+};
+
+class EffectReset : public Saving, public ::testing::WithParamInterface<EffectResetCase> {
+public:
+    using Saving::commitText;
+    using Saving::moveSlider;
+    using Saving::o;
+    using Saving::s;
+    using Saving::screen;
+    using Saving::waitFor;
+    using Saving::waitUntilSettled;
+    static constexpr int kW = 480, kH = 320, kRadius = 80;
+
+    std::string discPhoto() {
+        return writeBytes("disc.png", testing_support::imageFileBytes(testing_support::discImage(kW, kH, kRadius), "png"));
+    }
+    // A closed stroke along the disc's edge.
+    void paintRing() { paintCircleOnCanvas(double(kRadius) / kW); }
+    // The share of pixels that differ plainly (by more than a fifth of the
+    // range in a channel): a few words of text show in it, scaling does not.
+    static double changedShare(const QImage& a, const QImage& b) {
+        if (a.size() != b.size() || a.isNull()) return 1;
+        const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+        long changed = 0;
+        for (int r = 0; r < x.height(); ++r)
+            for (int c = 0; c < x.width(); ++c) {
+                const uchar *p = x.constScanLine(r) + 3 * c, *q = y.constScanLine(r) + 3 * c;
+                if (std::abs(p[0] - q[0]) > 51 || std::abs(p[1] - q[1]) > 51 || std::abs(p[2] - q[2]) > 51) ++changed;
+            }
+        return double(changed) / (double(x.width()) * x.height());
+    }
+    // The preview as the screen shows it, with whatever lies over it.
+    QImage previewOnScreen() {
+        QTest::qWait(50);  // painted
+        const ImageView* v = o().imgvwAfterBokesh;
+        const QPoint at = v->mapToGlobal(QPoint(0, 0));
+        return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), v->width(), v->height()).toImage();
+    }
+};
+
+// The reset undoes what was done in the mode, sets the mode up again and
+// leaves the sliders at their defaults; with nothing done elsewhere, the
+// preview on screen is the plain photo and the close button closes at once.
+TEST_P(EffectReset, UndoesTheModesEditsAndLeavesNothingToAsk) {
+    const std::string photo = discPhoto();
+    open(photo);
+    // The photo itself, at the size the preview has now.
+    auto plain = [&] {
+        const QSize size(o().imgvwAfterBokesh->width(), o().imgvwAfterBokesh->height());
+        return QImage(QString::fromStdString(photo)).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    ASSERT_NO_FATAL_FAILURE(GetParam().edit(*this));
+    ASSERT_TRUE(waitUntilSettled());
+    ASSERT_TRUE(s().isChangesMade);
+    ASSERT_GT(changedShare(previewOnScreen(), plain()), 0.001) << "the edit shows";
+    const int32_t mode = s().toolType;
+
+    clickOwnButton(o().vwSettingOptions, "Reset");
+    ASSERT_TRUE(waitUntilSettled());
+    EXPECT_EQ(s().toolType, mode);
+    ASSERT_NO_FATAL_FAILURE(GetParam().check(*this));
+    EXPECT_DOUBLE_EQ(o().sliderBlurAmount->doubleValue(), 15);
+    EXPECT_DOUBLE_EQ(o().sliderSaturation->doubleValue(), 50);
+    EXPECT_DOUBLE_EQ(o().sliderHighlights->doubleValue(), 100);
+    EXPECT_LT(changedShare(previewOnScreen(), plain()), 0.0005) << "the plain photo shows";
+    EXPECT_FALSE(s().isChangesMade);
+    ASSERT_NO_FATAL_FAILURE(clickClose());
+    EXPECT_FALSE(o().windowSaveChanges->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, EffectReset,
+    ::testing::Values(
+        EffectResetCase{
+            "border",
+            [](EffectReset& t) {
+                t.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeEdge);
+                ASSERT_TRUE(t.waitUntilSettled());
+                t.moveSlider(t.o().sliderBrushSizeAuto, 14);
+                ASSERT_FLOAT_EQ(t.o().paintControl->lineWidth(), 14);
+                t.paintRing();
+                QTest::mouseClick(t.o().btnAutoFocus, Qt::LeftButton);
+                ASSERT_TRUE(t.s().isAutofindFilterApplied);
+                ASSERT_TRUE(t.waitFor([&] {
+                    return t.s().maskImage && !t.screen().autoFocusRequests().isBusy() &&
+                           !t.screen().renderRequests().isBusy();
+                }));
+                t.moveSlider(t.o().sliderSaturation, 0);  // a grey background
+            },
+            [](EffectReset& t) {
+                const screen::MainScreenState& s = t.s();
+                EXPECT_FALSE(s.isAutofindFilterApplied);
+                EXPECT_FALSE(s.maskImage);
+                EXPECT_TRUE(s.arrDrawedPointsForAutoEdgeOption.empty());
+                EXPECT_TRUE(t.o().paintView->arrDrawedPoints().empty()) << "the canvas is cleared";
+                EXPECT_EQ(t.o().lblSettingTitle->stringValue(), "EDGE ADJUSTMENT");
+                // The edge mode's masks at the preview's size: everything in focus, nothing shown.
+                const Size size = t.o().imgvwAfterBokesh->frame().size;
+                ASSERT_TRUE(s.maskImageWithEdgeOption && s.maskGreenImageWithEdgeOption);
+                EXPECT_EQ(s.maskImageWithEdgeOption->size(), size);
+                EXPECT_EQ(s.maskGreenImageWithEdgeOption->size(), size);
+                const Image& black = *s.maskImageWithEdgeOption;
+                const testing_support::Rgba centre = testing_support::pixelAt(black, black.pixelsWide() / 2, black.pixelsHigh() / 2);
+                EXPECT_EQ(centre.r, 0);
+                EXPECT_EQ(centre.a, 255);
+                const Image& shown = *s.maskGreenImageWithEdgeOption;
+                EXPECT_EQ(testing_support::pixelAt(shown, shown.pixelsWide() / 2, shown.pixelsHigh() / 2).a, 0);
+                // The brush takes the reset size again, at full hardness.
+                EXPECT_DOUBLE_EQ(t.o().sliderBrushSizeAuto->doubleValue(), 20);
+                EXPECT_FLOAT_EQ(t.o().paintControl->lineWidth(), 20);
+                EXPECT_FLOAT_EQ(t.o().paintControl->hardness(), 1);
+            }},
+        EffectResetCase{
+            "rotate",
+            [](EffectReset& t) {
+                t.screen().btnRotateToolTapped(nullptr);
+                ASSERT_EQ(t.s().toolType, screen::ToolTypeRotate);
+                Button* flip = t.o().btnFlipH;
+                QTest::mouseClick(flip, Qt::LeftButton, {}, QPoint(flip->width() / 2, flip->height() / 2));
+                t.screen().btnRotateLeftTapped(nullptr);
+                t.moveSlider(t.o().sliderRoateAngle, 12);
+                ASSERT_EQ(t.s().rotateObject.variationAngle, 12);
+            },
+            [](EffectReset& t) {
+                EXPECT_EQ(t.s().rotateObject, engine::RotateObject{});
+                EXPECT_EQ(t.o().btnFlipH->state(), ControlStateValueOff);
+                EXPECT_EQ(t.o().btnFlipV->state(), ControlStateValueOff);
+                EXPECT_DOUBLE_EQ(t.o().sliderRoateAngle->doubleValue(), 0);
+                EXPECT_EQ(t.o().txtRoateAngle->stringValue(), "0");
+            }},
+        EffectResetCase{
+            "text",
+            [](EffectReset& t) {
+                t.screen().btnTextToolTapped(nullptr);
+                ASSERT_NO_FATAL_FAILURE(t.commitText("ONE"));
+                t.o().textWatermarkView->btnAddTextWatermarkTapped(nullptr);
+                ASSERT_NO_FATAL_FAILURE(t.commitText("TWO"));
+                ASSERT_EQ(t.s().arrWatermarkObjects.size(), 2u);
+            },
+            [](EffectReset& t) {
+                tools::TextWatermarkView* tool = t.o().textWatermarkView;
+                EXPECT_TRUE(t.s().arrWatermarkObjects.empty());
+                EXPECT_TRUE(tool->arrWatermarkObjects().empty());
+                EXPECT_EQ(tool->renderedTextAt(0), nullptr) << "the rendered texts are gone";
+                EXPECT_EQ(tool->waterMarkObj(), nullptr);
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace screen_tests

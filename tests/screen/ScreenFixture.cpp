@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 
@@ -241,6 +242,19 @@ void EditingScreen::confirmSavePanel(const std::string& file) {
     QTest::qWait(50);  // the panel's answer arrives from the event loop
     ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
     QTest::qWait(20);
+}
+
+void EditingScreen::paintCircleOnCanvas(double radius) {
+    tools::AKPaintView* canvas = o().paintView;
+    ASSERT_NE(canvas, nullptr);
+    // The real pointer of a shared test display may have hidden it by
+    // leaving the image; the user's pointer is over it while painting.
+    canvas->setHidden(false);
+    const double cx = canvas->width() / 2.0, cy = canvas->height() / 2.0, r = radius * canvas->width();
+    auto at = [&](double a) { return QPoint(int(cx + r * std::cos(a)), int(cy + r * std::sin(a))); };
+    QTest::mousePress(canvas, Qt::LeftButton, {}, at(0));
+    for (int i = 1; i <= 72; ++i) QTest::mouseMove(canvas, at(i * 2 * M_PI / 72));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, at(0));
 }
 
 double EditingScreen::meanDifference(const QImage& a, const QImage& b) {

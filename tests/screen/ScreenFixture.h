@@ -79,6 +79,9 @@ protected:
     // Confirms the file in the shown save panel (answering "replace" if
     // asked) and waits for the export it starts.
     void confirmSavePanel(const std::string& file);
+    // A closed stroke on the painting canvas around its centre, of the
+    // radius in fractions of the canvas's width, as the user paints it.
+    void paintCircleOnCanvas(double radius);
     // Mean difference per channel of two pictures of one size; large when the sizes differ.
     static double meanDifference(const QImage& a, const QImage& b);
 

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace testing_support {
 
 platform::ImageRef solidImage(int w, int h, const platform::Color& c) {
@@ -28,6 +30,20 @@ QImage screenShotOf(QWidget& widget) {
     return display->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
         .toImage()
         .convertToFormat(QImage::Format_RGBA8888);
+}
+
+FocusBox focusBox(const platform::Image& mask) {
+    const int w = mask.pixelsWide(), h = mask.pixelsHigh();
+    FocusBox b;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pixelAt(mask, x, y).r < 128) {
+                b.left = std::min(b.left, double(x) / w);
+                b.right = std::max(b.right, double(x + 1) / w);
+                b.top = std::min(b.top, double(y) / h);
+                b.bottom = std::max(b.bottom, double(y + 1) / h);
+            }
+    return b;
 }
 
 std::string examplePhotoPath(const std::string& fileName) {

@@ -27,6 +27,13 @@ Rgba pixelAt(const QImage& image, int column, int rowFromTop);
 // there is no screen.
 QImage screenShotOf(QWidget& widget);
 
+// The box of a mask's in-focus (dark) pixels in fractions of the mask, y
+// from the top; left above right when there are none.
+struct FocusBox {
+    double left = 1, top = 1, right = 0, bottom = 0;
+};
+FocusBox focusBox(const platform::Image& mask);
+
 // A photograph from Debian's opencv-doc examples (installed by
 // scripts/setup.sh), e.g. "messi5.jpg".
 std::string examplePhotoPath(const std::string& fileName);

@@ -5,6 +5,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <cmath>
+
 #include <exiv2/exiv2.hpp>
 #include <magick/api.h>
 
@@ -53,6 +55,17 @@ QByteArray pictFileBytes(const QImage& image) {
     }
     DestroyExceptionInfo(&e);
     return bytes;
+}
+
+QImage discImage(int w, int h, int radius) {
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool inside = std::hypot(x - w / 2.0, y - h / 2.0) < radius;
+            const int grain = ((x * 7 + y * 13) % 9) - 4;
+            image.setPixel(x, y, inside ? qRgb(210 + grain, 70 + grain, 40) : qRgb(40, 120 + grain, 200 + grain));
+        }
+    return image;
 }
 
 QByteArray imageFileBytes(const QImage& image, const char* format, const Tags& tags, bool withThumbnail) {

@@ -16,6 +16,9 @@ using Tags = std::vector<std::pair<std::string, std::string>>;
 // each side) and a green one in its top-right corner, so every turn and
 // mirror shows.
 QImage markedImage(int w, int h);
+// A w×h picture of a warm disc of the radius, centred on a cool, lightly
+// textured ground: a subject with a clear edge.
+QImage discImage(int w, int h, int radius);
 // The bytes of the image written by Qt in the format ("jpeg", "png",
 // "tiff"...), then the tags set by exiv2 ("Exif.Image.Orientation" = "6";
 // "Iptc.*" tags may repeat). A thumbnail is embedded when asked.

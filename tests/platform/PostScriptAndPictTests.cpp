@@ -185,7 +185,9 @@ TEST(Pict, DamagedFilesGiveAReasonAndNoPicture) {
         const auto source = ImageSource::createWithFile(writeTempFile("noisy.pict", noisy));
         ASSERT_TRUE(source);
         std::string reason;
-        if (!source->createImage(0, &reason)) EXPECT_FALSE(reason.empty());
+        if (!source->createImage(0, &reason)) {
+            EXPECT_FALSE(reason.empty());
+        }
     }
     // Cut short, or a frame of a gigapixel over a few hundred bytes: none.
     for (const QByteArray& c : {bytes.left(540), hugeFrame}) {

@@ -292,6 +292,17 @@ TEST_F(CropRotate, ApplyCropsThePreviewAndTheResetUndoesIt) {
     EXPECT_NEAR(s().resizedInputImage->size().width / s().resizedInputImage->size().height, 1.5, 0.02);
 }
 
+// A crop without width has no pixels to show: the picture is laid whole
+// and the crop is no longer applied.
+TEST_F(CropRotate, AnEmptyCropLeavesThePictureWhole) {
+    s().isCroppApplied = true;
+    s().croppedRect = Rect(0.2, 0.5, 0, 0.5);
+    screen().resizeImageToApsectFit();
+    EXPECT_FALSE(s().isCroppApplied);
+    ASSERT_TRUE(s().resizedInputImage);
+    EXPECT_NEAR(s().resizedInputImage->size().width / s().resizedInputImage->size().height, 1.5, 0.02);
+}
+
 // Mode 12 segments inside a rectangle of at least 20 points a side; mode 10 finds faces.
 TEST_F(CropRotate, TheAutoRectangleAndFaceRoadsMakeTheirMasks) {
     screen::MaskInputs in;

@@ -250,3 +250,84 @@ TEST(GuidedFilter, SmallPositiveEpsIsKept) {
         }
     }
 }
+
+namespace {
+
+// The filter as OpenCV's whole-matrix operations in 32-bit float, one
+// operation a step in the order the steps are written: box means, products
+// and sums, the grey form's quotient and the colour form's inverse entries
+// divided by the determinant.
+cv::Mat wholeMatrixSteps(const cv::Mat& I8, const cv::Mat& p8, int r, double eps) {
+    const int k = 2 * r + 1;
+    auto mean = [&](const cv::Mat& m) {
+        cv::Mat out;
+        cv::blur(m, out, cv::Size(k, k), cv::Point(-1, -1), cv::BORDER_REFLECT_101);
+        return out;
+    };
+    auto mul = [](const cv::Mat& a, const cv::Mat& b) {
+        cv::Mat out;
+        cv::multiply(a, b, out);
+        return out;
+    };
+    auto sub = [](const cv::Mat& a, const cv::Mat& b) {
+        cv::Mat out;
+        cv::subtract(a, b, out);
+        return out;
+    };
+    auto add = [](const cv::Mat& a, const cv::Mat& b) {
+        cv::Mat out;
+        cv::add(a, b, out);
+        return out;
+    };
+    auto plusEps = [&](const cv::Mat& a) {
+        cv::Mat out;
+        cv::add(a, cv::Scalar::all(eps), out);
+        return out;
+    };
+    cv::Mat I, p;
+    I8.convertTo(I, CV_32F);
+    p8.convertTo(p, CV_32F);
+    const cv::Mat meanP = mean(p);
+    if (I.channels() == 1) {
+        const cv::Mat m = mean(I), variance = sub(mean(mul(I, I)), mul(m, m));
+        cv::Mat a;
+        cv::divide(sub(mean(mul(I, p)), mul(m, meanP)), plusEps(variance), a);
+        const cv::Mat b = sub(meanP, mul(a, m));
+        return add(mul(mean(a), I), mean(b));
+    }
+    std::vector<cv::Mat> c;
+    cv::split(I, c);
+    const cv::Mat m[3] = {mean(c[0]), mean(c[1]), mean(c[2])};
+    auto s = [&](int i, int j) {
+        const cv::Mat v = sub(mean(mul(c[i], c[j])), mul(m[i], m[j]));
+        return i == j ? plusEps(v) : v;
+    };
+    const cv::Mat s00 = s(0, 0), s01 = s(0, 1), s02 = s(0, 2), s11 = s(1, 1), s12 = s(1, 2), s22 = s(2, 2);
+    cv::Mat inv[6] = {sub(mul(s11, s22), mul(s12, s12)), sub(mul(s12, s02), mul(s01, s22)),
+                      sub(mul(s01, s12), mul(s11, s02)), sub(mul(s00, s22), mul(s02, s02)),
+                      sub(mul(s02, s01), mul(s00, s12)), sub(mul(s00, s11), mul(s01, s01))};
+    const cv::Mat det = add(add(mul(inv[0], s00), mul(inv[1], s01)), mul(inv[2], s02));
+    for (cv::Mat& e : inv) cv::divide(e, det, e);
+    const cv::Mat &i00 = inv[0], &i01 = inv[1], &i02 = inv[2], &i11 = inv[3], &i12 = inv[4], &i22 = inv[5];
+    cv::Mat cov[3];
+    for (int j = 0; j < 3; ++j) cov[j] = sub(mean(mul(c[j], p)), mul(m[j], meanP));
+    const cv::Mat a0 = add(add(mul(i00, cov[0]), mul(i01, cov[1])), mul(i02, cov[2]));
+    const cv::Mat a1 = add(add(mul(i01, cov[0]), mul(i11, cov[1])), mul(i12, cov[2]));
+    const cv::Mat a2 = add(add(mul(i02, cov[0]), mul(i12, cov[1])), mul(i22, cov[2]));
+    const cv::Mat b = sub(sub(sub(meanP, mul(a0, m[0])), mul(a1, m[1])), mul(a2, m[2]));
+    return add(add(add(mul(mean(a0), c[0]), mul(mean(a1), c[1])), mul(mean(a2), c[2])), mean(b));
+}
+
+}  // namespace
+
+// Float for float the whole-matrix steps: a reciprocal of the determinant
+// multiplied in, which rounds twice, or any other reordering shows.
+TEST(GuidedFilter, GivesTheWholeMatrixStepsBitForBit) {
+    for (int type : {CV_8U, CV_8UC3})
+        for (double eps : {0.01, 20.0}) {
+            const cv::Mat I = testImage(21, 27, type, 5), p = testImage(21, 27, CV_8U, 6);
+            const cv::Mat ours = applyGuidedFilter(I, p, 2, eps, CV_32F);
+            EXPECT_EQ(cv::norm(ours, wholeMatrixSteps(I, p, 2, eps), cv::NORM_INF), 0)
+                << "guide channels " << I.channels() << ", eps " << eps;
+        }
+}

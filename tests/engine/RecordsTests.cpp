@@ -232,9 +232,10 @@ TEST(RecordArchives, KeysByName) {
     EXPECT_EQ(cropWritten.decodeObjectForKey("cropContanerSize"), platform::ArchiveValue(platform::Size(800, 600)));
     KeyedArchiver cropByHand;
     cropByHand.encodeObject(4.0, "cropRatioIndex");
-    cropByHand.encodeObject(0.0, "cropOrinetationIndex");
+    // Portrait, as the absent key would read as landscape.
+    cropByHand.encodeObject(1.0, "cropOrinetationIndex");
     cropByHand.encodeObject(platform::Rect(1, 2, 3, 4), "cropRect");
     cropByHand.encodeObject(platform::Size(5, 6), "cropContanerSize");
     EXPECT_EQ(CropObject::initWithCoder(roundTrip(cropByHand)),
-              (CropObject{4, 0, platform::Rect(1, 2, 3, 4), platform::Size(5, 6)}));
+              (CropObject{4, 1, platform::Rect(1, 2, 3, 4), platform::Size(5, 6)}));
 }

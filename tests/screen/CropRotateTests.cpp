@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QTransform>
 
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -16,6 +19,7 @@
 #include "Algorithms/GrabCut/GrabCutManager.h"
 #include "engine/ApplicationState.h"
 #include "engine/CropObject.h"
+#include "engine/ImageProcessing.h"
 #include "engine/Utils.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
@@ -292,6 +296,17 @@ TEST_F(CropRotate, ApplyCropsThePreviewAndTheResetUndoesIt) {
     EXPECT_NEAR(s().resizedInputImage->size().width / s().resizedInputImage->size().height, 1.5, 0.02);
 }
 
+// A crop without width has no pixels to show: the picture is laid whole
+// and the crop is no longer applied.
+TEST_F(CropRotate, AnEmptyCropLeavesThePictureWhole) {
+    s().isCroppApplied = true;
+    s().croppedRect = Rect(0.2, 0.5, 0, 0.5);
+    screen().resizeImageToApsectFit();
+    EXPECT_FALSE(s().isCroppApplied);
+    ASSERT_TRUE(s().resizedInputImage);
+    EXPECT_NEAR(s().resizedInputImage->size().width / s().resizedInputImage->size().height, 1.5, 0.02);
+}
+
 // Mode 12 segments inside a rectangle of at least 20 points a side; mode 10 finds faces.
 TEST_F(CropRotate, TheAutoRectangleAndFaceRoadsMakeTheirMasks) {
     screen::MaskInputs in;
@@ -322,6 +337,41 @@ TEST_F(CropRotate, TheAutoRectangleAndFaceRoadsMakeTheirMasks) {
     made = screen::MainScreenViewController::processPreviewImageSelectedOption(in);
     ASSERT_TRUE(made.maskImage);
     ASSERT_TRUE(made.maskImageGreen);
+}
+
+// Mode 12's mask is cv::grabCut's answer after its five passes, pixel for
+// pixel, on a photo where a single pass answers otherwise.
+TEST_F(CropRotate, TheAutoRectangleMaskIsFivePassesOfGrabCut) {
+    const cv::Mat photo = cv::imread(testing_support::examplePhotoPath("aloeL.jpg"), cv::IMREAD_COLOR);
+    ASSERT_FALSE(photo.empty()) << "install opencv-doc";
+    cv::Mat small;
+    cv::resize(photo, small, cv::Size(), 320.0 / photo.cols, 320.0 / photo.cols, cv::INTER_AREA);
+    const cv::Rect pot(170, 197, 102, 78);  // top-left origin
+    constexpr uint64_t kSeed = 0x5eed;
+    auto grabCutForeground = [&](int passes) {
+        cv::Mat labels, bg, fg;
+        cv::theRNG() = cv::RNG(kSeed);
+        cv::grabCut(small, labels, pot, bg, fg, passes, cv::GC_INIT_WITH_RECT);
+        return cv::Mat(labels & 1);
+    };
+    const cv::Mat expected = grabCutForeground(5);
+    ASSERT_GT(cv::countNonZero(grabCutForeground(1) != expected), 0) << "the photo cannot tell the passes apart";
+
+    screen::MaskInputs in;
+    in.toolType = screen::ToolTypeAutoRect;
+    in.preview = engine::ImageProcessing::sharedInstance().NSImageFromCVMat(small);
+    in.grabcut = std::make_shared<algorithms::GrabCutManager>();
+    in.geometry.size = in.preview->size();
+    in.geometry.autoRect = Rect(pot.x, small.rows - pot.y - pot.height, pot.width, pot.height);  // y up
+    cv::theRNG() = cv::RNG(kSeed);
+    const screen::MaskProducts made = screen::MainScreenViewController::processPreviewImageSelectedOption(in);
+    ASSERT_TRUE(made.maskImage && *made.maskImage);
+    ASSERT_EQ((*made.maskImage)->size(), Size(small.cols, small.rows));
+    int differing = 0;
+    for (int y = 0; y < small.rows; ++y)
+        for (int x = 0; x < small.cols; ++x)
+            differing += (testing_support::pixelAt(**made.maskImage, x, y).r == 0) != (expected.at<uchar>(y, x) == 1);
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace screen_tests

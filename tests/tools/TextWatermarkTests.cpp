@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
+#include <memory>
 
 #include "controls/ControlClasses.h"
 #include "controls/IMGButton.h"
@@ -734,13 +736,20 @@ TEST_F(TextTool, EachDoubleClickMakesTheTextEditableOnItsOwn) {
 }
 
 // Two save notices with an empty box each turn it back to 0, 0.2 s later.
+// The second comes while the first one's step still waits, half that delay
+// after it, so the two steps run apart and the first can be seen alone.
 TEST_F(TextTool, EachSaveNoticeTurnsAnEmptyBoxBackOnItsOwn) {
     tool->btnAddTextWatermarkTapped();
     tool->sliderRotateAngle()->setDoubleValue(45);
     tool->handleSliderRotationAngle();
     NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
-    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
-    EXPECT_EQ(tool->resetRotatedTextFieldPending(), 2);
+    auto pendingAtSecond = std::make_shared<int>(-1);
+    QTimer::singleShot(int(TextWatermarkView::kResetRotationDelay * 500), tool, [this, pendingAtSecond] {
+        NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
+        *pendingAtSecond = tool->resetRotatedTextFieldPending();
+    });
+    ASSERT_TRUE(waitUntil([&] { return *pendingAtSecond >= 0; }));
+    EXPECT_EQ(*pendingAtSecond, 2) << "the first notice's step still waits";
     ASSERT_TRUE(waitUntil([&] { return tool->resetRotatedTextFieldPending() < 2; }));
     EXPECT_EQ(tool->rotateAngle(), 0);
     if (tool->resetRotatedTextFieldPending() > 0) {

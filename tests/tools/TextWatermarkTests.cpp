@@ -986,3 +986,38 @@ TEST_F(TextTool, DeletingWithNoRecordOpenDoesNothing) {
     ASSERT_NE(tool->renderedTextAt(0), nullptr);
     EXPECT_FALSE(tool->renderedTextAt(0)->isHidden());
 }
+
+// An alignment restyles the open box's text where it stands: the text, its
+// frame, its colours and its opacity stay, and text being typed can go on
+// being typed.
+TEST_F(TextTool, AnAlignmentKeepsTheTextItsFrameColoursAndOpacity) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("Kept");
+    std::vector<ColorWell*> wells = panelWells(panelObjects);
+    ASSERT_TRUE(wells[0] && wells[1]);
+    const Color text(0, 0, 1), stroke(0, 0.5, 0);
+    for (auto [well, colour] : {std::pair{wells[0], text}, std::pair{wells[1], stroke}}) {
+        well->setColor(colour);
+        well->sendAction();
+    }
+    tool->sliderAlpha()->setDoubleValue(0.4);
+    tool->sliderAlpha()->sendAction();
+    ASSERT_TRUE(tool->textField()->hasKeyboardFocus());
+    const Rect field = tool->textField()->frame(), box = tool->vwTextContainer()->frame();
+
+    controls::IMGButton* centre = panelButton(panelObjects, "btnCenterAlignTextWatermarkTapped:");
+    ASSERT_NE(centre, nullptr);
+    centre->sendAction();
+    ASSERT_EQ(tool->waterMarkObj()->alignment, 2);
+    const TextAttributes& shown = tool->textField()->textAttributes();
+    EXPECT_EQ(shown.alignment, TextAlignment::Center);
+    EXPECT_EQ(tool->textField()->stringValue(), "Kept");
+    EXPECT_EQ(tool->textField()->frame(), field);
+    EXPECT_EQ(tool->vwTextContainer()->frame(), box);
+    EXPECT_EQ(shown.foregroundColor, text);
+    EXPECT_EQ(shown.strokeColor, std::optional<Color>(stroke));
+    EXPECT_NEAR(tool->textField()->textAlpha(), 0.4, 1e-6);
+    EXPECT_TRUE(tool->textField()->isEditable());
+    typeText("!");
+    EXPECT_EQ(tool->textField()->stringValue(), "Kept!");
+}

@@ -464,8 +464,7 @@ struct ShownCursor {
 };
 ShownCursor shownCursor() {
     const QCursor* c = QGuiApplication::overrideCursor();
-    if (!c || c->pixmap().isNull()) return {};
-    return {c->pixmap().toImage().convertToFormat(QImage::Format_RGBA8888), c->hotSpot()};
+    return {testing_support::shownCursorPicture(), c ? c->hotSpot() : QPoint()};
 }
 
 // The brush cursor points with the brush's centre; the centre-point cursor
@@ -491,7 +490,7 @@ TEST_F(MaskBrush, TheCursorsPointWithTheBrushsCentreAndTheCrossing) {
         EXPECT_LT(std::max({vertical.r, vertical.g, vertical.b, horizontal.r, horizontal.g, horizontal.b}), 40);
     }
     view->hideCustomCursor();
-    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
+    testing_support::clearOverrideCursors();
 }
 
 }  // namespace

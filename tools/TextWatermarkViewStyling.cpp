@@ -159,7 +159,9 @@ void TextWatermarkView::applyAlignment(int alignment) {
     turnBox(rotateAngle_);
 }
 
-// The field keeps its frame and text; only its looks follow the record.
+// Restyled where it stands rather than made anew: the field keeps its
+// frame, text, opacity, editing and keyboard focus, which a new field would
+// lose; only its looks follow the record.
 void TextWatermarkView::resetTextField() {
     if (!textField_) return;
     const int alignment = waterMarkObj_ ? waterMarkObj_->alignment : 0;

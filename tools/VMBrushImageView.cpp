@@ -23,6 +23,8 @@ constexpr Color kRed{1, 0, 0, 1};
 constexpr auto kIdleLook = std::chrono::milliseconds(30);
 // Larger brushes give no cursor picture.
 constexpr double kMaxCursorRadius = 512;
+// The centre-point cursor's cross: its bars lie at this x and this y (y up).
+constexpr double kCrossAt = 25;
 
 bool isSoft(unsigned type) { return type <= BrushTypeSoftErase; }
 
@@ -300,8 +302,12 @@ void VMBrushImageView::checkMouseAfterDelay() {
 void VMBrushImageView::showBrushCursor() {
     ImageRef picture = brushCursorImage();
     if (!picture) return Cursor::arrowCursor().set();
-    Size s = picture->size();
-    ImageCursor(picture, Point(s.width / 2 - 0.5, s.height / 2 - 0.5)).set();
+    const Size s = picture->size();
+    // The brush points with its middle pixel, the centre point with the
+    // pixel where the cross's bars meet (hot spots count from the top).
+    const Point hotSpot = brushType_ == BrushTypeCenterPoint ? Point(kCrossAt, s.height - 1 - kCrossAt)
+                                                             : Point(s.width / 2 - 0.5, s.height / 2 - 0.5);
+    ImageCursor(picture, hotSpot).set();
 }
 
 ImageRef VMBrushImageView::brushCursorImage() const {
@@ -312,8 +318,8 @@ ImageRef VMBrushImageView::brushCursorImage() const {
             c.setStrokeColor(Color::gray(0.333));
             c.strokeEllipse(Rect(2, 2, 46, 46));
             c.setFillColor(Color::black());
-            c.fillRect(Rect(2, 25, 46, 1));
-            c.fillRect(Rect(25, 2, 1, 46));
+            c.fillRect(Rect(2, kCrossAt, 46, 1));
+            c.fillRect(Rect(kCrossAt, 2, 1, 46));
         });
     const double r = brushRadius_;
     if (!std::isfinite(r) || r < 2 || r > kMaxCursorRadius) return nullptr;

@@ -1,6 +1,7 @@
 #include "tests/support/Fixtures.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QScreen>
 
@@ -30,6 +31,15 @@ QImage screenShotOf(QWidget& widget) {
     return display->grabWindow(0, origin.x(), origin.y(), widget.width(), widget.height())
         .toImage()
         .convertToFormat(QImage::Format_RGBA8888);
+}
+
+QImage shownCursorPicture() {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return c && !c->pixmap().isNull() ? c->pixmap().toImage().convertToFormat(QImage::Format_RGBA8888) : QImage();
+}
+
+void clearOverrideCursors() {
+    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
 FocusBox focusBox(const platform::Image& mask) {

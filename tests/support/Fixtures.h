@@ -27,6 +27,12 @@ Rgba pixelAt(const QImage& image, int column, int rowFromTop);
 // there is no screen.
 QImage screenShotOf(QWidget& widget);
 
+// The picture of the override cursor showing now (RGBA8888); none when no
+// picture cursor shows.
+QImage shownCursorPicture();
+// Takes every override cursor away.
+void clearOverrideCursors();
+
 // The box of a mask's in-focus (dark) pixels in fractions of the mask, y
 // from the top; left above right when there are none.
 struct FocusBox {

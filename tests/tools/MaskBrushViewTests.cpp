@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <algorithm>
@@ -449,6 +451,46 @@ TEST_F(MaskBrush, LeavingTheViewCutsTheHardLinesStillQueued) {
         }
         view->setMaskOperation(nullptr, false);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The override cursor showing now, as a picture, and its hot spot.
+struct ShownCursor {
+    QImage picture;
+    QPoint hotSpot;
+};
+ShownCursor shownCursor() {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    return {testing_support::shownCursorPicture(), c ? c->hotSpot() : QPoint()};
+}
+
+// The brush cursor points with the brush's centre; the centre-point cursor
+// with the pixel where its cross's two bars meet.
+TEST_F(MaskBrush, TheCursorsPointWithTheBrushsCentreAndTheCrossing) {
+    view->showCustomCursor();
+    view->setBrushType(tools::BrushTypeHardInclude);
+    view->setBrushRadius(10);
+    view->mouseEntered(Event());
+    ShownCursor brush = shownCursor();
+    ASSERT_EQ(brush.picture.size(), QSize(21, 21));
+    EXPECT_EQ(brush.hotSpot, QPoint(10, 10)) << "the middle pixel";
+
+    view->setPointCenterCursor();
+    view->mouseEntered(Event());
+    ShownCursor cross = shownCursor();
+    ASSERT_EQ(cross.picture.size(), QSize(50, 50));
+    const QPoint hot = cross.hotSpot;
+    for (int along : {10, 40}) {
+        const Rgba vertical = pixelAt(cross.picture, hot.x(), along), horizontal = pixelAt(cross.picture, along, hot.y());
+        EXPECT_EQ(vertical.a, 255) << "the vertical bar at the hot spot's column, row " << along;
+        EXPECT_EQ(horizontal.a, 255) << "the horizontal bar at the hot spot's row, column " << along;
+        EXPECT_LT(std::max({vertical.r, vertical.g, vertical.b, horizontal.r, horizontal.g, horizontal.b}), 40);
+    }
+    view->hideCustomCursor();
+    testing_support::clearOverrideCursors();
 }
 
 }  // namespace

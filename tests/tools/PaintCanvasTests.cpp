@@ -357,19 +357,8 @@ TEST_F(PaintCanvas, TheUndoPathShowsAListAndUndoesToTheOneBefore) {
 
 }  // namespace
 
-namespace {
-
-// The override cursor the canvas shows now, as a picture; none for another.
-QImage shownCursor() {
-    const QCursor* c = QGuiApplication::overrideCursor();
-    return c && !c->pixmap().isNull() ? c->pixmap().toImage().convertToFormat(QImage::Format_RGBA8888) : QImage();
-}
-
-void clearCursor() {
-    while (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
-}
-
-}  // namespace
+using testing_support::clearOverrideCursors;
+using testing_support::shownCursorPicture;
 
 // The brush cursor is (point size + 1) points square with its hot spot at
 // the centre: a yellow ring, a faint yellow fill, and inside the ring one in
@@ -380,9 +369,9 @@ TEST_F(PaintCanvas, TheBrushCursorIsTheBrushsSizeCentredAndRedWhileErasing) {
     for (bool erasing : {false, true}) {
         SCOPED_TRACE(erasing ? "erasing" : "painting");
         control->setEraser(erasing);
-        clearCursor();
+        clearOverrideCursors();
         canvas->mouseEntered(Event{});
-        const QImage cursor = shownCursor();
+        const QImage cursor = shownCursorPicture();
         ASSERT_FALSE(cursor.isNull());
         EXPECT_EQ(cursor.size(), QSize(52, 52));
         EXPECT_EQ(QGuiApplication::overrideCursor()->hotSpot(), QPoint(25, 25));
@@ -400,7 +389,7 @@ TEST_F(PaintCanvas, TheBrushCursorIsTheBrushsSizeCentredAndRedWhileErasing) {
         EXPECT_LT(fill.a, 45);
         canvas->mouseExited(Event{});
     }
-    clearCursor();
+    clearOverrideCursors();
 }
 
 // While the pointer is over the canvas its timer shows the brush cursor
@@ -413,15 +402,15 @@ TEST_F(PaintCanvas, TheCursorTimerShowsTheBrushCursorAgainAndFollowsTheBrush) {
     control->setLineWidth(20);  // 20.4 points
     canvas->mouseEntered(Event{});
     ASSERT_TRUE(canvas->isCheckingMouse());
-    clearCursor();  // something else took the cursor
-    ASSERT_TRUE(testing_support::runEventsUntil([] { return !shownCursor().isNull(); }, 10000));
-    EXPECT_EQ(shownCursor().width(), 21);
+    clearOverrideCursors();  // something else took the cursor
+    ASSERT_TRUE(testing_support::runEventsUntil([] { return !shownCursorPicture().isNull(); }, 10000));
+    EXPECT_EQ(shownCursorPicture().width(), 21);
     control->setLineWidth(50);  // 51 points
-    ASSERT_TRUE(testing_support::runEventsUntil([] { return shownCursor().width() == 52; }, 10000));
+    ASSERT_TRUE(testing_support::runEventsUntil([] { return shownCursorPicture().width() == 52; }, 10000));
     canvas->mouseExited(Event{});
-    clearCursor();
+    clearOverrideCursors();
     testing_support::runEventsFor(250);
-    EXPECT_TRUE(shownCursor().isNull()) << "no tick once the pointer has left";
+    EXPECT_TRUE(shownCursorPicture().isNull()) << "no tick once the pointer has left";
     QCursor::setPos(QPoint(0, 0));
 }
 

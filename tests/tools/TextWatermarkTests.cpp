@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
+#include <memory>
 
 #include "controls/ControlClasses.h"
 #include "controls/IMGButton.h"
@@ -734,13 +736,20 @@ TEST_F(TextTool, EachDoubleClickMakesTheTextEditableOnItsOwn) {
 }
 
 // Two save notices with an empty box each turn it back to 0, 0.2 s later.
+// The second comes while the first one's step still waits, half that delay
+// after it, so the two steps run apart and the first can be seen alone.
 TEST_F(TextTool, EachSaveNoticeTurnsAnEmptyBoxBackOnItsOwn) {
     tool->btnAddTextWatermarkTapped();
     tool->sliderRotateAngle()->setDoubleValue(45);
     tool->handleSliderRotationAngle();
     NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
-    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
-    EXPECT_EQ(tool->resetRotatedTextFieldPending(), 2);
+    auto pendingAtSecond = std::make_shared<int>(-1);
+    QTimer::singleShot(int(TextWatermarkView::kResetRotationDelay * 500), tool, [this, pendingAtSecond] {
+        NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationSaveChnagesUnsaved);
+        *pendingAtSecond = tool->resetRotatedTextFieldPending();
+    });
+    ASSERT_TRUE(waitUntil([&] { return *pendingAtSecond >= 0; }));
+    EXPECT_EQ(*pendingAtSecond, 2) << "the first notice's step still waits";
     ASSERT_TRUE(waitUntil([&] { return tool->resetRotatedTextFieldPending() < 2; }));
     EXPECT_EQ(tool->rotateAngle(), 0);
     if (tool->resetRotatedTextFieldPending() > 0) {
@@ -976,4 +985,39 @@ TEST_F(TextTool, DeletingWithNoRecordOpenDoesNothing) {
     EXPECT_EQ(tool->arrWatermarkObjects()[0], record);
     ASSERT_NE(tool->renderedTextAt(0), nullptr);
     EXPECT_FALSE(tool->renderedTextAt(0)->isHidden());
+}
+
+// An alignment restyles the open box's text where it stands: the text, its
+// frame, its colours and its opacity stay, and text being typed can go on
+// being typed.
+TEST_F(TextTool, AnAlignmentKeepsTheTextItsFrameColoursAndOpacity) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("Kept");
+    std::vector<ColorWell*> wells = panelWells(panelObjects);
+    ASSERT_TRUE(wells[0] && wells[1]);
+    const Color text(0, 0, 1), stroke(0, 0.5, 0);
+    for (auto [well, colour] : {std::pair{wells[0], text}, std::pair{wells[1], stroke}}) {
+        well->setColor(colour);
+        well->sendAction();
+    }
+    tool->sliderAlpha()->setDoubleValue(0.4);
+    tool->sliderAlpha()->sendAction();
+    ASSERT_TRUE(tool->textField()->hasKeyboardFocus());
+    const Rect field = tool->textField()->frame(), box = tool->vwTextContainer()->frame();
+
+    controls::IMGButton* centre = panelButton(panelObjects, "btnCenterAlignTextWatermarkTapped:");
+    ASSERT_NE(centre, nullptr);
+    centre->sendAction();
+    ASSERT_EQ(tool->waterMarkObj()->alignment, 2);
+    const TextAttributes& shown = tool->textField()->textAttributes();
+    EXPECT_EQ(shown.alignment, TextAlignment::Center);
+    EXPECT_EQ(tool->textField()->stringValue(), "Kept");
+    EXPECT_EQ(tool->textField()->frame(), field);
+    EXPECT_EQ(tool->vwTextContainer()->frame(), box);
+    EXPECT_EQ(shown.foregroundColor, text);
+    EXPECT_EQ(shown.strokeColor, std::optional<Color>(stroke));
+    EXPECT_NEAR(tool->textField()->textAlpha(), 0.4, 1e-6);
+    EXPECT_TRUE(tool->textField()->isEditable());
+    typeText("!");
+    EXPECT_EQ(tool->textField()->stringValue(), "Kept!");
 }

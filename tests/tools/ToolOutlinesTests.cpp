@@ -34,12 +34,14 @@ protected:
 // One point to look at: an outline passes through it (its pixel, or one
 // beside it, where antialiasing shares a thin line between two, shows the
 // outline's colour), or it lies inside or outside the shape and shows
-// exactly what is under it there.
+// exactly what is under it there. A line on whole pixels may be held closer
+// than antialiased ones.
 struct Probe {
     const char* name;
     Point at;  // host points, y up
     Rgba colour;
     bool onALine;
+    int lineTolerance = 40;
 };
 
 int distance(Rgba a, Rgba b) {
@@ -62,7 +64,7 @@ void ToolOutlines::expectProbes(const Probe* probes, size_t count) {
             for (Point by : {Point(-1, 0), Point(1, 0), Point(0, -1), Point(0, 1)})
                 best = std::min(best, distance(under(shot, Point(p.at.x + by.x, p.at.y + by.y)), p.colour));
         const Rgba got = under(shot, p.at);
-        EXPECT_LE(best, p.onALine ? 40 : 3)
+        EXPECT_LE(best, p.onALine ? p.lineTolerance : 3)
             << "(" << got.r << ", " << got.g << ", " << got.b << ") at " << p.at.x << ", " << p.at.y;
     }
 }
@@ -149,14 +151,17 @@ TEST_F(ToolOutlines, TheCropFramesOutlinesThirdsAndDimming) {
 // A horizontal band's bars: amber bars outlined a point wide in dark amber.
 TEST_F(ToolOutlines, TheBandsBarsAndTheirOutline) {
     host->updateLineRectOuterFrame(Rect(-10, 40, 420, 220), Rect(-10, 90, 420, 120), 3);
-    const Rgba edge{220, 156, 16, 255};  // half dark amber, half amber: the outline's pixel
+    // Half dark amber, half amber: the outline's pixel, which lies on whole
+    // pixels and is told from the bar's amber by 44.
+    const Rgba edge{220, 156, 16, 255};
+    const int onPixels = 12;
     const Probe probes[] = {
         {"inner bar, low side", Point(50.5, 91.5), kAmber, false},
-        {"its outline", Point(50.5, 90.5), edge, true},
+        {"its outline", Point(50.5, 90.5), edge, true, onPixels},
         {"inner bar, high side", Point(50.5, 211.5), kAmber, false},
-        {"its outline", Point(50.5, 213.5), edge, true},
+        {"its outline", Point(50.5, 213.5), edge, true, onPixels},
         {"outer bar, low side", Point(50.5, 51.5), kAmber, false},
-        {"its outline", Point(50.5, 50.5), edge, true},
+        {"its outline", Point(50.5, 50.5), edge, true, onPixels},
         {"outer bar, high side", Point(50.5, 251.5), kAmber, false},
         {"inside the sharp band", Point(50.5, 150.5), kGrey, false},
         {"outside the feather band", Point(50.5, 20.5), kGrey, false},

@@ -401,10 +401,17 @@ TEST_F(ObjectStore, AFileWhereItsFolderShouldBeIsReported) {
     ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
     squatter.close();
     AlertAnswers answers({"OK"});
+    testing::internal::CaptureStderr();
     delegate->saveAction(nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answers.seen, std::vector<std::string>{"Failed to initialize the application's saved data|Expected a "
                                                      "folder to store application data, found a file (" +
                                                      storeFolder().toStdString() + ")."});
+    EXPECT_NE(log.find("Error Domain=YOUR_ERROR_DOMAIN Code=9999 \"Failed to initialize the application's saved "
+                       "data\" (Expected a folder"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("underlying"), std::string::npos) << log;
     EXPECT_FALSE(delegate->hasManagedObjectContext());
     EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::TerminateNow);
 }
@@ -416,9 +423,32 @@ TEST_F(ObjectStore, AStoreFileThatIsNotOneIsReportedWithTheGeneralReason) {
     damaged.write("<notastore/>");
     damaged.close();
     AlertAnswers answers({"OK"});
+    testing::internal::CaptureStderr();
     EXPECT_EQ(delegate->managedObjectContext(), nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answers.seen, std::vector<std::string>{"Failed to initialize the application's saved data|There was "
                                                      "an error creating or loading the application's saved data."});
+    // The report carries the store's own error beneath it.
+    EXPECT_NE(log.find("Error Domain=YOUR_ERROR_DOMAIN Code=9999 \"Failed to initialize the application's saved "
+                       "data\" (There was an error"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("underlying: Error Domain=NSCocoaErrorDomain Code=259 \"The store is damaged.\""),
+              std::string::npos)
+        << log;
+}
+
+// A change that can be saved is saved on the way out, with no question.
+TEST_F(ObjectStore, QuittingSavesAChangeAndAsksNothing) {
+    AlertAnswers answers({});
+    ASSERT_NE(delegate->managedObjectContext(), nullptr);
+    platform::store::ManagedObject* setting = delegate->managedObjectContext()->insertNewObjectForEntityForName("Setting");
+    ASSERT_NE(setting, nullptr);
+    setting->values["name"] = "kept";
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::TerminateNow);
+    EXPECT_TRUE(answers.seen.empty());
+    EXPECT_FALSE(delegate->managedObjectContext()->hasChanges());
+    EXPECT_TRUE(QFileInfo::exists(storeFolder() + "/Vistrane.storedata"));
 }
 
 struct QuitAnswer {

@@ -197,19 +197,18 @@ TEST_F(LoadRoad, EachOutletOfTheThreeWindowsHoldsWhatIsConnectedToIt) {
     controls::MouseDownView loadArea(Rect(0, 0, 10, 10)), tipsArea(Rect(0, 0, 10, 10));
     Button button(Rect(0, 0, 10, 10), "Open");
     TextField message, background;
-    auto held = [](auto* p) { return static_cast<Object*>(p); };
     expectOutletsHoldWhatIsConnected(
-        c, {{"winLoadImage", &loadWindow, [&] { return held(c.winLoadImage()); }},
-            {"vwContainerLoadImage", &container, [&] { return held(c.vwContainerLoadImage()); }},
-            {"dragDropView", &drop, [&] { return held(c.dragDropView()); }},
-            {"vwMouseDownLoadImage", &loadArea, [&] { return held(c.vwMouseDownLoadImage()); }},
-            {"btnLoadimage", &button, [&] { return held(c.btnLoadimage()); }},
-            {"windowAlertPopup", &alertPanel, [&] { return held(c.windowAlertPopup()); }},
-            {"txtAlertMessage", &message, [&] { return held(c.txtAlertMessage()); }},
-            {"mainBG", &background, [&] { return held(c.mainBG()); }},
-            {"winTips", &tips, [&] { return held(c.winTips()); }},
-            {"webViewTips", &webView, [&] { return held(c.webViewTips()); }},
-            {"vwMouseDownTips", &tipsArea, [&] { return held(c.vwMouseDownTips()); }}});
+        c, {{"winLoadImage", &loadWindow, [&] { return c.winLoadImage(); }},
+            {"vwContainerLoadImage", &container, [&] { return c.vwContainerLoadImage(); }},
+            {"dragDropView", &drop, [&] { return c.dragDropView(); }},
+            {"vwMouseDownLoadImage", &loadArea, [&] { return c.vwMouseDownLoadImage(); }},
+            {"btnLoadimage", &button, [&] { return c.btnLoadimage(); }},
+            {"windowAlertPopup", &alertPanel, [&] { return c.windowAlertPopup(); }},
+            {"txtAlertMessage", &message, [&] { return c.txtAlertMessage(); }},
+            {"mainBG", &background, [&] { return c.mainBG(); }},
+            {"winTips", &tips, [&] { return c.winTips(); }},
+            {"webViewTips", &webView, [&] { return c.webViewTips(); }},
+            {"vwMouseDownTips", &tipsArea, [&] { return c.vwMouseDownTips(); }}});
 }
 
 TEST_F(LoadRoad, ASecondLoadReannouncesTheWindowAndResetsItsFrame) {
@@ -600,14 +599,13 @@ TEST_F(ObjectStore, TheUnusedOutletsHoldWhatIsConnectedToThem) {
     controls::CustomButton like(Rect(0, 0, 10, 10), "Like"), share(Rect(0, 0, 10, 10), "Share"),
         tweet(Rect(0, 0, 10, 10), "Tweet");
     app::AppDelegate& d = *delegate;
-    auto held = [](auto* p) { return static_cast<Object*>(p); };
-    expectOutletsHoldWhatIsConnected(d, {{"window", &plain, [&] { return held(d.window()); }},
-                                         {"windowSubscription", &subscription, [&] { return held(d.windowSubscription()); }},
-                                         {"btnSaveOnMenu", &save, [&] { return held(d.btnSaveOnMenu()); }},
-                                         {"btnFaceBookLike", &like, [&] { return held(d.btnFaceBookLike()); }},
-                                         {"btnFaceBookShare", &share, [&] { return held(d.btnFaceBookShare()); }},
-                                         {"btnTwitter", &tweet, [&] { return held(d.btnTwitter()); }},
-                                         {"windowMain", &shell, [&] { return held(d.windowMain()); }}});
+    expectOutletsHoldWhatIsConnected(d, {{"window", &plain, [&] { return d.window(); }},
+                                         {"windowSubscription", &subscription, [&] { return d.windowSubscription(); }},
+                                         {"btnSaveOnMenu", &save, [&] { return d.btnSaveOnMenu(); }},
+                                         {"btnFaceBookLike", &like, [&] { return d.btnFaceBookLike(); }},
+                                         {"btnFaceBookShare", &share, [&] { return d.btnFaceBookShare(); }},
+                                         {"btnTwitter", &tweet, [&] { return d.btnTwitter(); }},
+                                         {"windowMain", &shell, [&] { return d.windowMain(); }}});
 }
 
 TEST_F(ObjectStore, TheMainWindowsCloseNoticeEndsTheProgramAsItsCloseDoes) {

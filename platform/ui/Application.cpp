@@ -8,11 +8,28 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/ui/Alert.h"
 #include "platform/ui/TitleBarWindow.h"
 
 namespace platform::ui {
+
+namespace {
+
+// Error Domain=<domain> Code=<code> "<description>" (<reason>), then each
+// error beneath it on a line of its own.
+std::string describe(const Error& error) {
+    std::string text;
+    for (const Error* e = &error; e; e = e->underlyingError.get()) {
+        if (!text.empty()) text += "\n  underlying: ";
+        text += "Error Domain=" + e->domain + " Code=" + std::to_string(e->code) + " \"" + e->localizedDescription + "\"";
+        if (!e->localizedFailureReason.empty()) text += " (" + e->localizedFailureReason + ")";
+    }
+    return text;
+}
+
+}  // namespace
 
 Application& Application::sharedApplication() {
     static Application* application = new Application();
@@ -86,6 +103,7 @@ void Application::stopModalWithCode(int code) {
 }
 
 bool Application::presentError(const Error& error) {
+    std::fprintf(stderr, "%s\n", describe(error).c_str());
     Alert alert;
     alert.alertStyle = AlertStyle::Critical;
     alert.messageText = error.localizedDescription;

@@ -65,8 +65,10 @@ public:
     bool isRunningModal() const { return !modalRuns_.empty(); }
 
     // The standard presentation of an error: an application-modal alert with
-    // its description and its reason, and "OK". Answers whether the error was
-    // recovered from; nothing offers a recovery, so never.
+    // its description and its reason, and "OK"; the whole error, domain,
+    // code and the errors beneath it, is written to standard error. Answers
+    // whether the error was recovered from; nothing offers a recovery, so
+    // never.
     bool presentError(const Error& error);
 
     bool isActive() const;

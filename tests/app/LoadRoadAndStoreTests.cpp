@@ -15,12 +15,14 @@
 #include <QTimer>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/MainWindowController.h"
 #include "controls/FileDraggingView.h"
+#include "controls/LinkButton.h"
 #include "controls/MouseDownView.h"
 #include "platform/TemporaryDirectory.h"
 #include "platform/ui/Button.h"
@@ -28,6 +30,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/OpenPanel.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/TitleBarWindow.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/support/EventLoop.h"
@@ -43,7 +46,8 @@ struct StubScreen : ViewController {
 };
 
 // Answers the application-modal alerts as they come up, one button title
-// each, in order, and notes what each said ("message|informative").
+// each, in order, and notes what each said ("message|informative") and its
+// icon. An alert without the button asked for is noted as such too.
 class AlertAnswers {
 public:
     explicit AlertAnswers(std::deque<std::string> buttons) : buttons_(std::move(buttons)) {
@@ -51,16 +55,19 @@ public:
         poll_.start(10);
     }
     std::vector<std::string> seen;
+    std::vector<QMessageBox::Icon> icons;
 
 private:
     void answer() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         seen.push_back(box->text().toStdString() + "|" + box->informativeText().toStdString());
+        icons.push_back(box->icon());
         const std::string title = buttons_.empty() ? "OK" : buttons_.front();
         if (!buttons_.empty()) buttons_.pop_front();
         for (QAbstractButton* b : box->buttons())
             if (b->text().toStdString() == title) return b->click();
+        seen.push_back("no button \"" + title + "\"");
         box->buttons().front()->click();
     }
     std::deque<std::string> buttons_;
@@ -123,6 +130,27 @@ struct Heard {
     }
 };
 
+// An outlet by its name, what a test connects to it, and what its owner
+// then holds.
+struct Outlet {
+    const char* name;
+    Object* value;
+    std::function<Object*()> held;
+};
+
+// Each outlet holds what is connected to it, and lets go when nothing is.
+void expectOutletsHoldWhatIsConnected(Object& owner, const std::vector<Outlet>& outlets) {
+    for (const Outlet& outlet : outlets) {
+        SCOPED_TRACE(outlet.name);
+        owner.setOutlet(outlet.name, outlet.value);
+        EXPECT_EQ(outlet.held(), outlet.value);
+    }
+    for (const Outlet& outlet : outlets) {
+        owner.setOutlet(outlet.name, nullptr);
+        EXPECT_EQ(outlet.held(), nullptr) << outlet.name;
+    }
+}
+
 // ---- The load road without its windows
 
 class LoadRoad : public PrivateHome {};
@@ -157,6 +185,30 @@ TEST_F(LoadRoad, WithoutItsWindowsTheOperationsLeaveTheRequestToTheEditingScreen
     c.keyDown(Event{});
     EXPECT_TRUE(window()->isVisible());
     EXPECT_FALSE(c.isImageLoadedOnce());
+}
+
+// The three windows' outlets, for an interface file that has them.
+TEST_F(LoadRoad, EachOutletOfTheThreeWindowsHoldsWhatIsConnectedToIt) {
+    app::MainWindowController& c = *controller();
+    Window loadWindow(Rect(0, 0, 300, 200), TitledWindowMask), alertPanel(Rect(0, 0, 300, 120), TitledWindowMask),
+        tips(Rect(0, 0, 300, 300), TitledWindowMask);
+    View container(Rect(0, 0, 10, 10)), webView(Rect(0, 0, 10, 10));
+    controls::FileDraggingView drop(Rect(0, 0, 10, 10));
+    controls::MouseDownView loadArea(Rect(0, 0, 10, 10)), tipsArea(Rect(0, 0, 10, 10));
+    Button button(Rect(0, 0, 10, 10), "Open");
+    TextField message, background;
+    expectOutletsHoldWhatIsConnected(
+        c, {{"winLoadImage", &loadWindow, [&] { return c.winLoadImage(); }},
+            {"vwContainerLoadImage", &container, [&] { return c.vwContainerLoadImage(); }},
+            {"dragDropView", &drop, [&] { return c.dragDropView(); }},
+            {"vwMouseDownLoadImage", &loadArea, [&] { return c.vwMouseDownLoadImage(); }},
+            {"btnLoadimage", &button, [&] { return c.btnLoadimage(); }},
+            {"windowAlertPopup", &alertPanel, [&] { return c.windowAlertPopup(); }},
+            {"txtAlertMessage", &message, [&] { return c.txtAlertMessage(); }},
+            {"mainBG", &background, [&] { return c.mainBG(); }},
+            {"winTips", &tips, [&] { return c.winTips(); }},
+            {"webViewTips", &webView, [&] { return c.webViewTips(); }},
+            {"vwMouseDownTips", &tipsArea, [&] { return c.vwMouseDownTips(); }}});
 }
 
 TEST_F(LoadRoad, ASecondLoadReannouncesTheWindowAndResetsItsFrame) {
@@ -198,6 +250,7 @@ TEST_F(LoadRoad, AFailedLoadSaysWhyAndTheNextDropIsTakenAgain) {
                   (std::vector<std::string>{
                       "Can't open image file| Selected file is either damaged or not supported by application.",
                       "Can't open image file| File format not suppored"}));
+        EXPECT_EQ(answers.icons, (std::vector<QMessageBox::Icon>{QMessageBox::Warning, QMessageBox::Warning}));
     }
     EXPECT_TRUE(load.objects.empty());
 
@@ -280,6 +333,17 @@ TEST_F(LoadImageWindow, ThePanelOnTheWindowLoadsTheChosenImageAndThenLeavesOpenT
     controller()->btnLoadLabelTapped(nullptr);
     ASSERT_NE(OpenPanel::shownPanel(), nullptr);
     EXPECT_EQ(button->state(), ControlStateValueOn);
+    // One image file, a new folder allowed, as a sheet on the load-image window.
+    const QFileDialog* dialog = OpenPanel::shownPanel()->dialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_FALSE(dialog->testOption(QFileDialog::ReadOnly));
+    EXPECT_EQ(dialog->parentWidget(), loadWindow.get());
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    const std::string filter = dialog->nameFilters().join(' ').toStdString();
+    EXPECT_NE(filter.find("*.png"), std::string::npos) << filter;
+    EXPECT_NE(filter.find("*.jpg"), std::string::npos) << filter;
+    EXPECT_EQ(filter.find("*.txt"), std::string::npos) << filter;
     ASSERT_NO_FATAL_FAILURE(choose(photo));
     EXPECT_EQ(button->state(), ControlStateValueOff);
     EXPECT_EQ(load.paths(), std::vector<std::string>{photo});
@@ -321,12 +385,35 @@ TEST_F(LoadImageWindow, TheAlertPanelsOkEndsItsModalRun) {
     Window alertPanel(Rect(0, 0, 300, 120), TitledWindowMask);
     controller()->setOutlet("windowAlertPopup", &alertPanel);
     QTimer::singleShot(0, [&] { controller()->btnOkOnAlertWindowTapped(nullptr); });
+    // Should OK not end the run, this does, with another answer.
+    QTimer::singleShot(10000, [] { Application::sharedApplication().stopModalWithCode(0); });
     EXPECT_EQ(Application::sharedApplication().runModalForWindow(&alertPanel), ModalResponseStop);
     EXPECT_FALSE(alertPanel.isVisible());
-    // The Close menu item closes the load-image window.
+    // The Close menu item closes the load-image window, and so does its own button.
     loadWindow->makeKeyAndOrderFront();
     delegate->closeTapped(nullptr);
     EXPECT_FALSE(loadWindow->isVisible());
+    loadWindow->makeKeyAndOrderFront();
+    ASSERT_TRUE(loadWindow->isVisible());
+    EXPECT_TRUE(controller()->tryToPerform("btnCloseOnLoadWinTapped:", nullptr));
+    EXPECT_FALSE(loadWindow->isVisible());
+}
+
+// Shown as a sheet, on the main window or on the load-image window, the
+// alert panel's OK ends the sheet.
+TEST_F(LoadImageWindow, TheAlertPanelsOkEndsItsSheet) {
+    Window alertPanel(Rect(0, 0, 300, 120), TitledWindowMask);
+    controller()->setOutlet("windowAlertPopup", &alertPanel);
+    loadWindow->makeKeyAndOrderFront();
+    for (Window* parent : {static_cast<Window*>(window()), loadWindow.get()}) {
+        SCOPED_TRACE(parent == loadWindow.get() ? "load-image window" : "main window");
+        bool ended = false;
+        ASSERT_TRUE(parent->beginSheet(&alertPanel, [&](int) { ended = true; }));
+        controller()->btnOkOnAlertWindowTapped(nullptr);
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(parent->attachedSheet(), nullptr);
+        EXPECT_FALSE(alertPanel.isVisible());
+    }
 }
 
 // ---- The delegate's object store
@@ -401,10 +488,17 @@ TEST_F(ObjectStore, AFileWhereItsFolderShouldBeIsReported) {
     ASSERT_TRUE(squatter.open(QIODevice::WriteOnly));
     squatter.close();
     AlertAnswers answers({"OK"});
+    testing::internal::CaptureStderr();
     delegate->saveAction(nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answers.seen, std::vector<std::string>{"Failed to initialize the application's saved data|Expected a "
                                                      "folder to store application data, found a file (" +
                                                      storeFolder().toStdString() + ")."});
+    EXPECT_NE(log.find("Error Domain=YOUR_ERROR_DOMAIN Code=9999 \"Failed to initialize the application's saved "
+                       "data\" (Expected a folder"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("underlying"), std::string::npos) << log;
     EXPECT_FALSE(delegate->hasManagedObjectContext());
     EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::TerminateNow);
 }
@@ -416,9 +510,32 @@ TEST_F(ObjectStore, AStoreFileThatIsNotOneIsReportedWithTheGeneralReason) {
     damaged.write("<notastore/>");
     damaged.close();
     AlertAnswers answers({"OK"});
+    testing::internal::CaptureStderr();
     EXPECT_EQ(delegate->managedObjectContext(), nullptr);
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(answers.seen, std::vector<std::string>{"Failed to initialize the application's saved data|There was "
                                                      "an error creating or loading the application's saved data."});
+    // The report carries the store's own error beneath it.
+    EXPECT_NE(log.find("Error Domain=YOUR_ERROR_DOMAIN Code=9999 \"Failed to initialize the application's saved "
+                       "data\" (There was an error"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("underlying: Error Domain=NSCocoaErrorDomain Code=259 \"The store is damaged.\""),
+              std::string::npos)
+        << log;
+}
+
+// A change that can be saved is saved on the way out, with no question.
+TEST_F(ObjectStore, QuittingSavesAChangeAndAsksNothing) {
+    AlertAnswers answers({});
+    ASSERT_NE(delegate->managedObjectContext(), nullptr);
+    platform::store::ManagedObject* setting = delegate->managedObjectContext()->insertNewObjectForEntityForName("Setting");
+    ASSERT_NE(setting, nullptr);
+    setting->values["name"] = "kept";
+    EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::TerminateNow);
+    EXPECT_TRUE(answers.seen.empty());
+    EXPECT_FALSE(delegate->managedObjectContext()->hasChanges());
+    EXPECT_TRUE(QFileInfo::exists(storeFolder() + "/Vistrane.storedata"));
 }
 
 struct QuitAnswer {
@@ -472,6 +589,23 @@ TEST_F(ObjectStore, TheUnusedOutletsStayEmpty) {
     EXPECT_EQ(delegate->btnTwitter(), nullptr);
     EXPECT_EQ(delegate->windowMain(), nullptr);
     EXPECT_EQ(delegate->baseTrackURL(), "");
+}
+
+// For an interface file that connects them.
+TEST_F(ObjectStore, TheUnusedOutletsHoldWhatIsConnectedToThem) {
+    Window plain(Rect(0, 0, 200, 100), TitledWindowMask), subscription(Rect(0, 0, 200, 100), TitledWindowMask);
+    TitleBarWindow shell(Rect(0, 0, 200, 100));
+    MenuItem save("Save", "saveTapped:");
+    controls::CustomButton like(Rect(0, 0, 10, 10), "Like"), share(Rect(0, 0, 10, 10), "Share"),
+        tweet(Rect(0, 0, 10, 10), "Tweet");
+    app::AppDelegate& d = *delegate;
+    expectOutletsHoldWhatIsConnected(d, {{"window", &plain, [&] { return d.window(); }},
+                                         {"windowSubscription", &subscription, [&] { return d.windowSubscription(); }},
+                                         {"btnSaveOnMenu", &save, [&] { return d.btnSaveOnMenu(); }},
+                                         {"btnFaceBookLike", &like, [&] { return d.btnFaceBookLike(); }},
+                                         {"btnFaceBookShare", &share, [&] { return d.btnFaceBookShare(); }},
+                                         {"btnTwitter", &tweet, [&] { return d.btnTwitter(); }},
+                                         {"windowMain", &shell, [&] { return d.windowMain(); }}});
 }
 
 TEST_F(ObjectStore, TheMainWindowsCloseNoticeEndsTheProgramAsItsCloseDoes) {

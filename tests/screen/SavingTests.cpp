@@ -646,6 +646,15 @@ INSTANTIATE_TEST_SUITE_P(
                          self.moveSlider(self.o().sliderBlurAmount, 70);
                          ASSERT_TRUE(self.waitUntilSettled());
                      }},
+        LostEditCase{"overlay_sized",
+                     [](LostEdits& self) {
+                         self.screen().btnOverlayToolTapped(nullptr);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         tools::ImageWatermarkView* tool = self.o().imageWatermarkView;
+                         tool->sliderSizeImage()->setDoubleValue(50);
+                         tool->tryToPerform("handleSliderSize:", tool->sliderSizeImage());
+                         ASSERT_TRUE(self.waitUntilSettled());
+                     }},
         LostEditCase{"text_typed_not_applied",
                      [](LostEdits& self) {
                          self.screen().btnTextToolTapped(nullptr);
@@ -703,6 +712,35 @@ INSTANTIATE_TEST_SUITE_P(
 // the close button closes at once.
 class NothingToLose : public LostEdits {};
 
+using C = screen::MainScreenViewController;
+
+// The mode chosen in the menu, and nothing done in it.
+LostEditCase modeEntered(const char* name, int32_t mode) {
+    return {name, [mode](LostEdits& self) {
+                self.screen().setupRightSettingOptionWithSelectionIndex(mode);
+                ASSERT_EQ(self.s().toolType, mode);
+            }};
+}
+// The title bar's tool button, and nothing done with the tool.
+LostEditCase toolEntered(const char* name, void (C::*tapped)(platform::ui::Object*), int32_t mode) {
+    return {name, [tapped, mode](LostEdits& self) {
+                (self.screen().*tapped)(nullptr);
+                ASSERT_EQ(self.s().toolType, mode);
+            }};
+}
+// Another photo opened, unchanged, in the mode the entered case left.
+LostEditCase openedIn(const char* name, const LostEditCase& entered) {
+    return {name, [entered](LostEdits& self) {
+                ASSERT_NO_FATAL_FAILURE(entered.edit(self));
+                const int32_t mode = self.s().toolType;
+                ASSERT_TRUE(self.waitUntilSettled());
+                self.drop(self.writePhoto("two.jpg", 200, 300));
+                self.answerSaveChanges("Don't Save");
+                ASSERT_EQ(self.s().imageUrl, self.path("two.jpg"));
+                ASSERT_EQ(self.s().toolType, mode);
+            }};
+}
+
 TEST_P(NothingToLose, CloseAsksNothing) {
     open(writePhoto("photo.jpg", 300, 200));
     ASSERT_NO_FATAL_FAILURE(GetParam().edit(*this));
@@ -736,15 +774,18 @@ INSTANTIATE_TEST_SUITE_P(
                          ASSERT_EQ(self.s().imageUrl, self.path("two.jpg"));
                          ASSERT_EQ(self.s().toolType, screen::ToolTypeCircular);
                      }},
-        LostEditCase{"opened_in_custom",
-                     [](LostEdits& self) {
-                         self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCustom);
-                         ASSERT_TRUE(self.waitUntilSettled());
-                         self.drop(self.writePhoto("two.jpg", 200, 300));
-                         self.answerSaveChanges("Don't Save");
-                         ASSERT_EQ(self.s().imageUrl, self.path("two.jpg"));
-                         ASSERT_EQ(self.s().toolType, screen::ToolTypeCustom);
-                     }},
+        openedIn("opened_in_custom", modeEntered("", screen::ToolTypeCustom)),
+        modeEntered("border_entered", screen::ToolTypeEdge),
+        modeEntered("custom_entered", screen::ToolTypeCustom),
+        modeEntered("horizontal_entered", screen::ToolTypeHorizontal),
+        modeEntered("vertical_entered", screen::ToolTypeVertical),
+        modeEntered("face_entered", screen::ToolTypeFace),
+        modeEntered("auto_rect_entered", screen::ToolTypeAutoRect),
+        toolEntered("crop_entered", &C::btnCropToolTapped, screen::ToolTypeCrop),
+        toolEntered("rotate_entered", &C::btnRotateToolTapped, screen::ToolTypeRotate),
+        toolEntered("text_entered", &C::btnTextToolTapped, screen::ToolTypeTextEditor),
+        toolEntered("overlay_entered", &C::btnOverlayToolTapped, screen::ToolTypeOverlay),
+        openedIn("opened_in_overlay", toolEntered("", &C::btnOverlayToolTapped, screen::ToolTypeOverlay)),
         LostEditCase{"circular_reset",
                      [](LostEdits& self) {
                          self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);

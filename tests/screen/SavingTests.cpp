@@ -3,6 +3,7 @@
 // failures, the save-changes question on the way out, and the clipboard.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -1179,9 +1181,21 @@ TEST_P(TypedNames, GoWhereTypedInTheFormatTheirExtensionNames) {
     ASSERT_NE(panel, nullptr);
     auto* field = panel->dialog()->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(field, nullptr);
+    // The user types in the field, which has the keyboard.
+    panel->dialog()->activateWindow();
     field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
     field->selectAll();
     QTest::keyClicks(field, k.typed);
+    // The folder's listing, when its read ends after the typing, selects the
+    // photo's own name in the list again and leaves the field as typed.
+    auto* list = panel->dialog()->findChild<QAbstractItemView*>("listView");
+    auto* files = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+    ASSERT_NE(files, nullptr);
+    const QModelIndex own = files->index(QString::fromStdString(source));
+    ASSERT_TRUE(own.isValid());
+    list->selectionModel()->select(own, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(field->text().toStdString(), k.typed);
     // The panel asks before it replaces a file: nothing should be there to replace.
     std::string asked;
     QTimer watch;

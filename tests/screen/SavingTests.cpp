@@ -672,6 +672,22 @@ INSTANTIATE_TEST_SUITE_P(
                          ASSERT_EQ(self.s().toolType, screen::ToolTypeNone);
                          ASSERT_TRUE(self.s().rotateObject.isFlipH || self.s().rotateObject.isFlipV);
                      }},
+        LostEditCase{"text_then_reset_all",
+                     [](LostEdits& self) {
+                         self.screen().btnTextToolTapped(nullptr);
+                         self.commitText("HELLO");
+                         self.clickOwnButton(self.o().vwSettingOptions, "Reset all");
+                         ASSERT_EQ(self.s().toolType, screen::ToolTypeNone);
+                         ASSERT_EQ(self.s().arrWatermarkObjects.size(), 1u);
+                     }},
+        LostEditCase{"quarter_turn_then_reset_all",
+                     [](LostEdits& self) {
+                         self.screen().btnRotateToolTapped(nullptr);
+                         self.screen().btnRotateLeftTapped(nullptr);
+                         self.clickOwnButton(self.o().vwSettingOptions, "Reset all");
+                         ASSERT_EQ(self.s().toolType, screen::ToolTypeNone);
+                         ASSERT_EQ(self.s().rotateObject.angle, 90);
+                     }},
         LostEditCase{"crop_then_border_reset",
                      [](LostEdits& self) {
                          self.screen().btnCropToolTapped(nullptr);

@@ -62,7 +62,13 @@ MainScreenViewController::ModeLook MainScreenViewController::currentModeLook() c
         case ToolTypeHorizontal: look.shapes = {s.hLineRectOuter, s.hLineRectInner}; break;
         case ToolTypeVertical: look.shapes = {s.vLineRectOuter, s.vLineRectInner}; break;
         case ToolTypeAutoRect: look.shapes = {s.autoFindRect}; break;
-        case ToolTypeOverlay: look.overlay = s.overlayObj; break;
+        case ToolTypeOverlay: {
+            // The tool fits the shape to its size as it lays it, so its own
+            // record, not the one it was handed, is what its reports bring.
+            const tools::ImageWatermarkView* tool = outlets_.imageWatermarkView;
+            look.overlay = tool && tool->overlayObj() ? tool->overlayObj() : s.overlayObj;
+            break;
+        }
         case ToolTypeFace: break;
         case ToolTypeBlend: {
             // The blend alone is drawn: no slider of the two chains counts.

@@ -3,6 +3,7 @@
 // failures, the save-changes question on the way out, and the clipboard.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QFileDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -646,6 +648,15 @@ INSTANTIATE_TEST_SUITE_P(
                          self.moveSlider(self.o().sliderBlurAmount, 70);
                          ASSERT_TRUE(self.waitUntilSettled());
                      }},
+        LostEditCase{"overlay_sized",
+                     [](LostEdits& self) {
+                         self.screen().btnOverlayToolTapped(nullptr);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         tools::ImageWatermarkView* tool = self.o().imageWatermarkView;
+                         tool->sliderSizeImage()->setDoubleValue(50);
+                         tool->tryToPerform("handleSliderSize:", tool->sliderSizeImage());
+                         ASSERT_TRUE(self.waitUntilSettled());
+                     }},
         LostEditCase{"text_typed_not_applied",
                      [](LostEdits& self) {
                          self.screen().btnTextToolTapped(nullptr);
@@ -660,6 +671,22 @@ INSTANTIATE_TEST_SUITE_P(
                          self.clickOwnButton(self.o().vwSettingOptions, "Reset all");
                          ASSERT_EQ(self.s().toolType, screen::ToolTypeNone);
                          ASSERT_TRUE(self.s().rotateObject.isFlipH || self.s().rotateObject.isFlipV);
+                     }},
+        LostEditCase{"text_then_reset_all",
+                     [](LostEdits& self) {
+                         self.screen().btnTextToolTapped(nullptr);
+                         self.commitText("HELLO");
+                         self.clickOwnButton(self.o().vwSettingOptions, "Reset all");
+                         ASSERT_EQ(self.s().toolType, screen::ToolTypeNone);
+                         ASSERT_EQ(self.s().arrWatermarkObjects.size(), 1u);
+                     }},
+        LostEditCase{"quarter_turn_then_reset_all",
+                     [](LostEdits& self) {
+                         self.screen().btnRotateToolTapped(nullptr);
+                         self.screen().btnRotateLeftTapped(nullptr);
+                         self.clickOwnButton(self.o().vwSettingOptions, "Reset all");
+                         ASSERT_EQ(self.s().toolType, screen::ToolTypeNone);
+                         ASSERT_EQ(self.s().rotateObject.angle, 90);
                      }},
         LostEditCase{"crop_then_border_reset",
                      [](LostEdits& self) {
@@ -703,6 +730,35 @@ INSTANTIATE_TEST_SUITE_P(
 // the close button closes at once.
 class NothingToLose : public LostEdits {};
 
+using C = screen::MainScreenViewController;
+
+// The mode chosen in the menu, and nothing done in it.
+LostEditCase modeEntered(const char* name, int32_t mode) {
+    return {name, [mode](LostEdits& self) {
+                self.screen().setupRightSettingOptionWithSelectionIndex(mode);
+                ASSERT_EQ(self.s().toolType, mode);
+            }};
+}
+// The title bar's tool button, and nothing done with the tool.
+LostEditCase toolEntered(const char* name, void (C::*tapped)(platform::ui::Object*), int32_t mode) {
+    return {name, [tapped, mode](LostEdits& self) {
+                (self.screen().*tapped)(nullptr);
+                ASSERT_EQ(self.s().toolType, mode);
+            }};
+}
+// Another photo opened, unchanged, in the mode the entered case left.
+LostEditCase openedIn(const char* name, const LostEditCase& entered) {
+    return {name, [entered](LostEdits& self) {
+                ASSERT_NO_FATAL_FAILURE(entered.edit(self));
+                const int32_t mode = self.s().toolType;
+                ASSERT_TRUE(self.waitUntilSettled());
+                self.drop(self.writePhoto("two.jpg", 200, 300));
+                self.answerSaveChanges("Don't Save");
+                ASSERT_EQ(self.s().imageUrl, self.path("two.jpg"));
+                ASSERT_EQ(self.s().toolType, mode);
+            }};
+}
+
 TEST_P(NothingToLose, CloseAsksNothing) {
     open(writePhoto("photo.jpg", 300, 200));
     ASSERT_NO_FATAL_FAILURE(GetParam().edit(*this));
@@ -736,15 +792,18 @@ INSTANTIATE_TEST_SUITE_P(
                          ASSERT_EQ(self.s().imageUrl, self.path("two.jpg"));
                          ASSERT_EQ(self.s().toolType, screen::ToolTypeCircular);
                      }},
-        LostEditCase{"opened_in_custom",
-                     [](LostEdits& self) {
-                         self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCustom);
-                         ASSERT_TRUE(self.waitUntilSettled());
-                         self.drop(self.writePhoto("two.jpg", 200, 300));
-                         self.answerSaveChanges("Don't Save");
-                         ASSERT_EQ(self.s().imageUrl, self.path("two.jpg"));
-                         ASSERT_EQ(self.s().toolType, screen::ToolTypeCustom);
-                     }},
+        openedIn("opened_in_custom", modeEntered("", screen::ToolTypeCustom)),
+        modeEntered("border_entered", screen::ToolTypeEdge),
+        modeEntered("custom_entered", screen::ToolTypeCustom),
+        modeEntered("horizontal_entered", screen::ToolTypeHorizontal),
+        modeEntered("vertical_entered", screen::ToolTypeVertical),
+        modeEntered("face_entered", screen::ToolTypeFace),
+        modeEntered("auto_rect_entered", screen::ToolTypeAutoRect),
+        toolEntered("crop_entered", &C::btnCropToolTapped, screen::ToolTypeCrop),
+        toolEntered("rotate_entered", &C::btnRotateToolTapped, screen::ToolTypeRotate),
+        toolEntered("text_entered", &C::btnTextToolTapped, screen::ToolTypeTextEditor),
+        toolEntered("overlay_entered", &C::btnOverlayToolTapped, screen::ToolTypeOverlay),
+        openedIn("opened_in_overlay", toolEntered("", &C::btnOverlayToolTapped, screen::ToolTypeOverlay)),
         LostEditCase{"circular_reset",
                      [](LostEdits& self) {
                          self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
@@ -1138,9 +1197,21 @@ TEST_P(TypedNames, GoWhereTypedInTheFormatTheirExtensionNames) {
     ASSERT_NE(panel, nullptr);
     auto* field = panel->dialog()->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(field, nullptr);
+    // The user types in the field, which has the keyboard.
+    panel->dialog()->activateWindow();
     field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
     field->selectAll();
     QTest::keyClicks(field, k.typed);
+    // The folder's listing, when its read ends after the typing, selects the
+    // photo's own name in the list again and leaves the field as typed.
+    auto* list = panel->dialog()->findChild<QAbstractItemView*>("listView");
+    auto* files = list ? qobject_cast<QFileSystemModel*>(list->model()) : nullptr;
+    ASSERT_NE(files, nullptr);
+    const QModelIndex own = files->index(QString::fromStdString(source));
+    ASSERT_TRUE(own.isValid());
+    list->selectionModel()->select(own, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(field->text().toStdString(), k.typed);
     // The panel asks before it replaces a file: nothing should be there to replace.
     std::string asked;
     QTimer watch;

@@ -101,6 +101,23 @@ void MainScreenViewController::noteRenderedLook() {
     if (!sameLook(currentModeLook(), laidLook_)) state_.isChangesMade = true;
 }
 
+// The screen hears of a changed shape at once, but marks the edit only as
+// the render is asked for, after its mask (or the overlay tool's picture) is
+// drawn in the background: a close meanwhile must still see it. A mode with
+// no mask yet renders nothing, so what it shows is no edit.
+bool MainScreenViewController::lookChangedBeforeItsRender() const {
+    const MainScreenState& s = state_;
+    const bool drawn = s.resizedInputImage && (s.maskImage || s.overlayImage || s.toolType == ToolTypeOverlay);
+    return drawn && !sameLook(currentModeLook(), laidLook_);
+}
+
+bool MainScreenViewController::EditMark::operator==(const EditMark& o) const {
+    return std::tie(renderRequest, preview, mask, overlay, watermarks, blend, isCroppApplied, croppedRect, rotate) ==
+               std::tie(o.renderRequest, o.preview, o.mask, o.overlay, o.watermarks, o.blend, o.isCroppApplied,
+                        o.croppedRect, o.rotate) &&
+           sameLook(look, o.look);
+}
+
 bool MainScreenViewController::editsBeyondTheMode() const {
     const MainScreenState& s = state_;
     const engine::RotateObject& r = s.rotateObject;

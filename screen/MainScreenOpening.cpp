@@ -130,7 +130,7 @@ bool MainScreenViewController::asksBeforeOpeningAnother() const {
 
 // Closing asks only about an image changed since it was opened or reset.
 bool MainScreenViewController::hasUnsavedChanges() const {
-    return appState().selectedImageFile() && state_.isChangesMade && !editsSaved();
+    return appState().selectedImageFile() && (state_.isChangesMade || lookChangedBeforeItsRender()) && !editsSaved();
 }
 
 void MainScreenViewController::askToSaveChangesBeforeOpening(const std::string& path) {

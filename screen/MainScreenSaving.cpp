@@ -311,7 +311,7 @@ MainScreenViewController::EditMark MainScreenViewController::currentEditMark() c
     return EditMark{renderRequests_.lastRequested(), s.resizedInputImage, s.maskImage, s.overlayImage,
                     watermarkValues(),
                     s.toolType == ToolTypeBlend ? std::optional(currentBlendSettings()) : std::nullopt,
-                    s.isCroppApplied, s.croppedRect, s.rotateObject};
+                    s.isCroppApplied, s.croppedRect, s.rotateObject, currentModeLook()};
 }
 
 void MainScreenViewController::saveOutPutImage(const std::optional<std::string>& path) {

@@ -502,6 +502,9 @@ private:
     void keepModeLookAsLaid();
     // A render or a blend is an edit once the mode's look is not the one laid.
     void noteRenderedLook();
+    // A look the user changed that its render has not reached yet: the
+    // shape's mask or picture is still being drawn.
+    bool lookChangedBeforeItsRender() const;
     // Edits that stay whatever the mode: an applied crop, a turn or flip, text.
     bool editsBeyondTheMode() const;
     // The text being typed in a box is applied, so the question knows of it.
@@ -654,7 +657,8 @@ public:
         bool isCroppApplied = false;
         platform::Rect croppedRect;
         engine::RotateObject rotate;
-        bool operator==(const EditMark&) const = default;
+        ModeLook look;  // a shape changed whose render is still on its way
+        bool operator==(const EditMark& other) const;
     };
     // Everything an export works from, captured on the main thread when it is queued.
     struct ExportInputs {

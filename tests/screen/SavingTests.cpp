@@ -41,6 +41,7 @@
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PoolBlocker.h"
 #include "tools/TextWatermarkView.h"
 
 namespace screen_tests {
@@ -616,6 +617,28 @@ public:
     using Saving::screen;
     using Saving::o;
     using Saving::waitFor;
+
+    // The overlay shape laid, its picture drawn and rendered.
+    void enterOverlay() {
+        screen().btnOverlayToolTapped(nullptr);
+        ASSERT_TRUE(waitFor([&] { return s().overlayImage && s().maskImage; }));
+        ASSERT_TRUE(waitUntilSettled());
+    }
+    // The overlay shape sized while its picture cannot be drawn yet: the
+    // screen has the tool's new record but no render of it.
+    void sizeOverlayWhileThePoolIsHeld() {
+        tools::ImageWatermarkView* tool = o().imageWatermarkView;
+        heldPool = std::make_unique<testing_support::PoolBlocker>();
+        tool->sliderSizeImage()->setDoubleValue(50);
+        tool->tryToPerform("handleSliderSize:", tool->sliderSizeImage());
+    }
+
+protected:
+    void TearDown() override {
+        heldPool.reset();
+        Saving::TearDown();
+    }
+    std::unique_ptr<testing_support::PoolBlocker> heldPool;
 };
 
 // Each edit makes the close button ask, and the answer Cancel keeps the window.
@@ -656,6 +679,19 @@ INSTANTIATE_TEST_SUITE_P(
                          tool->sliderSizeImage()->setDoubleValue(50);
                          tool->tryToPerform("handleSliderSize:", tool->sliderSizeImage());
                          ASSERT_TRUE(self.waitUntilSettled());
+                     }},
+        LostEditCase{"overlay_sized_before_its_render",
+                     [](LostEdits& self) {
+                         ASSERT_NO_FATAL_FAILURE(self.enterOverlay());
+                         self.sizeOverlayWhileThePoolIsHeld();
+                     }},
+        LostEditCase{"overlay_sized_after_a_save_before_its_render",
+                     [](LostEdits& self) {
+                         ASSERT_NO_FATAL_FAILURE(self.enterOverlay());
+                         self.clickSave();
+                         self.confirmSavePanel(self.path("shape"));
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         self.sizeOverlayWhileThePoolIsHeld();
                      }},
         LostEditCase{"text_typed_not_applied",
                      [](LostEdits& self) {

@@ -86,19 +86,19 @@ MainScreenViewController::ModeLook MainScreenViewController::currentModeLook() c
     return look;
 }
 
-bool MainScreenViewController::sameLook(const ModeLook& a, const ModeLook& b) {
-    if (a.mode != b.mode) return false;
-    if (a.shapes.size() != b.shapes.size()) return false;
-    for (size_t i = 0; i < a.shapes.size(); ++i)
-        if (!samePlace(a.shapes[i], b.shapes[i])) return false;
-    return drawnSettings(a.settings) == drawnSettings(b.settings) && sameStrokes(a.strokes, b.strokes) &&
-           a.autoFocus == b.autoFocus && a.blend == b.blend && sameOverlay(a.overlay, b.overlay);
+bool MainScreenViewController::ModeLook::operator==(const ModeLook& b) const {
+    if (mode != b.mode) return false;
+    if (shapes.size() != b.shapes.size()) return false;
+    for (size_t i = 0; i < shapes.size(); ++i)
+        if (!samePlace(shapes[i], b.shapes[i])) return false;
+    return drawnSettings(settings) == drawnSettings(b.settings) && sameStrokes(strokes, b.strokes) &&
+           autoFocus == b.autoFocus && blend == b.blend && sameOverlay(overlay, b.overlay);
 }
 
 void MainScreenViewController::keepModeLookAsLaid() { laidLook_ = currentModeLook(); }
 
 void MainScreenViewController::noteRenderedLook() {
-    if (!sameLook(currentModeLook(), laidLook_)) state_.isChangesMade = true;
+    if (currentModeLook() != laidLook_) state_.isChangesMade = true;
 }
 
 // The screen hears of a changed shape at once, but marks the edit only as
@@ -108,14 +108,7 @@ void MainScreenViewController::noteRenderedLook() {
 bool MainScreenViewController::lookChangedBeforeItsRender() const {
     const MainScreenState& s = state_;
     const bool drawn = s.resizedInputImage && (s.maskImage || s.overlayImage || s.toolType == ToolTypeOverlay);
-    return drawn && !sameLook(currentModeLook(), laidLook_);
-}
-
-bool MainScreenViewController::EditMark::operator==(const EditMark& o) const {
-    return std::tie(renderRequest, preview, mask, overlay, watermarks, blend, isCroppApplied, croppedRect, rotate) ==
-               std::tie(o.renderRequest, o.preview, o.mask, o.overlay, o.watermarks, o.blend, o.isCroppApplied,
-                        o.croppedRect, o.rotate) &&
-           sameLook(look, o.look);
+    return drawn && currentModeLook() != laidLook_;
 }
 
 bool MainScreenViewController::editsBeyondTheMode() const {

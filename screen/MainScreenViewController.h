@@ -494,9 +494,11 @@ private:
         bool autoFocus = false;
         engine::BlendObject blend;
         std::optional<engine::AddOverlayObject> overlay;
+        // The same look on screen: shapes in the same place, settings that
+        // draw the same.
+        bool operator==(const ModeLook& other) const;
     };
     ModeLook currentModeLook() const;
-    static bool sameLook(const ModeLook& a, const ModeLook& b);
     // The look the screen has just laid by itself (a mode set up, a new
     // photo, a reset) is no edit; renders of it change nothing.
     void keepModeLookAsLaid();
@@ -658,7 +660,7 @@ public:
         platform::Rect croppedRect;
         engine::RotateObject rotate;
         ModeLook look;  // a shape changed whose render is still on its way
-        bool operator==(const EditMark& other) const;
+        bool operator==(const EditMark&) const = default;
     };
     // Everything an export works from, captured on the main thread when it is queued.
     struct ExportInputs {

@@ -624,13 +624,17 @@ public:
         ASSERT_TRUE(waitFor([&] { return s().overlayImage && s().maskImage; }));
         ASSERT_TRUE(waitUntilSettled());
     }
+    // The overlay shape's size slider moved.
+    void sizeOverlay() {
+        tools::ImageWatermarkView* tool = o().imageWatermarkView;
+        tool->sliderSizeImage()->setDoubleValue(50);
+        tool->tryToPerform("handleSliderSize:", tool->sliderSizeImage());
+    }
     // The overlay shape sized while its picture cannot be drawn yet: the
     // screen has the tool's new record but no render of it.
     void sizeOverlayWhileThePoolIsHeld() {
-        tools::ImageWatermarkView* tool = o().imageWatermarkView;
         heldPool = std::make_unique<testing_support::PoolBlocker>();
-        tool->sliderSizeImage()->setDoubleValue(50);
-        tool->tryToPerform("handleSliderSize:", tool->sliderSizeImage());
+        sizeOverlay();
     }
 
 protected:
@@ -675,9 +679,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](LostEdits& self) {
                          self.screen().btnOverlayToolTapped(nullptr);
                          ASSERT_TRUE(self.waitUntilSettled());
-                         tools::ImageWatermarkView* tool = self.o().imageWatermarkView;
-                         tool->sliderSizeImage()->setDoubleValue(50);
-                         tool->tryToPerform("handleSliderSize:", tool->sliderSizeImage());
+                         self.sizeOverlay();
                          ASSERT_TRUE(self.waitUntilSettled());
                      }},
         LostEditCase{"overlay_sized_before_its_render",

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,12 +46,21 @@ private:
     std::string path_;
 };
 
+std::mutex observerLock;
+AutoFocusFileObserver& fileObserver() {
+    static AutoFocusFileObserver observer;
+    return observer;
+}
+
 // Writes the image as PNG and reads it back as OpenCV does: three
 // channels, B, G, R. Empty when either step fails.
 cv::Mat throughPngFile(const ImageRef& image, const std::string& path) {
     engine::Utils& utils = engine::Utils::sharedUtils();
     if (!utils.saveImageInSelectedFormat(4, path, utils.getCgiImageRef(image))) return {};
-    return cv::imread(path, cv::IMREAD_COLOR);
+    cv::Mat read = cv::imread(path, cv::IMREAD_COLOR);
+    std::lock_guard lock(observerLock);
+    if (fileObserver()) fileObserver()(path, read.cols, read.rows);
+    return read;
 }
 
 AutoFocusResult failed(AutoFocusFailure failure) { return {nullptr, failure}; }
@@ -101,6 +111,11 @@ ImageRef closeOutlinesAtThePictureEdge(const CvGrabCutController& controller, co
     cv::Mat rgb;
     cv::cvtColor(levels, rgb, cv::COLOR_RGBA2RGB);
     return controller.UIImageFromCVMat(rgb);
+}
+
+void setAutoFocusFileObserver(AutoFocusFileObserver observer) {
+    std::lock_guard lock(observerLock);
+    fileObserver() = std::move(observer);
 }
 
 AutoFocusResult runAutoFocus(const CvGrabCutController& controller, const ImageRef& preview,

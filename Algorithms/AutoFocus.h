@@ -3,6 +3,9 @@
 // shared-sampling matting, run on a third of the preview. Runs on the
 // caller's thread (the editing screen's background task).
 
+#include <functional>
+#include <string>
+
 #include "Algorithms/GrabCut/CvGrabCutController.h"
 #include "platform/Image.h"
 
@@ -43,5 +46,10 @@ platform::ImageRef closeOutlinesAtThePictureEdge(const CvGrabCutController& cont
 
 AutoFocusResult runAutoFocus(const CvGrabCutController& controller, const platform::ImageRef& preview,
                              const platform::ImageRef& strokes);
+
+// For tests: told of each working file as it is read back (its path and its
+// size in pixels), before the run's folder goes. Any thread; none by default.
+using AutoFocusFileObserver = std::function<void(const std::string& path, int width, int height)>;
+void setAutoFocusFileObserver(AutoFocusFileObserver observer);
 
 }  // namespace algorithms

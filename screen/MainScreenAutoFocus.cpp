@@ -57,6 +57,7 @@ void MainScreenViewController::applyAutoFindEffect() {
     const ImageRef preview = s.resizedInputImage;
     const ImageRef painting = outlets_.paintView->snapshot();
     const std::shared_ptr<algorithms::CvGrabCutController> controller = s.grabCutController;
+    autoFocusRequests_.setIdleHandler([this] { workAnswered(); });
     autoFocusRequests_.submit([this, preview, painting, controller]() -> std::function<void()> {
         const algorithms::AutoFocusResult result =
             algorithms::runAutoFocus(*controller, preview, strokesForTrimap(painting));
@@ -72,8 +73,15 @@ void MainScreenViewController::autoFocusAnswered(const ImageRef& preview, const 
         return;
     }
     if (!focusMask) {
-        // Nothing was applied: a resize or a return to the mode does not run it again.
+        // Nothing is applied: a resize or a return to the mode does not run
+        // it again, and the matte of an earlier run goes with the failure,
+        // so the screen and the file both show the plain photo.
         s.isAutofindFilterApplied = false;
+        const Size size = previewViewSize();
+        s.maskImage = nullptr;
+        s.maskGreenImageWithEdgeOption = Image::make(size);
+        s.maskImageWithEdgeOption = engine::Utils::sharedUtils().getTransparentImageWithSize(size, Color::black());
+        if (outlets_.imgvwAfterBokesh) outlets_.imgvwAfterBokesh->setImage(s.resizedInputImage);
         if (!renderRequests_.isBusy()) previewRenderAnswered();
         showAlertWithTitle("Can't apply Auto Focus",
                            std::string("\n ") + failureText(algorithms::AutoFocusFailure(failure)));

@@ -1,11 +1,9 @@
-// What counts as a change the close button and Quit ask about: an edit the
-// user made that a save would write and that is not in a file yet. The look
-// a mode lays by itself (its shape where it was, its stored settings, a new
-// photo in the mode that was active) is none; nor is what a reset undid.
+// What the close button and Quit ask about: the edit state now against the
+// state of the last save, or, for a photo not saved yet, against the state
+// the photo was laid in when it opened. Both are values of one kind,
+// compared by one ==; roads keep no flags for it.
 
-#include <cmath>
-#include <tuple>
-
+#include "engine/ApplicationState.h"
 #include "engine/Utils.h"
 #include "platform/ui/NotificationCenter.h"
 #include "screen/MainScreenViewController.h"
@@ -16,112 +14,134 @@ using namespace platform;
 
 namespace {
 
-// Shapes come back from their views through points of another size: a
-// fraction this close is the same place.
-constexpr double kSamePlace = 0.002;
+int32_t modeOf(int32_t toolType) { return toolType == ToolTypeCustomErase ? ToolTypeCustom : toolType; }
 
-bool samePlace(const Rect& a, const Rect& b) {
-    return std::abs(a.x() - b.x()) < kSamePlace && std::abs(a.y() - b.y()) < kSamePlace &&
-           std::abs(a.width() - b.width()) < kSamePlace && std::abs(a.height() - b.height()) < kSamePlace;
-}
-
-// The settings the two chains and the blend read; the zoom blur's centre
-// follows the shape or the preview and is left out with it.
-auto drawnSettings(const engine::CoreFilterObject& c) {
-    return std::tie(c.blurAmount, c.edgeblurAmount, c.vignetteAmount, c.contrastAmount, c.highlightsAmount,
-                    c.saturationAmount, c.warmthAmount, c.motionBlurAmount, c.motionRadialTwist, c.inFocusBrightness,
-                    c.inFocusSharpness, c.inFocusClarity, c.inFocusVividness, c.inFocusWarmth);
-}
-
-bool sameStrokes(const PaintSteps& a, const PaintSteps& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i] && (!a[i] || !b[i] || !(*a[i] == *b[i]))) return false;
-    return true;
-}
-
-bool sameOverlay(const std::optional<engine::AddOverlayObject>& a, const std::optional<engine::AddOverlayObject>& b) {
-    if (!a || !b) return !a && !b;
-    return a->imgName == b->imgName && a->alpha == b->alpha && a->angle == b->angle &&
-           a->percentSize == b->percentSize && a->bgcolor == b->bgcolor && samePlace(a->boundedRect, b->boundedRect);
+// A band spans the preview along its length whatever its size, so only its
+// place across it is a shape.
+Rect across(const Rect& band, bool horizontal) {
+    return horizontal ? Rect(0, band.y(), 0, band.height()) : Rect(band.x(), 0, band.width(), 0);
 }
 
 }  // namespace
 
-MainScreenViewController::ModeLook MainScreenViewController::currentModeLook() const {
+ModeParts MainScreenViewController::currentModeParts() const {
     const MainScreenState& s = state_;
-    ModeLook look;
-    look.mode = s.toolType == ToolTypeCustomErase ? ToolTypeCustom : s.toolType;
-    switch (look.mode) {
-        case ToolTypeEdge:
-            look.autoFocus = s.isAutofindFilterApplied;
-            if (look.autoFocus) look.strokes = s.arrDrawedPointsForAutoEdgeOption;
-            break;
-        case ToolTypeCustom: look.strokes = s.arrDrawedPointsForCustomBrushOption; break;
-        case ToolTypeCircular: look.shapes = {s.ovalRect}; break;
-        case ToolTypeHorizontal: look.shapes = {s.hLineRectOuter, s.hLineRectInner}; break;
-        case ToolTypeVertical: look.shapes = {s.vLineRectOuter, s.vLineRectInner}; break;
-        case ToolTypeAutoRect: look.shapes = {s.autoFindRect}; break;
+    ModeParts p;
+    p.mode = modeOf(s.toolType);
+    switch (p.mode) {
         case ToolTypeOverlay: {
             // The tool fits the shape to its size as it lays it, so its own
-            // record, not the one it was handed, is what its reports bring.
+            // record, not the one it was handed, is the shape on screen.
             const tools::ImageWatermarkView* tool = outlets_.imageWatermarkView;
-            look.overlay = tool && tool->overlayObj() ? tool->overlayObj() : s.overlayObj;
+            p.overlay = tool && tool->overlayObj() ? tool->overlayObj() : s.overlayObj;
+            p.sliders = createPresetObjectFromSettingWithTitle("");
             break;
         }
-        case ToolTypeFace: break;
+        case ToolTypeAutoRect:
+            p.autoRect = s.autoFindRect;
+            // The rectangle's report reaches the screen 0.2 s after a drag.
+            if (const tools::TouchDrawView* host = outlets_.touchDrawView; host && host->autoRectvw())
+                if (const Size size = previewViewSize(); !size.isEmpty())
+                    p.autoRect = engine::Utils::sharedUtils().convertedRectToPercentBase(host->getAutoRect(), size);
+            p.sliders = createPresetObjectFromSettingWithTitle("");
+            break;
+        case ToolTypeFace: p.sliders = createPresetObjectFromSettingWithTitle(""); break;
         case ToolTypeBlend: {
-            // The blend alone is drawn: no slider of the two chains counts.
-            look.blend = currentBlendSettings();
             const tools::TouchDrawView* host = outlets_.touchDrawView;
             if (const tools::BlendRectView* band = host ? host->blendRectvw() : nullptr)
                 if (!band->countainerFrame().size.isEmpty())
-                    look.shapes = {engine::Utils::sharedUtils().convertedRectToPercentBase(
-                        band->outerRectFrame(), band->countainerFrame().size)};
-            return look;
+                    p.blendBand = engine::Utils::sharedUtils().convertedRectToPercentBase(
+                        band->outerRectFrame(), band->countainerFrame().size);
+            break;
         }
-        default: look.mode = ToolTypeNone; return look;
+        case ToolTypeCustom: {
+            // The centre the mask brush picks; the shapes and the preview give it elsewhere.
+            const engine::CoreFilterObject live = createPresetObjectFromSettingWithTitle("");
+            if (live.motionBlurAmount.floatValue() != 0 || live.motionRadialTwist.floatValue() != 0)
+                p.zoomCentre = s.motionBlurCenter;
+            break;
+        }
+        default: break;
     }
-    look.settings = createPresetObjectFromSettingWithTitle("");
-    return look;
+    return p;
 }
 
-bool MainScreenViewController::ModeLook::operator==(const ModeLook& b) const {
-    if (mode != b.mode) return false;
-    if (shapes.size() != b.shapes.size()) return false;
-    for (size_t i = 0; i < shapes.size(); ++i)
-        if (!samePlace(shapes[i], b.shapes[i])) return false;
-    return drawnSettings(settings) == drawnSettings(b.settings) && sameStrokes(strokes, b.strokes) &&
-           autoFocus == b.autoFocus && blend == b.blend && sameOverlay(overlay, b.overlay);
-}
-
-void MainScreenViewController::keepModeLookAsLaid() { laidLook_ = currentModeLook(); }
-
-void MainScreenViewController::noteRenderedLook() {
-    if (currentModeLook() != laidLook_) state_.isChangesMade = true;
-}
-
-// The screen hears of a changed shape at once, but marks the edit only as
-// the render is asked for, after its mask (or the overlay tool's picture) is
-// drawn in the background: a close meanwhile must still see it. A mode with
-// no mask yet renders nothing, so what it shows is no edit.
-bool MainScreenViewController::lookChangedBeforeItsRender() const {
+EditState MainScreenViewController::currentEditState() const {
     const MainScreenState& s = state_;
-    const bool drawn = s.resizedInputImage && (s.maskImage || s.overlayImage || s.toolType == ToolTypeOverlay);
-    return drawn && currentModeLook() != laidLook_;
+    EditState e;
+    const auto& records = s.arrSavedSlidersSettingsObjects;
+    for (size_t m = 0; m < e.modeSettings.size() && m < records.size(); ++m) e.modeSettings[m] = records[m];
+    // The mode's sliders are its record as the next render stores it.
+    if (const int32_t mode = modeOf(s.toolType); mode >= 0 && mode < int32_t(e.modeSettings.size()))
+        e.modeSettings[size_t(mode)] = createPresetObjectFromSettingWithTitle("");
+    e.ovalRect = s.ovalRect;
+    Rect hOuter = s.hLineRectOuter, hInner = s.hLineRectInner, vOuter = s.vLineRectOuter, vInner = s.vLineRectInner;
+    // A shape the tool on screen has moved is kept as the tool reports it,
+    // a second after the drag: until then the tool's own shape is the one.
+    const tools::TouchDrawView* host = outlets_.touchDrawView;
+    const Size size = previewViewSize();
+    if (host && !size.isEmpty()) {
+        engine::Utils& utils = engine::Utils::sharedUtils();
+        if (s.toolType == ToolTypeCircular && host->oval()) e.ovalRect = utils.convertedRectToPercentBase(host->getOvalRect(), size);
+        if ((s.toolType == ToolTypeHorizontal || s.toolType == ToolTypeVertical) && host->lineRectvw()) {
+            Rect& outer = s.toolType == ToolTypeHorizontal ? hOuter : vOuter;
+            Rect& inner = s.toolType == ToolTypeHorizontal ? hInner : vInner;
+            outer = utils.convertedRectToPercentBase(host->getLineRectOuterRect(), size);
+            inner = utils.convertedRectToPercentBase(host->getLineRectInnerRect(), size);
+        }
+    }
+    e.hLineRectOuter = across(hOuter, true);
+    e.hLineRectInner = across(hInner, true);
+    e.vLineRectOuter = across(vOuter, false);
+    e.vLineRectInner = across(vInner, false);
+    e.edgeStrokes = s.arrDrawedPointsForAutoEdgeOption;
+    e.customStrokes = s.arrDrawedPointsForCustomBrushOption;
+    e.autoFocus = s.isAutofindFilterApplied || autoFocusRequests_.isBusy();
+    if (s.isCroppApplied) e.crop = s.croppedRect;
+    e.rotate = s.rotateObject;
+    e.watermarks = watermarkValues();
+    e.blend = currentBlendSettings();
+    e.current = currentModeParts();
+    return e;
 }
 
-bool MainScreenViewController::editsBeyondTheMode() const {
-    const MainScreenState& s = state_;
-    const engine::RotateObject& r = s.rotateObject;
-    const bool turned = std::fmod(r.angle, 360.0f) != 0 || r.variationAngle != 0 || r.isFlipH || r.isFlipV;
-    return s.isCroppApplied || turned || !s.arrWatermarkObjects.empty();
+// A mode entered since the save lays its own parts afresh: that is no edit.
+EditState MainScreenViewController::referenceState() const {
+    EditState reference = savedState_ ? *savedState_ : laidState_;
+    if (!savedState_ || reference.current.mode != laidModeParts_.mode) reference.current = laidModeParts_;
+    return reference;
 }
 
-// Only the text editor has a box being typed: leaving it applies the box.
-void MainScreenViewController::applyTextBeingTyped() {
-    if (state_.toolType == ToolTypeTextEditor)
-        platform::ui::NotificationCenter::defaultCenter().postNotificationName(kNotificationSaveChnagesUnsaved);
+bool MainScreenViewController::isChangesMade() const { return currentEditState() != referenceState(); }
+
+bool MainScreenViewController::editsSaved() const { return savedState_ && currentEditState() == referenceState(); }
+
+bool MainScreenViewController::hasUnsavedChanges() const {
+    return engine::ApplicationState::shared().selectedImageFile() && isChangesMade();
+}
+
+void MainScreenViewController::layModeParts() { laidModeParts_ = currentModeParts(); }
+
+void MainScreenViewController::layOpenedState() {
+    laidState_ = currentEditState();
+    layModeParts();
+}
+
+// A value typed into a field waits half a second for its apply: one still
+// waiting is applied now, so it lands in the mode it was typed for.
+void MainScreenViewController::applyTypedValues() {
+    for (auto& [field, apply] : typedValueApplies_)
+        if (apply) apply->performNow();
+    cropFieldsApply_.performNow();
+    if (tools::TextWatermarkView* text = outlets_.textWatermarkView) text->applyTypedValues();
+    if (tools::ImageWatermarkView* overlay = outlets_.imageWatermarkView) overlay->applyTypedValues();
+}
+
+// The typed values and the text box being typed, in whatever mode, become
+// part of the state before anything compares or saves it.
+void MainScreenViewController::bringPendingInputIn() {
+    applyTypedValues();
+    platform::ui::NotificationCenter::defaultCenter().postNotificationName(kNotificationSaveChnagesUnsaved);
 }
 
 }  // namespace screen

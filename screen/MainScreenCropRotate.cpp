@@ -214,7 +214,6 @@ void MainScreenViewController::btnApplyCropImageTapped(Object*) {
     if (r.width() < 1 || r.height() < 1) return;
     s.croppedRect = utils().convertedRectToPercentBase(r, view);
     s.isCroppApplied = true;
-    s.isChangesMade = true;
     resizeImageToApsectFit();
     if (o.touchDrawView) o.touchDrawView->clear();
     if (o.imgvwAfterBokesh) o.imgvwAfterBokesh->setImage(s.resizedInputImage);

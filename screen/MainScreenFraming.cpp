@@ -322,13 +322,17 @@ void MainScreenViewController::windowEndResizing() {
     s.isStartResizing = false;
     if (s.toolType == ToolTypeOverlay) adjustOverlayview();
     switch (s.toolType) {
+        // Until the replay a mode entry armed has run, the canvas holds none
+        // of the kept strokes: they stay as they are.
         case ToolTypeEdge:
-            if (o.paintView) s.arrDrawedPointsForAutoEdgeOption = o.paintView->arrDrawedPoints();
+            if (o.paintView && !modeSteps_.canvasReplay.isPending())
+                s.arrDrawedPointsForAutoEdgeOption = o.paintView->arrDrawedPoints();
             adjustEdgeOptionview();
             break;
         case ToolTypeCustom:
         case ToolTypeCustomErase:
-            if (o.paintView) s.arrDrawedPointsForCustomBrushOption = o.paintView->arrDrawedPoints();
+            if (o.paintView && !modeSteps_.canvasReplay.isPending())
+                s.arrDrawedPointsForCustomBrushOption = o.paintView->arrDrawedPoints();
             adjustPaintEraseview();
             break;
         case ToolTypeCircular: adjustOvalRectViews(); break;
@@ -408,8 +412,7 @@ void MainScreenViewController::selectedImageChanged() {
     if (outlets_.btnExport) outlets_.btnExport->setEnabled(true);
     if (outlets_.btnShareService) outlets_.btnShareService->setEnabled(true);
     // The photo is as it was opened, in the mode's own look.
-    s.isChangesMade = false;
-    keepModeLookAsLaid();
+    layOpenedState();
 }
 
 }  // namespace screen

@@ -120,6 +120,8 @@ void MainScreenViewController::enableTblvwClick() { state_.isEffectApplying = fa
 void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int index) {
     MainScreenState& s = state_;
     MainScreenOutlets& o = outlets_;
+    // A value typed for the mode being left is applied to it first.
+    applyTypedValues();
     layMenuColumn(index);
     if (s.toolType == ToolTypeNone) showHideRightMenu();
     // The text tool applies the text still being typed.
@@ -170,7 +172,7 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     // The brush was laid from the reset sliders; it takes the mode's own values.
     if (s.toolType == ToolTypeEdge || s.toolType == ToolTypeCustom || s.toolType == ToolTypeCustomErase)
         layBrushFromSliders();
-    keepModeLookAsLaid();
+    layModeParts();
 }
 
 // The menu column, flush with the right edge: wide with its titles before
@@ -189,7 +191,7 @@ void MainScreenViewController::btnBackOnSettingTapped(Object*) {
     if (state_.toolType != ToolTypeOverlay) return;
     setupRightSettingOptionWithSelectionIndex(ToolTypeOverlay);
     overlayImageSelectionChange(chosenOverlayDesign());
-    keepModeLookAsLaid();
+    layModeParts();
 }
 
 // The mask brush view hidden, its cursor hidden and its strokes dropped.

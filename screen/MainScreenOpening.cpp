@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "Algorithms/GrabCut/CvGrabCutController.h"
 #include "engine/ApplicationState.h"
@@ -114,7 +115,7 @@ void MainScreenViewController::photoDraggedWithPath(const std::string& path) {
         openAfterExport_ = path;
         return;
     }
-    applyTextBeingTyped();
+    bringPendingInputIn();
     if (asksBeforeOpeningAnother())
         askToSaveChangesBeforeOpening(path);
     else
@@ -126,11 +127,6 @@ void MainScreenViewController::photoDraggedWithPath(const std::string& path) {
 // share renders the same picture but keeps it in no file.
 bool MainScreenViewController::asksBeforeOpeningAnother() const {
     return appState().selectedImageFile() && !editsSaved();
-}
-
-// Closing asks only about an image changed since it was opened or reset.
-bool MainScreenViewController::hasUnsavedChanges() const {
-    return appState().selectedImageFile() && (state_.isChangesMade || lookChangedBeforeItsRender()) && !editsSaved();
 }
 
 void MainScreenViewController::askToSaveChangesBeforeOpening(const std::string& path) {
@@ -229,7 +225,7 @@ bool MainScreenViewController::isValidImage(const std::string& path, const Opene
     appState().setCropObject(nullptr);
     state_.isCroppApplied = false;
     // Nothing of this photo is saved yet, and no earlier photo's original is read for it.
-    savedEditMark_.reset();
+    savedState_.reset();
     if (!keptSource_.empty()) QFile::remove(QString::fromStdString(keptSource_));
     keptSource_.clear();
     // The last image's crop does not carry over.
@@ -296,7 +292,6 @@ void MainScreenViewController::resizeImageToApsectFit(Object*) {
 
     const engine::RotateObject& r = s.rotateObject;
     if ((r.angle > 0 || r.variationAngle != 0 || r.isFlipH || r.isFlipV) && s.toolType != ToolTypeCrop && img) {
-        s.isChangesMade = true;
         s.lastExportedImage = nullptr;
         ImageRef g = utils().applyRotateAndFlipFilterOnimage(img, r);
         fit = utils().getAspectFitModeSizeWithsize(g->size(), box);
@@ -391,6 +386,23 @@ void MainScreenViewController::btnDontSaveChangesTapped(Object*) {
 // the closing road the window stays open with the saved photo.
 void MainScreenViewController::btnSaveChangesTapped(Object*) {
     endSaveChangesSheet(*this, true);
+    // A render or an Auto Focus under way is waited for, as a running save
+    // is: the panel shows once it has answered.
+    if (workUnderWay()) {
+        savePanelAfterWork_ = true;
+        return;
+    }
+    btnExportDenoisedImageTapped(nullptr);
+}
+
+bool MainScreenViewController::workUnderWay() const {
+    return state_.isRunningAlgorithm || exportRunning_ || maskRequests_.isBusy() || renderRequests_.isBusy() ||
+           autoFocusRequests_.isBusy();
+}
+
+void MainScreenViewController::workAnswered() {
+    if (!savePanelAfterWork_ || workUnderWay()) return;
+    savePanelAfterWork_ = false;
     btnExportDenoisedImageTapped(nullptr);
 }
 

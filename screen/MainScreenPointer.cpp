@@ -63,17 +63,32 @@ void MainScreenViewController::mousemoveOutFromImageRegion() {
 void MainScreenViewController::brushDrawedRegionUpdate() {
     switch (state_.toolType) {
         case ToolTypeEdge:
-            if (outlets_.paintView) state_.arrDrawedPointsForAutoEdgeOption = outlets_.paintView->arrDrawedPoints();
+            keepCanvasStrokes(state_.arrDrawedPointsForAutoEdgeOption);
             state_.isAutoFindEgesDrawed = true;
             if (outlets_.btnAutoFocus) outlets_.btnAutoFocus->setBackgroundColor(kAutoFocusReady);
             break;
         case ToolTypeCustom:
         case ToolTypeCustomErase:
-            if (outlets_.paintView) state_.arrDrawedPointsForCustomBrushOption = outlets_.paintView->arrDrawedPoints();
+            keepCanvasStrokes(state_.arrDrawedPointsForCustomBrushOption);
             btnProcessTapped(nullptr);
             break;
         default: break;
     }
+}
+
+// A mode entry clears the canvas and replays the kept strokes a second
+// later: a stroke painted before that replay comes after them, and the
+// replay runs at once with it among them.
+void MainScreenViewController::keepCanvasStrokes(PaintSteps& kept) {
+    tools::AKPaintView* canvas = outlets_.paintView;
+    if (!canvas) return;
+    const PaintSteps painted = canvas->arrDrawedPoints();
+    if (!modeSteps_.canvasReplay.isPending()) {
+        kept = painted;
+        return;
+    }
+    kept.insert(kept.end(), painted.begin(), painted.end());
+    modeSteps_.canvasReplay.performNow();
 }
 
 }  // namespace screen

@@ -166,6 +166,7 @@ void MainScreenViewController::btnProcessTapped(Object*) {
             return;
         }
     }
+    maskRequests_.setIdleHandler([this] { workAnswered(); });
     maskRequests_.submit([this, in, key, shapeMode]() -> std::function<void()> {
         MaskProducts made = processPreviewImageSelectedOption(in);
         return [this, in, made, key, shapeMode]() mutable {
@@ -206,7 +207,6 @@ void MainScreenViewController::applyCustomEnhanceFilterOnPreviewImage() {
         updateCurrentCoreFilterObject(snapshot);
         return;
     }
-    noteRenderedLook();
     if (!s.isAutofindFilterApplied)
         setupAndShowProgressBarViewForCurrentImage();
     else
@@ -224,9 +224,10 @@ void MainScreenViewController::applyCustomEnhanceFilterOnPreviewImage() {
     renderRequests_.submit([this, in, renderer]() -> std::function<void()> {
         ImageRef out = renderer ? (*renderer)(in) : engine::composePreviewImage(in.preview, in.mask, in.snapshot, in.overlay);
         if (!out) return {};
-        return [this, number = in.number, preview = in.preview, out] {
-            // A render of a preview since rebuilt (another mode, a new size or image) would cover it.
-            if (state_.resizedInputImage != preview) return;
+        return [this, number = in.number, preview = in.preview, mask = in.mask, out] {
+            // A render of a preview since rebuilt (another mode, a new size or
+            // image), or of a mask since replaced or dropped, would cover it.
+            if (state_.resizedInputImage != preview || state_.maskImage != mask) return;
             tools::ImageWatermarkView* overlay = outlets_.imageWatermarkView;
             // While the shape is dragged the tool's live picture shows it under
             // the pointer; a render of its place before the drag would cover it.
@@ -245,6 +246,7 @@ void MainScreenViewController::previewRenderAnswered() {
     if (exportRunning_ || autoFocusRequests_.isBusy()) return;
     state_.isRunningAlgorithm = false;
     showProgressBarCompleted();
+    workAnswered();
 }
 
 ImageRef MainScreenViewController::addBackgroundToImage(const ImageRef& image, const Color& color) {

@@ -243,7 +243,7 @@ void MainScreenViewController::btnExportDenoisedImageTapped(Object* sender) {
             return;
         }
         state_.isExportingPhoto = true;
-        NotificationCenter::defaultCenter().postNotificationName(kNotificationSaveChnagesUnsaved);
+        bringPendingInputIn();
         saveOutPutImage(path);
         state_.isExportingPhoto = false;
     });
@@ -295,7 +295,12 @@ MainScreenViewController::ExportInputs MainScreenViewController::captureExportIn
     if (s.toolType == ToolTypeBlend) in.blend = currentBlendSettings();
     // Values, not the shared records: the text tool may edit them meanwhile.
     in.watermarks = watermarkValues();
-    in.editMark = currentEditMark();
+    if (!maskRequests_.isBusy() && !autoFocusRequests_.isBusy()) {
+        in.editState = currentEditState();
+        // The overlay's picture is drawn in the background: the file has the
+        // shape that picture was drawn from, which the tool may have moved on from.
+        if (in.editState->current.mode == ToolTypeOverlay) in.editState->current.overlay = s.overlayObj;
+    }
     return in;
 }
 
@@ -304,14 +309,6 @@ std::vector<engine::AddWatermarkObject> MainScreenViewController::watermarkValue
     for (const auto& record : state_.arrWatermarkObjects)
         if (record) values.push_back(*record);
     return values;
-}
-
-MainScreenViewController::EditMark MainScreenViewController::currentEditMark() const {
-    const MainScreenState& s = state_;
-    return EditMark{renderRequests_.lastRequested(), s.resizedInputImage, s.maskImage, s.overlayImage,
-                    watermarkValues(),
-                    s.toolType == ToolTypeBlend ? std::optional(currentBlendSettings()) : std::nullopt,
-                    s.isCroppApplied, s.croppedRect, s.rotateObject, currentModeLook()};
 }
 
 void MainScreenViewController::saveOutPutImage(const std::optional<std::string>& path) {
@@ -475,7 +472,8 @@ void MainScreenViewController::exportFinished(const ExportInputs& in, const Expo
         if (!waiting.empty() && window && window->isVisible()) photoDraggedWithPath(waiting);
     });
     // A preview render still running keeps the flag and the bar.
-    if (!renderRequests_.isBusy() && !autoFocusRequests_.isBusy()) {
+    const bool idle = !renderRequests_.isBusy() && !autoFocusRequests_.isBusy();
+    if (idle) {
         s.isRunningAlgorithm = false;
         showProgressBarCompleted();
         if (outlets_.progressBar) outlets_.progressBar->setDoubleValue(0);
@@ -493,13 +491,14 @@ void MainScreenViewController::exportFinished(const ExportInputs& in, const Expo
     const bool written =
         result.status == ExportStatus::Written || result.status == ExportStatus::WrittenWithoutMetadata;
     const bool rendered = written || result.status == ExportStatus::Rendered;
-    // The render counts as the export of the edits only if none came after its snapshot.
-    const bool current = currentEditMark() == in.editMark;
-    if (rendered && current) {
+    // The file holds the edits of the snapshot; a change made since is not
+    // in it, which the state's comparison sees. The render stands for the
+    // edits on screen only if none came after its snapshot.
+    if (rendered && in.editState && *in.editState == currentEditState()) {
         s.lastExportedImage = result.image;
-        exportedEditMark_ = in.editMark;
+        exportedState_ = in.editState;
     }
-    if (written && current) savedEditMark_ = in.editMark;
+    if (written && in.editState) savedState_ = in.editState;
 
     if (in.isShare) {
         s.isSocialShareTapped = false;
@@ -539,22 +538,21 @@ void MainScreenViewController::exportFinished(const ExportInputs& in, const Expo
     dispatch::performAfterDelay(kOpenOutputDelay, [this, alive, saved] {
         if (!alive.expired()) openOutputFolder(saved);
     });
+    // What waited on the save goes ahead only if the file holds everything:
+    // a change made while it ran brings the question back.
     if (s.isExportingWithAddingNewImage) {
         s.isExportingWithAddingNewImage = false;
-        updateSelectedImageToBeFilteredWithPath(s.imgPathToImportAfterExportWorkingImg);
+        photoDraggedWithPath(s.imgPathToImportAfterExportWorkingImg);
     }
     if (quitAfterSave_) {
         auto proceed = std::move(quitAfterSave_);
         quitAfterSave_ = nullptr;
         closeAfterExport_ = false;
-        proceed();
+        if (applicationShouldQuit(proceed)) proceed();
         return;
     }
     closeAfterExportIfAsked();
-}
-
-bool MainScreenViewController::editsSaved() const {
-    return savedEditMark_ && *savedEditMark_ == currentEditMark();
+    if (idle) workAnswered();
 }
 
 void MainScreenViewController::closeAfterExportIfAsked() {
@@ -604,9 +602,9 @@ void MainScreenViewController::btnSocialShareImageTapped(Object*) {
     const std::string& source = state_.imageUrl;
     if (!checkForFileAvailabilityAtFilePath(source)) return showAlertWithTitle(kCantShare, kNotAtSource);
     if (checkForLockedFile(source)) return showAlertWithTitle(kCantShare, kSourceLocked);
-    NotificationCenter::defaultCenter().postNotificationName(kNotificationSaveChnagesUnsaved);
+    bringPendingInputIn();
     // The last render is handed over only while it still shows the edits on screen.
-    if (state_.lastExportedImage && exportedEditMark_ == currentEditMark())
+    if (state_.lastExportedImage && exportedState_ && *exportedState_ == currentEditState())
         return showSharingServicePickerWithImage(state_.lastExportedImage);
     state_.isExportingPhoto = true;
     state_.isSocialShareTapped = true;
@@ -645,7 +643,7 @@ bool MainScreenViewController::applicationShouldQuit(std::function<void()> proce
         quitAfterSave_ = std::move(proceed);
         return false;
     }
-    applyTextBeingTyped();
+    bringPendingInputIn();
     if (!hasUnsavedChanges() || !window || !window->isVisible() || !outlets_.windowSaveChanges) return true;
     if (window->attachedSheet() || SavePanel::shownPanel()) return false;
     quitAfterSave_ = std::move(proceed);

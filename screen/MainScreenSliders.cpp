@@ -143,13 +143,7 @@ void MainScreenViewController::btnResetTapped(Object*) {
     s.arrDrawedPointsForAutoEdgeOption.clear();
     s.arrDrawedPointsForCustomBrushOption.clear();
     Cursor::arrowCursor().set();
-    keepWhatTheResetLeft();
-}
-
-// What a reset undid is no change any more; what it left stays one.
-void MainScreenViewController::keepWhatTheResetLeft() {
-    state_.isChangesMade = editsBeyondTheMode();
-    keepModeLookAsLaid();
+    layModeParts();
 }
 
 // The tool host and the mask brush view hidden, the brush view's cursor
@@ -254,7 +248,6 @@ void MainScreenViewController::resetCurrentEffect() {
     s.lastExportedImage = nullptr;
     if (s.toolType == ToolTypeCrop) {
         resetCropRectSettings();
-        keepWhatTheResetLeft();
         return;
     }
     resetAllSlidersAndTextfields();
@@ -308,7 +301,8 @@ void MainScreenViewController::resetCurrentEffect() {
             break;
         default: break;
     }
-    keepWhatTheResetLeft();
+    // The mode's own parts are laid afresh, which is no edit.
+    layModeParts();
 }
 
 void MainScreenViewController::controlTextDidChange(const Notification& notification) {

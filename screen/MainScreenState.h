@@ -83,7 +83,6 @@ struct MainScreenState {
     // ---- Flags
 
     bool isRunningAlgorithm = false;  // a render or an export is running
-    bool isChangesMade = false;       // changed since opened or reset
     bool isEffectApplying = false;    // the mode menu's click lock
     bool isCroppApplied = false;
     bool isAutofindFilterApplied = false;

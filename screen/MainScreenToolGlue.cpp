@@ -16,7 +16,7 @@ using namespace platform::ui;
 void MainScreenViewController::btnOverlayToolTapped(Object*) {
     if (!enterToolPanel(ToolTypeOverlay)) return;
     overlayImageSelectionChange(chosenOverlayDesign());
-    keepModeLookAsLaid();
+    layModeParts();
 }
 
 // The design picked in the picker; empty when none is.
@@ -66,7 +66,7 @@ void MainScreenViewController::btnBlendToolTapped(Object*) {
         const Size canvas = host->frame().size;
         host->drawBlendRect(Rect(-10, canvas.height / 3, canvas.width + 20, canvas.height / 3), ToolTypeBlend);
     }
-    keepModeLookAsLaid();
+    layModeParts();
     applyTopBottomFilter();
 }
 
@@ -74,6 +74,7 @@ void MainScreenViewController::btnBlendToolTapped(Object*) {
 // dropped rather than laid over the blend.
 void MainScreenViewController::leaveModeForBlend() {
     MainScreenOutlets& o = outlets_;
+    applyTypedValues();
     if (state_.toolType == ToolTypeTextEditor)
         NotificationCenter::defaultCenter().postNotificationName(kNotificationSaveChnagesUnsaved);
     cancelModeSteps();
@@ -114,8 +115,6 @@ void MainScreenViewController::applyTopBottomFilter() {
     s.maskImage = outlets_.touchDrawView ? outlets_.touchDrawView->maskImageWithBlendRect() : nullptr;
     if (!s.resizedInputImage) return;
     s.lastExportedImage = nullptr;
-    // The file shows the blend, so a blend moved from the one laid is an edit.
-    noteRenderedLook();
     const ImageRef preview = s.resizedInputImage, mask = s.maskImage;
     const engine::BlendObject settings = currentBlendSettings();
     blendRequests_.submit([this, preview, mask, settings]() -> std::function<void()> {
@@ -146,7 +145,11 @@ void MainScreenViewController::overlayImageSelectionChange(const std::string& im
 void MainScreenViewController::overlayShapeSelected(Object*) {
     if (state_.toolType != ToolTypeOverlay) return;
     const std::string picked = pickedOverlayDesign();
-    if (!picked.empty()) overlayImageSelectionChange(picked);
+    if (picked.empty()) return;
+    // A design picked is laid at its first size, turn and tint, as a photo
+    // opened in this mode lays the picker's design.
+    overlayImageSelectionChange(picked);
+    layModeParts();
 }
 
 void MainScreenViewController::overlayViewUpdated(const engine::AddOverlayObject& record, const ImageRef& mask,
@@ -169,22 +172,14 @@ void MainScreenViewController::endDragging() {}
 // ---- The text watermarks
 
 void MainScreenViewController::transformUpdatedOnTextWatermarkViewWithRotationSettingObj(
-    const tools::WatermarkRef& open, const std::vector<tools::WatermarkRef>& records) {
+    const tools::WatermarkRef&, const std::vector<tools::WatermarkRef>& records) {
     MainScreenState& s = state_;
     s.lastExportedImage = nullptr;
-    // A commit or a delete changes what the file will carry.
-    if (open || records != s.arrWatermarkObjects) s.isChangesMade = true;
     s.arrWatermarkObjects = records;
 }
 
-// The screen's own resets of the text tool (a new photo, the effect's
-// reset) are no edit of the user's.
 void MainScreenViewController::resetTextWatermarks() {
-    tools::TextWatermarkView* text = outlets_.textWatermarkView;
-    if (!text) return;
-    const bool changed = state_.isChangesMade;
-    text->resetWatermarkSettings();
-    state_.isChangesMade = changed;
+    if (tools::TextWatermarkView* text = outlets_.textWatermarkView) text->resetWatermarkSettings();
 }
 
 void MainScreenViewController::updateFontFamily(const std::string& family) {

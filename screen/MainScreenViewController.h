@@ -31,6 +31,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TitleBarWindow.h"
 #include "platform/ui/ViewController.h"
+#include "screen/EditState.h"
 #include "screen/MainScreenOutlets.h"
 #include "screen/MainScreenState.h"
 #include "screen/MenuTableCell.h"
@@ -100,6 +101,19 @@ public:
     const MainScreenState& state() const { return state_; }
     const MainScreenOutlets& outlets() const { return outlets_; }
     platform::ui::TitleBarWindow* windowMain() const { return windowMain_; }
+
+    // ---- The edit state (MainScreenChanges.cpp)
+
+    // Everything a save would write or a mode would bring back, now.
+    EditState currentEditState() const;
+    // The photo differs from its last save, or, never saved, from the photo
+    // as it opened; what a mode or a reset lays by itself is no change.
+    bool isChangesMade() const;
+    // A photo is open and isChangesMade: the way out asks.
+    bool hasUnsavedChanges() const;
+    // Typed values still waiting, and the text box being typed in any mode,
+    // are applied so the state holds them.
+    void bringPendingInputIn();
 
     // The settings a mode starts with, modes 0..4.
     static engine::CoreFilterObject initialSettingsForMode(int mode);
@@ -479,39 +493,25 @@ private:
     void endOpeningCover();
     bool isValidImage(const std::string& path, const Opened& opened);
     void askToSaveChangesBeforeOpening(const std::string& path);
+    // A mask, a render, an Auto Focus or an export has not answered yet.
+    bool workUnderWay() const;
+    // Some work has answered: a save panel that waited for all of it shows.
+    void workAnswered();
     bool asksBeforeOpeningAnother() const;
-    bool hasUnsavedChanges() const;
 
     // ---- What counts as a change (MainScreenChanges.cpp)
 
-    // What the current mode adds to the picture a save writes, by the values
-    // it is made from: its masks are drawn again for every size and set-up.
-    struct ModeLook {
-        int32_t mode = ToolTypeNone;  // ToolTypeNone: the mode adds nothing
-        engine::CoreFilterObject settings;
-        std::vector<platform::Rect> shapes;  // fractions of the views they lie in
-        PaintSteps strokes;
-        bool autoFocus = false;
-        engine::BlendObject blend;
-        std::optional<engine::AddOverlayObject> overlay;
-        // The same look on screen: shapes in the same place, settings that
-        // draw the same.
-        bool operator==(const ModeLook& other) const;
-    };
-    ModeLook currentModeLook() const;
-    // The look the screen has just laid by itself (a mode set up, a new
-    // photo, a reset) is no edit; renders of it change nothing.
-    void keepModeLookAsLaid();
-    // A render or a blend is an edit once the mode's look is not the one laid.
-    void noteRenderedLook();
-    // A look the user changed that its render has not reached yet: the
-    // shape's mask or picture is still being drawn.
-    bool lookChangedBeforeItsRender() const;
-    // Edits that stay whatever the mode: an applied crop, a turn or flip, text.
-    bool editsBeyondTheMode() const;
-    // The text being typed in a box is applied, so the question knows of it.
-    void applyTextBeingTyped();
-    void keepWhatTheResetLeft();
+    ModeParts currentModeParts() const;
+    // The state a close compares with: the last save's, else the one laid
+    // when the photo opened; with the current mode's own parts as it laid
+    // them, unless the save was made in this very mode.
+    EditState referenceState() const;
+    // The parts the current mode laid by itself are no edit.
+    void layModeParts();
+    // The photo as it opened, in the mode's own look, is no edit.
+    void layOpenedState();
+    // Values typed into the fields and still waiting for their apply are applied now.
+    void applyTypedValues();
     // The save-changes question, as a sheet on the screen's window.
     void beginSaveChangesSheet();
     void frameOverlaidViews(platform::Size fit, platform::Size container);
@@ -527,6 +527,7 @@ private:
     void layPaintCanvas(platform::ImageRef& highlight, platform::ImageRef& mask);
     void layBrushFromSliders();
     void replayStrokes(const PaintSteps& steps);
+    void keepCanvasStrokes(PaintSteps& kept);
     void rescaleCropToPreview();
     static void keepCropFrameOnPhoto(engine::CropObject& crop, platform::Size preview);
     // The current effect's reset without its one-second lock.
@@ -650,18 +651,6 @@ public:
     };
     static ExportFormats formatsForSourceExtension(const std::string& ext);
 
-    // What the edits were when an export was queued, to tell whether any came after.
-    struct EditMark {
-        uint64_t renderRequest = 0;
-        platform::ImageRef preview, mask, overlay;
-        std::vector<engine::AddWatermarkObject> watermarks;
-        std::optional<engine::BlendObject> blend;
-        bool isCroppApplied = false;
-        platform::Rect croppedRect;
-        engine::RotateObject rotate;
-        ModeLook look;  // a shape changed whose render is still on its way
-        bool operator==(const EditMark&) const = default;
-    };
     // Everything an export works from, captured on the main thread when it is queued.
     struct ExportInputs {
         std::string sourcePath, destinationPath;  // no destination for a share
@@ -679,7 +668,9 @@ public:
         // The top/bottom blend in place of the focus chains, in its mode.
         std::optional<engine::BlendObject> blend;
         bool isShare = false;
-        EditMark editMark;
+        // What the file will hold; none while a mask or an Auto Focus for
+        // newer edits is still being made, since the file has the older one.
+        std::optional<EditState> editState;
     };
     enum class ExportStatus {
         Rendered,  // a share's render, not written
@@ -717,7 +708,6 @@ public:
 private:
     ExportInputs captureExportInputs(const std::string& path) const;
     std::vector<engine::AddWatermarkObject> watermarkValues() const;
-    EditMark currentEditMark() const;
     // The current edits are in a file: the last save was of them.
     bool editsSaved() const;
     // Where the export reads the photo: the opened file, or its original's
@@ -733,9 +723,12 @@ private:
     bool exportUsesLoading_ = false;
     bool closeAfterExport_ = false;  // the window closes once the export has saved
     bool quitConfirmed_ = false;     // the user let the edits go
-    std::optional<EditMark> savedEditMark_;  // the edits of the last save
-    std::optional<EditMark> exportedEditMark_;  // the edits lastExportedImage shows
-    ModeLook laidLook_;                      // the mode's look as the screen laid it
+    std::optional<EditState> savedState_;     // the edits of the last save
+    std::optional<EditState> exportedState_;  // the edits lastExportedImage shows
+    EditState laidState_;                     // the photo as it opened
+    ModeParts laidModeParts_;                 // the current mode's own parts as it laid them
+    // The question's Save waits for a render or an Auto Focus under way.
+    bool savePanelAfterWork_ = false;
     std::string openAfterExport_;            // a photo chosen while an export ran
     std::string keptSource_;                 // the original of a photo saved over
     std::function<void()> quitAfterSave_;

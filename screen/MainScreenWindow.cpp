@@ -141,7 +141,7 @@ void MainScreenViewController::closeWindowAsking(bool evenWhenNotKey) {
     // The question is up already (or the save panel it led to).
     if (window->attachedSheet() || SavePanel::shownPanel()) return;
     const bool key = evenWhenNotKey || (windowMain_ && windowMain_->isKeyWindow());
-    applyTextBeingTyped();
+    bringPendingInputIn();
     if (hasUnsavedChanges() && key && outlets_.windowSaveChanges) {
         beginSaveChangesSheet();
         return;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/NSImageFilters.h"
 #include "engine/Utils.h"
@@ -249,9 +250,21 @@ void ImageWatermarkView::btnCloseOnImageContainerTapped(Object*) {
 void ImageWatermarkView::controlTextDidChange(const Notification& notification) {
     if (notification.name != kControlTextDidChangeNotification) return;
     QPointer<ImageWatermarkView> self(this);
-    dispatch::performAfterDelay(kTypedValueDelay, [self, notification] {
-        if (self) self->changeSliderValuesAfterTextEdit(notification);
+    auto typed = std::make_shared<TypedValue>(TypedValue{notification});
+    typedValues_.push_back(typed);
+    dispatch::performAfterDelay(kTypedValueDelay, [self, typed] {
+        if (!self || typed->applied) return;
+        typed->applied = true;
+        std::erase(self->typedValues_, typed);
+        self->changeSliderValuesAfterTextEdit(typed->notification);
     });
+}
+
+void ImageWatermarkView::applyTypedValues() {
+    for (const std::shared_ptr<TypedValue>& typed : std::exchange(typedValues_, {})) {
+        typed->applied = true;
+        changeSliderValuesAfterTextEdit(typed->notification);
+    }
 }
 
 void ImageWatermarkView::changeSliderValuesAfterTextEdit(const Notification& notification) {

@@ -20,12 +20,15 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "engine/AddOverlayObject.h"
 #include "platform/Image.h"
 #include "platform/ui/ColorWell.h"
+#include "platform/ui/NotificationCenter.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TextField.h"
@@ -99,6 +102,8 @@ public:
     // Typed values: each change applies 0.4 s later, clamped to the slider.
     void controlTextDidChange(const platform::ui::Notification& notification) override;
     void changeSliderValuesAfterTextEdit(const platform::ui::Notification& notification);
+    // Applies the typed values still waiting, now; their delays then find nothing to do.
+    void applyTypedValues();
 
     void mouseDown(const platform::ui::Event& event) override;
     void mouseDragged(const platform::ui::Event& event) override;
@@ -190,6 +195,11 @@ private:
     platform::Point lastDragLocation_;
     ImageWatermarkViewDelegate* delegate_ = nullptr;
     uint64_t currentUpdate_ = 0, renderRequests_ = 0;
+    struct TypedValue {
+        platform::ui::Notification notification;
+        bool applied = false;
+    };
+    std::vector<std::shared_ptr<TypedValue>> typedValues_;  // waiting for their delay
 
     struct PieceKey {
         const platform::Image* shape = nullptr;

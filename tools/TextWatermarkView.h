@@ -217,6 +217,8 @@ public:
     void handleSliderAlpha(platform::ui::Object* sender = nullptr);
     // A typed size, rotation or opacity is waiting to be applied.
     bool isTypedValuePending() const;
+    // Applies the typed values still waiting, now.
+    void applyTypedValues();
     // The deferred steps scheduled and not yet run: enableTextEvents after
     // a double click, resetRotatedTextField after a save notice. None is
     // cancelled, so each schedule runs.

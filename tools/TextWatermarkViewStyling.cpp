@@ -70,6 +70,11 @@ bool TextWatermarkView::isTypedValuePending() const {
     return pendingSize_.isPending() || pendingRotation_.isPending() || pendingAlpha_.isPending();
 }
 
+void TextWatermarkView::applyTypedValues() {
+    for (platform::dispatch::DelayedPerform* pending : {&pendingSize_, &pendingRotation_, &pendingAlpha_})
+        pending->performNow();
+}
+
 // One pending apply per field, re-armed by each keystroke: a burst of
 // typing is applied once, after the last key.
 void TextWatermarkView::changeSliderValuesAfterTextEdit(TextField* field) {

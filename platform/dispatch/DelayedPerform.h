@@ -4,7 +4,7 @@
 // fires once, the given delay after the last; cancel() drops the pending
 // one, and so does destroying the owner's DelayedPerform. The work runs on
 // the main run loop, like performAfterDelay (which is never cancelled unless
-// asked).
+// asked). performNow() runs the pending work at once instead.
 
 #include <functional>
 #include <memory>
@@ -22,11 +22,14 @@ public:
 
     void schedule(double seconds, std::function<void()> work);
     void cancel();
+    // Runs the pending work now, in place of its delay; nothing without one.
+    void performNow();
     // True from schedule() until the work has run or been cancelled.
     bool isPending() const { return pending_ != nullptr; }
 
 private:
     std::shared_ptr<PerformToken> pending_;
+    std::function<void()> work_;
 };
 
 }  // namespace platform::dispatch

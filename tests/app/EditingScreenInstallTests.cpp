@@ -138,7 +138,9 @@ TEST_F(StartUp, TheMainWindowCarriesTheEditingScreenWhichOpensFromTheFileMenu) {
     EXPECT_TRUE(shot.save(QString::fromStdString(testing_support::artifactPath("main-window-photo-open.png"))));
 
     // Quit asks about an edited photo first, as closing does; Cancel keeps it.
-    editing->state().isChangesMade = true;
+    // An edit: the Circular mode's kept blur.
+    auto& records = editing->state().arrSavedSlidersSettingsObjects;
+    records[screen::ToolTypeCircular].blurAmount = 99;
     window->activateWindow();
     MenuItem* quit = file->submenu()->itemWithTitle("Quit Vistrane");
     ASSERT_NE(quit, nullptr);
@@ -150,7 +152,7 @@ TEST_F(StartUp, TheMainWindowCarriesTheEditingScreenWhichOpensFromTheFileMenu) {
     editing->tryToPerform("btnCancelChangesTapped:", nullptr);
     EXPECT_FALSE(editing->outlets().windowSaveChanges->isVisible());
     EXPECT_TRUE(window->isVisible());
-    editing->state().isChangesMade = false;
+    records[screen::ToolTypeCircular] = screen::MainScreenViewController::initialSettingsForMode(screen::ToolTypeCircular);
     EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::TerminateNow);
 }
 
@@ -160,7 +162,7 @@ TEST_F(StartUp, TheMainWindowCarriesTheEditingScreenWhichOpensFromTheFileMenu) {
 TEST_F(StartUp, TheWindowManagersCloseAsksAboutUnsavedEdits) {
     editing->updateSelectedImageToBeFilteredWithPath(writePhoto("edited.jpg"));
     ASSERT_NE(editing->state().resizedInputImage, nullptr);
-    editing->state().isChangesMade = true;
+    editing->state().arrSavedSlidersSettingsObjects[screen::ToolTypeCircular].blurAmount = 99;
     Window* sheet = editing->outlets().windowSaveChanges;
     ASSERT_NE(sheet, nullptr);
     if (!closeAsTheWindowManagerDoes(window)) GTEST_SKIP() << "no X server";

@@ -72,7 +72,6 @@ TEST_F(CropRotate, QuarterTurnsStepThroughATurnAndTheFineAngleKeepsThem) {
     // On the preview: four left turns come back to the start, which marks no change.
     const Size upright = s().resizedInputImage->size();
     screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeRotate);
-    s().isChangesMade = false;
     screen().btnRotateLeftTapped(nullptr);
     EXPECT_EQ(s().rotateObject.angle, 90);
     EXPECT_LT(s().resizedInputImage->size().width, s().resizedInputImage->size().height);
@@ -85,9 +84,8 @@ TEST_F(CropRotate, QuarterTurnsStepThroughATurnAndTheFineAngleKeepsThem) {
     EXPECT_EQ(s().rotateObject.angle, 0) << "a full turn is none";
     EXPECT_EQ(s().rotateObject.variationAngle, 0) << "a quarter turn sets the fine angle back";
     EXPECT_EQ(o().txtRoateAngle->stringValue(), "0");
-    s().isChangesMade = false;
     screen().resizeImageToApsectFit();
-    EXPECT_FALSE(s().isChangesMade);
+    EXPECT_FALSE(screen().isChangesMade());
     EXPECT_EQ(s().resizedInputImage->size(), upright);
 }
 

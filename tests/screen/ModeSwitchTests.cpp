@@ -304,7 +304,8 @@ TEST_F(ModeSwitch, TheFullResetClearsEveryToolAndStrokeAndKeepsTheSliders) {
         EXPECT_TRUE(o().paintView->arrDrawedPoints().empty()) << "the canvas is cleared";
         EXPECT_TRUE(s().arrDrawedPointsForAutoEdgeOption.empty());
         EXPECT_FALSE(s().maskImage);
-        EXPECT_FALSE(s().isChangesMade);
+        // The mode's record keeps the blur, which entering it brings back.
+        EXPECT_TRUE(screen().isChangesMade());
         EXPECT_EQ(o().imgvwAfterBokesh->image(), s().resizedInputImage);
         EXPECT_DOUBLE_EQ(o().sliderBlurAmount->doubleValue(), 70);
     }

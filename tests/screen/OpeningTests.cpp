@@ -224,10 +224,10 @@ TEST_F(EditingScreen, ARotationMarksEveryRebuildAsAChange) {
     drop(writePhoto("rotate.jpg", 80, 40));
     ASSERT_NE(s().resizedInputImage, nullptr);
     s().lastExportedImage = s().resizedInputImage;
-    s().isChangesMade = false;
+    ASSERT_FALSE(screen().isChangesMade());
     s().rotateObject.angle = 90;
     screen().resizeImageToApsectFit();
-    EXPECT_TRUE(s().isChangesMade);
+    EXPECT_TRUE(screen().isChangesMade());
     EXPECT_EQ(s().lastExportedImage, nullptr);
     ASSERT_NE(s().resizedInputImage, nullptr);
     Size fitted = s().resizedInputImage->size();
@@ -441,7 +441,7 @@ TEST_F(EditingScreen, AnImageNotExportedAsksBeforeTheNextEvenWhenUnchanged) {
     const std::string one = writePhoto("one.jpg", 80, 60);
     const std::string two = writePhoto("two.jpg", 60, 80);
     drop(one);
-    ASSERT_FALSE(s().isChangesMade);
+    ASSERT_FALSE(screen().isChangesMade());
     ASSERT_EQ(s().lastExportedImage, nullptr);
     drop(two);
     ASSERT_TRUE(o().windowSaveChanges->isVisible());
@@ -466,7 +466,7 @@ TEST_F(EditingScreen, AnImageNotExportedAsksBeforeTheNextEvenWhenUnchanged) {
 
 TEST_F(EditingScreen, ClosingAnUnchangedImageClosesAtOnce) {
     drop(writePhoto("plain.jpg", 80, 60));
-    ASSERT_FALSE(s().isChangesMade);
+    ASSERT_FALSE(screen().isChangesMade());
     ASSERT_NO_FATAL_FAILURE(clickClose());
     EXPECT_FALSE(o().windowSaveChanges->isVisible());
     EXPECT_FALSE(window->isVisible());
@@ -475,7 +475,7 @@ TEST_F(EditingScreen, ClosingAnUnchangedImageClosesAtOnce) {
 TEST_F(EditingScreen, SaveWithTheSavePanelCancelledKeepsTheEditedImageAndLetsTheWaitingFileGo) {
     const std::string one = writePhoto("one.jpg", 80, 60);
     drop(one);
-    s().isChangesMade = true;
+    makeAnEdit();
     drop(writePhoto("two.jpg", 60, 80));
     ASSERT_TRUE(o().windowSaveChanges->isVisible());
     screen().tryToPerform("btnSaveChangesTapped:", nullptr);
@@ -495,7 +495,7 @@ TEST_F(EditingScreen, SaveWithTheSavePanelCancelledKeepsTheEditedImageAndLetsThe
 TEST_F(EditingScreen, AfterASaveTheNextImageOpensWithoutAQuestion) {
     screen().setOutputOpener([](const std::string&) {});
     drop(writePhoto("one.jpg", 80, 60));
-    s().isChangesMade = true;
+    makeAnEdit();
     clickSave();
     confirmSavePanel(path("saved"));
     ASSERT_TRUE(s().lastExportedImage);
@@ -507,7 +507,7 @@ TEST_F(EditingScreen, AfterASaveTheNextImageOpensWithoutAQuestion) {
 
 TEST_F(EditingScreen, ClosingAnEditedImageAsksFirst) {
     drop(writePhoto("edited.jpg", 80, 60));
-    s().isChangesMade = true;
+    makeAnEdit();
     ASSERT_NO_FATAL_FAILURE(clickClose());
     ASSERT_TRUE(o().windowSaveChanges->isVisible());
     screen().tryToPerform("btnCancelChangesTapped:", nullptr);

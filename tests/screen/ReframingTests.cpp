@@ -174,7 +174,6 @@ TEST_F(OverlayMode, ItsResetKeepsTheDesignAndBringsBackTheRest) {
 
 TEST_F(OverlayMode, ANewPhotoEntersItAgainWithTheDefaultShape) {
     changeRecord();
-    s().isChangesMade = false;
     s().lastExportedImage = s().resizedInputImage;
     screen().updateSelectedImageToBeFilteredWithPath(writePhoto("next.jpg", 400, 500));
     ASSERT_TRUE(waitFor([&] { return s().imageUrl == path("next.jpg"); }));

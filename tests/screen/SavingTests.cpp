@@ -38,6 +38,7 @@
 #include "platform/imageio/PropertyDictionary.h"
 #include "platform/ui/SavePanel.h"
 #include "platform/ui/SharingServicePicker.h"
+#include "tests/screen/SavingFixture.h"
 #include "tests/screen/ScreenFixture.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
@@ -55,127 +56,6 @@ const testing_support::Tags kCameraTags = {{"Exif.Image.Orientation", "6"}, {"Ex
                                            {"Exif.Image.Model", "Cam 1"},   {"Exif.Photo.PixelXDimension", "80"},
                                            {"Exif.Photo.PixelYDimension", "60"}};
 
-// Sets or clears a folder's or a file's immutable attribute: the one
-// refusal that holds for every user, the superuser too.
-bool setImmutable(const std::string& path, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-}
-
-class Saving : public EditingScreen {
-protected:
-    void SetUp() override {
-        EditingScreen::SetUp();
-        screen().setOutputOpener([this](const std::string& path) { opened.push_back(path); });
-    }
-    void TearDown() override {
-        release = true;  // a held export that a failed test left behind finishes
-        if (!immutableFolder.empty()) setImmutable(immutableFolder, false);
-        EditingScreen::TearDown();
-    }
-
-    // Opens the photo and lets its first rebuild settle.
-    void open(const std::string& photo) {
-        drop(photo);
-        ASSERT_EQ(s().imageUrl, photo);
-    }
-    // Picks the popup's entry of the title, as the user does.
-    void pickFormat(const std::string& title) {
-        PopUpButton* popup = o().btnPopupFileFormat;
-        const auto& titles = popup->itemTitles();
-        const auto it = std::find(titles.begin(), titles.end(), title);
-        ASSERT_NE(it, titles.end()) << title;
-        popup->selectItemAtIndex(int(it - titles.begin()));
-        screen().tryToPerform("selectFormat:", popup);
-    }
-    void cancelSavePanel() {
-        SavePanel* panel = SavePanel::shownPanel();
-        ASSERT_NE(panel, nullptr);
-        QMetaObject::invokeMethod(panel->dialog(), "reject");
-        ASSERT_TRUE(waitFor([] { return !SavePanel::shownPanel(); }));
-        QTest::qWait(20);
-    }
-    std::string alertText() const {
-        QMessageBox* box = shownAlert();
-        return box ? box->text().toStdString() + "|" + box->informativeText().toStdString() : std::string();
-    }
-
-    // An edited photo whose save to "saved" is under way and held until
-    // `release` is set.
-    void startHeldExport() {
-        open(writePhoto("photo.jpg", 40, 30));
-        s().isChangesMade = true;
-        screen().setExportHook([this] {
-            while (!release) QThread::msleep(5);
-        });
-        clickSave();
-        typeInSavePanel(path("saved"));
-        QMetaObject::invokeMethod(SavePanel::shownPanel()->dialog(), "accept");
-        ASSERT_TRUE(waitFor([&] { return screen().isExporting(); }));
-    }
-
-    // Types the text into the text tool's open box and applies it.
-    void commitText(const char* text) {
-        ASSERT_NO_FATAL_FAILURE(typeText(text));
-        o().textWatermarkView->btnApplyTextWatermarkTapped(nullptr);
-    }
-    // Types the text into the text tool's open box, not applying it.
-    void typeText(const char* text) {
-        tools::TextWatermarkView* tool = o().textWatermarkView;
-        ASSERT_TRUE(tool && tool->waterMarkObj());
-        tool->enableTextEvents();
-        auto* editor = tool->textField()->findChild<QPlainTextEdit*>();
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(waitFor([&] { return tool->textField()->hasKeyboardFocus(); }));
-        QTest::keyClicks(editor, text);
-    }
-    // The work a mode, a render or a shape left for later is done.
-    bool settled() {
-        return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy() &&
-               !screen().blendRequests().isBusy() && !screen().modeStepsPending() && !screen().shapeSettlePending();
-    }
-    bool waitUntilSettled() {
-        QTest::qWait(120);  // past a new shape's first report
-        return waitFor([&] { return settled(); });
-    }
-    // Clicks the button of that title that sits right in the view.
-    void clickOwnButton(View* parent, const std::string& title) {
-        for (View* v : parent->subviews())
-            if (auto* b = dynamic_cast<Button*>(v); b && b->title() == title) {
-                QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(b->width() / 2, b->height() / 2));
-                QApplication::processEvents();
-                return;
-            }
-        FAIL() << "no button " << title;
-    }
-    void moveSlider(Slider* slider, double value) {
-        slider->setDoubleValue(value);
-        slider->sendAction();
-    }
-    // Holds the next export until `release` is set.
-    void holdExports() {
-        screen().setExportHook([this] {
-            while (!release) QThread::msleep(5);
-        });
-    }
-    // The share menu shown by a share, closed without a choice.
-    void shareAndDismiss() {
-        screen().tryToPerform("btnSocialShareImageTapped:", nullptr);
-        ASSERT_TRUE(waitFor([] { return SharingServicePicker::shownPicker() != nullptr; }));
-        SharingServicePicker::shownPicker()->menu()->hide();
-        QApplication::processEvents();
-    }
-
-    std::vector<std::string> opened;
-    std::string immutableFolder;
-    std::atomic<bool> release{false};
-};
 
 struct FormatCase {
     const char* name;
@@ -343,14 +223,14 @@ TEST_F(Saving, ASourceChangedSinceOpeningIsNotSavedOver) {
 TEST_F(Saving, CancellingTheSheetsSaveLeavesEverythingAsItWas) {
     const std::string one = writePhoto("one.jpg", 40, 30);
     open(one);
-    s().isChangesMade = true;
+    makeAnEdit();
     drop(writePhoto("two.jpg", 30, 40));
     answerSaveChanges("Save");
     ASSERT_NE(SavePanel::shownPanel(), nullptr);
     cancelSavePanel();
     EXPECT_EQ(s().imageUrl, one);
     EXPECT_FALSE(s().isExportingWithAddingNewImage);
-    EXPECT_TRUE(s().isChangesMade);
+    EXPECT_TRUE(screen().isChangesMade());
     EXPECT_FALSE(s().lastExportedImage);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("one.jpg.jpg"))));
 
@@ -361,7 +241,7 @@ TEST_F(Saving, CancellingTheSheetsSaveLeavesEverythingAsItWas) {
 
 TEST_F(Saving, TheSheetsSaveOpensTheWaitingFileOnceSaved) {
     open(writePhoto("one.jpg", 40, 30));
-    s().isChangesMade = true;
+    makeAnEdit();
     const std::string two = writePhoto("two.jpg", 30, 40);
     drop(two);
     answerSaveChanges("Save");
@@ -373,7 +253,7 @@ TEST_F(Saving, TheSheetsSaveOpensTheWaitingFileOnceSaved) {
 
 TEST_F(Saving, QuitAsksAboutUnsavedChanges) {
     open(writePhoto("photo.jpg", 40, 30));
-    s().isChangesMade = true;
+    makeAnEdit();
     int proceeded = 0;
     auto proceed = [&] { ++proceeded; };
     EXPECT_FALSE(screen().applicationShouldQuit(proceed));
@@ -390,7 +270,7 @@ TEST_F(Saving, QuitAsksAboutUnsavedChanges) {
 
 TEST_F(Saving, QuitAfterDontSaveAsksNoMore) {
     open(writePhoto("photo.jpg", 40, 30));
-    s().isChangesMade = true;
+    makeAnEdit();
     EXPECT_FALSE(screen().applicationShouldQuit([] {}));
     answerSaveChanges("Don't Save");
     EXPECT_FALSE(window->isVisible());
@@ -618,6 +498,13 @@ public:
     using Saving::o;
     using Saving::waitFor;
 
+    // The mode chosen as the menu does it, its tool laid and rendered.
+    void enterAndSettle(int32_t mode) {
+        screen().setupRightSettingOptionWithSelectionIndex(mode);
+        ASSERT_TRUE(waitUntilSettled());
+    }
+    using Saving::paintCircleOnCanvas;
+    std::unique_ptr<testing_support::PoolBlocker> heldPool;
     // The overlay shape laid, its picture drawn and rendered.
     void enterOverlay() {
         screen().btnOverlayToolTapped(nullptr);
@@ -642,13 +529,12 @@ protected:
         heldPool.reset();
         Saving::TearDown();
     }
-    std::unique_ptr<testing_support::PoolBlocker> heldPool;
 };
 
 // Each edit makes the close button ask, and the answer Cancel keeps the window.
 TEST_P(LostEdits, CloseAsksAfterTheEdit) {
     open(writePhoto("photo.jpg", 300, 200));
-    ASSERT_FALSE(s().isChangesMade);
+    ASSERT_FALSE(screen().isChangesMade());
     ASSERT_NO_FATAL_FAILURE(GetParam().edit(*this));
     ASSERT_FALSE(o().windowSaveChanges->isVisible());
     ASSERT_NO_FATAL_FAILURE(clickClose());
@@ -750,9 +636,73 @@ INSTANTIATE_TEST_SUITE_P(
                          self.clickSave();
                          self.confirmSavePanel(self.path("with-text"));
                          // Saved: the text is in the file, so nothing is asked now.
-                         self.s().isChangesMade = false;
+                         ASSERT_FALSE(self.screen().isChangesMade());
                          self.o().textWatermarkView->btnDeleteKeyTapped();
                          ASSERT_TRUE(self.s().arrWatermarkObjects.empty());
+                     }},
+        // The kept record comes back when the mode is entered again.
+        LostEditCase{"kept_record_after_reset_all",
+                     [](LostEdits& self) {
+                         self.enterAndSettle(screen::ToolTypeCircular);
+                         self.moveSlider(self.o().sliderBlurAmount, 90);
+                         self.moveSlider(self.o().sliderSaturation, 0);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         self.clickOwnButton(self.o().vwSettingOptions, "Reset all");
+                         self.enterAndSettle(screen::ToolTypeCircular);
+                         ASSERT_DOUBLE_EQ(self.o().sliderBlurAmount->doubleValue(), 90);
+                     }},
+        LostEditCase{"kept_record_after_another_modes_reset",
+                     [](LostEdits& self) {
+                         self.enterAndSettle(screen::ToolTypeCircular);
+                         self.moveSlider(self.o().sliderBlurAmount, 90);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         self.enterAndSettle(screen::ToolTypeHorizontal);
+                         self.screen().btnResetCurrentEffectTapped(nullptr);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                     }},
+        LostEditCase{"custom_strokes_after_another_modes_reset",
+                     [](LostEdits& self) {
+                         self.enterAndSettle(screen::ToolTypeCustom);
+                         self.paintCircleOnCanvas(0.2);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         self.enterAndSettle(screen::ToolTypeCircular);
+                         self.screen().btnResetCurrentEffectTapped(nullptr);
+                         ASSERT_TRUE(self.waitUntilSettled());
+                         ASSERT_FALSE(self.s().arrDrawedPointsForCustomBrushOption.empty());
+                     }},
+        LostEditCase{"blend_after_reset_all",
+                     [](LostEdits& self) {
+                         self.screen().btnBlendToolTapped(nullptr);
+                         tools::TopBottomBlendView* panel = self.o().vwTopBottomBlend;
+                         panel->slider(4)->setDoubleValue(-60);  // bottom exposure
+                         panel->tryToPerform("handleSliderSettongRegion:", panel->slider(4));
+                         self.enterAndSettle(screen::ToolTypeCircular);
+                         self.clickOwnButton(self.o().vwSettingOptions, "Reset all");
+                     }},
+        // The box being typed is applied first, in whatever mode.
+        LostEditCase{"text_typed_then_reset_all",
+                     [](LostEdits& self) {
+                         self.screen().btnTextToolTapped(nullptr);
+                         self.typeText("HELLO");
+                         self.clickOwnButton(self.o().vwSettingOptions, "Reset all");
+                         ASSERT_EQ(self.s().toolType, screen::ToolTypeNone);
+                         ASSERT_TRUE(self.s().arrWatermarkObjects.empty());
+                     }},
+        // Work under way: its inputs are in the state already.
+        LostEditCase{"auto_focus_under_way",
+                     [](LostEdits& self) {
+                         self.enterAndSettle(screen::ToolTypeEdge);
+                         self.paintCircleOnCanvas(0.2);
+                         self.heldPool = std::make_unique<testing_support::PoolBlocker>();
+                         QTest::mouseClick(self.o().btnAutoFocus, Qt::LeftButton);
+                         ASSERT_TRUE(self.screen().autoFocusRequests().isBusy());
+                     }},
+        LostEditCase{"custom_stroke_before_its_mask",
+                     [](LostEdits& self) {
+                         self.enterAndSettle(screen::ToolTypeCustom);
+                         self.heldPool = std::make_unique<testing_support::PoolBlocker>();
+                         self.paintCircleOnCanvas(0.2);
+                         ASSERT_TRUE(self.screen().maskRequests().isBusy());
                      }},
         LostEditCase{"crop_applied",
                      [](LostEdits& self) {
@@ -801,7 +751,7 @@ TEST_P(NothingToLose, CloseAsksNothing) {
     open(writePhoto("photo.jpg", 300, 200));
     ASSERT_NO_FATAL_FAILURE(GetParam().edit(*this));
     ASSERT_TRUE(waitUntilSettled());
-    EXPECT_FALSE(s().isChangesMade);
+    EXPECT_FALSE(screen().isChangesMade());
     ASSERT_NO_FATAL_FAILURE(clickClose());
     EXPECT_FALSE(o().windowSaveChanges->isVisible()) << "asked with nothing to lose";
     EXPECT_FALSE(window->isVisible());
@@ -851,12 +801,14 @@ INSTANTIATE_TEST_SUITE_P(
                          QTest::qWait(1100);  // past the reset's lock
                          self.clickOwnButton(self.o().vwSettingOptions, "Reset");
                      }},
-        LostEditCase{"reset_all",
+        // "Reset all" clears the strokes; the records it leaves are as laid.
+        LostEditCase{"reset_all_after_strokes",
                      [](LostEdits& self) {
-                         self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeHorizontal);
+                         self.screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCustom);
                          ASSERT_TRUE(self.waitUntilSettled());
-                         self.moveSlider(self.o().sliderSaturation, 0);
+                         self.paintCircleOnCanvas(0.2);
                          ASSERT_TRUE(self.waitUntilSettled());
+                         ASSERT_FALSE(self.s().arrDrawedPointsForCustomBrushOption.empty());
                          self.clickOwnButton(self.o().vwSettingOptions, "Reset all");
                      }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -865,7 +817,7 @@ INSTANTIATE_TEST_SUITE_P(
 // and opening another photo still ask.
 TEST_F(Saving, AShareIsNoSave) {
     open(writePhoto("photo.jpg", 40, 30));
-    s().isChangesMade = true;
+    makeAnEdit();
     ASSERT_NO_FATAL_FAILURE(shareAndDismiss());
     ASSERT_TRUE(s().lastExportedImage);
     ASSERT_NO_FATAL_FAILURE(clickClose());
@@ -948,7 +900,7 @@ TEST_F(Saving, APhotoWaitingForASaveThatFailsAsksFirst) {
 // On the closing road the sheet's Save saves and leaves the window open.
 TEST_F(Saving, TheClosingSheetsSaveLeavesTheWindowOpen) {
     open(writePhoto("photo.jpg", 40, 30));
-    s().isChangesMade = true;
+    makeAnEdit();
     ASSERT_NO_FATAL_FAILURE(clickClose());
     answerSaveChanges("Save");
     confirmSavePanel(path("saved"));
@@ -965,7 +917,7 @@ TEST_F(Saving, TheClosingSheetsSaveLeavesTheWindowOpen) {
 TEST_F(Saving, AFailedShareLetsGoOfTheCloseThatWaited) {
     const std::string photo = writePhoto("photo.jpg", 40, 30);
     open(photo);
-    s().isChangesMade = true;
+    makeAnEdit();
     holdExports();
     screen().tryToPerform("btnSocialShareImageTapped:", nullptr);
     ASSERT_TRUE(screen().isExporting());
@@ -1354,7 +1306,7 @@ TEST_P(EffectReset, UndoesTheModesEditsAndLeavesNothingToAsk) {
     };
     ASSERT_NO_FATAL_FAILURE(GetParam().edit(*this));
     ASSERT_TRUE(waitUntilSettled());
-    ASSERT_TRUE(s().isChangesMade);
+    ASSERT_TRUE(screen().isChangesMade());
     ASSERT_GT(changedShare(previewOnScreen(), plain()), 0.001) << "the edit shows";
     const int32_t mode = s().toolType;
 
@@ -1366,7 +1318,7 @@ TEST_P(EffectReset, UndoesTheModesEditsAndLeavesNothingToAsk) {
     EXPECT_DOUBLE_EQ(o().sliderSaturation->doubleValue(), 50);
     EXPECT_DOUBLE_EQ(o().sliderHighlights->doubleValue(), 100);
     EXPECT_LT(changedShare(previewOnScreen(), plain()), 0.0005) << "the plain photo shows";
-    EXPECT_FALSE(s().isChangesMade);
+    EXPECT_FALSE(screen().isChangesMade());
     ASSERT_NO_FATAL_FAILURE(clickClose());
     EXPECT_FALSE(o().windowSaveChanges->isVisible());
 }

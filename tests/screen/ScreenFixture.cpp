@@ -202,6 +202,12 @@ void EditingScreen::dismissAlerts() {
     QApplication::processEvents();
 }
 
+void EditingScreen::makeAnEdit() {
+    auto& records = s().arrSavedSlidersSettingsObjects;
+    ASSERT_GT(records.size(), size_t(screen::ToolTypeCircular));
+    records[screen::ToolTypeCircular].blurAmount = 99;
+}
+
 bool EditingScreen::waitFor(const std::function<bool()>& condition) {
     for (int i = 0; i < 500 && !condition(); ++i) QTest::qWait(10);
     return condition();

@@ -67,6 +67,9 @@ protected:
     // The sheet alert shown over the window, if any.
     QMessageBox* shownAlert() const;
     void dismissAlerts();
+    // An edit the question must see and no render of another mode shows:
+    // the Circular mode's kept blur.
+    void makeAnEdit();
     // Runs the event loop until the condition holds (or a generous limit).
     static bool waitFor(const std::function<bool()>& condition);
 

@@ -107,7 +107,7 @@ double inkContrast(const QImage& picture, const QRect& box) {
 // 4.5 : 1 against what it is written on. save-changes-sheet.png.
 TEST_F(EditingScreen, TheSaveChangesQuestionCanBeRead) {
     drop(writePhoto("photo.jpg", 80, 60));
-    s().isChangesMade = true;
+    makeAnEdit();
     ASSERT_NO_FATAL_FAILURE(clickClose());
     Window* sheet = o().windowSaveChanges;
     ASSERT_TRUE(sheet->isVisible());

@@ -1,0 +1,92 @@
+#include "screen/EditState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <tuple>
+
+namespace screen {
+
+namespace {
+
+// Shapes come back from their views through points of another size: a
+// fraction this close is the same place (about a point on a preview).
+constexpr double kSamePlace = 0.002;
+
+bool near(double a, double b) { return std::abs(a - b) < kSamePlace; }
+
+bool samePlace(const platform::Rect& a, const platform::Rect& b) {
+    return near(a.x(), b.x()) && near(a.y(), b.y()) && near(a.width(), b.width()) && near(a.height(), b.height());
+}
+
+bool samePlace(const std::optional<platform::Rect>& a, const std::optional<platform::Rect>& b) {
+    return a && b ? samePlace(*a, *b) : !a && !b;
+}
+
+bool samePoint(const std::optional<platform::Point>& a, const std::optional<platform::Point>& b) {
+    return a && b ? near(a->x, b->x) && near(a->y, b->y) : !a && !b;
+}
+
+// The settings the two chains, the vignette and the blend read; brush sizes,
+// the vignette colour, the motion type and angle change no pixel, and the
+// zoom blur's centre follows the shape or the preview.
+auto drawnSettings(const engine::CoreFilterObject& c) {
+    return std::tie(c.blurAmount, c.edgeblurAmount, c.vignetteAmount, c.contrastAmount, c.highlightsAmount,
+                    c.saturationAmount, c.warmthAmount, c.motionBlurAmount, c.motionRadialTwist, c.inFocusBrightness,
+                    c.inFocusSharpness, c.inFocusClarity, c.inFocusVividness, c.inFocusWarmth);
+}
+
+bool sameSettings(const engine::CoreFilterObject& a, const engine::CoreFilterObject& b) {
+    return drawnSettings(a) == drawnSettings(b);
+}
+
+bool sameSettings(const std::optional<engine::CoreFilterObject>& a, const std::optional<engine::CoreFilterObject>& b) {
+    return a && b ? sameSettings(*a, *b) : !a && !b;
+}
+
+bool sameStrokes(const tools::AKPaintSteps& a, const tools::AKPaintSteps& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && (!a[i] || !b[i] || !(*a[i] == *b[i]))) return false;
+    return true;
+}
+
+bool sameOverlay(const std::optional<engine::AddOverlayObject>& a, const std::optional<engine::AddOverlayObject>& b) {
+    if (!a || !b) return !a && !b;
+    return a->imgName == b->imgName && a->alpha == b->alpha && a->angle == b->angle &&
+           a->percentSize == b->percentSize && a->bgcolor == b->bgcolor && samePlace(a->boundedRect, b->boundedRect);
+}
+
+// A font size is a fraction of the view's height once applied, points while edited.
+bool sameWatermark(const engine::AddWatermarkObject& a, const engine::AddWatermarkObject& b) {
+    auto rest = [](const engine::AddWatermarkObject& w) {
+        return std::tie(w.alpha, w.alignment, w.angle, w.color, w.strokeColor, w.bgColor, w.txtStr, w.fontName);
+    };
+    const bool sameSize = std::abs(a.fontSize - b.fontSize) <= kSamePlace * std::max(1.0f, std::abs(a.fontSize));
+    return rest(a) == rest(b) && sameSize && samePlace(a.boundedRect, b.boundedRect);
+}
+
+}  // namespace
+
+bool ModeParts::operator==(const ModeParts& b) const {
+    return mode == b.mode && sameSettings(sliders, b.sliders) && sameOverlay(overlay, b.overlay) &&
+           samePlace(autoRect, b.autoRect) && samePlace(blendBand, b.blendBand) && samePoint(zoomCentre, b.zoomCentre);
+}
+
+bool EditState::operator==(const EditState& b) const {
+    for (size_t i = 0; i < modeSettings.size(); ++i)
+        if (!sameSettings(modeSettings[i], b.modeSettings[i])) return false;
+    const platform::Rect* mine[] = {&ovalRect, &hLineRectOuter, &hLineRectInner, &vLineRectOuter, &vLineRectInner};
+    const platform::Rect* theirs[] = {&b.ovalRect, &b.hLineRectOuter, &b.hLineRectInner, &b.vLineRectOuter,
+                                      &b.vLineRectInner};
+    for (size_t i = 0; i < std::size(mine); ++i)
+        if (!samePlace(*mine[i], *theirs[i])) return false;
+    if (watermarks.size() != b.watermarks.size()) return false;
+    for (size_t i = 0; i < watermarks.size(); ++i)
+        if (!sameWatermark(watermarks[i], b.watermarks[i])) return false;
+    return sameStrokes(edgeStrokes, b.edgeStrokes) && sameStrokes(customStrokes, b.customStrokes) &&
+           autoFocus == b.autoFocus && samePlace(crop, b.crop) && rotate == b.rotate && blend == b.blend &&
+           current == b.current;
+}
+
+}  // namespace screen

@@ -137,6 +137,12 @@ void MainScreenViewController::applyTypedValues() {
     if (tools::ImageWatermarkView* overlay = outlets_.imageWatermarkView) overlay->applyTypedValues();
 }
 
+bool MainScreenViewController::typedValuePending() const {
+    for (const auto& [field, apply] : typedValueApplies_)
+        if (apply && apply->isPending()) return true;
+    return cropFieldsApply_.isPending();
+}
+
 // The typed values and the text box being typed, in whatever mode, become
 // part of the state before anything compares or saves it.
 void MainScreenViewController::bringPendingInputIn() {

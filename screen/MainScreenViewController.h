@@ -114,6 +114,8 @@ public:
     // Typed values still waiting, and the text box being typed in any mode,
     // are applied so the state holds them.
     void bringPendingInputIn();
+    // A value typed into a settings field waits for its apply.
+    bool typedValuePending() const;
 
     // The settings a mode starts with, modes 0..4.
     static engine::CoreFilterObject initialSettingsForMode(int mode);

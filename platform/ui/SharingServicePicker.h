@@ -62,6 +62,8 @@ public:
     void showRelativeToView(View* view, std::function<void(const Offer* chosen)> completion = {});
     // The menu while it is shown, for whoever drives it without a user.
     QMenu* menu() const;
+    // The picture it hands to the services.
+    const QImage& image() const { return image_; }
     static SharingServicePicker* shownPicker();
 
 private:

@@ -60,6 +60,13 @@ ImageRef quadrants() {
     return Image::fromQImage(px, Size(4, 4));
 }
 
+// The receiving image of the additions that work on their argument: a size
+// no argument has, so a result that took it would show.
+const ImageRef& receiver() {
+    static const ImageRef image = solidImage(3, 5, Color(0.1, 0.9, 0.3));
+    return image;
+}
+
 double spread(const Image& image) {
     double sum = 0, sq = 0;
     const int n = image.pixelsWide() * image.pixelsHigh();
@@ -158,7 +165,7 @@ TEST(ImageAdditions, SelectiveAdjustmentFormulas) {
 
 TEST(ImageAdditions, SingleFilterEffects) {
     const ImageRef orange = solidImage(6, 6, Color(1, 0.5, 0));
-    const ImageRef greyed = saturateImage(orange, 0), same = saturateImage(orange, 1);
+    const ImageRef greyed = saturateImage(receiver(), orange, 0), same = saturateImage(receiver(), orange, 1);
     ASSERT_TRUE(greyed && same);
     const Rgba grey = pixelAt(*greyed, 3, 3);
     EXPECT_EQ(grey.r, grey.g);
@@ -167,16 +174,16 @@ TEST(ImageAdditions, SingleFilterEffects) {
     struct Case {
         const char* name;
         ImageRef out;
-    } cases[] = {{"luminance", LuminanceImage(orange, 0.1f)},    {"hue", hueImage(orange, 1)},
-                 {"gaussian", getGaussianBlurredImage(orange, 2)}, {"exposure", adjustExposureOfImage(orange, 1)},
-                 {"box", getBoxBlurredImage(orange, 2)},         {"bloom", getBloomFilteredImage(orange, 2, 0.5f)}};
+    } cases[] = {{"luminance", LuminanceImage(receiver(), orange, 0.1f)},    {"hue", hueImage(receiver(), orange, 1)},
+                 {"gaussian", getGaussianBlurredImage(receiver(), orange, 2)}, {"exposure", adjustExposureOfImage(receiver(), orange, 1)},
+                 {"box", getBoxBlurredImage(receiver(), orange, 2)},         {"bloom", getBloomFilteredImage(receiver(), orange, 2, 0.5f)}};
     for (const Case& c : cases) {
         ASSERT_TRUE(c.out) << c.name;
         EXPECT_EQ(c.out->size(), Size(6, 6)) << c.name;
     }
     EXPECT_GT(pixelAt(*cases[0].out, 3, 3).b, 0);                 // brighter
     EXPECT_LT(pixelAt(*cases[2].out, 0, 0).a, 255);               // blurs draw in the clear outside
-    EXPECT_FALSE(hueImage(nullptr, 1));
+    EXPECT_FALSE(hueImage(receiver(), nullptr, 1));
 }
 
 TEST(ImageAdditions, SingleFilterEffectsShowTheWholePictureAtTwoPixelsAPoint) {
@@ -184,11 +191,11 @@ TEST(ImageAdditions, SingleFilterEffectsShowTheWholePictureAtTwoPixelsAPoint) {
         const char* name;
         std::function<ImageRef(const ImageRef&)> neutral;
     } cases[] = {
-        {"saturation 1", [](const ImageRef& i) { return saturateImage(i, 1); }},
-        {"brightness 0", [](const ImageRef& i) { return LuminanceImage(i, 0); }},
-        {"hue 0", [](const ImageRef& i) { return hueImage(i, 0); }},
-        {"exposure 0", [](const ImageRef& i) { return adjustExposureOfImage(i, 0); }},
-        {"bloom of intensity 0", [](const ImageRef& i) { return getBloomFilteredImage(i, 1, 0); }},
+        {"saturation 1", [](const ImageRef& i) { return saturateImage(receiver(), i, 1); }},
+        {"brightness 0", [](const ImageRef& i) { return LuminanceImage(receiver(), i, 0); }},
+        {"hue 0", [](const ImageRef& i) { return hueImage(receiver(), i, 0); }},
+        {"exposure 0", [](const ImageRef& i) { return adjustExposureOfImage(receiver(), i, 0); }},
+        {"bloom of intensity 0", [](const ImageRef& i) { return getBloomFilteredImage(receiver(), i, 1, 0); }},
     };
     const ImageRef picture = quadrants();
     for (const Case& c : cases) {
@@ -224,15 +231,15 @@ TEST_P(SingleFilterFormulas, GiveTheColourWorkedOutByHand) { testing_support::ex
 INSTANTIATE_TEST_SUITE_P(
     Table, SingleFilterFormulas,
     testing::Values(
-        ColourFormulaCase{"SaturationHalf", [](const ImageRef& i) { return saturateImage(i, 0.5f); }, {255, 128, 0, 255},
+        ColourFormulaCase{"SaturationHalf", [](const ImageRef& i) { return saturateImage(receiver(), i, 0.5f); }, {255, 128, 0, 255},
                          testing_support::colourControls(encoded({255, 128, 0, 255}), 0.5, 0, 1)},
-        ColourFormulaCase{"BrightnessAddsTheAmount", [](const ImageRef& i) { return LuminanceImage(i, 0.1f); },
+        ColourFormulaCase{"BrightnessAddsTheAmount", [](const ImageRef& i) { return LuminanceImage(receiver(), i, 0.1f); },
                          {51, 102, 153, 255}, {0.3, 0.5, 0.7}},
         ColourFormulaCase{"HueTurnedAThirdTakesRedToGreen",
-                         [](const ImageRef& i) { return hueImage(i, float(2 * M_PI / 3)); }, {255, 0, 0, 255}, {0, 1, 0}},
-        ColourFormulaCase{"HueTurnedOneRadian", [](const ImageRef& i) { return hueImage(i, 1); }, {51, 102, 153, 255},
+                         [](const ImageRef& i) { return hueImage(receiver(), i, float(2 * M_PI / 3)); }, {255, 0, 0, 255}, {0, 1, 0}},
+        ColourFormulaCase{"HueTurnedOneRadian", [](const ImageRef& i) { return hueImage(receiver(), i, 1); }, {51, 102, 153, 255},
                          testing_support::hueTurned({0.2, 0.4, 0.6}, 1)},
-        ColourFormulaCase{"ExposureOneStopUpInLinearLight", [](const ImageRef& i) { return adjustExposureOfImage(i, 1); },
+        ColourFormulaCase{"ExposureOneStopUpInLinearLight", [](const ImageRef& i) { return adjustExposureOfImage(receiver(), i, 1); },
                          {64, 128, 32, 255}, testing_support::exposure(encoded({64, 128, 32, 255}), 1)}),
     testing_support::colourFormulaName);
 
@@ -257,18 +264,18 @@ TEST_P(SingleFilterKeys, AreTheirFilterWithTheKeysSet) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SingleFilterKeys,
     testing::Values(
-        SingleFilterKeysCase{"Saturation", [](const ImageRef& i) { return saturateImage(i, 0.3f); }, "CIColorControls",
+        SingleFilterKeysCase{"Saturation", [](const ImageRef& i) { return saturateImage(receiver(), i, 0.3f); }, "CIColorControls",
                              {{"inputBrightness", 0}, {"inputContrast", 1}, {"inputSaturation", 0.3f}}},
-        SingleFilterKeysCase{"Brightness", [](const ImageRef& i) { return LuminanceImage(i, -0.2f); }, "CIColorControls",
+        SingleFilterKeysCase{"Brightness", [](const ImageRef& i) { return LuminanceImage(receiver(), i, -0.2f); }, "CIColorControls",
                              {{"inputBrightness", -0.2f}, {"inputContrast", 1}, {"inputSaturation", 1}}},
-        SingleFilterKeysCase{"Hue", [](const ImageRef& i) { return hueImage(i, 0.7f); }, "CIHueAdjust", {{"inputAngle", 0.7f}}},
-        SingleFilterKeysCase{"GaussianBlur", [](const ImageRef& i) { return getGaussianBlurredImage(i, 1.5f); },
+        SingleFilterKeysCase{"Hue", [](const ImageRef& i) { return hueImage(receiver(), i, 0.7f); }, "CIHueAdjust", {{"inputAngle", 0.7f}}},
+        SingleFilterKeysCase{"GaussianBlur", [](const ImageRef& i) { return getGaussianBlurredImage(receiver(), i, 1.5f); },
                              "CIGaussianBlur", {{"inputRadius", 1.5f}}},
-        SingleFilterKeysCase{"Exposure", [](const ImageRef& i) { return adjustExposureOfImage(i, -0.6f); },
+        SingleFilterKeysCase{"Exposure", [](const ImageRef& i) { return adjustExposureOfImage(receiver(), i, -0.6f); },
                              "CIExposureAdjust", {{"inputEV", -0.6f}}},
-        SingleFilterKeysCase{"BoxBlur", [](const ImageRef& i) { return getBoxBlurredImage(i, 2); }, "CIBoxBlur",
+        SingleFilterKeysCase{"BoxBlur", [](const ImageRef& i) { return getBoxBlurredImage(receiver(), i, 2); }, "CIBoxBlur",
                              {{"inputRadius", 2}}},
-        SingleFilterKeysCase{"Bloom", [](const ImageRef& i) { return getBloomFilteredImage(i, 1.5f, 0.6f); }, "CIBloom",
+        SingleFilterKeysCase{"Bloom", [](const ImageRef& i) { return getBloomFilteredImage(receiver(), i, 1.5f, 0.6f); }, "CIBloom",
                              {{"inputRadius", 1.5f}, {"inputIntensity", 0.6f}}}),
     [](const testing::TestParamInfo<SingleFilterKeysCase>& info) { return std::string(info.param.name); });
 
@@ -283,7 +290,7 @@ TEST(ImageAdditions, GlowBoostsBrightPixelsByTheirLightness) {
     } cases[] = {{230, 1, 20}, {205, 3, 40}, {179, 6, 60}, {178, 6, 0}, {150, 6, 0}};
     for (const Case& c : cases) {
         const ImageRef picture = solidImage(40, 40, Color::fromRGBA8(uint8_t(c.grey), uint8_t(c.grey), uint8_t(c.grey)));
-        const ImageRef exposedImage = adjustExposureOfImage(picture, c.amount / 10);
+        const ImageRef exposedImage = adjustExposureOfImage(receiver(), picture, c.amount / 10);
         ASSERT_TRUE(exposedImage) << c.grey;
         const int exposed = pixelAt(*exposedImage, 20, 20).g;
         const int want = c.divisor == 0 ? c.grey : int(std::min(exposed * std::exp2(double(c.amount) / c.divisor), 255.0));
@@ -462,23 +469,23 @@ TEST(ImageAdditions, Tint) {
 
 TEST(ImageAdditions, BytesAndContexts) {
     const ImageRef small = solidImage(3, 2, Color(0, 1, 0));
-    const PixelBytes normalised = NSImageToCharByteArray(small);
+    const PixelBytes normalised = NSImageToCharByteArray(receiver(), small);
     EXPECT_EQ(normalised.bytes.size(), 24u);
     EXPECT_EQ(normalised.bytesPerRow, 12);
     EXPECT_EQ(normalised.bytes[1], 255);
-    const auto ctx = newBitmapRGBA8ContextFromImage(getCgiImageRef(small));
+    const auto ctx = newBitmapRGBA8ContextFromImage(receiver(), getCgiImageRef(receiver(), small));
     ASSERT_TRUE(ctx);
     EXPECT_EQ(ctx->bytesPerRow, 12);
-    EXPECT_EQ(imageToCharByteArray(small).bytes.size(), 24u);
-    EXPECT_FALSE(newBitmapRGBA8ContextFromImage(nullptr));
-    EXPECT_TRUE(NSImageToCharByteArray(nullptr).empty());
-    EXPECT_TRUE(imageToCharByteArray(std::make_shared<Image>()).empty());
+    EXPECT_EQ(imageToCharByteArray(receiver(), small).bytes.size(), 24u);
+    EXPECT_FALSE(newBitmapRGBA8ContextFromImage(receiver(), nullptr));
+    EXPECT_TRUE(NSImageToCharByteArray(receiver(), nullptr).empty());
+    EXPECT_TRUE(imageToCharByteArray(receiver(), std::make_shared<Image>()).empty());
 
-    const ImageRef faded = getTransparentImageFromImage(small, 0.5f);
+    const ImageRef faded = getTransparentImageFromImage(receiver(), small, 0.5f);
     ASSERT_TRUE(faded);
     EXPECT_NEAR(pixelAt(*faded, 1, 1).a, 128, 1);
     const ImageRef empty = Image::fromQImage(small->bitmap(), Size(0, 2));
-    EXPECT_EQ(getTransparentImageFromImage(empty, 0.5f), empty);
+    EXPECT_EQ(getTransparentImageFromImage(receiver(), empty, 0.5f), empty);
 }
 
 TEST(ImageAdditions, DarkImages) {
@@ -531,18 +538,32 @@ TEST(ImageAdditions, ThreeWaySelection) {
 }
 
 TEST(ImageAdditions, SplitAndMosaic) {
-    const std::vector<ImageRef> tiles = splitImagesIntoSubImagesWithImage(solidImage(101, 61, Color::white()), 2, 2);
+    const std::vector<ImageRef> tiles =
+        splitImagesIntoSubImagesWithImage(receiver(), solidImage(101, 61, Color::white()), 2, 2);
     ASSERT_EQ(tiles.size(), 4u);
     for (const ImageRef& t : tiles) EXPECT_EQ(t->size(), Size(50.5, 30.5));
-    for (auto [rows, columns] : {std::pair<uint64_t, uint64_t>{2, 0}, {0, 2}, {5, 1}, {1, uint64_t(1) << 40}})
-        EXPECT_TRUE(splitImagesIntoSubImagesWithImage(solidImage(4, 4, Color::white()), rows, columns).empty())
+    const ImageRef square = solidImage(4, 4, Color::white());
+    const uint64_t many = kMaxSplitTiles + 1, huge = uint64_t(1) << 40;
+    for (auto [rows, columns] : {std::pair<uint64_t, uint64_t>{2, 0}, {0, 2}, {many, 1}, {1, many}, {1024, 1025}, {huge, huge}})
+        EXPECT_TRUE(splitImagesIntoSubImagesWithImage(receiver(), square, rows, columns).empty())
             << rows << " x " << columns;
-    EXPECT_EQ(splitImagesIntoSubImagesWithImage(solidImage(4, 4, Color::white()), 4, 1).size(), 4u);
+    EXPECT_TRUE(splitImagesIntoSubImagesWithImage(receiver(), nullptr, 2, 2).empty());
+    // Tiles under a point high still cover the whole picture, row 0 at the
+    // bottom: red below, blue above.
+    const ImageRef bands = twoBands(4, 4, 2, QColor(255, 0, 0), QColor(0, 0, 255));
+    const std::vector<ImageRef> thin = splitImagesIntoSubImagesWithImage(receiver(), bands, 5, 1);
+    ASSERT_EQ(thin.size(), 5u);
+    for (const ImageRef& t : thin) {
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->size(), Size(4, 0.8f));
+    }
+    EXPECT_EQ(pixelAt(*thin.front(), 1, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(*thin.back(), 1, 0), (Rgba{0, 0, 255, 255}));
 
     std::vector<ImageRef> patches;
     for (const Color& c : {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color::white()})
         patches.push_back(solidImage(60, 40, c));
-    const ImageRef mosaic = constructImageWithPatchArray(patches, 2, 2, nullptr);
+    const ImageRef mosaic = constructImageWithPatchArray(receiver(), patches, 2, 2, nullptr);
     ASSERT_TRUE(mosaic);
     EXPECT_EQ(mosaic->size(), Size(100, 80));
     EXPECT_EQ(pixelAt(*mosaic, 25, 60), (Rgba{255, 0, 0, 255}));   // first patch: bottom left, 50 × 40
@@ -552,10 +573,10 @@ TEST(ImageAdditions, SplitAndMosaic) {
     EXPECT_EQ(pixelAt(*mosaic, 50, 60), (Rgba{0, 255, 0, 255}));
     const std::vector<ImageRef> narrow(4, solidImage(10, 40, Color::white()));
     const std::vector<ImageRef> three(patches.begin(), patches.begin() + 3);
-    EXPECT_FALSE(constructImageWithPatchArray(narrow, 2, 2, nullptr));
-    EXPECT_FALSE(constructImageWithPatchArray(three, 2, 2, nullptr));
-    EXPECT_FALSE(constructImageWithPatchArray({}, 1, 1, nullptr));
-    EXPECT_FALSE(constructImageWithPatchArray(patches, 0, 2, nullptr));
+    EXPECT_FALSE(constructImageWithPatchArray(receiver(), narrow, 2, 2, nullptr));
+    EXPECT_FALSE(constructImageWithPatchArray(receiver(), three, 2, 2, nullptr));
+    EXPECT_FALSE(constructImageWithPatchArray(receiver(), {}, 1, 1, nullptr));
+    EXPECT_FALSE(constructImageWithPatchArray(receiver(), patches, 0, 2, nullptr));
 }
 
 TEST(ImageEnhance, AutoEnhance) {

@@ -675,9 +675,14 @@ QColor colourWithHue(float lo, float hi) {
 }
 
 // Each colour's hue window, tried just inside and just outside both of its
-// ends; a red made of the standard red's components stops below 0.9.
+// ends; a red made of the standard red's components stops below 0.9. The
+// other standard colours are told by the objects themselves: the same
+// colour made of their components chooses no hues.
 TEST(ImageAdditions, SelectiveAdjustmentHueWindows) {
     const Color redByComponents(1, 0, 0);
+    const auto byComponents = [](const Color& c) { return Color(c.red, c.green, c.blue, c.alpha); };
+    const Color blue = byComponents(blueColor()), cyan = byComponents(cyanColor()), green = byComponents(greenColor()),
+                yellow = byComponents(yellowColor());
     struct Case {
         const char* name;
         const Color* color;
@@ -696,6 +701,14 @@ TEST(ImageAdditions, SelectiveAdjustmentHueWindows) {
         {"red, below 0.9", &redColor(), 0.89f, 0.898f, true},
         {"red's components, above 0.9", &redByComponents, 0.902f, 0.91f, false},
         {"red's components, below 0.9", &redByComponents, 0.89f, 0.898f, true},
+        {"blue, inside", &blueColor(), 0.6f, 0.7f, true},
+        {"blue's components", &blue, 0.6f, 0.7f, false},
+        {"cyan, inside", &cyanColor(), 0.45f, 0.5f, true},
+        {"cyan's components", &cyan, 0.45f, 0.5f, false},
+        {"green, inside", &greenColor(), 0.3f, 0.35f, true},
+        {"green's components", &green, 0.3f, 0.35f, false},
+        {"yellow, inside", &yellowColor(), 0.13f, 0.15f, true},
+        {"yellow's components", &yellow, 0.13f, 0.15f, false},
     };
     for (const Case& c : cases) {
         const QColor colour = colourWithHue(c.lo, c.hi);
@@ -727,13 +740,12 @@ TEST(ImageAdditions, StandardRedLeavesOutExactlyPointNine) {
 
 // The gradient's alpha along its height, stop by stop: the start colour at
 // alphas 1, 0.75, 0.5, 0 over the first three eighths, nothing up to five
-// eighths, then the end colour at 0.5, 0.75, 1. Band from 0.1 to 0.9.
+// eighths, then the end colour at 0.5, 0.75, 1. Band from 0.1 to 0.9. The
+// colours' own alphas play no part.
 TEST(ImageAdditions, GradientStopsAlongTheHeight) {
     const int h = 160;
     const ImageRef receiver = Image::make(Size(4, h), Color::white());
     const float p = 0.1f, m = 0.8f;
-    const ImageRef gradient = imageGradientWithStartColor(receiver, Color(1, 0, 0), Color(0, 0, 1), 0, 0, m, p);
-    ASSERT_TRUE(gradient);
     const double at[] = {0, 1, 2, 3, 5, 6, 7, 8}, alpha[] = {1, 0.75, 0.5, 0, 0, 0.5, 0.75, 1};
     auto expected = [&](double t) {  // t: fraction of the height from the bottom
         const double k = (t - p) / (m / 8);
@@ -742,14 +754,24 @@ TEST(ImageAdditions, GradientStopsAlongTheHeight) {
             if (k <= at[i]) return alpha[i - 1] + (alpha[i] - alpha[i - 1]) * (k - at[i - 1]) / (at[i] - at[i - 1]);
         return 1.0;
     };
-    for (int row = 0; row < h; row += 5) {
-        const double t = (h - row - 0.5) / h;
-        const Rgba px = pixelAt(*gradient, 2, row);
-        EXPECT_NEAR(px.a, 255 * expected(t), 3) << "row " << row;
-        // Below the middle the start colour (red), above it the end colour.
-        if (px.a > 20) {
-            EXPECT_NEAR(px.r, t < 0.5 ? 255 : 0, 2) << "row " << row;
-            EXPECT_NEAR(px.b, t < 0.5 ? 0 : 255, 2) << "row " << row;
+    const struct {
+        const char* name;
+        Color start, end;
+    } colours[] = {{"opaque", Color(1, 0, 0), Color(0, 0, 1)},
+                   {"translucent", Color(1, 0, 0, 0.3), Color(0, 0, 1, 0.6)},
+                   {"clear", Color(1, 0, 0, 0), Color(0, 0, 1, 0)}};
+    for (const auto& c : colours) {
+        const ImageRef gradient = imageGradientWithStartColor(receiver, c.start, c.end, 0, 0, m, p);
+        ASSERT_TRUE(gradient) << c.name;
+        for (int row = 0; row < h; row += 5) {
+            const double t = (h - row - 0.5) / h;
+            const Rgba px = pixelAt(*gradient, 2, row);
+            EXPECT_NEAR(px.a, 255 * expected(t), 3) << c.name << " colours, row " << row;
+            // Below the middle the start colour (red), above it the end colour.
+            if (px.a > 20) {
+                EXPECT_NEAR(px.r, t < 0.5 ? 255 : 0, 2) << c.name << " colours, row " << row;
+                EXPECT_NEAR(px.b, t < 0.5 ? 0 : 255, 2) << c.name << " colours, row " << row;
+            }
         }
     }
 }

@@ -337,7 +337,7 @@ public:
     void hideAllProgressHudOfView(platform::ui::View* view);
     // The overlay shown now, or null.
     ProgressHud* progressHud() const;
-    // True when the whole text is an e-mail address (lower-case letters,
+    // True when the whole text is an e-mail address (letters of either case,
     // digits and the usual signs before the "@"; dotted labels or a bracketed
     // address after it).
     static bool validateEmail(const std::string& text);

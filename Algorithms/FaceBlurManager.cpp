@@ -34,11 +34,11 @@ std::vector<cv::Rect> detectedFaces() {
     return gDetectedFaces;
 }
 
-// The cascade is loaded once per file and is not safe to run from two
+// The classifier is loaded again for every detection, so a cascade file
+// that changes or goes away is seen at once. It is not safe to run from two
 // threads at once.
 struct Cascade {
     std::mutex mutex;
-    std::string path;
     cv::CascadeClassifier classifier;
 };
 
@@ -53,14 +53,10 @@ bool detectFaces(const cv::Mat& grey, std::vector<cv::Rect>& faces) {
     if (path.empty()) return false;
     Cascade& cascade = gFaceCascade();
     std::lock_guard lock(cascade.mutex);
-    if (cascade.path != path) {
-        cascade.path.clear();
-        try {
-            if (!cascade.classifier.load(path)) return false;
-        } catch (const cv::Exception&) {
-            return false;
-        }
-        cascade.path = path;
+    try {
+        if (!cascade.classifier.load(path)) return false;
+    } catch (const cv::Exception&) {
+        return false;
     }
     cascade.classifier.detectMultiScale(grey, faces, 1.1, 2, cv::CASCADE_SCALE_IMAGE, cv::Size(30, 30));
     return true;

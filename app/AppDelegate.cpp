@@ -115,6 +115,10 @@ void AppDelegate::applicationDidFinishLaunching() {
     promotionWindowSetup();
     windowCloseObservation_ = NotificationCenter::defaultCenter().addObserver(
         kWindowWillCloseNotification, [this](const Notification& n) { handleWindowClose(n); });
+}
+
+// The network monitor itself is not provided: nothing would read what it found.
+void AppDelegate::observeNetworkAvailability() {
     mainWindowCloseObservation_ = NotificationCenter::defaultCenter().addObserver(
         kNotificationMainWindowClose, [this](const Notification& n) { mainWindowCloseNotification(n); });
 }

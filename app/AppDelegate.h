@@ -154,8 +154,12 @@ public:
     platform::ui::TitleBarWindow* windowMain() const { return windowMain_; }
     const std::string& baseTrackURL() const { return baseTrackURL_; }
 
-    // The observer of "mainWindowClose" (which nothing posts): the notice
-    // goes the way of a closing window, to the main thread.
+    // The network-availability road, which nothing runs: from then on
+    // "mainWindowClose" (which nothing posts) is observed. Launch does not
+    // observe it.
+    void observeNetworkAvailability();
+    // The observer of "mainWindowClose": the notice goes the way of a
+    // closing window, to the main thread.
     void mainWindowCloseNotification(const platform::ui::Notification& notification);
 
     // ---- The promotion window shown on quit

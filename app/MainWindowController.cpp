@@ -114,6 +114,9 @@ void MainWindowController::changeViewController(int index) {
         if (mainScreenViewController_) {
             myCurrentViewController_ = mainScreenViewController_.get();
             myCurrentViewController_->setTitle("MainScreenViewController");
+            // The screen hears the window itself while it is installed; the
+            // controller takes the window back at the end.
+            if (windowMain_) windowMain_->setDelegate(dynamic_cast<WindowDelegate*>(myCurrentViewController_));
         }
     }
     if (myCurrentViewController_ && mainScreenView_) {

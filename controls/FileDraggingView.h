@@ -1,9 +1,10 @@
 #pragma once
 // A drop target for image files dropped from a file manager. A drag is
 // taken only when every file in it is an image (one in the user's trash
-// too, which the delegate refuses with a message); a drop hands the first
-// image (or each, when several may be chosen) to the delegate and is
-// accepted only when it delivered one. It draws nothing.
+// too: what becomes of that is the delegate's, the editing screen refusing
+// it with a message and the main window controller loading it); a drop
+// hands the first image (or each, when several may be chosen) to the
+// delegate and is accepted only when it delivered one. It draws nothing.
 
 #include <string>
 

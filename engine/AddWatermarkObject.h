@@ -23,7 +23,7 @@ struct AddWatermarkObject {
     int32_t alignment = 0;  // 0 left, 1 right, 2 centre
     float angle = 0;        // degrees, counter-clockwise about the box's centre
     platform::Color color{1, 0, 0};
-    // Outline of the glyphs; none outlines in the text colour.
+    // Outline of the glyphs; none draws no outline.
     std::optional<platform::Color> strokeColor = platform::Color::black();
     platform::Color bgColor = platform::Color::clear();  // the box behind the text
     std::string txtStr;

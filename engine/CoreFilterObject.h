@@ -34,7 +34,8 @@ struct CoreFilterObject {
     // Fractions 0..1 of the image width and height.
     platform::Point motionblurCenter;
     int32_t motionBlurType = 0;  // nothing reads it
-    // Not 0 by default: the chains read it as a colour temperature.
+    // Not 0 by default, though the in-focus chain reads it / 1000 as the
+    // colour controls' brightness (6500 gives 6.5).
     BoxedFloat inFocusBrightness = 6500.0f;
     BoxedFloat inFocusSharpness = 0.0f;
     BoxedFloat inFocusClarity = 0.0f;

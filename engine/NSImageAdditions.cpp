@@ -89,11 +89,16 @@ const Color& redColor() {
 
 // ---- Pixels and renders
 
-platform::BitmapImageRef getCgiImageRef(const ImageRef& image) { return Utils::sharedUtils().getCgiImageRef(image); }
+platform::BitmapImageRef getCgiImageRef(const ImageRef&, const ImageRef& source) {
+    return Utils::sharedUtils().getCgiImageRef(source);
+}
 
-PixelBytes imageToCharByteArray(const ImageRef& image) { return Utils::sharedUtils().NSImageToCharByteArray(image); }
+PixelBytes imageToCharByteArray(const ImageRef&, const ImageRef& source) {
+    return Utils::sharedUtils().NSImageToCharByteArray(source);
+}
 
-std::unique_ptr<BitmapRGBA8Context> newBitmapRGBA8ContextFromImage(const platform::BitmapImageRef& bitmap) {
+std::unique_ptr<BitmapRGBA8Context> newBitmapRGBA8ContextFromImage(const ImageRef&,
+                                                                   const platform::BitmapImageRef& bitmap) {
     if (!bitmap || bitmap->width() < 1 || bitmap->height() < 1) return nullptr;
     auto made = std::make_unique<BitmapRGBA8Context>();
     made->width = bitmap->width();
@@ -107,22 +112,22 @@ std::unique_ptr<BitmapRGBA8Context> newBitmapRGBA8ContextFromImage(const platfor
     return made;
 }
 
-PixelBytes NSImageToCharByteArray(const ImageRef& image) {
-    const platform::BitmapImageRef bitmap = getCgiImageRef(image);
-    std::unique_ptr<BitmapRGBA8Context> ctx = newBitmapRGBA8ContextFromImage(bitmap);
+PixelBytes NSImageToCharByteArray(const ImageRef& image, const ImageRef& source) {
+    const platform::BitmapImageRef bitmap = getCgiImageRef(image, source);
+    std::unique_ptr<BitmapRGBA8Context> ctx = newBitmapRGBA8ContextFromImage(image, bitmap);
     if (!ctx) return {};
-    const Image source(bitmap->toImageFormat(), Size(bitmap->width(), bitmap->height()));
-    ctx->context->drawImage(source, Rect(0, 0, ctx->width, ctx->height));
+    const Image pixels(bitmap->toImageFormat(), Size(bitmap->width(), bitmap->height()));
+    ctx->context->drawImage(pixels, Rect(0, 0, ctx->width, ctx->height));
     ctx->context.reset();  // ends the drawing before the bytes are read
     return {std::move(ctx->buffer), ctx->width, ctx->height, ctx->bytesPerRow};
 }
 
-ImageRef getDrawedImage(const FilterImageRef& image, Size size, Point at, const Rect& from) {
-    return Utils::sharedUtils().getDrawedImage(image, size, at, from);
+ImageRef getDrawedImage(const ImageRef&, const FilterImageRef& filterImage, Size size, Point at, const Rect& from) {
+    return Utils::sharedUtils().getDrawedImage(filterImage, size, at, from);
 }
 
-ImageRef getTransparentImageFromImage(const ImageRef& image, float factor) {
-    return Utils::sharedUtils().getTransparentImageFromImage(image, factor);
+ImageRef getTransparentImageFromImage(const ImageRef&, const ImageRef& source, float factor) {
+    return Utils::sharedUtils().getTransparentImageFromImage(source, factor);
 }
 
 namespace {
@@ -195,24 +200,24 @@ ImageRef filteredOvaelayAdjustWithFilteredImage(const ImageRef& image, const Ima
     return Image::fromQImage(f, image->size());
 }
 
-std::vector<ImageRef> splitImagesIntoSubImagesWithImage(const ImageRef& image, uint64_t rows, uint64_t columns) {
+std::vector<ImageRef> splitImagesIntoSubImagesWithImage(const ImageRef&, const ImageRef& source, uint64_t rows,
+                                                        uint64_t columns) {
     std::vector<ImageRef> tiles;
-    if (!image || rows == 0 || columns == 0) return tiles;
-    const float tileW = float(image->size().width) / float(columns);
-    const float tileH = float(image->size().height) / float(rows);
-    // Tiles under a point a side hold no pixel of their own (and a huge
-    // count would ask for more tiles than memory holds).
-    if (!(tileW >= 1 && tileH >= 1)) return tiles;
+    // Even a tile under a point is a picture of its own; only the count is
+    // bounded, checked by division since rows × columns may not fit in 64 bits.
+    if (!source || rows == 0 || columns == 0 || rows > kMaxSplitTiles || columns > kMaxSplitTiles / rows) return tiles;
+    const float tileW = float(source->size().width) / float(columns);
+    const float tileH = float(source->size().height) / float(rows);
     tiles.reserve(size_t(rows * columns));
     for (uint64_t i = 0; i < rows; ++i)
         for (uint64_t j = 0; j < columns; ++j)
             tiles.push_back(Utils::sharedUtils().cropImage_toRect(
-                image, Rect(double(j) * tileW, double(i) * tileH, tileW, tileH)));
+                source, Rect(double(j) * tileW, double(i) * tileH, tileW, tileH)));
     return tiles;
 }
 
-ImageRef constructImageWithPatchArray(const std::vector<ImageRef>& array, int64_t rows, int64_t columns,
-                                      const ImageRef&) {
+ImageRef constructImageWithPatchArray(const ImageRef&, const std::vector<ImageRef>& array, int64_t rows,
+                                      int64_t columns, const ImageRef&) {
     if (rows < 1 || columns < 1 || array.empty()) return nullptr;
     if (uint64_t(rows) > array.size() || uint64_t(columns) > array.size() / uint64_t(rows)) return nullptr;
     for (int64_t k = 0; k < rows * columns; ++k)
@@ -336,30 +341,32 @@ ImageRef LuminanceAdjustWithColor(const ImageRef& image, const Color* color, flo
     return selectiveAdjust(image, color, amount, false);
 }
 
-ImageRef saturateImage(const ImageRef& image, float v) {
-    return singleFilter(image, "CIColorControls", {{"inputBrightness", 0}, {"inputContrast", 1.0}, {"inputSaturation", v}});
+ImageRef saturateImage(const ImageRef&, const ImageRef& source, float v) {
+    return singleFilter(source, "CIColorControls", {{"inputBrightness", 0}, {"inputContrast", 1.0}, {"inputSaturation", v}});
 }
 
-ImageRef LuminanceImage(const ImageRef& image, float v) {
-    return singleFilter(image, "CIColorControls", {{"inputBrightness", v}, {"inputContrast", 1.0}, {"inputSaturation", 1.0}});
+ImageRef LuminanceImage(const ImageRef&, const ImageRef& source, float v) {
+    return singleFilter(source, "CIColorControls", {{"inputBrightness", v}, {"inputContrast", 1.0}, {"inputSaturation", 1.0}});
 }
 
-ImageRef hueImage(const ImageRef& image, float v) { return singleFilter(image, "CIHueAdjust", {{"inputAngle", v}}); }
-
-ImageRef getGaussianBlurredImage(const ImageRef& image, float v) {
-    return singleFilter(image, "CIGaussianBlur", {{"inputRadius", v}});
+ImageRef hueImage(const ImageRef&, const ImageRef& source, float v) {
+    return singleFilter(source, "CIHueAdjust", {{"inputAngle", v}});
 }
 
-ImageRef adjustExposureOfImage(const ImageRef& image, float v) {
-    return singleFilter(image, "CIExposureAdjust", {{"inputEV", v}});
+ImageRef getGaussianBlurredImage(const ImageRef&, const ImageRef& source, float v) {
+    return singleFilter(source, "CIGaussianBlur", {{"inputRadius", v}});
 }
 
-ImageRef getBoxBlurredImage(const ImageRef& image, float v) {
-    return singleFilter(image, "CIBoxBlur", {{"inputRadius", v}});
+ImageRef adjustExposureOfImage(const ImageRef&, const ImageRef& source, float v) {
+    return singleFilter(source, "CIExposureAdjust", {{"inputEV", v}});
 }
 
-ImageRef getBloomFilteredImage(const ImageRef& image, float r, float i) {
-    return singleFilter(image, "CIBloom", {{"inputRadius", r}, {"inputIntensity", i}});
+ImageRef getBoxBlurredImage(const ImageRef&, const ImageRef& source, float v) {
+    return singleFilter(source, "CIBoxBlur", {{"inputRadius", v}});
+}
+
+ImageRef getBloomFilteredImage(const ImageRef&, const ImageRef& source, float r, float i) {
+    return singleFilter(source, "CIBloom", {{"inputRadius", r}, {"inputIntensity", i}});
 }
 
 ImageRef glowImageWithAmount(const ImageRef& image, float amount) {
@@ -367,7 +374,7 @@ ImageRef glowImageWithAmount(const ImageRef& image, float amount) {
     if (source.isNull()) return nullptr;
     // Everything at the bitmap's own pixel size: the point size may differ.
     const int w = source.width(), h = source.height();
-    const QImage exposed = pixelsOf(adjustExposureOfImage(image, amount / 10));
+    const QImage exposed = pixelsOf(adjustExposureOfImage(image, image, amount / 10));
     if (exposed.size() != source.size()) return nullptr;
     QImage glow(w, h, Image::kFormat);
     if (glow.isNull()) return nullptr;
@@ -391,7 +398,7 @@ ImageRef glowImageWithAmount(const ImageRef& image, float amount) {
     const double W = image->size().width;
     const float radius = float(double(float(W / 700) * amount) * 0.6);
     // The blur's radius is in the glow layer's pixels, the halo's width in points.
-    const ImageRef halo = getGaussianBlurredImage(Image::fromQImage(glow, image->size()), float(radius * w / W));
+    const ImageRef halo = getGaussianBlurredImage(image, Image::fromQImage(glow, image->size()), float(radius * w / W));
     return laidOver(image, halo);
 }
 
@@ -435,7 +442,7 @@ ImageRef radialGradientWithR0(const ImageRef& image, float r0, float r1, const C
     gradient->setValue(double(r1), "inputRadius1");
     gradient->setValue(c0, "inputColor0");
     gradient->setValue(c1, "inputColor1");
-    return getDrawedImage(gradient->outputImage(), size, platform::PointZero, Rect(platform::PointZero, size));
+    return getDrawedImage(image, gradient->outputImage(), size, platform::PointZero, Rect(platform::PointZero, size));
 }
 
 ImageRef vignetteWithCenter(const ImageRef& image, Point, float radius, float intensity) {

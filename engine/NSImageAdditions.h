@@ -44,14 +44,18 @@ const platform::Color& yellowColor();
 const platform::Color& redColor();
 
 // ---- Pixels and renders
+//
+// Apart from isDarkImage and filteredOvaelayAdjustWithFilteredImage, these
+// work on their argument: the receiving image comes first, as in every
+// addition, and plays no part.
 
-// The image's bitmap; none for no image or one without pixels.
-platform::BitmapImageRef getCgiImageRef(const platform::ImageRef& image);
-// A copy of the bitmap's bytes; empty without a bitmap.
-PixelBytes imageToCharByteArray(const platform::ImageRef& image);
-// The bitmap drawn into normalised bytes (RGBA, premultiplied, 4 × width a
-// row); empty without a bitmap.
-PixelBytes NSImageToCharByteArray(const platform::ImageRef& image);
+// The source's bitmap; none for no image or one without pixels.
+platform::BitmapImageRef getCgiImageRef(const platform::ImageRef& image, const platform::ImageRef& source);
+// A copy of the source bitmap's bytes; empty without a bitmap.
+PixelBytes imageToCharByteArray(const platform::ImageRef& image, const platform::ImageRef& source);
+// The source's bitmap drawn into normalised bytes (RGBA, premultiplied,
+// 4 × width a row); empty without a bitmap.
+PixelBytes NSImageToCharByteArray(const platform::ImageRef& image, const platform::ImageRef& source);
 
 // A drawing context over a buffer of its own, sized for a bitmap.
 struct BitmapRGBA8Context {
@@ -60,11 +64,13 @@ struct BitmapRGBA8Context {
     std::unique_ptr<platform::GraphicsContext> context;  // destroyed before the buffer
 };
 // None for no bitmap.
-std::unique_ptr<BitmapRGBA8Context> newBitmapRGBA8ContextFromImage(const platform::BitmapImageRef& bitmap);
+std::unique_ptr<BitmapRGBA8Context> newBitmapRGBA8ContextFromImage(const platform::ImageRef& image,
+                                                                   const platform::BitmapImageRef& bitmap);
 
-platform::ImageRef getDrawedImage(const platform::filters::FilterImageRef& image, platform::Size withSize,
-                                  platform::Point atPoint, const platform::Rect& fromRect);
-platform::ImageRef getTransparentImageFromImage(const platform::ImageRef& image, float withFactor);
+platform::ImageRef getDrawedImage(const platform::ImageRef& image, const platform::filters::FilterImageRef& filterImage,
+                                  platform::Size withSize, platform::Point atPoint, const platform::Rect& fromRect);
+platform::ImageRef getTransparentImageFromImage(const platform::ImageRef& image, const platform::ImageRef& source,
+                                                float withFactor);
 
 // True when at least 45 % of the visible (not fully clear) pixels have a
 // luma below 150; false for an image without pixels or with none visible.
@@ -79,14 +85,19 @@ platform::ImageRef filteredOvaelayAdjustWithFilteredImage(const platform::ImageR
                                                           const platform::ImageRef& MaskImage,
                                                           const platform::ImageRef& BluredInput);
 
-// Tiles of (W / columns) × (H / rows) points, not rounded, that cover the
-// whole picture; empty for no image, a count of 0 or tiles under a point.
+// Tiles of (W / columns) × (H / rows) points of the source, not rounded,
+// that cover the whole picture; empty for no source, a count of 0 or more
+// tiles than kMaxSplitTiles. The receiver plays no part.
+inline constexpr uint64_t kMaxSplitTiles = uint64_t(1) << 20;
 std::vector<platform::ImageRef> splitImagesIntoSubImagesWithImage(const platform::ImageRef& image,
+                                                                  const platform::ImageRef& source,
                                                                   uint64_t numberOfRows, uint64_t numberOfColumns);
 // A grid of columns 10 points narrower than the last patch; none for
 // counts below 1, a list shorter than rows × columns or with a missing
-// image, or a last patch 10 points wide or less. The last image plays no part.
-platform::ImageRef constructImageWithPatchArray(const std::vector<platform::ImageRef>& array, int64_t rows,
+// image, or a last patch 10 points wide or less. Neither the receiver nor
+// the original image plays a part.
+platform::ImageRef constructImageWithPatchArray(const platform::ImageRef& image,
+                                                const std::vector<platform::ImageRef>& array, int64_t rows,
                                                 int64_t columns, const platform::ImageRef& originalImage);
 
 // ---- Effects
@@ -101,16 +112,22 @@ platform::ImageRef LuminanceAdjustWithColor(const platform::ImageRef& image, con
 // Whether the colour's hue window of those two takes the hue (0..1).
 bool selectiveHueWindowContains(const platform::Color* color, float hue);
 
-// One filter each on the image's pixels (one unit a pixel, so radii are in
-// pixels), the whole picture rendered into a new image of its size at its
-// own pixels a point; none for an image without pixels.
-platform::ImageRef saturateImage(const platform::ImageRef& image, float withAmount);
-platform::ImageRef LuminanceImage(const platform::ImageRef& image, float withAmount);
-platform::ImageRef hueImage(const platform::ImageRef& image, float withAmount);  // radians
-platform::ImageRef getGaussianBlurredImage(const platform::ImageRef& image, float withValue);
-platform::ImageRef adjustExposureOfImage(const platform::ImageRef& image, float withValue);
-platform::ImageRef getBoxBlurredImage(const platform::ImageRef& image, float withValue);
-platform::ImageRef getBloomFilteredImage(const platform::ImageRef& image, float withRadius, float andIntensity);
+// One filter each on the source's pixels (one unit a pixel, so radii are
+// in pixels), the whole picture rendered into a new image of the source's
+// size at its own pixels a point; none for a source without pixels. The
+// receiver plays no part.
+platform::ImageRef saturateImage(const platform::ImageRef& image, const platform::ImageRef& source, float withAmount);
+platform::ImageRef LuminanceImage(const platform::ImageRef& image, const platform::ImageRef& source, float withAmount);
+platform::ImageRef hueImage(const platform::ImageRef& image, const platform::ImageRef& source,
+                            float withAmount);  // radians
+platform::ImageRef getGaussianBlurredImage(const platform::ImageRef& image, const platform::ImageRef& source,
+                                           float withValue);
+platform::ImageRef adjustExposureOfImage(const platform::ImageRef& image, const platform::ImageRef& source,
+                                         float withValue);
+platform::ImageRef getBoxBlurredImage(const platform::ImageRef& image, const platform::ImageRef& source,
+                                      float withValue);
+platform::ImageRef getBloomFilteredImage(const platform::ImageRef& image, const platform::ImageRef& source,
+                                         float withRadius, float andIntensity);
 
 // The areas of lightness 0.7 and above boosted and blurred into a halo
 // laid over the picture by the source-over filter (in linear light).

@@ -18,7 +18,9 @@ using platform::Image;
 using platform::ImageRef;
 using platform::Rect;
 
-platform::BitmapImageRef getCgiImageRef(const ImageRef& image) { return Utils::sharedUtils().getCgiImageRef(image); }
+platform::BitmapImageRef getCgiImageRef(const ImageRef&, const ImageRef& source) {
+    return Utils::sharedUtils().getCgiImageRef(source);
+}
 
 namespace {
 

@@ -17,8 +17,9 @@
 
 namespace engine::NSImageEnhance {
 
-// The image's bitmap; none for no image or one without pixels.
-platform::BitmapImageRef getCgiImageRef(const platform::ImageRef& image);
+// The source's bitmap; none for no image or one without pixels. The
+// receiver plays no part.
+platform::BitmapImageRef getCgiImageRef(const platform::ImageRef& image, const platform::ImageRef& source);
 
 // A corrected copy of the receiver's size; none for an image without pixels.
 platform::ImageRef autoEnhance(const platform::ImageRef& image);

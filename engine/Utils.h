@@ -220,8 +220,9 @@ public:
 
     // ---- Controls (UtilsControls.cpp)
 
-    // The button's title becomes the text in the colour, centred; the
-    // button's own font stays. A null button is ignored.
+    // The button's title becomes the text in the colour, centred, in the
+    // text system's default font (Helvetica 12) rather than the button's
+    // own. A null button is ignored.
     void setButtonTitleFor(platform::ui::Button* button, const std::string& toString,
                            const platform::Color& withColor);
 
@@ -337,7 +338,7 @@ public:
     void hideAllProgressHudOfView(platform::ui::View* view);
     // The overlay shown now, or null.
     ProgressHud* progressHud() const;
-    // True when the whole text is an e-mail address (lower-case letters,
+    // True when the whole text is an e-mail address (letters of either case,
     // digits and the usual signs before the "@"; dotted labels or a bracketed
     // address after it).
     static bool validateEmail(const std::string& text);

@@ -250,7 +250,10 @@ cv::Mat GuidedFilterColor::filterChannel(cv::Mat p) const {
 }
 
 GuidedFilter::GuidedFilter(const cv::Mat& I, int r, double eps) {
-    auto refuse = [](const char* what) { cv::error(cv::Error::StsAssert, what, "GuidedFilter", __FILE__, __LINE__); };
+    // The refusal names the filter's source by its short name, whatever the build's paths.
+    auto refuse = [](const char* what) {
+        cv::error(cv::Error::StsAssert, what, "GuidedFilter", "guidedfilter", __LINE__);
+    };
     if (I.channels() != 1 && I.channels() != 3) refuse("I.channels() == 1 || I.channels() == 3");
     if (I.empty() || I.dims != 2) refuse("!I.empty()");
     if (r < 0 || r > kMaxRadius) refuse("0 <= r && r <= 65535");

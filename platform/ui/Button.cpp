@@ -23,6 +23,11 @@ void Button::setTitleColor(std::optional<Color> color) {
     setNeedsDisplay();
 }
 
+void Button::setTitleAlignment(std::optional<TextAlignment> alignment) {
+    titleAlignment_ = alignment;
+    setNeedsDisplay();
+}
+
 void Button::setImage(ImageRef image) {
     image_ = std::move(image);
     setNeedsDisplay();
@@ -121,7 +126,8 @@ void Button::drawRect(GraphicsContext& context, const Rect&) {
     if (!title_.empty())
         drawControlText(context, title_, content.insetBy(type_ == ButtonType::Switch ? 0 : 4, 0), font(),
                         [&] { Color c = titleColor_.value_or(text); return c.withAlpha(c.alpha * fade); }(),
-                        type_ == ButtonType::Switch ? TextAlignment::Left : TextAlignment::Center);
+                        titleAlignment_.value_or(type_ == ButtonType::Switch ? TextAlignment::Left
+                                                                             : TextAlignment::Center));
 }
 
 }  // namespace platform::ui

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/Image.h"
+#include "platform/text/TextDrawing.h"
 #include "platform/ui/Control.h"
 
 namespace platform::ui {
@@ -28,6 +29,9 @@ public:
     // The title's colour; none uses the control text colour.
     const std::optional<Color>& titleColor() const { return titleColor_; }
     void setTitleColor(std::optional<Color> color);
+    // How the title lines up; none: centred, a check box's from the left.
+    const std::optional<TextAlignment>& titleAlignment() const { return titleAlignment_; }
+    void setTitleAlignment(std::optional<TextAlignment> alignment);
 
     // Shown when the state is off (and when on without an alternate image),
     // fitted into the button; with a title it leads the title, fitted into
@@ -69,6 +73,7 @@ private:
 
     std::string title_;
     std::optional<Color> titleColor_;
+    std::optional<TextAlignment> titleAlignment_;
     ImageRef image_, alternateImage_;
     int state_ = ControlStateValueOff;
     bool allowsMixedState_ = false;

@@ -151,3 +151,28 @@ TEST(CvGrabCutControllerObjects, OddInputsAreSafe) {
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->size(), Size(240, 90));
 }
+
+// Nested and overlapping stroke groups, in the order the contours come:
+// an L below and right of a frame (its rectangle overlaps the frame's, no
+// containment either way), the frame's outline, the frame's hole, a blob in
+// the hole, and an L in the hole whose rectangle holds the blob's. A new
+// rectangle is dropped only when every listed one contains it, so the hole
+// stays (the first L does not contain it) and the inner L replaces the blob.
+TEST(CvGrabCutControllerObjects, NestedAndOverlappingGroupsMergeByTheListedRectangles) {
+    const auto scene = makeScene(200, 160, {{{70, 95}, {30, 30}}});
+    ImageRef strokes = strokePicture(Size(200, 160), kGreen, [](GraphicsContext& ctx) {
+        ctx.fillRect(Rect(100, 5, 90, 6));  // the outer L
+        ctx.fillRect(Rect(184, 5, 6, 75));
+        ctx.strokeRect(Rect(10, 40, 120, 110));  // the frame
+        ctx.fillRect(Rect(60, 80, 20, 20));      // the blob
+        ctx.fillRect(Rect(30, 50, 6, 70));       // the inner L
+        ctx.fillRect(Rect(30, 50, 70, 6));
+    });
+    CvGrabCutController c;
+    ASSERT_TRUE(c.autoFindObjectsInImage(scene.image, strokes));
+    ASSERT_TRUE(c.objectRects());
+    // Rows from the top; the blob's rectangle (60, 60, 20, 20) is gone.
+    const std::vector<cv::Rect> expected = {cv::Rect(100, 80, 90, 75), cv::Rect(8, 8, 124, 114),
+                                            cv::Rect(11, 11, 118, 108), cv::Rect(30, 40, 70, 70)};
+    EXPECT_EQ(*c.objectRects(), expected);
+}

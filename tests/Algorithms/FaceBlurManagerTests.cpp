@@ -3,9 +3,12 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "Algorithms/FaceBlurManager.h"
+#include "platform/TemporaryDirectory.h"
 #include "resources/BundleResources.h"
 #include "tests/support/Fixtures.h"
 
@@ -24,6 +27,16 @@ cv::Mat photo(const std::string& name) {
 // Grey level of the mask at a y-up point.
 int greyAt(const Image& mask, double x, double yUp) {
     return pixelAt(mask, int(x), int(mask.size().height - yUp)).r;
+}
+
+// The photo with its face (about (224, 92, 41, 41) from the top left) and
+// the area around it copied lower right: two faces, the copy centred about
+// (424.5, 262.5).
+cv::Mat twoFacePhoto() {
+    cv::Mat m = photo("messi5.jpg");
+    if (m.empty()) return m;
+    m(cv::Rect(200, 70, 90, 90)).copyTo(m(cv::Rect(380, 218, 90, 90)));
+    return m;
 }
 
 }  // namespace
@@ -47,6 +60,24 @@ TEST(FaceBlurManager, FaceGradientGeometry) {
     ImageRef edge = FaceBlurManager::faceMask(Size(400, 300), {Rect(-40, 200, 100, 100)});
     EXPECT_EQ(greyAt(*edge, 2, 250), 0);
     EXPECT_GE(greyAt(*edge, 95, 250), 250);
+}
+
+// Two overlapping faces, each laid over what is drawn: both discs black,
+// the first disc dark under the second face's rim and the second disc black
+// over the first face's rim.
+TEST(FaceBlurManager, OverlappingFacesKeepBothDiscs) {
+    const Rect first(100, 100, 100, 100), second(200, 100, 100, 100);  // centres (150, 150), (250, 150)
+    ImageRef mask = FaceBlurManager::faceMask(Size(400, 300), {first, second});
+    ASSERT_TRUE(mask);
+    const Image& m = *mask;
+    EXPECT_EQ(greyAt(m, 150, 150), 0);
+    EXPECT_EQ(greyAt(m, 250, 150), 0);
+    EXPECT_EQ(greyAt(m, 225, 150), 0) << "the second disc over the first face's rim";
+    // 25 from the first centre, 75 from the second: a transparent rim does not erase a disc.
+    EXPECT_LT(greyAt(m, 175, 150), 40) << "the second face's rim over the first disc";
+    for (double x : {175.0, 225.0}) EXPECT_EQ(pixelAt(m, int(x), 150).a, 255) << x;  // opaque everywhere
+    EXPECT_GE(greyAt(m, 335, 150), 250);
+    EXPECT_GE(greyAt(m, 150, 240), 250);
 }
 
 // A real photograph: the face is found, the mask is black over it and white
@@ -84,6 +115,50 @@ TEST(FaceBlurManager, CascadeFindsTheFaceInAPhoto) {
     green = manager.greenMaskImage(size);
     ASSERT_TRUE(green);
     EXPECT_EQ(pixelAt(*green, 244, 112).g, 255);
+}
+
+// Every face of the list is drawn, by the cascade's mask, the highlight and
+// the approximate mask alike.
+TEST(FaceBlurManager, EveryFaceOfTheListIsDrawn) {
+    const cv::Mat both = twoFacePhoto();
+    ASSERT_FALSE(both.empty());
+    FaceBlurManager manager;
+    ImageRef mask = manager.detectAndDisplay(both);
+    ASSERT_TRUE(mask);
+    const Size size(both.cols, both.rows);
+    ImageRef green = manager.greenMaskImage(size);
+    ImageRef approx = manager.approxMaskImage(mask);
+    ASSERT_TRUE(green && approx);
+    for (auto [x, y] : {std::pair{244, 112}, {424, 262}}) {
+        EXPECT_LT(pixelAt(*mask, x, y).r, 10) << x << "," << y;
+        EXPECT_EQ(pixelAt(*green, x, y), (testing_support::Rgba{0, 255, 0, 255})) << x << "," << y;
+        EXPECT_EQ(pixelAt(*approx, x, y).r, 255) << x << "," << y;
+    }
+    EXPECT_EQ(pixelAt(*mask, 10, 330).r, 255);
+    EXPECT_EQ(pixelAt(*green, 10, 330).a, 0);
+    EXPECT_EQ(pixelAt(*approx, 10, 330).r, 0);
+}
+
+// The cascade is read again for every detection: once its file cannot be
+// read, detection says so, though it worked a moment before.
+TEST(FaceBlurManager, ACascadeThatBecomesUnreadableIsNoticed) {
+    const std::string original = resources::pathForResource("haarcascade_frontalface_alt", "xml");
+    ASSERT_FALSE(original.empty());
+    const std::string copy = platform::temporaryFilePath("face-cascade-copy.xml");
+    ASSERT_FALSE(copy.empty());
+    std::filesystem::copy_file(original, copy, std::filesystem::copy_options::overwrite_existing);
+    resources::setPathForResource("haarcascade_frontalface_alt", "xml", copy);
+    const cv::Mat messi = photo("messi5.jpg");
+    FaceBlurManager manager;
+    EXPECT_TRUE(manager.detectAndDisplay(messi));
+    std::ofstream(copy, std::ios::trunc) << "no cascade";
+    testing::internal::CaptureStdout();
+    const ImageRef after = manager.detectAndDisplay(messi);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    resources::setPathForResource("haarcascade_frontalface_alt", "xml", original);
+    std::filesystem::remove(copy);
+    EXPECT_FALSE(after);
+    EXPECT_EQ(printed, "--(!)Error loading\n");
 }
 
 TEST(FaceBlurManager, NoFaceGivesPlainMasks) {

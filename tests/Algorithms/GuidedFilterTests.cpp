@@ -207,6 +207,8 @@ TEST(GuidedFilter, RefusesBadGuidesAndMismatchedInputs) {
     } catch (const cv::Exception& e) {
         EXPECT_EQ(e.code, -215);
         EXPECT_EQ(e.err, "I.channels() == 1 || I.channels() == 3");
+        EXPECT_EQ(e.func, "GuidedFilter");
+        EXPECT_EQ(e.file, "guidedfilter");
     }
     EXPECT_THROW(GuidedFilter(cv::Mat(), 1, 1.0), cv::Exception);
     EXPECT_THROW(GuidedFilter(cv::Mat(4, 4, CV_8U), -1, 1.0), cv::Exception);

@@ -31,8 +31,9 @@ using app::AppDelegate;
 
 namespace {
 
-// Stands in for the editing screen: a view that loads on request.
-struct ScreenStub : ViewController {
+// Stands in for the editing screen: a view that loads on request, and a
+// window delegate while the controller installs it.
+struct ScreenStub : ViewController, WindowDelegate {
     static inline int made = 0;
     static inline bool viewLoaded = false;
     ScreenStub() { ++made; }
@@ -90,9 +91,11 @@ TEST_F(AppShell, LaunchShowsTheMainWindowWithTheScreenInstalledBeforeTheHeaderIs
     Spy spy{app::kNotificationSetupHeader};
     bool loadedWhenAnnounced = false;
     Window* announced = nullptr;
+    WindowDelegate* delegateWhenAnnounced = nullptr;
     spy.onEach = [&](const Notification& n) {
         loadedWhenAnnounced = ScreenStub::viewLoaded;
         if (auto* w = n.userInfoValue<Window*>(app::kWindowObjectKey)) announced = *w;
+        if (announced) delegateWhenAnnounced = announced->delegate();
     };
     EXPECT_EQ(delegate->selectedImageFile(), nullptr);
     EXPECT_EQ(delegate->cropObject(), nullptr);
@@ -116,6 +119,10 @@ TEST_F(AppShell, LaunchShowsTheMainWindowWithTheScreenInstalledBeforeTheHeaderIs
     EXPECT_EQ(screenView->frame(), controller()->mainScreenView()->bounds());
     ASSERT_EQ(controller()->viewController(), controller()->mainScreenViewController());
     EXPECT_EQ(controller()->viewController()->title(), "MainScreenViewController");
+    // The screen is the window's delegate while it is installed, the controller after.
+    auto* stub = dynamic_cast<ScreenStub*>(controller()->mainScreenViewController());
+    ASSERT_NE(stub, nullptr);
+    EXPECT_EQ(delegateWhenAnnounced, static_cast<WindowDelegate*>(stub));
     EXPECT_EQ(window()->delegate(), controller());
     EXPECT_EQ(window()->backgroundColor(), Color::black());
     EXPECT_TRUE(window()->isMovableByWindowBackground());
@@ -164,8 +171,12 @@ TEST_F(AppShell, SettingUpAgainReannouncesTheWindowAndResetsItsFrame) {
     Rect home = window()->frame();
     window()->setFrame(Rect(10, 10, 1300, 800), true);
     Spy spy{app::kNotificationSetupHeader};
+    WindowDelegate* delegateWhenAnnounced = nullptr;
+    spy.onEach = [&](const Notification&) { delegateWhenAnnounced = window()->delegate(); };
     controller()->setupAndShowMainScreen();
     EXPECT_EQ(spy.count(app::kNotificationSetupHeader), 1u);
+    EXPECT_EQ(delegateWhenAnnounced, dynamic_cast<WindowDelegate*>(controller()->mainScreenViewController()));
+    EXPECT_EQ(window()->delegate(), controller());
     EXPECT_EQ(window()->frame(), home);
     EXPECT_EQ(ScreenStub::made, 1);
     ASSERT_NE(controller()->mainScreenViewController(), nullptr);

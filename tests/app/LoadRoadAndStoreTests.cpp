@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
 #include <deque>
 #include <functional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "controls/LinkButton.h"
 #include "controls/MouseDownView.h"
 #include "platform/TemporaryDirectory.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ClassRegistry.h"
 #include "platform/ui/Menu.h"
@@ -608,7 +610,23 @@ TEST_F(ObjectStore, TheUnusedOutletsHoldWhatIsConnectedToThem) {
                                          {"windowMain", &shell, [&] { return d.windowMain(); }}});
 }
 
-TEST_F(ObjectStore, TheMainWindowsCloseNoticeEndsTheProgramAsItsCloseDoes) {
+// "mainWindowClose" is heard only on the network-availability road, which
+// launch does not take; there the main window's notice ends the program as
+// its close does, and another window's ends nothing.
+TEST_F(ObjectStore, TheMainWindowsCloseNoticeIsHeardOnlyOnTheNetworkRoad) {
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    NotificationCenter::defaultCenter().postNotificationName(app::kNotificationMainWindowClose,
+                                                             static_cast<Window*>(window()));
+    // A heard notice is handled on the main queue, before this.
+    bool drained = false;
+    platform::dispatch::mainQueue().async([&] { drained = true; });
+    ASSERT_TRUE(testing_support::runEventsUntil([&] { return drained; }));
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("closing Window Class"), std::string::npos);
+    EXPECT_TRUE(window()->isVisible());
+
+    delegate->observeNetworkAvailability();
     Window panel(Rect(0, 0, 200, 100), TitledWindowMask);
     QTimer::singleShot(0, [&] {
         NotificationCenter::defaultCenter().postNotificationName(app::kNotificationMainWindowClose,

@@ -414,6 +414,33 @@ TEST(BoxBlur, SizesAndFailures) {
     }
 }
 
+// A filter's output is rendered over exactly its extent into an image of
+// the size given; an output without bounds (a colour, a clamped picture)
+// gives none, as does a filter without output.
+TEST(FilterRender, OutputOverItsExtentAtTheSizeGiven) {
+    using namespace platform::filters;
+    const FilterContext context;
+    const ImageRef picture = solidImage(6, 4, Color(1, 0.5, 0));
+    FilterRef invert = Filter::filterWithName("CIColorInvert");
+    invert->setValue(FilterImage::imageWithImage(*picture), kCIInputImageKey);
+    const ImageRef inverted = U().imageFromContext_withFilter_size(context, invert, Size(3, 2));
+    ASSERT_TRUE(inverted);
+    EXPECT_EQ(inverted->size(), Size(3, 2));
+    EXPECT_EQ(inverted->pixelsWide(), 6);
+    EXPECT_EQ(pixelAt(*inverted, 3, 2), (Rgba{0, 127, 255, 255}));
+
+    FilterRef colour = Filter::filterWithName("CIConstantColorGenerator");
+    colour->setValue(Color(0, 1, 0), "inputColor");
+    ASSERT_TRUE(colour->outputImage() && colour->outputImage()->isInfinite());
+    EXPECT_FALSE(U().imageFromContext_withFilter_size(context, colour, Size(3, 2)));
+    FilterRef clamp = Filter::filterWithName("CIAffineClamp");
+    clamp->setValue(FilterImage::imageWithImage(*picture), kCIInputImageKey);
+    ASSERT_TRUE(clamp->outputImage() && clamp->outputImage()->isInfinite());
+    EXPECT_FALSE(U().imageFromContext_withFilter_size(context, clamp, Size(6, 4)));
+    EXPECT_FALSE(U().imageFromContext_withFilter_size(context, Filter::filterWithName("CIColorInvert"), Size(3, 2)));
+    EXPECT_FALSE(U().imageFromContext_withFilter_size(context, nullptr, Size(3, 2)));
+}
+
 TEST(Overlay, LaysTheScaledOverlayOverTheBase) {
     ImageRef base = solidImage(20, 10, Color(0, 0, 1));
     ImageRef overlay = Image::make(Size(4, 2));

@@ -269,11 +269,20 @@ TEST(Utils, FilledAndTranslucentImages) {
     EXPECT_EQ(U().getTransparentImageFromImage(thin, 0.5f), thin);
 }
 
-TEST(UtilsControls, ButtonTitleTakesTheTextAndColour) {
-    platform::ui::Button button;
+// The title carries no font of its own: it shows in the text system's
+// default font, whatever the button's was, centred in a check box too.
+TEST(UtilsControls, ButtonTitleTakesTheTextColourCentringAndDefaultFont) {
     const platform::Color grey(232 / 255.0, 227 / 255.0, 227 / 255.0);
-    engine::Utils::sharedUtils().setButtonTitleFor(&button, "Landscape", grey);
-    EXPECT_EQ(button.title(), "Landscape");
-    EXPECT_EQ(button.titleColor(), grey);
+    for (platform::ui::ButtonType type : {platform::ui::ButtonType::PushOnPushOff, platform::ui::ButtonType::Switch}) {
+        platform::ui::Button button;
+        button.setButtonType(type);
+        button.setFont(platform::Font::named("Times", 20));
+        engine::Utils::sharedUtils().setButtonTitleFor(&button, "Landscape", grey);
+        EXPECT_EQ(button.title(), "Landscape");
+        EXPECT_EQ(button.titleColor(), grey);
+        EXPECT_EQ(button.titleAlignment(), platform::TextAlignment::Center);
+        EXPECT_EQ(button.font().name(), platform::Font().name());
+        EXPECT_EQ(button.font().pointSize(), 12);
+    }
     engine::Utils::sharedUtils().setButtonTitleFor(nullptr, "ignored", grey);
 }

@@ -60,6 +60,13 @@ ImageRef quadrants() {
     return Image::fromQImage(px, Size(4, 4));
 }
 
+// The receiving image of the additions that work on their argument: a size
+// no argument has, so a result that took it would show.
+const ImageRef& receiver() {
+    static const ImageRef image = solidImage(3, 5, Color(0.1, 0.9, 0.3));
+    return image;
+}
+
 double spread(const Image& image) {
     double sum = 0, sq = 0;
     const int n = image.pixelsWide() * image.pixelsHigh();
@@ -158,7 +165,7 @@ TEST(ImageAdditions, SelectiveAdjustmentFormulas) {
 
 TEST(ImageAdditions, SingleFilterEffects) {
     const ImageRef orange = solidImage(6, 6, Color(1, 0.5, 0));
-    const ImageRef greyed = saturateImage(orange, 0), same = saturateImage(orange, 1);
+    const ImageRef greyed = saturateImage(receiver(), orange, 0), same = saturateImage(receiver(), orange, 1);
     ASSERT_TRUE(greyed && same);
     const Rgba grey = pixelAt(*greyed, 3, 3);
     EXPECT_EQ(grey.r, grey.g);
@@ -167,16 +174,16 @@ TEST(ImageAdditions, SingleFilterEffects) {
     struct Case {
         const char* name;
         ImageRef out;
-    } cases[] = {{"luminance", LuminanceImage(orange, 0.1f)},    {"hue", hueImage(orange, 1)},
-                 {"gaussian", getGaussianBlurredImage(orange, 2)}, {"exposure", adjustExposureOfImage(orange, 1)},
-                 {"box", getBoxBlurredImage(orange, 2)},         {"bloom", getBloomFilteredImage(orange, 2, 0.5f)}};
+    } cases[] = {{"luminance", LuminanceImage(receiver(), orange, 0.1f)},    {"hue", hueImage(receiver(), orange, 1)},
+                 {"gaussian", getGaussianBlurredImage(receiver(), orange, 2)}, {"exposure", adjustExposureOfImage(receiver(), orange, 1)},
+                 {"box", getBoxBlurredImage(receiver(), orange, 2)},         {"bloom", getBloomFilteredImage(receiver(), orange, 2, 0.5f)}};
     for (const Case& c : cases) {
         ASSERT_TRUE(c.out) << c.name;
         EXPECT_EQ(c.out->size(), Size(6, 6)) << c.name;
     }
     EXPECT_GT(pixelAt(*cases[0].out, 3, 3).b, 0);                 // brighter
     EXPECT_LT(pixelAt(*cases[2].out, 0, 0).a, 255);               // blurs draw in the clear outside
-    EXPECT_FALSE(hueImage(nullptr, 1));
+    EXPECT_FALSE(hueImage(receiver(), nullptr, 1));
 }
 
 TEST(ImageAdditions, SingleFilterEffectsShowTheWholePictureAtTwoPixelsAPoint) {
@@ -184,11 +191,11 @@ TEST(ImageAdditions, SingleFilterEffectsShowTheWholePictureAtTwoPixelsAPoint) {
         const char* name;
         std::function<ImageRef(const ImageRef&)> neutral;
     } cases[] = {
-        {"saturation 1", [](const ImageRef& i) { return saturateImage(i, 1); }},
-        {"brightness 0", [](const ImageRef& i) { return LuminanceImage(i, 0); }},
-        {"hue 0", [](const ImageRef& i) { return hueImage(i, 0); }},
-        {"exposure 0", [](const ImageRef& i) { return adjustExposureOfImage(i, 0); }},
-        {"bloom of intensity 0", [](const ImageRef& i) { return getBloomFilteredImage(i, 1, 0); }},
+        {"saturation 1", [](const ImageRef& i) { return saturateImage(receiver(), i, 1); }},
+        {"brightness 0", [](const ImageRef& i) { return LuminanceImage(receiver(), i, 0); }},
+        {"hue 0", [](const ImageRef& i) { return hueImage(receiver(), i, 0); }},
+        {"exposure 0", [](const ImageRef& i) { return adjustExposureOfImage(receiver(), i, 0); }},
+        {"bloom of intensity 0", [](const ImageRef& i) { return getBloomFilteredImage(receiver(), i, 1, 0); }},
     };
     const ImageRef picture = quadrants();
     for (const Case& c : cases) {
@@ -224,15 +231,15 @@ TEST_P(SingleFilterFormulas, GiveTheColourWorkedOutByHand) { testing_support::ex
 INSTANTIATE_TEST_SUITE_P(
     Table, SingleFilterFormulas,
     testing::Values(
-        ColourFormulaCase{"SaturationHalf", [](const ImageRef& i) { return saturateImage(i, 0.5f); }, {255, 128, 0, 255},
+        ColourFormulaCase{"SaturationHalf", [](const ImageRef& i) { return saturateImage(receiver(), i, 0.5f); }, {255, 128, 0, 255},
                          testing_support::colourControls(encoded({255, 128, 0, 255}), 0.5, 0, 1)},
-        ColourFormulaCase{"BrightnessAddsTheAmount", [](const ImageRef& i) { return LuminanceImage(i, 0.1f); },
+        ColourFormulaCase{"BrightnessAddsTheAmount", [](const ImageRef& i) { return LuminanceImage(receiver(), i, 0.1f); },
                          {51, 102, 153, 255}, {0.3, 0.5, 0.7}},
         ColourFormulaCase{"HueTurnedAThirdTakesRedToGreen",
-                         [](const ImageRef& i) { return hueImage(i, float(2 * M_PI / 3)); }, {255, 0, 0, 255}, {0, 1, 0}},
-        ColourFormulaCase{"HueTurnedOneRadian", [](const ImageRef& i) { return hueImage(i, 1); }, {51, 102, 153, 255},
+                         [](const ImageRef& i) { return hueImage(receiver(), i, float(2 * M_PI / 3)); }, {255, 0, 0, 255}, {0, 1, 0}},
+        ColourFormulaCase{"HueTurnedOneRadian", [](const ImageRef& i) { return hueImage(receiver(), i, 1); }, {51, 102, 153, 255},
                          testing_support::hueTurned({0.2, 0.4, 0.6}, 1)},
-        ColourFormulaCase{"ExposureOneStopUpInLinearLight", [](const ImageRef& i) { return adjustExposureOfImage(i, 1); },
+        ColourFormulaCase{"ExposureOneStopUpInLinearLight", [](const ImageRef& i) { return adjustExposureOfImage(receiver(), i, 1); },
                          {64, 128, 32, 255}, testing_support::exposure(encoded({64, 128, 32, 255}), 1)}),
     testing_support::colourFormulaName);
 
@@ -257,18 +264,18 @@ TEST_P(SingleFilterKeys, AreTheirFilterWithTheKeysSet) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SingleFilterKeys,
     testing::Values(
-        SingleFilterKeysCase{"Saturation", [](const ImageRef& i) { return saturateImage(i, 0.3f); }, "CIColorControls",
+        SingleFilterKeysCase{"Saturation", [](const ImageRef& i) { return saturateImage(receiver(), i, 0.3f); }, "CIColorControls",
                              {{"inputBrightness", 0}, {"inputContrast", 1}, {"inputSaturation", 0.3f}}},
-        SingleFilterKeysCase{"Brightness", [](const ImageRef& i) { return LuminanceImage(i, -0.2f); }, "CIColorControls",
+        SingleFilterKeysCase{"Brightness", [](const ImageRef& i) { return LuminanceImage(receiver(), i, -0.2f); }, "CIColorControls",
                              {{"inputBrightness", -0.2f}, {"inputContrast", 1}, {"inputSaturation", 1}}},
-        SingleFilterKeysCase{"Hue", [](const ImageRef& i) { return hueImage(i, 0.7f); }, "CIHueAdjust", {{"inputAngle", 0.7f}}},
-        SingleFilterKeysCase{"GaussianBlur", [](const ImageRef& i) { return getGaussianBlurredImage(i, 1.5f); },
+        SingleFilterKeysCase{"Hue", [](const ImageRef& i) { return hueImage(receiver(), i, 0.7f); }, "CIHueAdjust", {{"inputAngle", 0.7f}}},
+        SingleFilterKeysCase{"GaussianBlur", [](const ImageRef& i) { return getGaussianBlurredImage(receiver(), i, 1.5f); },
                              "CIGaussianBlur", {{"inputRadius", 1.5f}}},
-        SingleFilterKeysCase{"Exposure", [](const ImageRef& i) { return adjustExposureOfImage(i, -0.6f); },
+        SingleFilterKeysCase{"Exposure", [](const ImageRef& i) { return adjustExposureOfImage(receiver(), i, -0.6f); },
                              "CIExposureAdjust", {{"inputEV", -0.6f}}},
-        SingleFilterKeysCase{"BoxBlur", [](const ImageRef& i) { return getBoxBlurredImage(i, 2); }, "CIBoxBlur",
+        SingleFilterKeysCase{"BoxBlur", [](const ImageRef& i) { return getBoxBlurredImage(receiver(), i, 2); }, "CIBoxBlur",
                              {{"inputRadius", 2}}},
-        SingleFilterKeysCase{"Bloom", [](const ImageRef& i) { return getBloomFilteredImage(i, 1.5f, 0.6f); }, "CIBloom",
+        SingleFilterKeysCase{"Bloom", [](const ImageRef& i) { return getBloomFilteredImage(receiver(), i, 1.5f, 0.6f); }, "CIBloom",
                              {{"inputRadius", 1.5f}, {"inputIntensity", 0.6f}}}),
     [](const testing::TestParamInfo<SingleFilterKeysCase>& info) { return std::string(info.param.name); });
 
@@ -283,7 +290,7 @@ TEST(ImageAdditions, GlowBoostsBrightPixelsByTheirLightness) {
     } cases[] = {{230, 1, 20}, {205, 3, 40}, {179, 6, 60}, {178, 6, 0}, {150, 6, 0}};
     for (const Case& c : cases) {
         const ImageRef picture = solidImage(40, 40, Color::fromRGBA8(uint8_t(c.grey), uint8_t(c.grey), uint8_t(c.grey)));
-        const ImageRef exposedImage = adjustExposureOfImage(picture, c.amount / 10);
+        const ImageRef exposedImage = adjustExposureOfImage(receiver(), picture, c.amount / 10);
         ASSERT_TRUE(exposedImage) << c.grey;
         const int exposed = pixelAt(*exposedImage, 20, 20).g;
         const int want = c.divisor == 0 ? c.grey : int(std::min(exposed * std::exp2(double(c.amount) / c.divisor), 255.0));
@@ -462,23 +469,23 @@ TEST(ImageAdditions, Tint) {
 
 TEST(ImageAdditions, BytesAndContexts) {
     const ImageRef small = solidImage(3, 2, Color(0, 1, 0));
-    const PixelBytes normalised = NSImageToCharByteArray(small);
+    const PixelBytes normalised = NSImageToCharByteArray(receiver(), small);
     EXPECT_EQ(normalised.bytes.size(), 24u);
     EXPECT_EQ(normalised.bytesPerRow, 12);
     EXPECT_EQ(normalised.bytes[1], 255);
-    const auto ctx = newBitmapRGBA8ContextFromImage(getCgiImageRef(small));
+    const auto ctx = newBitmapRGBA8ContextFromImage(receiver(), getCgiImageRef(receiver(), small));
     ASSERT_TRUE(ctx);
     EXPECT_EQ(ctx->bytesPerRow, 12);
-    EXPECT_EQ(imageToCharByteArray(small).bytes.size(), 24u);
-    EXPECT_FALSE(newBitmapRGBA8ContextFromImage(nullptr));
-    EXPECT_TRUE(NSImageToCharByteArray(nullptr).empty());
-    EXPECT_TRUE(imageToCharByteArray(std::make_shared<Image>()).empty());
+    EXPECT_EQ(imageToCharByteArray(receiver(), small).bytes.size(), 24u);
+    EXPECT_FALSE(newBitmapRGBA8ContextFromImage(receiver(), nullptr));
+    EXPECT_TRUE(NSImageToCharByteArray(receiver(), nullptr).empty());
+    EXPECT_TRUE(imageToCharByteArray(receiver(), std::make_shared<Image>()).empty());
 
-    const ImageRef faded = getTransparentImageFromImage(small, 0.5f);
+    const ImageRef faded = getTransparentImageFromImage(receiver(), small, 0.5f);
     ASSERT_TRUE(faded);
     EXPECT_NEAR(pixelAt(*faded, 1, 1).a, 128, 1);
     const ImageRef empty = Image::fromQImage(small->bitmap(), Size(0, 2));
-    EXPECT_EQ(getTransparentImageFromImage(empty, 0.5f), empty);
+    EXPECT_EQ(getTransparentImageFromImage(receiver(), empty, 0.5f), empty);
 }
 
 TEST(ImageAdditions, DarkImages) {
@@ -531,18 +538,32 @@ TEST(ImageAdditions, ThreeWaySelection) {
 }
 
 TEST(ImageAdditions, SplitAndMosaic) {
-    const std::vector<ImageRef> tiles = splitImagesIntoSubImagesWithImage(solidImage(101, 61, Color::white()), 2, 2);
+    const std::vector<ImageRef> tiles =
+        splitImagesIntoSubImagesWithImage(receiver(), solidImage(101, 61, Color::white()), 2, 2);
     ASSERT_EQ(tiles.size(), 4u);
     for (const ImageRef& t : tiles) EXPECT_EQ(t->size(), Size(50.5, 30.5));
-    for (auto [rows, columns] : {std::pair<uint64_t, uint64_t>{2, 0}, {0, 2}, {5, 1}, {1, uint64_t(1) << 40}})
-        EXPECT_TRUE(splitImagesIntoSubImagesWithImage(solidImage(4, 4, Color::white()), rows, columns).empty())
+    const ImageRef square = solidImage(4, 4, Color::white());
+    const uint64_t many = kMaxSplitTiles + 1, huge = uint64_t(1) << 40;
+    for (auto [rows, columns] : {std::pair<uint64_t, uint64_t>{2, 0}, {0, 2}, {many, 1}, {1, many}, {1024, 1025}, {huge, huge}})
+        EXPECT_TRUE(splitImagesIntoSubImagesWithImage(receiver(), square, rows, columns).empty())
             << rows << " x " << columns;
-    EXPECT_EQ(splitImagesIntoSubImagesWithImage(solidImage(4, 4, Color::white()), 4, 1).size(), 4u);
+    EXPECT_TRUE(splitImagesIntoSubImagesWithImage(receiver(), nullptr, 2, 2).empty());
+    // Tiles under a point high still cover the whole picture, row 0 at the
+    // bottom: red below, blue above.
+    const ImageRef bands = twoBands(4, 4, 2, QColor(255, 0, 0), QColor(0, 0, 255));
+    const std::vector<ImageRef> thin = splitImagesIntoSubImagesWithImage(receiver(), bands, 5, 1);
+    ASSERT_EQ(thin.size(), 5u);
+    for (const ImageRef& t : thin) {
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->size(), Size(4, 0.8f));
+    }
+    EXPECT_EQ(pixelAt(*thin.front(), 1, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(*thin.back(), 1, 0), (Rgba{0, 0, 255, 255}));
 
     std::vector<ImageRef> patches;
     for (const Color& c : {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color::white()})
         patches.push_back(solidImage(60, 40, c));
-    const ImageRef mosaic = constructImageWithPatchArray(patches, 2, 2, nullptr);
+    const ImageRef mosaic = constructImageWithPatchArray(receiver(), patches, 2, 2, nullptr);
     ASSERT_TRUE(mosaic);
     EXPECT_EQ(mosaic->size(), Size(100, 80));
     EXPECT_EQ(pixelAt(*mosaic, 25, 60), (Rgba{255, 0, 0, 255}));   // first patch: bottom left, 50 × 40
@@ -552,10 +573,10 @@ TEST(ImageAdditions, SplitAndMosaic) {
     EXPECT_EQ(pixelAt(*mosaic, 50, 60), (Rgba{0, 255, 0, 255}));
     const std::vector<ImageRef> narrow(4, solidImage(10, 40, Color::white()));
     const std::vector<ImageRef> three(patches.begin(), patches.begin() + 3);
-    EXPECT_FALSE(constructImageWithPatchArray(narrow, 2, 2, nullptr));
-    EXPECT_FALSE(constructImageWithPatchArray(three, 2, 2, nullptr));
-    EXPECT_FALSE(constructImageWithPatchArray({}, 1, 1, nullptr));
-    EXPECT_FALSE(constructImageWithPatchArray(patches, 0, 2, nullptr));
+    EXPECT_FALSE(constructImageWithPatchArray(receiver(), narrow, 2, 2, nullptr));
+    EXPECT_FALSE(constructImageWithPatchArray(receiver(), three, 2, 2, nullptr));
+    EXPECT_FALSE(constructImageWithPatchArray(receiver(), {}, 1, 1, nullptr));
+    EXPECT_FALSE(constructImageWithPatchArray(receiver(), patches, 0, 2, nullptr));
 }
 
 TEST(ImageEnhance, AutoEnhance) {
@@ -654,9 +675,14 @@ QColor colourWithHue(float lo, float hi) {
 }
 
 // Each colour's hue window, tried just inside and just outside both of its
-// ends; a red made of the standard red's components stops below 0.9.
+// ends; a red made of the standard red's components stops below 0.9. The
+// other standard colours are told by the objects themselves: the same
+// colour made of their components chooses no hues.
 TEST(ImageAdditions, SelectiveAdjustmentHueWindows) {
     const Color redByComponents(1, 0, 0);
+    const auto byComponents = [](const Color& c) { return Color(c.red, c.green, c.blue, c.alpha); };
+    const Color blue = byComponents(blueColor()), cyan = byComponents(cyanColor()), green = byComponents(greenColor()),
+                yellow = byComponents(yellowColor());
     struct Case {
         const char* name;
         const Color* color;
@@ -675,6 +701,14 @@ TEST(ImageAdditions, SelectiveAdjustmentHueWindows) {
         {"red, below 0.9", &redColor(), 0.89f, 0.898f, true},
         {"red's components, above 0.9", &redByComponents, 0.902f, 0.91f, false},
         {"red's components, below 0.9", &redByComponents, 0.89f, 0.898f, true},
+        {"blue, inside", &blueColor(), 0.6f, 0.7f, true},
+        {"blue's components", &blue, 0.6f, 0.7f, false},
+        {"cyan, inside", &cyanColor(), 0.45f, 0.5f, true},
+        {"cyan's components", &cyan, 0.45f, 0.5f, false},
+        {"green, inside", &greenColor(), 0.3f, 0.35f, true},
+        {"green's components", &green, 0.3f, 0.35f, false},
+        {"yellow, inside", &yellowColor(), 0.13f, 0.15f, true},
+        {"yellow's components", &yellow, 0.13f, 0.15f, false},
     };
     for (const Case& c : cases) {
         const QColor colour = colourWithHue(c.lo, c.hi);
@@ -706,13 +740,12 @@ TEST(ImageAdditions, StandardRedLeavesOutExactlyPointNine) {
 
 // The gradient's alpha along its height, stop by stop: the start colour at
 // alphas 1, 0.75, 0.5, 0 over the first three eighths, nothing up to five
-// eighths, then the end colour at 0.5, 0.75, 1. Band from 0.1 to 0.9.
+// eighths, then the end colour at 0.5, 0.75, 1. Band from 0.1 to 0.9. The
+// colours' own alphas play no part.
 TEST(ImageAdditions, GradientStopsAlongTheHeight) {
     const int h = 160;
     const ImageRef receiver = Image::make(Size(4, h), Color::white());
     const float p = 0.1f, m = 0.8f;
-    const ImageRef gradient = imageGradientWithStartColor(receiver, Color(1, 0, 0), Color(0, 0, 1), 0, 0, m, p);
-    ASSERT_TRUE(gradient);
     const double at[] = {0, 1, 2, 3, 5, 6, 7, 8}, alpha[] = {1, 0.75, 0.5, 0, 0, 0.5, 0.75, 1};
     auto expected = [&](double t) {  // t: fraction of the height from the bottom
         const double k = (t - p) / (m / 8);
@@ -721,14 +754,24 @@ TEST(ImageAdditions, GradientStopsAlongTheHeight) {
             if (k <= at[i]) return alpha[i - 1] + (alpha[i] - alpha[i - 1]) * (k - at[i - 1]) / (at[i] - at[i - 1]);
         return 1.0;
     };
-    for (int row = 0; row < h; row += 5) {
-        const double t = (h - row - 0.5) / h;
-        const Rgba px = pixelAt(*gradient, 2, row);
-        EXPECT_NEAR(px.a, 255 * expected(t), 3) << "row " << row;
-        // Below the middle the start colour (red), above it the end colour.
-        if (px.a > 20) {
-            EXPECT_NEAR(px.r, t < 0.5 ? 255 : 0, 2) << "row " << row;
-            EXPECT_NEAR(px.b, t < 0.5 ? 0 : 255, 2) << "row " << row;
+    const struct {
+        const char* name;
+        Color start, end;
+    } colours[] = {{"opaque", Color(1, 0, 0), Color(0, 0, 1)},
+                   {"translucent", Color(1, 0, 0, 0.3), Color(0, 0, 1, 0.6)},
+                   {"clear", Color(1, 0, 0, 0), Color(0, 0, 1, 0)}};
+    for (const auto& c : colours) {
+        const ImageRef gradient = imageGradientWithStartColor(receiver, c.start, c.end, 0, 0, m, p);
+        ASSERT_TRUE(gradient) << c.name;
+        for (int row = 0; row < h; row += 5) {
+            const double t = (h - row - 0.5) / h;
+            const Rgba px = pixelAt(*gradient, 2, row);
+            EXPECT_NEAR(px.a, 255 * expected(t), 3) << c.name << " colours, row " << row;
+            // Below the middle the start colour (red), above it the end colour.
+            if (px.a > 20) {
+                EXPECT_NEAR(px.r, t < 0.5 ? 255 : 0, 2) << c.name << " colours, row " << row;
+                EXPECT_NEAR(px.b, t < 0.5 ? 0 : 255, 2) << c.name << " colours, row " << row;
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 #include "engine/ImageProcessing.h"
 #include "platform/filters/ColorSpace.h"
@@ -727,6 +728,78 @@ TEST(ShockFilter, FileDriverReportsFailures) {
     EXPECT_NE(ApplyCoherenceFilterToFile(in.c_str(), nullptr, 1), 0);
     EXPECT_NE(ApplyCoherenceFilterToFile("", out.c_str(), 1), 0);
 }
+
+namespace {
+
+// A textured picture on which each of the filter's settings shows.
+cv::Mat shockTexture() {
+    cv::Mat m = noiseMat(40, 48, CV_8UC3, 23);
+    cv::GaussianBlur(m, m, cv::Size(5, 5), 1.2);
+    return m;
+}
+
+struct ShockDriverCase {
+    const char* name;
+    int iterations;  // the ones the driver runs
+    std::function<cv::Mat(const cv::Mat& bgr)> run;
+};
+
+class ShockDrivers : public testing::TestWithParam<ShockDriverCase> {};
+
+// The file driver's output, read back, for the picture written as PNG.
+cv::Mat throughTheFileDriver(const cv::Mat& bgr, int iterations) {
+    const std::filesystem::path dir = testing_support::artifactPath("shock-settings");
+    std::filesystem::create_directories(dir);
+    const std::string turns = std::to_string(iterations);
+    const std::string in = (dir / ("in-" + turns + ".png")).string(), out = (dir / ("out-" + turns + ".png")).string();
+    if (!cv::imwrite(in, bgr)) return {};
+    std::filesystem::remove(out);
+    if (ApplyCoherenceFilterToFile(in.c_str(), out.c_str(), iterations) != 0) return {};
+    return cv::imread(out, cv::IMREAD_COLOR);
+}
+
+cv::Mat throughThePictureOperation(const cv::Mat& bgr) {
+    cv::Mat four, three;
+    cv::cvtColor(bgr, four, cv::COLOR_BGR2BGRA);
+    const ImageRef picture = ip().applyCoherenceFilterUsingOpencv(ip().NSImageFromCVMat(four));
+    if (!picture) return {};
+    cv::cvtColor(ip().cvMatFromNSImage(picture), three, cv::COLOR_BGRA2BGR);
+    return three;
+}
+
+bool samePicture(const cv::Mat& a, const cv::Mat& b) {
+    return a.size() == b.size() && a.type() == b.type() && cv::norm(a, b, cv::NORM_INF) == 0;
+}
+
+}  // namespace
+
+// Each driver runs the filter with sigma 11, block 11, blend 0.5 and its
+// own number of turns; on this texture a change of any one of them shows.
+TEST_P(ShockDrivers, RunTheFilterAtTheirSettings) {
+    const ShockDriverCase& c = GetParam();
+    const cv::Mat texture = shockTexture();
+    const cv::Mat expected = CoherenceShockFilter(texture, 11, 11, c.iterations, 0.5f);
+    ASSERT_EQ(expected.type(), CV_8UC3);
+    struct Other {
+        const char* what;
+        cv::Mat picture;
+    } others[] = {{"sigma 9", CoherenceShockFilter(texture, 9, 11, c.iterations, 0.5f)},
+                  {"block 3", CoherenceShockFilter(texture, 11, 3, c.iterations, 0.5f)},
+                  {"one more turn", CoherenceShockFilter(texture, 11, 11, c.iterations + 1, 0.5f)},
+                  {"blend 1", CoherenceShockFilter(texture, 11, 11, c.iterations, 1.0f)}};
+    for (const Other& o : others) EXPECT_FALSE(samePicture(o.picture, expected)) << o.what << " looks the same";
+    const cv::Mat got = c.run(texture);
+    ASSERT_FALSE(got.empty());
+    EXPECT_TRUE(samePicture(got, expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShockDrivers,
+    testing::Values(ShockDriverCase{"PictureOperation", 3, throughThePictureOperation},
+                    ShockDriverCase{"FileDriverOneTurn", 1, [](const cv::Mat& m) { return throughTheFileDriver(m, 1); }},
+                    ShockDriverCase{"FileDriverFourTurns", 4,
+                                    [](const cv::Mat& m) { return throughTheFileDriver(m, 4); }}),
+    [](const testing::TestParamInfo<ShockDriverCase>& info) { return std::string(info.param.name); });
 
 // ---- Twirl and compositing
 

@@ -76,6 +76,31 @@ TEST_F(Controls, ButtonClickChangesTheStateAsItsTypeSaysThenSendsTheAction) {
     }
 }
 
+// A check box's title starts after its box, unless the button is told to
+// line it up otherwise.
+TEST_F(Controls, ButtonTitleLinesUpAsToldOrByItsType) {
+    auto* box = add(new Button(Rect(0, 100, 240, 24), "Ab"));
+    box->setButtonType(ButtonType::Switch);
+    box->setTitleColor(Color::white());
+    // The first column right of the box with the title's ink in it.
+    auto inkFrom = [&] {
+        const QImage shot = box->grab().toImage();
+        for (int x = 20; x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (pixelAt(shot, x, y).r > 128) return x;
+        return -1;
+    };
+    const int left = inkFrom();
+    EXPECT_GT(left, 19);
+    EXPECT_LT(left, 40);
+    box->setTitleAlignment(TextAlignment::Center);
+    EXPECT_GT(inkFrom(), 110);
+    box->setTitleAlignment(TextAlignment::Right);
+    EXPECT_GT(inkFrom(), 200);
+    box->setTitleAlignment(std::nullopt);
+    EXPECT_EQ(inkFrom(), left);
+}
+
 TEST_F(Controls, ButtonReleasedOutsideOrDisabledSendsNothing) {
     auto* b = add(new Button(Rect(10, 10, 80, 24), "Save"));
     QTest::mousePress(b, Qt::LeftButton, {}, at(b, 40, 12));

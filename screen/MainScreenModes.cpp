@@ -88,7 +88,8 @@ void MainScreenViewController::tableViewSelectionDidChange(TableView& tableView)
     }
     if (&tableView != outlets_.tblPopupOptions) return;
     const long row = tableView.selectedRow();
-    if (row < 0) return;
+    // The row the field shows is the value it has already: no choice.
+    if (row < 0 || row == rowTheFieldShows()) return;
     MainScreenState& s = state_;
     MainScreenOutlets& o = outlets_;
     if (s.flagCurrentAttachPopupType == kFontList && row < long(s.arrFontList.size())) {

@@ -24,6 +24,24 @@ const char* MainScreenViewController::cropRatioName(int index) {
     return index >= 0 && index < kCropRatioCount ? kCropRatioNames[index] : "";
 }
 
+// The row of the value its field shows (-1 for none): the list opens on it,
+// so a click on any other row is a choice, whatever was chosen before
+// (another photo, a reset).
+long MainScreenViewController::rowTheFieldShows() const {
+    const MainScreenState& s = state_;
+    const MainScreenOutlets& o = outlets_;
+    if (s.flagCurrentAttachPopupType == kCropRatioList && o.txtCropRatio) {
+        for (int i = 0; i < kCropRatioCount; ++i)
+            if (o.txtCropRatio->stringValue() == cropRatioName(i)) return i;
+    } else if (s.flagCurrentAttachPopupType == kFontList && o.lblSelectedFontName) {
+        for (size_t i = 0; i < s.arrFontList.size(); ++i)
+            if (o.lblSelectedFontName->stringValue() == s.arrFontList[i]) return long(i);
+    }
+    return -1;
+}
+
+void MainScreenViewController::selectRowTheFieldShows(TableView& table) { table.selectRow(rowTheFieldShows()); }
+
 long MainScreenViewController::numberOfRowsInTableView(TableView& tableView) {
     if (&tableView == outlets_.tblMenuItems) return kModeMenuRows;
     if (&tableView != outlets_.tblPopupOptions) return 0;

@@ -155,14 +155,20 @@ void MainScreenViewController::dismissPanel() {
 
 void MainScreenViewController::selectCropRatioTapped(Object*) {
     state_.flagCurrentAttachPopupType = int32_t(kCropRatioPopup);
-    if (TableView* table = outlets_.tblPopupOptions) table->reloadData();
+    if (TableView* table = outlets_.tblPopupOptions) {
+        table->reloadData();
+        selectRowTheFieldShows(*table);
+    }
     if (View* popup = outlets_.vwPopupWithTableOptions) popup->setFrame(Rect(0, 0, 197, popupHeight(12)));
     addAttachedPopupWindowWithTag(kCropRatioPopup);
 }
 
 void MainScreenViewController::selectFontTapped(Object*) {
     state_.flagCurrentAttachPopupType = int32_t(kFontPopup);
-    if (TableView* table = outlets_.tblPopupOptions) table->reloadData();
+    if (TableView* table = outlets_.tblPopupOptions) {
+        table->reloadData();
+        selectRowTheFieldShows(*table);
+    }
     if (View* popup = outlets_.vwPopupWithTableOptions)
         popup->setFrame(Rect(0, 0, 193, popupHeight(state_.arrFontList.size())));
     addAttachedPopupWindowWithTag(kFontPopup);

@@ -481,6 +481,9 @@ public:
                              long row) override;
     // The crop-ratio list's names, by the ratio index of the crop settings.
     static const char* cropRatioName(int index);
+    // The popup list's row of the value its field shows; -1 for none.
+    long rowTheFieldShows() const;
+    void selectRowTheFieldShows(platform::ui::TableView& table);
 
     void setOutlet(std::string_view name, Object* value) override;
     bool tryToPerform(std::string_view action, Object* sender) override;

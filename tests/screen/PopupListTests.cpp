@@ -90,5 +90,28 @@ TEST_F(PopupList, ARatioRowIsStoredAndUndoesAnAppliedCropFirst) {
     EXPECT_EQ(o().txtCropRatio->stringValue(), screen::MainScreenViewController::cropRatioName(3));
 }
 
+// The list opens on the row its field shows: after another photo the field
+// says FreeForm, and the row chosen for the photo before is a choice again.
+TEST_F(PopupList, TheListOpensOnTheRowItsFieldShows) {
+    screen().btnCropToolTapped(nullptr);
+    ASSERT_NO_FATAL_FAILURE(openList(o().vwCrop));
+    ASSERT_NO_FATAL_FAILURE(clickRow(2));
+    screen().btnApplyCropImageTapped(nullptr);
+    ASSERT_TRUE(s().isCroppApplied);
+    drop(writePhoto("next.jpg", 200, 300));
+    answerSaveChanges("Don't Save");
+    ASSERT_EQ(s().imageUrl, path("next.jpg"));
+    if (s().toolType != screen::ToolTypeCrop) screen().btnCropToolTapped(nullptr);
+    ASSERT_EQ(o().txtCropRatio->stringValue(), screen::MainScreenViewController::cropRatioName(0));
+    ASSERT_NO_FATAL_FAILURE(openList(o().vwCrop));
+    EXPECT_EQ(o().tblPopupOptions->selectedRow(), 0);
+    ASSERT_NO_FATAL_FAILURE(clickRow(2));
+    EXPECT_EQ(callout(), nullptr) << "the list stayed open";
+    auto crop = engine::ApplicationState::shared().cropObject();
+    ASSERT_TRUE(crop);
+    EXPECT_EQ(crop->cropRatioIndex, 2);
+    EXPECT_EQ(o().txtCropRatio->stringValue(), screen::MainScreenViewController::cropRatioName(2));
+}
+
 }  // namespace
 }  // namespace screen_tests

@@ -149,7 +149,10 @@ protected:
         r.bgcolor = Color(1, 0, 0, 1);
         r.boundedRect = Rect(0.05, 0.05, 0.2, 0.2);
     }
-    void expectReset() {
+    // The record as the screen lays it: the centred box 80 points in. Once
+    // the tool has reported, its own record: the shape at its full size, a
+    // square of 99 percent of the smaller side on the same centre.
+    void expectReset(bool reportedByTheTool = false) {
         const engine::AddOverlayObject& r = *s().overlayObj;
         EXPECT_EQ(r.imgName.value_or(""), design);
         EXPECT_EQ(r.alpha, 100);
@@ -157,9 +160,10 @@ protected:
         EXPECT_EQ(r.percentSize, 100);
         EXPECT_EQ(r.bgcolor, std::optional(Color(1, 1, 1, 1)));
         const Size view = preview();
-        const double side = std::min(view.width, view.height) - 160;
+        const double smaller = std::min(view.width, view.height);
+        const double side = reportedByTheTool ? double(99 * float(smaller) / 100.0f) : smaller - 160;
         expectNear(utils().convertedRectToFrameBase(r.boundedRect, view),
-                   Rect((view.width - side) / 2, (view.height - side) / 2, side, side), 1e-6);
+                   Rect((view.width - side) / 2, (view.height - side) / 2, side, side), reportedByTheTool ? 0.01 : 1e-6);
     }
     std::string design;
 };
@@ -177,13 +181,15 @@ TEST_F(OverlayMode, ANewPhotoEntersItAgainWithTheDefaultShape) {
     s().lastExportedImage = s().resizedInputImage;
     screen().updateSelectedImageToBeFilteredWithPath(writePhoto("next.jpg", 400, 500));
     ASSERT_TRUE(waitFor([&] { return s().imageUrl == path("next.jpg"); }));
-    ASSERT_TRUE(waitUntilSettled());
     EXPECT_EQ(s().toolType, screen::ToolTypeOverlay);
     expectReset();
     EXPECT_FALSE(o().imageWatermarkView->isHidden());
     EXPECT_EQ(o().imageWatermarkView->frame(), o().imgvwAfterBokesh->frame());
-    // The shape's mask and picture reach the render again.
+    // The tool's report: the shape's mask and picture reach the render, with
+    // the tool's own record of the new photo's shape, none of the old one.
     ASSERT_TRUE(waitFor([&] { return s().maskImage && s().overlayImage; }));
+    ASSERT_TRUE(waitUntilSettled());
+    expectReset(true);
 }
 
 // The font popup: 210 points for more than four families, 36 a row and

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,23 @@
 
 #include <cstdlib>
 
+namespace {
+
+// A test that asks the program to quit while no event loop runs leaves Qt
+// quitting: every modal run after it, in the same process, would return at
+// once. A loop of its own takes that quit after each test.
+class QuitTakenAfterEachTest : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new QuitTakenAfterEachTest);
     // Listing the tests shows no window; only a run needs the server.
     if (!GTEST_FLAG_GET(list_tests)) testsupport::useOwnDisplay();
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -9,7 +9,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/TemporaryDirectory.h"
 #include "platform/imageio/ImageSource.h"
@@ -197,4 +199,53 @@ TEST(Pict, DamagedFilesGiveAReasonAndNoPicture) {
         EXPECT_FALSE(source->createImage(0, &reason));
         EXPECT_FALSE(reason.empty());
     }
+}
+
+// A picture without a transparency channel opens opaque, whatever the
+// memory the library's pixels are made in held before.
+TEST(Pict, APictureWithoutAlphaOpensOpaque) {
+    const std::string path = writeTempFile("opaque.pict", testing_support::pictFileBytes(bands(24, 18)));
+    const size_t cacheBytes = 24 * 18 * 8;  // the library's 16-bit RGBA pixels
+    for (int round = 0; round < 20; ++round) {
+        // Freed memory the next picture may be made in, full of a pattern.
+        std::vector<std::unique_ptr<char[]>> blocks;
+        for (int i = 0; i < 32; ++i) {
+            blocks.emplace_back(new char[cacheBytes]);
+            std::memset(blocks.back().get(), 0x5A, cacheBytes);
+        }
+        blocks.clear();
+        const auto source = ImageSource::createWithFile(path);
+        ASSERT_TRUE(source);
+        const BitmapImageRef bitmap = source->createImage(0);
+        ASSERT_TRUE(bitmap);
+        const QImage pixels = bitmap->qImage().convertToFormat(QImage::Format_RGBA8888);
+        int clear = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) clear += pixels.pixelColor(x, y).alpha() != 255;
+        ASSERT_EQ(clear, 0) << "round " << round;
+        EXPECT_EQ(at(bitmap, 12, 16), QColor(0, 0, 255));
+    }
+}
+
+// PICT pictures are read up to 32 megapixels; a frame above that is
+// refused as too large before anything is decoded.
+TEST(Pict, PicturesAreReadUpTo32Megapixels) {
+    QImage plain(6400, 5000, QImage::Format_RGB32);  // 32,000,000 pixels
+    plain.fill(QColor(30, 140, 90));
+    const std::string largest = writeTempFile("largest.pict", testing_support::pictFileBytes(plain));
+    const auto source = ImageSource::createWithFile(largest);
+    ASSERT_TRUE(source);
+    std::string reason;
+    const BitmapImageRef bitmap = source->createImage(0, &reason);
+    ASSERT_TRUE(bitmap) << reason;
+    EXPECT_EQ(bitmap->width(), 6400);
+    EXPECT_EQ(at(bitmap, 6399, 4999), QColor(30, 140, 90));
+
+    QByteArray above = testing_support::pictFileBytes(bands(24, 18));
+    above[518] = char(0x13), above[519] = char(0x89);  // bottom: 5001 rows
+    above[520] = char(0x19), above[521] = char(0x00);  // right: 6400 columns
+    reason.clear();
+    EXPECT_FALSE(ImageSource::createWithFile(writeTempFile("above.pict", above))->createImage(0, &reason));
+    EXPECT_NE(reason.find("too large"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("32 megapixels"), std::string::npos) << reason;
 }

@@ -1,10 +1,14 @@
-// EPS and PICT files on the open road: dropped, they open as any photo;
-// damaged, they raise the usual alert and the open image stays.
+// EPS and PICT files on the open road: dropped, they open as any photo
+// (PostScript always in the background); damaged, they raise the usual
+// alert and the open image stays; saved, a PICT photo is the picture the
+// preview showed.
 
 #include <QMessageBox>
 
 #include "tests/screen/ScreenFixture.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/PoolBlocker.h"
 #include "tests/support/ImageFiles.h"
 
 namespace screen_tests {
@@ -55,6 +59,48 @@ TEST_F(EditingScreen, DamagedEpsAndPictFilesRaiseTheAlertAndKeepTheImage) {
         EXPECT_EQ(s().inputImage, before) << name;
     }
 }
+
+// White with a red rectangle: a drawing.
+QImage drawing(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    for (int y = h / 4; y < h / 2; ++y)
+        for (int x = w / 4; x < w / 2; ++x) image.setPixelColor(x, y, QColor(255, 0, 0));
+    return image;
+}
+
+struct SavedFormat {
+    const char* name;      // the typed extension, which names the format
+    double meanTolerance;  // of the colours; alpha is always exact
+};
+using testing_support::PrintTo;
+
+class PictSaved : public EditingScreen, public ::testing::WithParamInterface<SavedFormat> {};
+
+// The saved file is the picture the preview showed, its alpha too.
+TEST_P(PictSaved, AsThePreviewShowedIt) {
+    const QImage picture = drawing(240, 160);
+    const std::string photo = writeBytes("drawing.pict", testing_support::pictFileBytes(picture));
+    drop(photo);
+    ASSERT_EQ(s().imageUrl, photo);
+    clickSave();
+    const std::string saved = path(std::string("saved.") + GetParam().name);
+    confirmSavePanel(saved);
+    QImage file(QString::fromStdString(saved));
+    ASSERT_FALSE(file.isNull()) << saved;
+    ASSERT_EQ(file.size(), picture.size());
+    file = file.convertToFormat(QImage::Format_ARGB32);
+    int clear = 0;
+    for (int y = 0; y < file.height(); ++y)
+        for (int x = 0; x < file.width(); ++x) clear += qAlpha(file.pixel(x, y)) != 255;
+    EXPECT_EQ(clear, 0) << "pixels not opaque in " << saved;
+    EXPECT_LE(meanDifference(file, picture), GetParam().meanTolerance) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFormat, PictSaved,
+                         ::testing::Values(SavedFormat{"jpg", 3}, SavedFormat{"tiff", 0}, SavedFormat{"bmp", 0},
+                                           SavedFormat{"gif", 0}, SavedFormat{"png", 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace screen_tests

@@ -53,11 +53,13 @@ ImageSource::~ImageSource() = default;
 
 bool ImageSource::decodedByHeader() const {
     return header_.type == ImageType::JPEG2000 || header_.type == ImageType::EPS || header_.type == ImageType::PICT ||
+           header_.type == ImageType::PNG || header_.type == ImageType::BMP ||
            (header_.type == ImageType::JPEG && header_.components == 4);
 }
 
 std::vector<QSize> ImageSource::pixelSizes() const {
     if (header_.type == ImageType::Unknown) return {};
+    if (header_.type == ImageType::TIFF) return decoders::tiffPixelSizes(bytes_);
     if (decodedByHeader()) {
         const QSize size = pixelSize(0);
         return size.isValid() ? std::vector<QSize>{size} : std::vector<QSize>{};
@@ -67,6 +69,7 @@ std::vector<QSize> ImageSource::pixelSizes() const {
 
 QSize ImageSource::pixelSize(size_t index) const {
     if (header_.type == ImageType::Unknown) return {};
+    if (header_.type == ImageType::TIFF) return decoders::tiffPixelSize(bytes_, index);
     if (decodedByHeader()) {
         if (index > 0 || header_.width <= 0 || header_.height <= 0 || header_.width > INT_MAX || header_.height > INT_MAX)
             return {};
@@ -127,6 +130,12 @@ BitmapImageRef ImageSource::createImage(size_t index, std::string* reason) const
         image = decoders::decodeEps(bytes_, header_, reason);
     else if (header_.type == ImageType::PICT)
         image = decoders::decodePict(bytes_, header_, reason);
+    else if (header_.type == ImageType::PNG)
+        image = decoders::decodePng(bytes_, reason);
+    else if (header_.type == ImageType::BMP)
+        image = decoders::decodeBmp(bytes_, reason);
+    else if (header_.type == ImageType::TIFF)
+        image = decoders::decodeTiff(bytes_, index, reason);
     else if (decodedByHeader())
         image = decoders::decodeCmykJpeg(bytes_, header_.adobeMarker, reason);
     else

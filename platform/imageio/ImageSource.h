@@ -62,7 +62,8 @@ public:
 
 private:
     ImageSource(QByteArray bytes, std::unique_ptr<QFile> file, const std::string& extension);
-    // Formats decoded outside Qt: JPEG 2000, four-component JPEG, EPS, PICT.
+    // Formats decoded outside Qt whose one picture's size the header states:
+    // PNG, BMP, JPEG 2000, four-component JPEG, EPS, PICT.
     bool decodedByHeader() const;
 
     std::unique_ptr<QFile> file_;  // keeps a mapped file's bytes alive

@@ -8,6 +8,7 @@
 
 #include <climits>
 
+#include "platform/TextCase.h"
 #include "platform/imageio/Decoders.h"
 #include "platform/imageio/Metadata.h"
 
@@ -40,11 +41,11 @@ ImageSource::ImageSource(QByteArray bytes, std::unique_ptr<QFile> file, const st
       bytes_(std::move(bytes)),
       header_(readImageHeader(reinterpret_cast<const uint8_t*>(bytes_.constData()), size_t(bytes_.size()))) {
     // PostScript and picture files are read only under the names that say
-    // what they are.
-    const bool named = header_.type == ImageType::EPS ? extension == "eps" || extension == "EPS"
-                       : header_.type == ImageType::PICT
-                           ? extension == "pict" || extension == "PICT" || extension == "pct" || extension == "PCT"
-                           : true;
+    // what they are, in any letter case.
+    const std::string name = lowercase(extension);
+    const bool named = header_.type == ImageType::EPS    ? name == "eps"
+                       : header_.type == ImageType::PICT ? name == "pict" || name == "pct"
+                                                         : true;
     if (!named) header_ = ImageHeader();
 }
 

@@ -342,3 +342,24 @@ TEST(Loading, PostScriptAndPictFiles) {
             << name;
     }
 }
+
+// A PostScript file that cannot be rendered (here an interpreter that
+// fails at once; a program stopped at its time limit alike) is interpreted
+// once per load: the loader's second road does not run it again.
+TEST(Loading, APostScriptFileIsInterpretedOnce) {
+    const std::string bin = platform::temporaryFilePath("counting-bin");
+    fs::create_directories(bin);
+    const std::string runs = bin + "/runs";
+    testing_support::writeFile(bin + "/gs", QByteArray("#!/bin/sh\necho run >> '") + runs.c_str() + "'\nexit 1\n");
+    fs::permissions(bin + "/gs", fs::perms::owner_all);
+    const std::string path = qEnvironmentVariable("PATH").toStdString();
+    qputenv("PATH", QByteArray::fromStdString(bin + ":" + path));
+    const std::string eps = writeTempFile("drawing.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\nshowpage\n");
+    testing::internal::CaptureStderr();
+    const ImageRef image = U().getImageWithFixedOrientionFromUrl(eps);
+    const std::string err = testing::internal::GetCapturedStderr();
+    qputenv("PATH", QByteArray::fromStdString(path));
+    EXPECT_FALSE(image);
+    EXPECT_NE(err.find("Image not created from image source."), std::string::npos) << err;
+    EXPECT_EQ(testing_support::readFile(runs), "run\n");
+}

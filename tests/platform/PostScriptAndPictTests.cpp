@@ -89,12 +89,12 @@ TEST(PostScript, RendersItsBoundingBoxAtAPixelAPoint) {
     }
 }
 
-// Only the extensions that name the format read it; the same bytes under
-// another name, or without one, are no picture.
-TEST(PostScript, ReadOnlyUnderItsOwnExtensions) {
-    for (const char* name : {"named.eps", "named.EPS"})
+// Only the extension that names the format reads it, in any letter case;
+// the same bytes under another name, or without one, are no picture.
+TEST(PostScript, ReadOnlyUnderItsOwnExtension) {
+    for (const char* name : {"named.eps", "named.EPS", "named.Eps"})
         EXPECT_EQ(ImageSource::createWithFile(writeTempFile(name, kEps))->type(), ImageType::EPS) << name;
-    for (const char* name : {"named.Eps", "named.ps", "named.png", "named"}) {
+    for (const char* name : {"named.ps", "named.epsf", "named.png", "named"}) {
         const auto source = ImageSource::createWithFile(writeTempFile(name, kEps));
         ASSERT_TRUE(source) << name;
         EXPECT_EQ(source->type(), ImageType::Unknown) << name;
@@ -144,6 +144,17 @@ TEST(PostScript, TheProgramTouchesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(written));
 }
 
+// A program that takes more memory than its limit (here 800 MB of strings
+// before it draws) ends with an error, and gives no picture.
+TEST(PostScript, AProgramThatHoardsMemoryIsStopped) {
+    const auto source = ImageSource::createWithFile(
+        writeTempFile("hoard.eps", epsWithBody("[ 0 1 49 { pop 16000000 string } for ] pop 1 0 0 setrgbcolor 0 0 20 20 rectfill")));
+    ASSERT_TRUE(source);
+    std::string reason;
+    EXPECT_FALSE(source->createImage(0, &reason));
+    EXPECT_EQ(reason, "the PostScript could not be rendered");
+}
+
 // A program that never ends is stopped, and gives no picture.
 TEST(PostScript, AProgramThatNeverEndsIsStopped) {
     const auto source = ImageSource::createWithFile(writeTempFile("loop.eps", epsWithBody("{} loop")));
@@ -156,7 +167,7 @@ TEST(PostScript, AProgramThatNeverEndsIsStopped) {
 TEST(Pict, ReadsWhatGraphicsMagickWrote) {
     const QByteArray bytes = testing_support::pictFileBytes(bands(24, 18));
     ASSERT_GT(bytes.size(), 528);
-    for (const char* name : {"bands.pict", "bands.PICT", "bands.pct", "bands.PCT"}) {
+    for (const char* name : {"bands.pict", "bands.PICT", "bands.Pict", "bands.pct", "bands.PCT", "bands.Pct"}) {
         const auto source = ImageSource::createWithFile(writeTempFile(name, bytes));
         ASSERT_TRUE(source) << name;
         EXPECT_EQ(source->type(), ImageType::PICT) << name;
@@ -170,7 +181,7 @@ TEST(Pict, ReadsWhatGraphicsMagickWrote) {
         EXPECT_EQ(at(bitmap, 12, 9), QColor(0, 255, 0)) << name;
         EXPECT_EQ(at(bitmap, 12, 16), QColor(0, 0, 255)) << name;
     }
-    for (const char* name : {"bands.Pict", "bands.jpg", "bands"})
+    for (const char* name : {"bands.pic", "bands.jpg", "bands"})
         EXPECT_EQ(ImageSource::createWithFile(writeTempFile(name, bytes))->type(), ImageType::Unknown) << name;
 }
 

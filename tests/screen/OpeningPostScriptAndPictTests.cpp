@@ -25,19 +25,44 @@ QByteArray pict() {
     return testing_support::pictFileBytes(image);
 }
 
+// Every letter case of the extensions opens.
 TEST_F(EditingScreen, EpsAndPictFilesOpen) {
     bool first = true;
     for (const auto& [name, bytes, size] : {std::tuple<const char*, QByteArray, Size>{"drawing.eps", kEps, Size(48, 36)},
-                                            {"picture.PCT", pict(), Size(50, 40)}}) {
+                                            {"drawing.Eps", kEps, Size(48, 36)},
+                                            {"picture.PCT", pict(), Size(50, 40)},
+                                            {"picture.Pct", pict(), Size(50, 40)},
+                                            {"picture.Pict", pict(), Size(50, 40)}}) {
         const std::string file = writeBytes(name, bytes);
         drop(file);
         if (!first) answerSaveChanges("Don't Save");  // the image before goes
         first = false;
+        // PostScript is read in the background.
+        ASSERT_TRUE(waitFor([&] { return s().imageUrl == file || shownAlert(); })) << name;
         EXPECT_EQ(s().imageUrl, file) << name;
         ASSERT_TRUE(s().inputImage) << name;
         EXPECT_EQ(s().inputImage->size(), size) << name;
         EXPECT_EQ(shownAlert(), nullptr) << name;
     }
+}
+
+// A PostScript program's cost does not follow its size: even a small
+// drawing is read in the background, under the loading cover, and the
+// window goes on answering meanwhile.
+TEST_F(EditingScreen, EpsFilesAreReadInTheBackgroundUnderTheCover) {
+    const std::string file = writeBytes("small.eps", kEps);
+    {
+        testing_support::PoolBlocker busy;
+        screen().updateSelectedImageToBeFilteredWithPath(file);
+        EXPECT_FALSE(o().vwLoading->isHidden());
+        EXPECT_FALSE(o().btnAddPhoto->isEnabled());
+        EXPECT_EQ(s().inputImage, nullptr);
+    }
+    ASSERT_TRUE(waitFor([&] { return s().inputImage != nullptr; }));
+    EXPECT_EQ(s().imageUrl, file);
+    EXPECT_EQ(s().inputImage->size(), Size(48, 36));
+    EXPECT_TRUE(o().vwLoading->isHidden());
+    EXPECT_TRUE(o().btnAddPhoto->isEnabled());
 }
 
 TEST_F(EditingScreen, DamagedEpsAndPictFilesRaiseTheAlertAndKeepTheImage) {
@@ -48,8 +73,8 @@ TEST_F(EditingScreen, DamagedEpsAndPictFilesRaiseTheAlertAndKeepTheImage) {
     for (const auto& [name, bytes] : {std::pair<const char*, QByteArray>{"broken.eps", kEps.left(70) + " lineto"},
                                      {"broken.pict", pict().left(540)}}) {
         screen().updateSelectedImageToBeFilteredWithPath(writeBytes(name, bytes));
+        ASSERT_TRUE(waitFor([&] { return shownAlert() != nullptr; })) << name;
         QMessageBox* alert = shownAlert();
-        ASSERT_NE(alert, nullptr) << name;
         EXPECT_EQ(alert->text().toStdString(), "Can't open image file") << name;
         EXPECT_EQ(alert->informativeText().toStdString(),
                   " Selected file is either damaged or not supported by application.")

@@ -102,6 +102,8 @@ std::vector<Variant> tiffVariants() {
     add("palette4_packbits_strips", {"palette", 4, COMPRESSION_PACKBITS});
     add("palette4_none_tiles", {"palette", 4, COMPRESSION_NONE, true});
     add("grey4_lzw_strips", {"grey", 4, COMPRESSION_LZW});
+    add("grey2_none_strips", {"grey", 2, COMPRESSION_NONE});
+    add("palette2_deflate_tiles", {"palette", 2, COMPRESSION_ADOBE_DEFLATE, true});
     add("rgb8_lzw_predictor_strips", {"rgb", 8, COMPRESSION_LZW, false, false, true});
     add("rgb16_deflate_predictor_tiles", {"rgb", 16, COMPRESSION_ADOBE_DEFLATE, true, false, true});
     add("rgb8_lzw_planes_strips", {"rgb", 8, COMPRESSION_LZW, false, true});
@@ -195,6 +197,8 @@ std::vector<Refused> refusedVariants() {
         {"bmp_png_data", "bmp", [=] { return patched(bmp, 30, {5}); }, "JPEG or PNG data"},
         {"tiff_float32", "tiff", [] { return tiffFile({"rgb", 32, COMPRESSION_NONE}, kWidth, kHeight).bytes; },
          "32-bit samples"},
+        {"tiff_grey12", "tiff", [] { return tiffFile({"grey", 12, COMPRESSION_NONE}, kWidth, kHeight).bytes; },
+         "12-bit samples"},
         {"tiff_cmyk16", "tiff", [] { return tiffFile({"cmyk", 16, COMPRESSION_LZW}, kWidth, kHeight).bytes; },
          "cannot be decoded"},
         {"jp2_grey_alpha", "jp2", [] { return jpeg2000File({2, 8}, kWidth, kHeight).bytes; }, "cannot be decoded"},

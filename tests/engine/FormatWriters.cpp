@@ -418,7 +418,10 @@ Written tiffFile(const TiffVariant& v, int w, int h) {
                 } else if (v.bits == 8) {
                     out[bit / 8] = uint8_t(s);
                 } else {
-                    out[bit / 8] |= uint8_t(s << (8 - v.bits - bit % 8));
+                    // Bits from the highest down, across bytes.
+                    for (int b = v.bits - 1; b >= 0; --b, ++bit)
+                        if ((s >> b) & 1) out[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+                    continue;
                 }
                 bit += size_t(v.bits);
             }

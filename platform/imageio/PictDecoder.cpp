@@ -27,12 +27,12 @@ void startMagick() {
         // The program's own signal handling stays as it is.
         InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
         DestroyExceptionInfo(&exception);
-        // Pixels in memory only, and at most what a picture of the limit
-        // needs with room to spare: one whose drawing claims more fails at
+        // Pixels in memory only, and at most a gigabyte of them, which a
+        // picture of the limit fits: one whose drawing claims more fails at
         // once instead of filling the machine.
         SetMagickResourceLimit(DiskResource, 0);
         SetMagickResourceLimit(MapResource, 0);
-        SetMagickResourceLimit(MemoryResource, magick_int64_t(3) << 29);  // 1.5 GiB
+        SetMagickResourceLimit(MemoryResource, magick_int64_t(1) << 30);
         SetMagickResourceLimit(WidthResource, Image::kMaxSide);
         SetMagickResourceLimit(HeightResource, Image::kMaxSide);
         SetMagickResourceLimit(PixelsResource, kMaxPictPixels);

@@ -56,20 +56,23 @@ QImage storedForm(const QImage& upright, int orientation) {
 
 }  // namespace
 
+// A TIFF's orientation is its own tag, applied once, by the loader.
 TEST(Loading, EveryOrientationOpensUpright) {
     const QImage upright = markedImage(64, 48);
-    for (int o = 1; o <= 8; ++o) {
-        const std::string path = writeTempFile("orientation" + std::to_string(o) + ".jpg",
-                                               imageFileBytes(storedForm(upright, o), "jpeg",
-                                                              {{"Exif.Image.Orientation", std::to_string(o)}}));
-        EXPECT_EQ(U().getImageOriginalSizeAtFilePathUrl(path), Size(64, 48)) << o;
-        ImageRef image = U().getImageWithFixedOrientionFromUrl(path);
-        ASSERT_TRUE(image) << o;
-        EXPECT_EQ(image->size(), Size(64, 48)) << o;
-        ASSERT_EQ(image->bitmap().size(), QSize(64, 48)) << o;
-        EXPECT_TRUE(near(pixelAt(*image, 6, 5), kRed, 40)) << o;
-        EXPECT_TRUE(near(pixelAt(*image, 58, 5), kGreen, 40)) << o;
-        EXPECT_TRUE(near(pixelAt(*image, 32, 40), kBlue, 40)) << o;
+    for (const char* format : {"jpeg", "tiff"}) {
+        for (int o = 1; o <= 8; ++o) {
+            const std::string path = writeTempFile("orientation" + std::to_string(o) + "." + format,
+                                                   imageFileBytes(storedForm(upright, o), format,
+                                                                  {{"Exif.Image.Orientation", std::to_string(o)}}));
+            EXPECT_EQ(U().getImageOriginalSizeAtFilePathUrl(path), Size(64, 48)) << format << " " << o;
+            ImageRef image = U().getImageWithFixedOrientionFromUrl(path);
+            ASSERT_TRUE(image) << format << " " << o;
+            EXPECT_EQ(image->size(), Size(64, 48)) << format << " " << o;
+            ASSERT_EQ(image->bitmap().size(), QSize(64, 48)) << format << " " << o;
+            EXPECT_TRUE(near(pixelAt(*image, 6, 5), kRed, 40)) << format << " " << o;
+            EXPECT_TRUE(near(pixelAt(*image, 58, 5), kGreen, 40)) << format << " " << o;
+            EXPECT_TRUE(near(pixelAt(*image, 32, 40), kBlue, 40)) << format << " " << o;
+        }
     }
 }
 

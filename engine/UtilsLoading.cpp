@@ -28,20 +28,10 @@ Size displayedSize(const ExifInfo& info) {
     return {w, h};
 }
 
-// The loader's first step on properties already read from the file.
+// The loader's first step on properties already read from the file. The
+// file is decoded once for both roads: a picture that cannot be made (a
+// PostScript program stopped at its time limit, say) is not tried again.
 ImageRef imageFromFile(const std::string& path, const ExifInfo& info, float minWidth) {
-    if (info.orientation != 1 && !path.empty()) {
-        const Size fitted = Utils::sharedUtils().aspectFitSizeWithMaxSize(displayedSize(info), minWidth);
-        // Without readable properties there is no size to fit to: the file
-        // goes the direct road rather than becoming a 0 × 0 or NaN image.
-        if (std::isfinite(fitted.width) && std::isfinite(fitted.height) && fitted.width >= 1 && fitted.height >= 1) {
-            // The full decode with the orientation applied; the image class's
-            // own loading would use the same decoders, so a failure here goes
-            // straight to the direct road.
-            if (platform::BitmapImageRef thumbnail = imageio::createThumbnail(path, fitted))
-                if (ImageRef image = Image::fromQImage(thumbnail->toImageFormat(), fitted)) return image;
-        }
-    }
     auto source = imageio::ImageSource::createWithFile(path);
     if (!source) {
         std::cerr << "Image source is NULL." << std::endl;
@@ -53,6 +43,16 @@ ImageRef imageFromFile(const std::string& path, const ExifInfo& info, float minW
         if (!reason.empty()) std::cerr << path << ": " << reason << "." << std::endl;
         std::cerr << "Image not created from image source." << std::endl;
         return nullptr;
+    }
+    if (info.orientation != 1 && !path.empty()) {
+        const Size fitted = Utils::sharedUtils().aspectFitSizeWithMaxSize(displayedSize(info), minWidth);
+        // Without readable properties there is no size to fit to: the file
+        // goes the direct road rather than becoming a 0 × 0 or NaN image.
+        if (std::isfinite(fitted.width) && std::isfinite(fitted.height) && fitted.width >= 1 && fitted.height >= 1) {
+            // The picture with the orientation applied, as a thumbnail service gives it.
+            if (platform::BitmapImageRef thumbnail = imageio::createThumbnail(*source, *bitmap, fitted))
+                if (ImageRef image = Image::fromQImage(thumbnail->toImageFormat(), fitted)) return image;
+        }
     }
     return Image::fromQImage(bitmap->toImageFormat(), Size(bitmap->width(), bitmap->height()));
 }

@@ -8,9 +8,11 @@
 //   CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja \
 //     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTRANE_BUILD_FUZZ=ON \
 //     -DVISTRANE_BUILD_TESTS=OFF -DVISTRANE_BUILD_BENCH=OFF
-//   cmake --build build-fuzz -j4 --target loader_fuzzer metadata_fuzzer archive_fuzzer
+//   cmake --build build-fuzz -j4 --target loader_fuzzer metadata_fuzzer archive_fuzzer \
+//     eps_fuzzer pict_fuzzer
 // Run each from a copy of its seed corpus (fuzz/corpus/loader serves the
-// metadata fuzzer too), here for ten minutes on four cores:
+// metadata fuzzer too; eps_fuzzer and pict_fuzzer, FileFuzzer.cpp, have
+// their own), here for ten minutes on four cores:
 //   cp -r fuzz/corpus/loader /tmp/loader-corpus
 //   build-fuzz/fuzz/loader_fuzzer /tmp/loader-corpus -max_total_time=600 \
 //     -timeout=10 -rss_limit_mb=4096 -max_len=65536 -jobs=4 -workers=4

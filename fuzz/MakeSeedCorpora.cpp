@@ -1,5 +1,6 @@
 // Writes the fuzzers' seed corpora, as kept in fuzz/corpus/: loader/ holds
 // one small valid file per format and layout, some with camera metadata;
+// eps/ and pict/ hold small drawings of the two formats read by extension;
 // archive/ holds the archived records a saved session holds.
 //   fuzzer_seeds <folder>
 
@@ -59,6 +60,39 @@ int main(int argc, char** argv) {
     const platform::BitmapImage bitmap(picture(32, 32, QImage::Format_ARGB32));
     save("rgb.gif", platform::imageio::ImageDestination::encode("com.compuserve.gif", bitmap, nullptr));
     save("rgb.jp2", platform::imageio::ImageDestination::encode("public.jpeg-2000", bitmap, nullptr));
+
+    const std::string eps = std::string(argv[1]) + "/eps";
+    QDir().mkpath(QString::fromStdString(eps));
+    auto saveEps = [&](const std::string& name, const QByteArray& bytes) { testing_support::writeFile(eps + "/" + name, bytes); };
+    const QByteArray drawing = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 20 50 50\n%%EndComments\n"
+                               "1 0 0 setrgbcolor 10 20 40 15 rectfill\n"
+                               "0 0 1 setrgbcolor 15 30 moveto 45 48 lineto 2 setlinewidth stroke\n"
+                               "newpath 30 35 8 0 360 arc 0 1 0 setrgbcolor fill\nshowpage\n%%EOF\n";
+    saveEps("drawing.eps", drawing);
+    // The same behind the binary header some programs write.
+    QByteArray header(30, '\0');
+    const unsigned char magic[4] = {0xC5, 0xD0, 0xD3, 0xC6};
+    for (int i = 0; i < 4; ++i) header[i] = char(magic[i]);
+    header[4] = 30;
+    header[8] = char(drawing.size() & 0xFF);
+    header[9] = char(drawing.size() >> 8);
+    header[28] = header[29] = char(0xFF);
+    saveEps("binary.eps", header + drawing);
+    saveEps("image.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 8 4\n"
+                         "gsave 8 4 scale 8 4 8 [8 0 0 -4 0 4] "
+                         "{<ff0000ff0000ff0000ff0000 00ff0000ff0000ff0000ff00 0000ff0000ff0000ff0000ff "
+                         "ffffff000000ffffff000000>} false 3 colorimage grestore\nshowpage\n");
+    saveEps("atend.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: (atend)\n0.5 setgray 0 0 12 9 rectfill\n"
+                         "%%Trailer\n%%BoundingBox: 0 0 12 9\n");
+
+    const std::string pict = std::string(argv[1]) + "/pict";
+    QDir().mkpath(QString::fromStdString(pict));
+    auto savePict = [&](const std::string& name, const QImage& image) {
+        testing_support::writeFile(pict + "/" + name, testing_support::pictFileBytes(image));
+    };
+    savePict("rgb.pict", picture(24, 16, QImage::Format_RGB32));
+    savePict("alpha.pict", picture(24, 16, QImage::Format_ARGB32));
+    savePict("palette.pict", picture(24, 16, QImage::Format_Indexed8));
 
     const std::string archives = std::string(argv[1]) + "/archive";
     QDir().mkpath(QString::fromStdString(archives));

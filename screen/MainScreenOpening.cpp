@@ -165,7 +165,9 @@ void MainScreenViewController::updateSelectedImageToBeFilteredWithPath(const std
     };
     const uint64_t generation = ++openGeneration_;
     const Size pixels = utils().getImageOriginalSizeAtFilePathUrl(path);
-    if (pixels.width * pixels.height <= kLargeImagePixels) {
+    // A PostScript program's cost does not follow its pixel count.
+    const bool postScript = lowercase(extensionOf(path)) == "eps";
+    if (pixels.width * pixels.height <= kLargeImagePixels && !postScript) {
         endOpeningCover();
         return openDecoded(path, read());
     }

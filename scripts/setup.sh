@@ -9,7 +9,7 @@ packages=(
   libopencv-dev libopencv-contrib-dev opencv-data
   opencv-doc
   libexiv2-dev libgif-dev
-  libjpeg-dev zlib1g-dev libopenjp2-7-dev
+  libjpeg-dev libpng-dev libtiff-dev libwebp-dev zlib1g-dev libopenjp2-7-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb fonts-dejavu-core fonts-liberation
   libfontconfig-dev

@@ -19,13 +19,25 @@ bool sizeAllowed(int64_t width, int64_t height, std::string* reason);
 // No picture, for the reason given.
 QImage refused(std::string* reason, const char* why);
 
-// Qt's readers (JPEG, PNG, TIFF, BMP, GIF, WebP), by the type found in the
-// bytes, never by a file name.
+// Qt's readers (JPEG, GIF, WebP, and TIFF's pixel format for its
+// properties), by the type found in the bytes, never by a file name.
 QSize qtPixelSize(const QByteArray& bytes, ImageType type, size_t index);
 // Every image's size in one pass; a GIF gives its one composed picture.
 std::vector<QSize> qtPixelSizes(const QByteArray& bytes, ImageType type);
 QImage::Format qtImageFormat(const QByteArray& bytes, ImageType type);
 QImage decodeWithQt(const QByteArray& bytes, ImageType type, size_t index, std::string* reason);
+
+// PNG through libpng, to straight RGBA; damaged image data is refused.
+QImage decodePng(const QByteArray& bytes, std::string* reason);
+
+// BMP, read here, to ARGB32.
+QImage decodeBmp(const QByteArray& bytes, std::string* reason);
+
+// TIFF through libtiff: the sizes of its pages, and a page decoded to
+// premultiplied RGBA in the order it is stored.
+std::vector<QSize> tiffPixelSizes(const QByteArray& bytes);
+QSize tiffPixelSize(const QByteArray& bytes, size_t index);
+QImage decodeTiff(const QByteArray& bytes, size_t index, std::string* reason);
 
 // Four-component JPEG through libjpeg: inverted ink values where an Adobe
 // segment says so (as such files are written), plain ones otherwise.

@@ -8,6 +8,7 @@
 
 #include <climits>
 
+#include "platform/TextCase.h"
 #include "platform/imageio/Decoders.h"
 #include "platform/imageio/Metadata.h"
 
@@ -40,11 +41,11 @@ ImageSource::ImageSource(QByteArray bytes, std::unique_ptr<QFile> file, const st
       bytes_(std::move(bytes)),
       header_(readImageHeader(reinterpret_cast<const uint8_t*>(bytes_.constData()), size_t(bytes_.size()))) {
     // PostScript and picture files are read only under the names that say
-    // what they are.
-    const bool named = header_.type == ImageType::EPS ? extension == "eps" || extension == "EPS"
-                       : header_.type == ImageType::PICT
-                           ? extension == "pict" || extension == "PICT" || extension == "pct" || extension == "PCT"
-                           : true;
+    // what they are, in any letter case.
+    const std::string name = lowercase(extension);
+    const bool named = header_.type == ImageType::EPS    ? name == "eps"
+                       : header_.type == ImageType::PICT ? name == "pict" || name == "pct"
+                                                         : true;
     if (!named) header_ = ImageHeader();
 }
 
@@ -53,11 +54,13 @@ ImageSource::~ImageSource() = default;
 
 bool ImageSource::decodedByHeader() const {
     return header_.type == ImageType::JPEG2000 || header_.type == ImageType::EPS || header_.type == ImageType::PICT ||
+           header_.type == ImageType::PNG || header_.type == ImageType::BMP ||
            (header_.type == ImageType::JPEG && header_.components == 4);
 }
 
 std::vector<QSize> ImageSource::pixelSizes() const {
     if (header_.type == ImageType::Unknown) return {};
+    if (header_.type == ImageType::TIFF) return decoders::tiffPixelSizes(bytes_);
     if (decodedByHeader()) {
         const QSize size = pixelSize(0);
         return size.isValid() ? std::vector<QSize>{size} : std::vector<QSize>{};
@@ -67,6 +70,7 @@ std::vector<QSize> ImageSource::pixelSizes() const {
 
 QSize ImageSource::pixelSize(size_t index) const {
     if (header_.type == ImageType::Unknown) return {};
+    if (header_.type == ImageType::TIFF) return decoders::tiffPixelSize(bytes_, index);
     if (decodedByHeader()) {
         if (index > 0 || header_.width <= 0 || header_.height <= 0 || header_.width > INT_MAX || header_.height > INT_MAX)
             return {};
@@ -127,6 +131,12 @@ BitmapImageRef ImageSource::createImage(size_t index, std::string* reason) const
         image = decoders::decodeEps(bytes_, header_, reason);
     else if (header_.type == ImageType::PICT)
         image = decoders::decodePict(bytes_, header_, reason);
+    else if (header_.type == ImageType::PNG)
+        image = decoders::decodePng(bytes_, reason);
+    else if (header_.type == ImageType::BMP)
+        image = decoders::decodeBmp(bytes_, reason);
+    else if (header_.type == ImageType::TIFF)
+        image = decoders::decodeTiff(bytes_, index, reason);
     else if (decodedByHeader())
         image = decoders::decodeCmykJpeg(bytes_, header_.adobeMarker, reason);
     else

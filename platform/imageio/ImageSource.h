@@ -3,8 +3,8 @@
 // in memory. The format comes from the bytes themselves, never from a file
 // name, so a file with the wrong extension still reads. Encapsulated
 // PostScript and picture (PICT) files are the exception: they are read only
-// from files named with their own extensions ("eps", "EPS"; "pict", "PICT",
-// "pct", "PCT"), never from bytes alone.
+// from files named with their own extensions ("eps"; "pict", "pct"; in any
+// letter case), never from bytes alone.
 //
 // Decoding gives 8-bit RGBA (premultiplied) bitmaps as the pixels are
 // stored; the orientation tag is not applied here (see Thumbnail.h for
@@ -62,7 +62,8 @@ public:
 
 private:
     ImageSource(QByteArray bytes, std::unique_ptr<QFile> file, const std::string& extension);
-    // Formats decoded outside Qt: JPEG 2000, four-component JPEG, EPS, PICT.
+    // Formats decoded outside Qt whose one picture's size the header states:
+    // PNG, BMP, JPEG 2000, four-component JPEG, EPS, PICT.
     bool decodedByHeader() const;
 
     std::unique_ptr<QFile> file_;  // keeps a mapped file's bytes alive

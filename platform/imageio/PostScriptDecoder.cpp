@@ -1,6 +1,7 @@
 // Encapsulated PostScript through Ghostscript. The interpreter runs as a
-// process of its own, so a program that never ends (PostScript is a full
-// language) can be stopped, and a fault in it harms nothing here. It runs in
+// process of its own, with a limit on its memory, so a program that never
+// ends (PostScript is a full language) can be stopped, and a fault in it
+// harms nothing here. It runs in
 // its safe mode and reads the program from its input, so the PostScript
 // starts no command and opens no file: the safe mode still lets it use the
 // interpreter's temporary folder, which is a new empty one of its own. The
@@ -24,6 +25,9 @@ namespace {
 // Long enough for any picture a person draws; a loop that never ends is
 // stopped here.
 constexpr int kTimeLimitMs = 10000;
+// Enough for any drawing, since the page is rendered in bands; a program
+// that hoards memory ends with an error here.
+constexpr int kMemoryLimitKb = 512 * 1024;
 
 std::string number(double v) {
     char text[64];
@@ -48,7 +52,7 @@ QImage decodeEps(const QByteArray& bytes, const ImageHeader& header, std::string
     program += bytes.mid(qsizetype(header.postScriptOffset), qsizetype(header.postScriptLength));
     program += "\nrestore showpage\n";
 
-    const QStringList arguments = {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dNOPROMPT",
+    const QStringList arguments = {"-q", "-K" + QString::number(kMemoryLimitKb), "-dSAFER", "-dBATCH", "-dNOPAUSE", "-dNOPROMPT",
                                    "-sstdout=%stderr",  // the program's own output stays out of the picture
                                    "-sDEVICE=pngalpha", "-r72",
                                    "-dDEVICEWIDTHPOINTS=" + QString::number(header.width),

@@ -12,11 +12,14 @@ BitmapImageRef createThumbnail(const std::string& path, Size maxSize) {
     auto source = ImageSource::createWithFile(path);
     if (!source) return nullptr;
     BitmapImageRef stored = source->createImage(0);
-    if (!stored) return nullptr;
-    const auto properties = source->copyProperties();
+    return stored ? createThumbnail(*source, *stored, maxSize) : nullptr;
+}
+
+BitmapImageRef createThumbnail(const ImageSource& source, const BitmapImage& stored, Size maxSize) {
+    if (!(maxSize.width >= 1 && maxSize.height >= 1)) return nullptr;
+    const auto properties = source.copyProperties();
     const std::optional<double> orientation = properties ? properties->number("Orientation") : std::nullopt;
-    QImage upright = applyTurn(stored->qImage(), uprightTurn(orientation ? int(*orientation) : 1));
-    stored.reset();
+    QImage upright = applyTurn(stored.qImage(), uprightTurn(orientation ? int(*orientation) : 1));
     if (upright.width() > maxSize.width || upright.height() > maxSize.height) {
         const QSize fit = upright.size().scaled(int(std::floor(maxSize.width)), int(std::floor(maxSize.height)),
                                                 Qt::KeepAspectRatio);

@@ -14,4 +14,8 @@ namespace platform::imageio {
 // None when the file cannot be decoded or the maximum size is empty.
 BitmapImageRef createThumbnail(const std::string& path, Size maxSize);
 
+class ImageSource;
+// The same for a source whose image 0 is decoded already (`stored`).
+BitmapImageRef createThumbnail(const ImageSource& source, const BitmapImage& stored, Size maxSize);
+
 }  // namespace platform::imageio

@@ -56,20 +56,23 @@ QImage storedForm(const QImage& upright, int orientation) {
 
 }  // namespace
 
+// A TIFF's orientation is its own tag, applied once, by the loader.
 TEST(Loading, EveryOrientationOpensUpright) {
     const QImage upright = markedImage(64, 48);
-    for (int o = 1; o <= 8; ++o) {
-        const std::string path = writeTempFile("orientation" + std::to_string(o) + ".jpg",
-                                               imageFileBytes(storedForm(upright, o), "jpeg",
-                                                              {{"Exif.Image.Orientation", std::to_string(o)}}));
-        EXPECT_EQ(U().getImageOriginalSizeAtFilePathUrl(path), Size(64, 48)) << o;
-        ImageRef image = U().getImageWithFixedOrientionFromUrl(path);
-        ASSERT_TRUE(image) << o;
-        EXPECT_EQ(image->size(), Size(64, 48)) << o;
-        ASSERT_EQ(image->bitmap().size(), QSize(64, 48)) << o;
-        EXPECT_TRUE(near(pixelAt(*image, 6, 5), kRed, 40)) << o;
-        EXPECT_TRUE(near(pixelAt(*image, 58, 5), kGreen, 40)) << o;
-        EXPECT_TRUE(near(pixelAt(*image, 32, 40), kBlue, 40)) << o;
+    for (const char* format : {"jpeg", "tiff"}) {
+        for (int o = 1; o <= 8; ++o) {
+            const std::string path = writeTempFile("orientation" + std::to_string(o) + "." + format,
+                                                   imageFileBytes(storedForm(upright, o), format,
+                                                                  {{"Exif.Image.Orientation", std::to_string(o)}}));
+            EXPECT_EQ(U().getImageOriginalSizeAtFilePathUrl(path), Size(64, 48)) << format << " " << o;
+            ImageRef image = U().getImageWithFixedOrientionFromUrl(path);
+            ASSERT_TRUE(image) << format << " " << o;
+            EXPECT_EQ(image->size(), Size(64, 48)) << format << " " << o;
+            ASSERT_EQ(image->bitmap().size(), QSize(64, 48)) << format << " " << o;
+            EXPECT_TRUE(near(pixelAt(*image, 6, 5), kRed, 40)) << format << " " << o;
+            EXPECT_TRUE(near(pixelAt(*image, 58, 5), kGreen, 40)) << format << " " << o;
+            EXPECT_TRUE(near(pixelAt(*image, 32, 40), kBlue, 40)) << format << " " << o;
+        }
     }
 }
 
@@ -341,4 +344,25 @@ TEST(Loading, PostScriptAndPictFiles) {
         EXPECT_NE(testing::internal::GetCapturedStderr().find("Image not created from image source."), std::string::npos)
             << name;
     }
+}
+
+// A PostScript file that cannot be rendered (here an interpreter that
+// fails at once; a program stopped at its time limit alike) is interpreted
+// once per load: the loader's second road does not run it again.
+TEST(Loading, APostScriptFileIsInterpretedOnce) {
+    const std::string bin = platform::temporaryFilePath("counting-bin");
+    fs::create_directories(bin);
+    const std::string runs = bin + "/runs";
+    testing_support::writeFile(bin + "/gs", QByteArray("#!/bin/sh\necho run >> '") + runs.c_str() + "'\nexit 1\n");
+    fs::permissions(bin + "/gs", fs::perms::owner_all);
+    const std::string path = qEnvironmentVariable("PATH").toStdString();
+    qputenv("PATH", QByteArray::fromStdString(bin + ":" + path));
+    const std::string eps = writeTempFile("drawing.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\nshowpage\n");
+    testing::internal::CaptureStderr();
+    const ImageRef image = U().getImageWithFixedOrientionFromUrl(eps);
+    const std::string err = testing::internal::GetCapturedStderr();
+    qputenv("PATH", QByteArray::fromStdString(path));
+    EXPECT_FALSE(image);
+    EXPECT_NE(err.find("Image not created from image source."), std::string::npos) << err;
+    EXPECT_EQ(testing_support::readFile(runs), "run\n");
 }

@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 
@@ -448,6 +449,91 @@ TEST(ImageIO, BadInputGivesNoImageWithAReason) {
         EXPECT_FALSE(reason.empty()) << c.name;
     }
     EXPECT_FALSE(ImageSource::createWithData(QByteArray()));
+}
+
+namespace {
+
+// A PNG's chunks, each with its CRC made right again after an edit (unless
+// the edit is to the CRC itself).
+struct PngChunk {
+    QByteArray type, data;
+    bool breakCrc = false;
+};
+
+std::vector<PngChunk> pngChunks(const QByteArray& png) {
+    std::vector<PngChunk> chunks;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = qsizetype(uchar(png[at]) << 24 | uchar(png[at + 1]) << 16 | uchar(png[at + 2]) << 8 | uchar(png[at + 3]));
+        chunks.push_back({png.mid(at + 4, 4), png.mid(at + 8, length)});
+        at += 12 + length;
+    }
+    return chunks;
+}
+
+QByteArray pngOf(const std::vector<PngChunk>& chunks) {
+    QByteArray out("\x89PNG\r\n\x1A\n", 8);
+    for (const PngChunk& c : chunks) {
+        QByteArray length(4, '\0');
+        putBE(length, 0, uint32_t(c.data.size()), 4);
+        const QByteArray body = c.type + c.data;
+        uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+        if (c.breakCrc) crc ^= 1;
+        QByteArray tail(4, '\0');
+        putBE(tail, 0, crc, 4);
+        out += length + body + tail;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Image data that fails its own checks is refused like a cut file, what
+// libpng would only warn about included; a damaged chunk beside the image
+// data is passed over, as is data after the whole picture.
+TEST(ImageIO, PngImageDataMustPassItsChecks) {
+    const std::vector<PngChunk> whole = pngChunks(imageFileBytes(markedImage(40, 30), "png"));
+    auto edited = [&](const std::function<void(std::vector<PngChunk>&)>& edit) {
+        std::vector<PngChunk> chunks = whole;
+        edit(chunks);
+        return pngOf(chunks);
+    };
+    auto idat = [](std::vector<PngChunk>& chunks) -> PngChunk& {
+        return *std::find_if(chunks.begin(), chunks.end(), [](const PngChunk& c) { return c.type == "IDAT"; });
+    };
+    const QByteArray note = "Comment\0a note";
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;  // null: the picture opens
+    } cases[] = {
+        {"whole", edited([](auto&) {}), nullptr},
+        {"the data check fails", edited([&](auto& c) { idat(c).data[idat(c).data.size() - 1] ^= 0x5A; }), "damaged"},
+        {"the data check fails in a chunk of its own", edited([&](auto& c) {
+             QByteArray& data = idat(c).data;
+             QByteArray check = data.right(4);
+             check[3] = char(check[3] ^ 0x5A);
+             data.chop(4);
+             c.insert(std::find_if(c.begin(), c.end(), [](const PngChunk& k) { return k.type == "IEND"; }),
+                      PngChunk{"IDAT", check});
+         }),
+         "damaged"},
+        {"the image data's CRC is wrong", edited([&](auto& c) { idat(c).breakCrc = true; }), "CRC"},
+        {"a text chunk's CRC is wrong",
+         edited([&](auto& c) { c.insert(c.begin() + 1, PngChunk{"tEXt", note, true}); }), nullptr},
+        {"an empty image data chunk follows", edited([&](auto& c) { c.insert(c.end() - 1, PngChunk{"IDAT", {}}); }), nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        const BitmapImageRef image = decoded(c.bytes, &reason);
+        if (!c.reason) {
+            ASSERT_TRUE(image) << c.name << ": " << reason;
+            expectNear(pixelAt(image->qImage(), 4, 4), kRed, 0, c.name);
+            expectNear(pixelAt(image->qImage(), 20, 20), kBlue, 0, c.name);
+        } else {
+            EXPECT_FALSE(image) << c.name;
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+        }
+    }
 }
 
 TEST(ImageIO, GifKeepsPhotoGradientsSmooth) {

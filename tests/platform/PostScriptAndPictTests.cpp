@@ -9,7 +9,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/TemporaryDirectory.h"
 #include "platform/imageio/ImageSource.h"
@@ -87,12 +89,12 @@ TEST(PostScript, RendersItsBoundingBoxAtAPixelAPoint) {
     }
 }
 
-// Only the extensions that name the format read it; the same bytes under
-// another name, or without one, are no picture.
-TEST(PostScript, ReadOnlyUnderItsOwnExtensions) {
-    for (const char* name : {"named.eps", "named.EPS"})
+// Only the extension that names the format reads it, in any letter case;
+// the same bytes under another name, or without one, are no picture.
+TEST(PostScript, ReadOnlyUnderItsOwnExtension) {
+    for (const char* name : {"named.eps", "named.EPS", "named.Eps"})
         EXPECT_EQ(ImageSource::createWithFile(writeTempFile(name, kEps))->type(), ImageType::EPS) << name;
-    for (const char* name : {"named.Eps", "named.ps", "named.png", "named"}) {
+    for (const char* name : {"named.ps", "named.epsf", "named.png", "named"}) {
         const auto source = ImageSource::createWithFile(writeTempFile(name, kEps));
         ASSERT_TRUE(source) << name;
         EXPECT_EQ(source->type(), ImageType::Unknown) << name;
@@ -142,6 +144,17 @@ TEST(PostScript, TheProgramTouchesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(written));
 }
 
+// A program that takes more memory than its limit (here 800 MB of strings
+// before it draws) ends with an error, and gives no picture.
+TEST(PostScript, AProgramThatHoardsMemoryIsStopped) {
+    const auto source = ImageSource::createWithFile(
+        writeTempFile("hoard.eps", epsWithBody("[ 0 1 49 { pop 16000000 string } for ] pop 1 0 0 setrgbcolor 0 0 20 20 rectfill")));
+    ASSERT_TRUE(source);
+    std::string reason;
+    EXPECT_FALSE(source->createImage(0, &reason));
+    EXPECT_EQ(reason, "the PostScript could not be rendered");
+}
+
 // A program that never ends is stopped, and gives no picture.
 TEST(PostScript, AProgramThatNeverEndsIsStopped) {
     const auto source = ImageSource::createWithFile(writeTempFile("loop.eps", epsWithBody("{} loop")));
@@ -154,7 +167,7 @@ TEST(PostScript, AProgramThatNeverEndsIsStopped) {
 TEST(Pict, ReadsWhatGraphicsMagickWrote) {
     const QByteArray bytes = testing_support::pictFileBytes(bands(24, 18));
     ASSERT_GT(bytes.size(), 528);
-    for (const char* name : {"bands.pict", "bands.PICT", "bands.pct", "bands.PCT"}) {
+    for (const char* name : {"bands.pict", "bands.PICT", "bands.Pict", "bands.pct", "bands.PCT", "bands.Pct"}) {
         const auto source = ImageSource::createWithFile(writeTempFile(name, bytes));
         ASSERT_TRUE(source) << name;
         EXPECT_EQ(source->type(), ImageType::PICT) << name;
@@ -168,7 +181,7 @@ TEST(Pict, ReadsWhatGraphicsMagickWrote) {
         EXPECT_EQ(at(bitmap, 12, 9), QColor(0, 255, 0)) << name;
         EXPECT_EQ(at(bitmap, 12, 16), QColor(0, 0, 255)) << name;
     }
-    for (const char* name : {"bands.Pict", "bands.jpg", "bands"})
+    for (const char* name : {"bands.pic", "bands.jpg", "bands"})
         EXPECT_EQ(ImageSource::createWithFile(writeTempFile(name, bytes))->type(), ImageType::Unknown) << name;
 }
 
@@ -197,4 +210,53 @@ TEST(Pict, DamagedFilesGiveAReasonAndNoPicture) {
         EXPECT_FALSE(source->createImage(0, &reason));
         EXPECT_FALSE(reason.empty());
     }
+}
+
+// A picture without a transparency channel opens opaque, whatever the
+// memory the library's pixels are made in held before.
+TEST(Pict, APictureWithoutAlphaOpensOpaque) {
+    const std::string path = writeTempFile("opaque.pict", testing_support::pictFileBytes(bands(24, 18)));
+    const size_t cacheBytes = 24 * 18 * 8;  // the library's 16-bit RGBA pixels
+    for (int round = 0; round < 20; ++round) {
+        // Freed memory the next picture may be made in, full of a pattern.
+        std::vector<std::unique_ptr<char[]>> blocks;
+        for (int i = 0; i < 32; ++i) {
+            blocks.emplace_back(new char[cacheBytes]);
+            std::memset(blocks.back().get(), 0x5A, cacheBytes);
+        }
+        blocks.clear();
+        const auto source = ImageSource::createWithFile(path);
+        ASSERT_TRUE(source);
+        const BitmapImageRef bitmap = source->createImage(0);
+        ASSERT_TRUE(bitmap);
+        const QImage pixels = bitmap->qImage().convertToFormat(QImage::Format_RGBA8888);
+        int clear = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x) clear += pixels.pixelColor(x, y).alpha() != 255;
+        ASSERT_EQ(clear, 0) << "round " << round;
+        EXPECT_EQ(at(bitmap, 12, 16), QColor(0, 0, 255));
+    }
+}
+
+// PICT pictures are read up to 32 megapixels; a frame above that is
+// refused as too large before anything is decoded.
+TEST(Pict, PicturesAreReadUpTo32Megapixels) {
+    QImage plain(6400, 5000, QImage::Format_RGB32);  // 32,000,000 pixels
+    plain.fill(QColor(30, 140, 90));
+    const std::string largest = writeTempFile("largest.pict", testing_support::pictFileBytes(plain));
+    const auto source = ImageSource::createWithFile(largest);
+    ASSERT_TRUE(source);
+    std::string reason;
+    const BitmapImageRef bitmap = source->createImage(0, &reason);
+    ASSERT_TRUE(bitmap) << reason;
+    EXPECT_EQ(bitmap->width(), 6400);
+    EXPECT_EQ(at(bitmap, 6399, 4999), QColor(30, 140, 90));
+
+    QByteArray above = testing_support::pictFileBytes(bands(24, 18));
+    above[518] = char(0x13), above[519] = char(0x89);  // bottom: 5001 rows
+    above[520] = char(0x19), above[521] = char(0x00);  // right: 6400 columns
+    reason.clear();
+    EXPECT_FALSE(ImageSource::createWithFile(writeTempFile("above.pict", above))->createImage(0, &reason));
+    EXPECT_NE(reason.find("too large"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("32 megapixels"), std::string::npos) << reason;
 }

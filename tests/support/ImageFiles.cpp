@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/TemporaryDirectory.h"
 
@@ -36,12 +37,23 @@ QByteArray pictFileBytes(const QImage& image) {
         InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &e);
         DestroyExceptionInfo(&e);
     });
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    // The library's picture has a transparency channel only where the
+    // image has one, and a palette where the image has one.
+    const bool palette = image.format() == QImage::Format_Indexed8;
+    const QImage pixels = image.hasAlphaChannel() ? image.convertToFormat(QImage::Format_RGBA8888)
+                                                  : image.convertToFormat(QImage::Format_RGB888);
+    const char* map = image.hasAlphaChannel() ? "RGBA" : "RGB";
+    const size_t bytesPerPixel = std::strlen(map);
+    std::vector<uchar> packed(size_t(pixels.width()) * pixels.height() * bytesPerPixel);
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(packed.data() + size_t(y) * pixels.width() * bytesPerPixel, pixels.constScanLine(y),
+                    size_t(pixels.width()) * bytesPerPixel);
     ExceptionInfo e;
     GetExceptionInfo(&e);
-    ::Image* picture = ConstituteImage(rgba.width(), rgba.height(), "RGBA", CharPixel, rgba.constBits(), &e);
+    ::Image* picture = ConstituteImage(pixels.width(), pixels.height(), map, CharPixel, packed.data(), &e);
     QByteArray bytes;
     if (picture) {
+        if (palette) SetImageType(picture, PaletteType);
         ImageInfo* info = CloneImageInfo(nullptr);
         std::strcpy(info->magick, "PICT");
         std::strcpy(picture->magick, "PICT");

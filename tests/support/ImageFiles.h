@@ -23,7 +23,10 @@ QImage discImage(int w, int h, int radius);
 // "tiff"...), then the tags set by exiv2 ("Exif.Image.Orientation" = "6";
 // "Iptc.*" tags may repeat). A thumbnail is embedded when asked.
 QByteArray imageFileBytes(const QImage& image, const char* format, const Tags& tags = {}, bool withThumbnail = false);
-// The image as a PICT file, written by GraphicsMagick; empty on failure.
+// The image as a PICT file, written by GraphicsMagick: with a transparency
+// channel where the image has one, a palette for an indexed one; empty on
+// failure. (Its writer gives grey pictures a table of 65,536 colours that
+// their 8-bit pixels index, so they are not written here.)
 QByteArray pictFileBytes(const QImage& image);
 // Writes bytes to a file in the program's temporary folder; the path.
 std::string writeTempFile(const std::string& name, const QByteArray& bytes);

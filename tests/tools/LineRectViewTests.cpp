@@ -2,6 +2,7 @@
 
 #include "platform/ui/Cursor.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/Fixtures.h"
 
 using namespace platform;
 using namespace tools;
@@ -310,3 +311,65 @@ TEST_F(BandTool, ADoubleClicksSecondPressLeavesTheLastBodyPoint) {
     EXPECT_EQ(host->getLineRectInnerRect(), kInnerH.offsetBy(0, 13)) << "13 from the first press, not 10 from the second";
     band()->mouseUp(at({100, 163}, 2));
 }
+
+namespace {
+
+// An outer bar dragged outward step by step widens the feather band only as
+// far as a move of the band can bring an outer bar back onto the canvas
+// (the sharp band staying inside it); the band is then moved, the bar taken
+// again and the feather band narrowed. The mask still fades out at the
+// canvas's edge, where the background effect shows.
+struct OuterWidening {
+    const char* name;
+    int type, tag;
+    double step;       // pointer movement of each drag step, across the band
+    Rect widestOuter;  // where the widening stops
+    double move;       // the body move that shows the bar again
+};
+
+const OuterWidening kOuterWidenings[] = {
+    // Sharp 90..210 on the 300-point height: a move keeps it in (0, 300), so
+    // the low bar (10 points inside the edge) can come up from -80 at most.
+    {"HorizontalByTheBottomBar", 3, 1000, -10, Rect(-10, -90, 420, 480), 85},
+    {"HorizontalByTheTopBar", 3, 1001, 10, Rect(-10, -90, 420, 480), -85},
+    // Sharp 100..300 on the 400-point width.
+    {"VerticalByTheLeftBar", 4, 1000, -10, Rect(-100, -10, 600, 320), 95},
+    {"VerticalByTheRightBar", 4, 1001, 10, Rect(-100, -10, 600, 320), -95},
+};
+
+class BandOuterWidening : public BandTool, public ::testing::WithParamInterface<OuterWidening> {};
+
+}  // namespace
+
+TEST_P(BandOuterWidening, StopsWhereAMoveOfTheBandStillShowsAnOuterBar) {
+    const OuterWidening& c = GetParam();
+    makeBand(c.type);
+    const bool h = c.type == 3;
+    auto across = [&](Point p, double by) { return h ? Point(p.x, p.y + by) : Point(p.x + by, p.y); };
+    const Point centre = barCentre(c.tag);
+    Point at(std::floor(centre.x), std::floor(centre.y));  // whole points: every step the same
+    press(at);
+    for (int i = 0; i < 40; ++i) {  // 400 points outward, past the window
+        at = across(at, c.step);
+        moveTo(at);
+    }
+    release(at);
+    EXPECT_EQ(host->getLineRectOuterRect(), c.widestOuter);
+    EXPECT_EQ(host->getLineRectInnerRect(), h ? kInnerH : kInnerV);
+    const ImageRef mask = host->maskImageWithLineRect();
+    ASSERT_TRUE(mask);
+    EXPECT_GT(testing_support::pixelAt(*mask, 2, 2).r, 60) << "the background effect still reaches the canvas's corner";
+
+    // The band moves until the bar is on the canvas, and the bar is taken again.
+    const Point body = h ? Point(100, 150) : Point(200, 150);
+    drag(body, across(body, c.move));
+    const Rect bar = band()->viewWithTag(c.tag)->frame().intersection(Rect(0, 0, kW, kH));
+    ASSERT_GE(h ? bar.height() : bar.width(), 3) << "the outer bar is still off the canvas";
+    const Point grip = h ? Point(50, bar.midY()) : Point(bar.midX(), 50);
+    drag(grip, across(grip, -c.step * 2));
+    const Rect outer = host->getLineRectOuterRect();
+    EXPECT_EQ(h ? outer.height() : outer.width(), (h ? c.widestOuter.height() : c.widestOuter.width()) - 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BandOuterWidening, ::testing::ValuesIn(kOuterWidenings),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -103,8 +103,14 @@ void TextWatermarkView::updateTextFonSizeAfterDelay() {
     // leaving the tool), and the export and a re-layout read it as one.
     if (waterMarkObj_ && hasSize()) waterMarkObj_->fontSize = float(size / frame().height());
     setFontSize(float(txtFontSize_->intValue()));
-    // An applied record shows as its rendered box, which takes the new size
-    // now, so the preview shows what the file will.
+    recommitApplied();
+}
+
+// An applied record shows as its rendered box, and a resize re-lays that box
+// from the record alone: a change that resizes the text is committed now,
+// so the record's rectangle fits the text and the preview, before and after
+// a resize, shows what the file will.
+void TextWatermarkView::recommitApplied() {
     if (waterMarkObj_ && !isEditorBoxShown() && indexOfRecord(waterMarkObj_->tagId) >= 0)
         saveOrUpdateWatermarkObjects();
 }
@@ -129,6 +135,7 @@ void TextWatermarkView::setFontFamilyName(const std::string& family) {
     if (waterMarkObj_) waterMarkObj_->fontName = family;
     sizeTextContainerFieldToFit();
     turnBox(rotateAngle_);
+    recommitApplied();
 }
 
 void TextWatermarkView::btnLeftAlignTextWatermarkTapped(Object*) {

@@ -127,7 +127,10 @@ void LineRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* butt
         // Both edges move together, so the band narrows or widens about its centre.
         const double d = tag == 1002 ? p - q : q - p;
         const double gap = low(i) - low(o);
-        const double e = (d < 0 || gap > kMinimumFeatherGap) ? 2 * d : d;
+        // Narrowing takes the feather band in twice as fast only until the
+        // gap is 30 points: a long step would otherwise carry it past the
+        // sharp band's edge.
+        const double e = d < 0 ? 2 * d : d + std::clamp(gap - kMinimumFeatherGap, 0.0, d);
         i = withAxis(i, low(i) + d, extent(i) - 2 * d);
         o = withAxis(o, low(o) + e, extent(o) - 2 * e);
         // A wider sharp band keeps both its bars on the canvas, so either
@@ -135,7 +138,9 @@ void LineRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* butt
         if (d < 0 && !(low(i) >= 0 && low(i) + extent(i) + kInnerBarThickness <= containerExtent())) return;
     } else if (tag == 1000 || tag == 1001) {
         const double d = tag == 1000 ? p - q : q - p;
-        if (low(i) - (low(o) + d) > kMinimumFeatherGap) {
+        // Inward the feather edge stops 30 points from the sharp band;
+        // outward it goes, so a gap left narrower (by a smaller window) widens.
+        if (low(i) - (low(o) + d) > kMinimumFeatherGap || d < 0) {
             const Rect wider = withAxis(o, low(o) + d, extent(o) - 2 * d);
             // Past the canvas's edges an outer bar is taken again only after a
             // move of the band, and the sharp band stays on the canvas: a
@@ -149,7 +154,10 @@ void LineRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* butt
     } else {
         return;
     }
-    if (!(extent(i) > kMinimumInnerExtent) || !isUsableRect(o) || !isUsableRect(i)) return;
+    // A sharp band laid at 70 points or less (a smaller window scales it
+    // down) keeps its bars: only a step that narrows it further is refused.
+    const bool wideEnough = extent(i) > kMinimumInnerExtent || extent(i) >= extent(innerRectFrame());
+    if (!wideEnough || !isUsableRect(o) || !isUsableRect(i)) return;
     outerRectFrame_ = o;
     innerRectFrame_ = i;
     innerSet_ = true;

@@ -3,10 +3,11 @@
 // modes: a feather band (outer rect) around a sharp band (inner rect),
 // four bar handles (tags 1000/1001 the outer bars on the low and high
 // side, 1002/1003 the inner bars) and an arrow marker (1007). Bars resize
-// the bands across the band's axis: the sharp band stays wider than 70
-// points and, widening, keeps both its bars on the container; an outer
-// bar stops 30 points from the sharp band and, widening, only as far as a
-// move of the band can still bring an outer bar onto the container. A drag
+// the bands across the band's axis: the sharp band narrows no further than
+// 70 points and, widening, keeps both its bars on the container; the
+// feather gap shrinks with it down to 30 points. An outer bar stops 30
+// points from the sharp band and, widening, only as far as a move of the
+// band can still bring an outer bar onto the container. A drag
 // anywhere else moves both bands along the axis while the sharp band stays
 // inside the container. Reports go to the delegate.
 //

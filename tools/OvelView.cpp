@@ -105,8 +105,10 @@ void OvelView::mouseDragOnPointWithEvent(const Event& event, PointButton* button
         limit = kMaximumSizeInContainers * container.height();
     }
     // Refused whole; the next step counts from the last point taken. A
-    // shrinking step is always taken, however large the oval was laid.
-    if (!(changed > kMinimumSize)) return;
+    // growing step is always taken, however small the oval was laid (a
+    // smaller window scales it below the minimum), and a shrinking one
+    // however large.
+    if (d > 0 && !(changed > kMinimumSize)) return;
     if (d < 0 && limit > 0 && !(changed <= limit)) return;
     setFrame(candidate);
     lastDragPointOnBtn = p;

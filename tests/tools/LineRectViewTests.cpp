@@ -373,3 +373,47 @@ TEST_P(BandOuterWidening, StopsWhereAMoveOfTheBandStillShowsAnOuterBar) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BandOuterWidening, ::testing::ValuesIn(kOuterWidenings),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A sharp band scaled under 70 points by a smaller window keeps its bars:
+// the outer bars move the feather band, the inner ones widen the sharp
+// band; only a step that narrows it further is refused.
+TEST_F(BandTool, ASharpBandLaidUnderTheMinimumKeepsItsBars) {
+    delegate.clear();
+    host->updateLineRectOuterFrame(Rect(-10, 90, 420, 130), Rect(-10, 129, 420, 52), 3);
+    ASSERT_TRUE(waitUntil([&] { return delegate.count("band") >= 1; }));
+    drag({50, 101}, {50, 103});  // outer bar 1000, 2 inward: the gap 37
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 92, 420, 126));
+    drag({50, 131}, {50, 133});  // inner bar 1002, 2 inward: narrower, refused
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 129, 420, 52));
+    drag({50, 131}, {50, 129});  // 2 outward: wider
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 127, 420, 56));
+}
+
+// One long step of an inner bar narrows the feather band with the sharp
+// band only until the gap is 30 points; it never carries it past the sharp
+// band's edge.
+TEST_F(BandTool, ALongNarrowingStepStopsTheFeatherGapAtThirty) {
+    makeBand(3);  // feather 40..260, sharp 90..210: gaps of 50
+    drag({50, 92}, {50, 116});  // inner bar 1002, 24 inward in one step
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 114, 420, 72));
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 84, 420, 132)) << "gaps of 30";
+
+    makeBand(4);  // feather 40..360, sharp 100..300: gaps of 60
+    drag({102, 50}, {162, 50});  // inner bar 1002, 60 inward: sharp 160..240
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(160, -10, 80, 320));
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(130, -10, 140, 320));
+}
+
+// A feather gap under 30 points (a smaller window scales it down) widens
+// step by step by an outer bar; narrowed, it stays.
+TEST_F(BandTool, AFeatherGapUnderThirtyWidensStepByStep) {
+    delegate.clear();
+    host->updateLineRectOuterFrame(Rect(-10, 70, 420, 160), Rect(-10, 90, 420, 120), 3);  // gaps of 20
+    ASSERT_TRUE(waitUntil([&] { return delegate.count("band") >= 1; }));
+    press({50, 81});  // outer bar 1000
+    for (double y : {79, 77, 75}) moveTo({50, y});
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 64, 420, 172)) << "gaps of 26";
+    moveTo({50, 77});  // inward: the gap would stay under 30, so the edge stays
+    release({50, 77});
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 64, 420, 172));
+}

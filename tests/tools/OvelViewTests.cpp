@@ -220,3 +220,19 @@ TEST_F(OvalTool, AnOvalLaidLargerThanTheLimitStillShrinksAndGrowsNoMore) {
     release(grip + Point(-10, 0));
     EXPECT_EQ(host->getOvalRect().width(), 980);
 }
+
+// An oval scaled under the minimum by a smaller window still grows step by
+// step; only a step that shrinks it further is refused.
+TEST_F(OvalTool, AnOvalScaledUnderTheMinimumStillGrows) {
+    host->setOvalRectFrameAfterDelay(Rect(180, 130, 40, 40));
+    press({220, 150});  // the right handle
+    moveTo({222, 150});
+    EXPECT_EQ(host->getOvalRect(), Rect(178, 130, 44, 40));
+    moveTo({221, 150});  // smaller again: refused
+    EXPECT_EQ(host->getOvalRect(), Rect(178, 130, 44, 40));
+    release({221, 150});
+    press({200, 170});  // the top handle
+    moveTo({200, 172});
+    release({200, 172});
+    EXPECT_EQ(host->getOvalRect(), Rect(178, 128, 44, 44));
+}

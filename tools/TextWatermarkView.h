@@ -259,6 +259,8 @@ private:
     void tellDelegate(const WatermarkRef& open);
     int indexOfRecord(int32_t tagId) const;
     bool hasSize() const;
+    // The view's size the open box was laid out in.
+    platform::Size openBoxSize() const;
     void applyAlignment(int alignment);
     // Commits the open record again when it is applied (listed, its box
     // hidden), after a change that resizes its text.
@@ -284,6 +286,7 @@ private:
     int32_t flagCurrentAttachPopupType_ = 0;
     int counterTagIds_ = 0;
     WatermarkRef waterMarkObj_;
+    platform::Size boxLaidIn_;
     std::vector<Watermark> watermarks_;
     bool isSetTextFieldEditable_ = false;
     bool awoken_ = false;

@@ -101,7 +101,7 @@ void TextWatermarkView::updateTextFonSizeAfterDelay() {
     // Kept as a fraction of the view's height at once, as a commit keeps
     // it: the record may already be listed (applied, or committed on
     // leaving the tool), and the export and a re-layout read it as one.
-    if (waterMarkObj_ && hasSize()) waterMarkObj_->fontSize = float(size / frame().height());
+    if (waterMarkObj_ && hasSize()) waterMarkObj_->fontSize = float(size / openBoxSize().height);
     setFontSize(float(txtFontSize_->intValue()));
     recommitApplied();
 }

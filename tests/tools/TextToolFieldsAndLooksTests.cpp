@@ -192,7 +192,9 @@ TEST_P(TextToolLook, ShowsItsHandleMarkersDeleteButtonMenuItemAndFrame) {
     EXPECT_EQ(!right->isHidden(), c.markers);
     EXPECT_EQ(!tool->btnCross()->isHidden(), c.cross);
     EXPECT_EQ(!deleteItem.isHidden(), c.menuItem);
-    if (c.reach == Reach::Applied) EXPECT_FALSE(tool->textField()->hasKeyboardFocus());
+    if (c.reach == Reach::Applied) {
+        EXPECT_FALSE(tool->textField()->hasKeyboardFocus());
+    }
 
     Rgba edge{};
     ASSERT_TRUE(testing_support::runEventsUntil(
@@ -320,4 +322,100 @@ TEST_F(TextTool, AFamilyChosenAfterApplyFitsTheRecordBeforeAndAfterAResize) {
     ASSERT_GT(shown.x() + drawn, narrow.maxX() + 20);
     const Rect tail(narrow.maxX() + 4, shown.y(), shown.x() + drawn - 4 - (narrow.maxX() + 4), shown.height());
     EXPECT_TRUE(waitUntil([&] { return redOnScreen(*tool, tail) > 30; })) << "the text is cut short";
+}
+
+namespace {
+
+// The two orders in which a window resize reaches the tool: the screen may
+// re-frame the view before the tool hears of it, or after.
+struct ResizeOrder {
+    const char* name;
+    bool viewFirst;
+};
+
+const ResizeOrder kResizeOrders[] = {{"TheViewFirst", true}, {"TheNoticeFirst", false}};
+
+class TextToolResizeOrder : public TextTool, public ::testing::WithParamInterface<ResizeOrder> {};
+
+}  // namespace
+
+// A box open at a resize is committed against the size it was laid out in,
+// whichever comes first: its record keeps the fractions it had on screen.
+TEST_P(TextToolResizeOrder, CommitsTheOpenBoxAgainstTheSizeItWasLaidIn) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("Resized");
+    WatermarkRef record = tool->waterMarkObj();
+    tool->vwTextContainer()->setFrameOrigin(Point(300, 250));
+    const Rect text = tool->convertedRectToPercentBase(
+        Rect(300 + tool->textField()->frame().x(), 250 + tool->textField()->frame().y(), tool->textField()->frame().width(),
+             tool->textField()->frame().height()));
+    const double H = kH - 200;
+    if (GetParam().viewFirst) {
+        setHeight(H);
+    } else {
+        NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationWindowEndResizing);
+        tool->setFrame(Rect(0, 0, kW, H));
+        tool->updateValuesOnResizing();  // as the screen re-frames a tool with no box open
+    }
+    ASSERT_EQ(tool->waterMarkObj(), nullptr);
+    ASSERT_EQ(tool->arrWatermarkObjects().size(), 1u);
+    const Rect kept = record->boundedRect;
+    EXPECT_NEAR(kept.x(), text.x(), 1e-6);
+    EXPECT_NEAR(kept.y(), text.y(), 1e-6);
+    EXPECT_NEAR(kept.width(), text.width(), 1e-6);
+    EXPECT_NEAR(kept.height(), text.height(), 1e-6);
+    EXPECT_FLOAT_EQ(record->fontSize, float(40 / kH));
+    EXPECT_EQ(tool->renderedTextAt(0)->frame(), tool->convertedRectToFrameBase(kept));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextToolResizeOrder, ::testing::ValuesIn(kResizeOrders),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A record at the view's left edge, opened again after the window got
+// lower: its text is set smaller from the same origin, so its box's centre
+// would lie off the view, where the box could not be taken. It opens just
+// inside, and the text moves it.
+TEST_F(TextTool, ARecordReopenedAtAnotherSizeOpensWithItsBoxOnTheView) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("A long line of text along the edge");
+    click(Point(30, 30));  // the text locked: presses on it take the box
+    Point grip = centreOf(tool->vwTransparent());
+    drag(grip, Point(5, grip.y));
+    ASSERT_NEAR(tool->vwTextContainer()->frame().center().x, 5, 1);
+    WatermarkRef record = tool->waterMarkObj();
+    tool->btnApplyTextWatermarkTapped();
+    setHeight(200);
+    const Rect shown = tool->convertedRectToFrameBase(record->boundedRect);
+    click(Point(5, shown.center().y));
+    ASSERT_EQ(tool->waterMarkObj(), record);
+    const Point c = tool->vwTextContainer()->frame().center();
+    EXPECT_GT(c.x, 0) << "the box's centre lies off the view";
+    EXPECT_LE(c.x, kW);
+    grip = Point(std::max(2.0, std::round(c.x)), std::round(c.y));
+    const double x = tool->vwTextContainer()->frame().x();
+    drag(grip, grip + Point(20, 0));
+    EXPECT_NEAR(tool->vwTextContainer()->frame().x(), x + 20, 1e-6);
+}
+
+// Text typed into a box at the right edge widens it past the edge, its
+// centre off the view; dragged back slowly it follows step by step.
+TEST_F(TextTool, ABoxGrownPastTheEdgeComesBackStepByStep) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("Hi");
+    click(Point(30, 30));  // the text locked: presses on it take the box
+    const Point grip = centreOf(tool->vwTransparent());
+    drag(grip, Point(kW - 3, grip.y));
+    ASSERT_NEAR(tool->vwTextContainer()->frame().center().x, kW - 3, 1);
+    spin(QApplication::doubleClickInterval() + 50);
+    QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, at(Point(kW - 3, grip.y)));
+    ASSERT_TRUE(waitUntil([&] { return tool->textField()->isEditable() && tool->textField()->hasKeyboardFocus(); }));
+    QTest::keyClicks(editor(), " and a good deal more text");
+    ASSERT_GT(tool->vwTextContainer()->frame().center().x, kW + 50);
+    click(Point(30, 30));
+    const Rect before = tool->vwTextContainer()->frame();
+    const Point from(before.x() + 40, before.center().y);  // on the text, on the view
+    press(from);
+    for (int k = 1; k <= 50; ++k) moveTo(from + Point(-2 * k, 0));
+    release(from + Point(-100, 0));
+    EXPECT_NEAR(tool->vwTextContainer()->frame().x(), before.x() - 100, 1e-6);
 }

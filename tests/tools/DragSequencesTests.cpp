@@ -244,6 +244,14 @@ struct Grip {
     Point at;
 };
 
+// A press on each part that lies on the canvas now.
+std::vector<Grip> gripsOn(const std::vector<Part>& parts, Size canvas) {
+    std::vector<Grip> g;
+    for (const Part& p : parts)
+        if (auto r = reach(p, {}, canvas)) g.push_back({p.name, r->at});
+    return g;
+}
+
 // One tool on the canvas as a driver of the sequences sees it.
 class Driver {
 public:
@@ -336,10 +344,8 @@ public:
         place(scaled(host_->getOvalRect(), was));
     }
     std::vector<Grip> grips(Draw& draw) override {
-        std::vector<Grip> g;
         const std::vector<Part> ps = parts();
-        for (const Part& p : ps)
-            if (auto r = reach(p, {}, canvas_.size())) g.push_back({p.name, r->at});
+        std::vector<Grip> g = gripsOn(ps, canvas_.size());
         const Rect r = host_->getOvalRect();
         if (auto p = bodyPoint(ps, canvas_.size(), draw, [&](Point q) { return r.contains(q); })) g.push_back({"body", *p});
         if (auto p = bodyPoint(ps, canvas_.size(), draw, [&](Point q) { return !r.contains(q); }))
@@ -483,10 +489,8 @@ public:
         place(outer, inner);
     }
     std::vector<Grip> grips(Draw& draw) override {
-        std::vector<Grip> g;
         const std::vector<Part> ps = parts();
-        for (const Part& p : ps)
-            if (auto r = reach(p, {}, canvas_.size())) g.push_back({p.name, r->at});
+        std::vector<Grip> g = gripsOn(ps, canvas_.size());
         if (auto p = bodyPoint(ps, canvas_.size(), draw, [](Point) { return true; })) g.push_back({"body", *p});
         if (ui::View* marker = band()->viewWithTag(tools::LineRectView::kArrowTag)) {
             const Rect m = marker->frame().intersection(canvas_.bounds());
@@ -691,10 +695,8 @@ public:
         place(r);
     }
     std::vector<Grip> grips(Draw& draw) override {
-        std::vector<Grip> g;
         const std::vector<Part> ps = parts();
-        for (const Part& p : ps)
-            if (auto r = reach(p, {}, canvas_.size())) g.push_back({p.name, r->at});
+        std::vector<Grip> g = gripsOn(ps, canvas_.size());
         const Rect r = rect();
         if (auto p = bodyPoint(ps, canvas_.size(), draw, [&](Point q) { return r.contains(q); })) g.push_back({"body", *p});
         if (auto p = bodyPoint(ps, canvas_.size(), draw, [&](Point q) { return !r.contains(q); }))
@@ -816,10 +818,8 @@ public:
         place(Rect(-10, r.y() * sy, canvas_.size().width + 20, r.height() * sy));
     }
     std::vector<Grip> grips(Draw& draw) override {
-        std::vector<Grip> g;
         const std::vector<Part> ps = parts();
-        for (const Part& p : ps)
-            if (auto r = reach(p, {}, canvas_.size())) g.push_back({p.name, r->at});
+        std::vector<Grip> g = gripsOn(ps, canvas_.size());
         if (auto p = bodyPoint(ps, canvas_.size(), draw, [](Point) { return true; })) g.push_back({"body", *p});
         return g;
     }
@@ -893,18 +893,28 @@ private:
     }
 };
 
+// A tool's view on the canvas at its size, its parts and panel built as
+// the interface file builds them.
+template <class ToolView, class Build>
+ToolView* laidWithPanel(Canvas& canvas, ui::TopLevelObjects& panels, Build build) {
+    controls::registerControlClasses();
+    tools::registerToolClasses();
+    auto* tool = new ToolView(canvas.bounds());
+    canvas.window().contentView()->addSubview(tool);
+    canvas.setView(tool);
+    resources::interface::Builder screen(nullptr);
+    build(screen, tool);
+    panels = screen.take();
+    return tool;
+}
+
 // The overlay shape: its box moves by its body, its marks take presses and
 // no drags; every release reports the shape mask, from the global queue.
 class OverlayDriver : public Driver, tools::ImageWatermarkViewDelegate {
 public:
     explicit OverlayDriver(Canvas& canvas) : Driver(canvas) {
-        tools::registerToolClasses();
-        tool_ = new tools::ImageWatermarkView(canvas.bounds());
-        canvas.window().contentView()->addSubview(tool_);
-        canvas.setView(tool_);
-        resources::interface::Builder screen(nullptr);
-        resources::interface::buildOverlayTool(screen, tool_);
-        panels_ = screen.take();
+        tool_ = laidWithPanel<tools::ImageWatermarkView>(
+            canvas, panels_, [](resources::interface::Builder& b, ui::View* t) { resources::interface::buildOverlayTool(b, t); });
         tool_->setDelegate(this);
     }
     ~OverlayDriver() override {
@@ -942,9 +952,7 @@ public:
     // box where it is now.
     void aboutToDrag() override { awaited_ = reports_ + 1; }
     std::vector<Grip> grips(Draw& draw) override {
-        std::vector<Grip> g;
-        for (const Part& p : parts())
-            if (auto r = reach(p, {}, canvas_.size())) g.push_back({p.name, r->at});
+        std::vector<Grip> g = gripsOn(parts(), canvas_.size());
         const Rect box = tool_->vwImageContainer()->frame();
         if (auto p = bodyPoint({}, canvas_.size(), draw, [&](Point q) { return !box.contains(q); }))
             g.push_back({"outside the shape", *p});
@@ -1030,14 +1038,8 @@ private:
 class TextDriver : public Driver {
 public:
     explicit TextDriver(Canvas& canvas) : Driver(canvas) {
-        controls::registerControlClasses();
-        tools::registerToolClasses();
-        tool_ = new tools::TextWatermarkView(canvas.bounds());
-        canvas.window().contentView()->addSubview(tool_);
-        canvas.setView(tool_);
-        resources::interface::Builder screen(nullptr);
-        resources::interface::buildTextTool(screen, tool_);
-        panels_ = screen.take();
+        tool_ = laidWithPanel<tools::TextWatermarkView>(
+            canvas, panels_, [](resources::interface::Builder& b, ui::View* t) { resources::interface::buildTextTool(b, t); });
     }
     ~TextDriver() override {
         tool_->removeFromSuperview();

@@ -332,6 +332,7 @@ void AKPaintView::checkMouseCursor(bool showBrush) {
 void AKPaintView::startMouseTimer() {
     stopMouseTimer();
     mouseTimer_ = platform::dispatch::performAfterDelay(0.1, [this] {
+        ++cursorTicks_;
         checkMouseAfterDelay();
         if (mouseTimer_) startMouseTimer();
     });

@@ -94,6 +94,8 @@ public:
     platform::ImageRef cursorImage() const;
     // While the pointer is over the canvas a 0.1 s timer keeps its cursor.
     bool isCheckingMouse() const { return mouseTimer_ != nullptr; }
+    // The timer's ticks so far.
+    int cursorTicks() const { return cursorTicks_; }
 
     // Dabs of a segment: one per spacing along it (the end point excluded),
     // at least one; a spacing that is not a positive number gives one.
@@ -147,6 +149,7 @@ private:
     platform::Point firstLocation_;
     std::vector<PaintStepData> undoArray_;
     std::shared_ptr<platform::dispatch::PerformToken> mouseTimer_;
+    int cursorTicks_ = 0;
 };
 
 }  // namespace tools

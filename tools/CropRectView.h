@@ -38,7 +38,8 @@ class CropRectView : public RectOverlayView, public PointBtnDelegate {
 public:
     static constexpr int kFirstHandleTag = 1008;  // 1008 to 1011
     static constexpr double kHandleSide = 30;
-    // A step is taken only while the width stays above this ...
+    // A step is taken only while the width stays above this (or no
+    // smaller than it was: a frame laid narrower still moves and widens) ...
     static constexpr double kMinimumWidth = 50;
     // ... and the height at least this (or no smaller than it was).
     static constexpr double kMinimumHeight = 20;

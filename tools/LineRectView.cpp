@@ -55,13 +55,23 @@ Rect LineRectView::withAxis(const Rect& r, double lowEdge, double ext) const {
     return isHorizontal() ? Rect(r.x(), lowEdge, r.width(), ext) : Rect(lowEdge, r.y(), ext, r.height());
 }
 
+bool LineRectView::aBodyMoveCanShow(const Rect& inner, double from, double to) const {
+    const double canvas = containerExtent();
+    if (from >= 0 && to <= canvas) return true;
+    // A move by s is taken while the sharp band stays strictly inside.
+    const double fewest = std::max(-low(inner), -from);
+    const double most = std::min(canvas - (low(inner) + extent(inner)), canvas - to);
+    return fewest < most;
+}
+
 void LineRectView::addbuttonsOnRect(const Rect& o, const Rect& i) {
     const bool h = isHorizontal();
+    const double in = kOuterBarInset, t = kOuterBarThickness;
     const std::array<Rect, 4> bars =
-        h ? std::array<Rect, 4>{Rect(o.x(), o.y() + 10, o.width(), 3), Rect(o.x(), o.y() + o.height() - 10, o.width(), 3),
+        h ? std::array<Rect, 4>{Rect(o.x(), o.y() + in, o.width(), t), Rect(o.x(), o.y() + o.height() - in, o.width(), t),
                                 Rect(o.x(), i.y(), o.width(), kInnerBarThickness),
                                 Rect(o.x(), i.y() + i.height(), o.width(), kInnerBarThickness)}
-          : std::array<Rect, 4>{Rect(o.x() + 10, o.y(), 3, o.height()), Rect(o.x() + o.width() - 10, o.y(), 3, o.height()),
+          : std::array<Rect, 4>{Rect(o.x() + in, o.y(), t, o.height()), Rect(o.x() + o.width() - in, o.y(), t, o.height()),
                                 Rect(i.x(), o.y(), kInnerBarThickness, o.height()),
                                 Rect(i.x() + i.width(), o.y(), kInnerBarThickness, o.height())};
     const Rect marker = h ? Rect(o.x() + o.width() / 2 - 20, o.y() + o.height() / 2 - 30, 40, 60)
@@ -117,7 +127,10 @@ void LineRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* butt
         // Both edges move together, so the band narrows or widens about its centre.
         const double d = tag == 1002 ? p - q : q - p;
         const double gap = low(i) - low(o);
-        const double e = (d < 0 || gap > kMinimumFeatherGap) ? 2 * d : d;
+        // Narrowing takes the feather band in twice as fast only until the
+        // gap is 30 points: a long step would otherwise carry it past the
+        // sharp band's edge.
+        const double e = d < 0 ? 2 * d : d + std::clamp(gap - kMinimumFeatherGap, 0.0, d);
         i = withAxis(i, low(i) + d, extent(i) - 2 * d);
         o = withAxis(o, low(o) + e, extent(o) - 2 * e);
         // A wider sharp band keeps both its bars on the canvas, so either
@@ -125,11 +138,26 @@ void LineRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* butt
         if (d < 0 && !(low(i) >= 0 && low(i) + extent(i) + kInnerBarThickness <= containerExtent())) return;
     } else if (tag == 1000 || tag == 1001) {
         const double d = tag == 1000 ? p - q : q - p;
-        if (low(i) - (low(o) + d) > kMinimumFeatherGap) o = withAxis(o, low(o) + d, extent(o) - 2 * d);
+        // Inward the feather edge stops 30 points from the sharp band;
+        // outward it goes, so a gap left narrower (by a smaller window) widens.
+        if (low(i) - (low(o) + d) > kMinimumFeatherGap || d < 0) {
+            const Rect wider = withAxis(o, low(o) + d, extent(o) - 2 * d);
+            // Past the canvas's edges an outer bar is taken again only after a
+            // move of the band, and the sharp band stays on the canvas: a
+            // wider feather band keeps one outer bar that such a move shows.
+            const double lowBar = low(wider) + kOuterBarInset, highBar = low(wider) + extent(wider) - kOuterBarInset;
+            if (d < 0 && !aBodyMoveCanShow(i, lowBar, lowBar + kOuterBarThickness) &&
+                !aBodyMoveCanShow(i, highBar, highBar + kOuterBarThickness))
+                return;
+            o = wider;
+        }
     } else {
         return;
     }
-    if (!(extent(i) > kMinimumInnerExtent) || !isUsableRect(o) || !isUsableRect(i)) return;
+    // A sharp band laid at 70 points or less (a smaller window scales it
+    // down) keeps its bars: only a step that narrows it further is refused.
+    const bool wideEnough = extent(i) > kMinimumInnerExtent || extent(i) >= extent(innerRectFrame());
+    if (!wideEnough || !isUsableRect(o) || !isUsableRect(i)) return;
     outerRectFrame_ = o;
     innerRectFrame_ = i;
     innerSet_ = true;

@@ -3,9 +3,11 @@
 // modes: a feather band (outer rect) around a sharp band (inner rect),
 // four bar handles (tags 1000/1001 the outer bars on the low and high
 // side, 1002/1003 the inner bars) and an arrow marker (1007). Bars resize
-// the bands across the band's axis: the sharp band stays wider than 70
-// points and, widening, keeps both its bars on the container; an outer
-// bar stops 30 points from the sharp band. A drag
+// the bands across the band's axis: the sharp band narrows no further than
+// 70 points and, widening, keeps both its bars on the container; the
+// feather gap shrinks with it down to 30 points. An outer bar stops 30
+// points from the sharp band and, widening, only as far as a move of the
+// band can still bring an outer bar onto the container. A drag
 // anywhere else moves both bands along the axis while the sharp band stays
 // inside the container. Reports go to the delegate.
 //
@@ -38,6 +40,9 @@ public:
     static constexpr double kMinimumInnerExtent = 70;
     static constexpr double kMinimumFeatherGap = 30;
     static constexpr double kInnerBarThickness = 4;
+    // The outer bars lie this far inside the feather band's edges.
+    static constexpr double kOuterBarInset = 10;
+    static constexpr double kOuterBarThickness = 3;
     static constexpr double kFirstReportDelay = 0.05;
     static constexpr double kSettleDelay = 1.0;
     static constexpr const char* kArrowImageName = "up_down_arrow.png";
@@ -96,6 +101,9 @@ private:
     double along(platform::Point p) const { return isHorizontal() ? p.y : p.x; }
     double containerExtent() const { return isHorizontal() ? countainerFrame_.height() : countainerFrame_.width(); }
     platform::Rect withAxis(const platform::Rect& r, double low, double extent) const;
+    // Whether a body move the band would take puts the span [from, to]
+    // across the band wholly on the container, with the sharp band as given.
+    bool aBodyMoveCanShow(const platform::Rect& inner, double from, double to) const;
 
     platform::Rect outerRectFrame_, innerRectFrame_, countainerFrame_;
     bool innerSet_ = false;

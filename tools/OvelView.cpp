@@ -88,20 +88,28 @@ void OvelView::mouseDragOnPointWithEvent(const Event& event, PointButton* button
     if (tag < kFirstHandleTag || tag > kFirstHandleTag + 7) return;
     const Point p = locationIn(*this, event), l = lastDragPointOnBtn;
     const Rect& r = rectFrame_;
+    const Rect container = isUsableRect(containerFrame_) ? containerFrame_ : bounds();
     Rect candidate;
-    double changed;
+    double changed, d, limit;
     if (resizesHorizontally(tag)) {
         const bool left = tag == 1000 || tag == 1004;
-        const double d = float(left ? p.x - l.x : l.x - p.x);
+        d = float(left ? p.x - l.x : l.x - p.x);
         candidate = Rect(r.x() + d, r.y(), r.width() - 2 * d, r.height());
         changed = candidate.width();
+        limit = kMaximumSizeInContainers * container.width();
     } else {
         const bool bottom = tag == 1001 || tag == 1005;
-        const double d = float(bottom ? p.y - l.y : l.y - p.y);
+        d = float(bottom ? p.y - l.y : l.y - p.y);
         candidate = Rect(r.x(), r.y() + d, r.width(), r.height() - 2 * d);
         changed = candidate.height();
+        limit = kMaximumSizeInContainers * container.height();
     }
-    if (!(changed > kMinimumSize)) return;  // refused whole; the next step counts from the last point taken
+    // Refused whole; the next step counts from the last point taken. A
+    // growing step is always taken, however small the oval was laid (a
+    // smaller window scales it below the minimum), and a shrinking one
+    // however large.
+    if (d > 0 && !(changed > kMinimumSize)) return;
+    if (d < 0 && limit > 0 && !(changed <= limit)) return;
     setFrame(candidate);
     lastDragPointOnBtn = p;
 }

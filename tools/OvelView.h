@@ -3,9 +3,10 @@
 // lines through its centre, an inner oval of half its size and eight
 // handles (tags 1000-1003 on the oval's left, bottom, right and top edges,
 // 1004-1007 on the inner oval's). A handle drag resizes the oval about its
-// centre (a step that would leave the dragged size at 50 points or less is
-// refused whole); a drag inside the oval's rect moves it, its centre kept
-// inside the container. It reports the settled oval to its delegate.
+// centre (a step that would shrink the dragged size to 50 points or less,
+// or grow it past four containers, is refused whole); a drag inside the oval's
+// rect moves it, its centre kept inside the container. It reports the
+// settled oval to its delegate.
 //
 // The view covers the whole tool host and keeps that frame; setFrame()
 // sets the oval's rect instead. y up, host points.
@@ -29,8 +30,13 @@ class OvelView : public RectOverlayView, public PointBtnDelegate {
 public:
     static constexpr int kFirstHandleTag = 1000;
     static constexpr double kHandleSide = 15;
-    // A handle step is taken only while the dragged size stays above this.
+    // A shrinking handle step is taken only while the dragged size stays above this.
     static constexpr double kMinimumSize = 50;
+    // A growing step is taken only while the dragged size stays within this
+    // many containers on its axis: the inner handles lie a quarter of the
+    // size from the centre, so one of them can still be taken with the
+    // centre somewhere on the canvas, and the oval made smaller again.
+    static constexpr double kMaximumSizeInContainers = 4;
     static constexpr double kFirstReportDelay = 0.05;
     static constexpr double kSettleDelay = 1.0;
 

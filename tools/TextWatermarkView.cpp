@@ -186,6 +186,13 @@ void TextWatermarkView::later(double seconds, void (TextWatermarkView::*step)(),
 
 bool TextWatermarkView::hasSize() const { return frame().width() > 0 && frame().height() > 0; }
 
+// The screen may re-frame the view for a new window size before the resize
+// notice reaches the tool, which then commits the open box: its points, and
+// its point size, are still those of the size it was laid out in.
+Size TextWatermarkView::openBoxSize() const {
+    return boxLaidIn_.width > 0 && boxLaidIn_.height > 0 ? boxLaidIn_ : frame().size;
+}
+
 std::vector<WatermarkRef> TextWatermarkView::arrWatermarkObjects() const {
     std::vector<WatermarkRef> records;
     records.reserve(watermarks_.size());
@@ -390,6 +397,7 @@ void TextWatermarkView::btnApplyTextWatermarkTapped(Object*) { applyWatermarksOn
 void TextWatermarkView::setWaterMarkObjectAsEditable(const WatermarkRef& record) {
     if (!record || !hasSize() || !vwTextContainer_ || !textField_) return;
     waterMarkObj_ = record;
+    boxLaidIn_ = frame().size;
     const int points = pointSizeOf(*record);
     textField_->setStringValue(record->txtStr);
     textField_->setTextAlpha(record->alpha);
@@ -416,6 +424,16 @@ void TextWatermarkView::setWaterMarkObjectAsEditable(const WatermarkRef& record)
     turnBox(0);
     if (delegate_) delegate_->updateFontFamily(record->fontName);
     sizeTextContainerFieldToFit();
+    // Laid again at another size, the box fits text of another width from
+    // the same origin, and its centre may come to lie off the view, where
+    // its text could not be taken: it comes back just inside.
+    const Point c = vwTextContainer_->frame().center();
+    auto into = [](double v, double extent) { return v <= 0 ? 1.0 : v > extent ? std::max(1.0, extent - 1) : v; };
+    const Point inside(into(c.x, frame().width()), into(c.y, frame().height()));
+    if (inside != c) {
+        const Rect f = vwTextContainer_->frame();
+        vwTextContainer_->setFrameOrigin(Point(f.x() + inside.x - c.x, f.y() + inside.y - c.y));
+    }
     rotateAngle_ = record->angle;
     updateCenterValues();
     textField_->becomeFirstResponder();
@@ -424,7 +442,7 @@ void TextWatermarkView::setWaterMarkObjectAsEditable(const WatermarkRef& record)
 void TextWatermarkView::applyWatermarksOnImage() {
     if (!waterMarkObj_) return;
     if (textField_) waterMarkObj_->txtStr = textField_->stringValue();
-    if (hasSize()) waterMarkObj_->fontSize = float(typedFontSize() / frame().height());
+    if (hasSize()) waterMarkObj_->fontSize = float(typedFontSize() / openBoxSize().height);
     saveOrUpdateWatermarkObjects();
     hideTextboxAfterApply();
 }
@@ -472,7 +490,7 @@ void TextWatermarkView::removeRendered(Watermark& w) {
 void TextWatermarkView::saveOrUpdateWatermarkObjects() {
     if (!waterMarkObj_ || !hasSize() || !textField_ || !vwTextContainer_) return;
     const int s = typedFontSize();
-    const double H = frame().height();
+    const double H = openBoxSize().height;
     const std::string text = textField_->stringValue();
     const int index = indexOfRecord(waterMarkObj_->tagId);
     if (text.empty()) {
@@ -487,7 +505,8 @@ void TextWatermarkView::saveOrUpdateWatermarkObjects() {
     waterMarkObj_->txtStr = text;
     waterMarkObj_->fontSize = float(s / H);
     const Rect r = openTextRect();
-    waterMarkObj_->boundedRect = convertedRectToPercentBase(r);
+    const Size laid = openBoxSize();
+    waterMarkObj_->boundedRect = Rect(r.x() / laid.width, r.y() / laid.height, r.width() / laid.width, r.height() / laid.height);
     if (index < 0) {
         if (colorPickerForTextStoke_) waterMarkObj_->strokeColor = colorPickerForTextStoke_->color();
         if (colorPickerForTextBackground_) waterMarkObj_->bgColor = colorPickerForTextBackground_->color();
@@ -670,6 +689,7 @@ void TextWatermarkView::initSetup() {
     record->color = red;
     record->alignment = 0;
     waterMarkObj_ = record;
+    boxLaidIn_ = frame().size;
     if (colorPickerForText_) colorPickerForText_->setColor(red);
     vwTextContainer_->setFrame(Rect(W / 2 - 80, H / 2 - 80, 120, 120));
     textField_->setStringValue("");

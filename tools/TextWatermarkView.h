@@ -100,6 +100,9 @@ public:
     controls::MouseDownView* vwTransparent() const { return vwTransparent_; }
     controls::MouseDownView* vwRotate() const { return vwRotate_; }
     platform::ui::Button* btnCross() const { return btnCross_; }
+    platform::ui::View* txtBgBlue() const { return txtBgBlue_; }
+    platform::ui::View* leftLine() const { return leftLine_; }
+    platform::ui::View* rightLine() const { return rightLine_; }
     platform::ui::TextField* txtFontSize() const { return txtFontSize_; }
     platform::ui::TextField* txtRotateAngle() const { return txtRotateAngle_; }
     platform::ui::TextField* txtAlpha() const { return txtAlpha_; }
@@ -258,7 +261,12 @@ private:
     void tellDelegate(const WatermarkRef& open);
     int indexOfRecord(int32_t tagId) const;
     bool hasSize() const;
+    // The view's size the open box was laid out in.
+    platform::Size openBoxSize() const;
     void applyAlignment(int alignment);
+    // Commits the open record again when it is applied (listed, its box
+    // hidden), after a change that resizes its text.
+    void recommitApplied();
     // Runs the step on the main run loop later, each call its own and none
     // cancelled, unless the view is gone by then; the count is of those
     // still to run.
@@ -280,6 +288,7 @@ private:
     int32_t flagCurrentAttachPopupType_ = 0;
     int counterTagIds_ = 0;
     WatermarkRef waterMarkObj_;
+    platform::Size boxLaidIn_;
     std::vector<Watermark> watermarks_;
     bool isSetTextFieldEditable_ = false;
     bool awoken_ = false;

@@ -94,9 +94,18 @@ void TextWatermarkView::mouseDragged(const Event& event, controls::MouseDownView
         const Point origin(box.x() - dx, box.y() - dy);
         const float hw = float(box.width() / 2), hh = float(box.height() / 2);
         const float cx = float(origin.x + hw), cy = float(origin.y + hh);
-        // A step that would take the box's centre off the view is refused
-        // whole; the next one is measured from the last accepted position.
-        if (!(cx > 0 && cx <= bounds().width() && cy > 0 && cy <= bounds().height())) return;
+        // How far a centre lies off the view on an axis; 0 on it.
+        auto off = [](float v, double extent) { return v <= 0 ? 1.0 - v : v > extent ? v - extent : 0.0; };
+        const double W = bounds().width(), H = bounds().height();
+        const float nowX = float(box.x() + hw), nowY = float(box.y() + hh);
+        const bool onView = off(cx, W) == 0 && off(cy, H) == 0;
+        // A box whose text grew, or that was laid again at another size, may
+        // have its centre off the view already: a step that takes it no
+        // further off is taken, so a slow drag brings it back.
+        const bool back = (off(nowX, W) > 0 || off(nowY, H) > 0) && off(cx, W) <= off(nowX, W) && off(cy, H) <= off(nowY, H);
+        // Any other step that would take the box's centre off the view is
+        // refused whole; the next one is measured from the last accepted position.
+        if (!onView && !back) return;
         vwTextContainer_->setFrameOrigin(origin);
         lastDragLocation_ = c;
         updateCenterValues();

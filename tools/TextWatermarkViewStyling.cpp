@@ -106,10 +106,16 @@ void TextWatermarkView::updateTextFonSizeAfterDelay() {
     // Kept as a fraction of the view's height at once, as a commit keeps
     // it: the record may already be listed (applied, or committed on
     // leaving the tool), and the export and a re-layout read it as one.
-    if (waterMarkObj_ && hasSize()) waterMarkObj_->fontSize = float(size / frame().height());
+    if (waterMarkObj_ && hasSize()) waterMarkObj_->fontSize = float(size / openBoxSize().height);
     setFontSize(float(txtFontSize_->intValue()));
-    // An applied record shows as its rendered box, which takes the new size
-    // now, so the preview shows what the file will.
+    recommitApplied();
+}
+
+// An applied record shows as its rendered box, and a resize re-lays that box
+// from the record alone: a change that resizes the text is committed now,
+// so the record's rectangle fits the text and the preview, before and after
+// a resize, shows what the file will.
+void TextWatermarkView::recommitApplied() {
     if (waterMarkObj_ && !isEditorBoxShown() && indexOfRecord(waterMarkObj_->tagId) >= 0)
         saveOrUpdateWatermarkObjects();
 }
@@ -134,6 +140,7 @@ void TextWatermarkView::setFontFamilyName(const std::string& family) {
     if (waterMarkObj_) waterMarkObj_->fontName = family;
     sizeTextContainerFieldToFit();
     turnBox(rotateAngle_);
+    recommitApplied();
 }
 
 void TextWatermarkView::btnLeftAlignTextWatermarkTapped(Object*) {

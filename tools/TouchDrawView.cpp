@@ -135,8 +135,12 @@ void TouchDrawView::drawLineRect(const Rect& rect, int32_t type) {
 }
 
 void TouchDrawView::later(double seconds, void (TouchDrawView::*step)()) {
-    dispatch::performAfterDelay(seconds, [self = QPointer<TouchDrawView>(this), step] {
-        if (self) (self.data()->*step)();
+    const bool setUp = step != &TouchDrawView::callAutorectDelegateAfterDelay;
+    if (setUp) ++setUpStepsPending_;
+    dispatch::performAfterDelay(seconds, [self = QPointer<TouchDrawView>(this), step, setUp] {
+        if (!self) return;
+        if (setUp) --self->setUpStepsPending_;
+        (self.data()->*step)();
     });
 }
 

@@ -128,6 +128,9 @@ public:
     void drawRectangle(const platform::Rect& rect);
     // State 14, no strokes, no overlays (removed oval, band, crop, auto, blend).
     void clear();
+    // The set-up steps scheduled and not yet run: the second setting of a
+    // new crop frame or auto rectangle, 0.05 s after it is put up.
+    int setUpStepsPending() const { return setUpStepsPending_; }
 
     // ---- Geometry, host points
 
@@ -215,6 +218,7 @@ private:
     QPointer<platform::ui::View> watched_;  // the superview that tells of crossings
     int32_t currentState_ = kStateNone;
     int32_t brushSize_ = 10;
+    int setUpStepsPending_ = 0;
     platform::Rect rectangle_;
     QPointer<OvelView> oval_;
     QPointer<LineRectView> lineRectvw_;

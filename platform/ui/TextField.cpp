@@ -3,7 +3,10 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "platform/QtBridge.h"
@@ -62,6 +65,14 @@ void TextField::setStringValue(const std::string& text) {
 double TextField::doubleValue() const {
     std::string s = stringValue();
     return std::strtod(s.c_str(), nullptr);
+}
+
+// A cast of a double past int's range is undefined (and gives INT_MIN on
+// x86, so "99999999999" read as a size would clamp to the smallest).
+int TextField::intValue() const {
+    const double v = doubleValue();
+    if (std::isnan(v)) return 0;
+    return int(std::clamp(v, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 void TextField::setDoubleValue(double value) {

@@ -2,7 +2,8 @@
 // A text field: an editable box of one line, or (not editable) a label.
 // User edits reach the delegate as text-change notices; Return sends the
 // action. Values read as numbers take the text's leading number, and text
-// that is no number reads as 0.
+// that is no number reads as 0; read as an integer, a number past int's
+// range gives the nearest end of it.
 
 #include <QPointer>
 
@@ -63,7 +64,7 @@ public:
     void setStringValue(const std::string& text);
     double doubleValue() const;
     float floatValue() const { return float(doubleValue()); }
-    int intValue() const { return int(doubleValue()); }
+    int intValue() const;
     // Writes the value as the shortest text that reads back the same.
     void setDoubleValue(double value);
 

@@ -159,3 +159,16 @@ TEST_F(AutoRectTool, TheBottomStaysAboveZeroAndTheTopMayReachTheHeight) {
     EXPECT_EQ(host->getAutoRect(), Rect(100, 80, 200, 220));
     release(topRight + Point(0, 81));
 }
+
+// A rectangle laid narrower than the minimum (a smaller window scales it)
+// still moves and widens; only a step that narrows it further is refused.
+TEST_F(AutoRectTool, ARectangleLaidNarrowerThanTheMinimumStillMovesAndWidens) {
+    box()->setFrame(Rect(150, 80, 40, 140), host->bounds());
+    drag({170, 150}, {175, 155});
+    EXPECT_EQ(host->getAutoRect(), Rect(155, 85, 40, 140)) << "the body moves";
+    const Point right = corner(host->getAutoRect(), 1010);
+    drag(right, right + Point(4, 0));
+    EXPECT_EQ(host->getAutoRect(), Rect(155, 85, 44, 140)) << "wider";
+    drag(right + Point(4, 0), right + Point(2, 0));
+    EXPECT_EQ(host->getAutoRect(), Rect(155, 85, 44, 140)) << "narrower is refused";
+}

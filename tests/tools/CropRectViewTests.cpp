@@ -213,3 +213,17 @@ TEST_F(CropTool, ADragFromOutsideTheFrameMovesItOnlyOnceInsideFromThePress) {
     EXPECT_EQ(delegate.count("crop"), 1);
     release({start.x() + 10, start.y() + 10});
 }
+
+// A frame laid narrower than the minimum, as the first frame of some
+// ratios is or as a smaller window scales one, still moves and widens; only
+// a step that narrows it further is refused.
+TEST_F(CropTool, AFrameLaidNarrowerThanTheMinimumStillMovesAndWidens) {
+    place(Rect(150, 80, 40, 140));
+    drag({170, 150}, {175, 155});
+    EXPECT_EQ(host->getCropRect(), Rect(155, 85, 40, 140)) << "the body moves";
+    const Point right = corner(host->getCropRect(), 1010) + Point(-5, 5);  // inside its handle
+    drag(right, right + Point(4, 0));
+    EXPECT_EQ(host->getCropRect(), Rect(155, 85, 44, 140)) << "wider";
+    drag(right + Point(4, 0), right + Point(2, 0));
+    EXPECT_EQ(host->getCropRect(), Rect(155, 85, 44, 140)) << "narrower is refused";
+}

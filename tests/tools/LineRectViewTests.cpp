@@ -2,6 +2,7 @@
 
 #include "platform/ui/Cursor.h"
 #include "tests/support/CaseNames.h"
+#include "tests/support/Fixtures.h"
 
 using namespace platform;
 using namespace tools;
@@ -309,4 +310,110 @@ TEST_F(BandTool, ADoubleClicksSecondPressLeavesTheLastBodyPoint) {
     band()->mouseDragged(at({100, 163}, 2));
     EXPECT_EQ(host->getLineRectInnerRect(), kInnerH.offsetBy(0, 13)) << "13 from the first press, not 10 from the second";
     band()->mouseUp(at({100, 163}, 2));
+}
+
+namespace {
+
+// An outer bar dragged outward step by step widens the feather band only as
+// far as a move of the band can bring an outer bar back onto the canvas
+// (the sharp band staying inside it); the band is then moved, the bar taken
+// again and the feather band narrowed. The mask still fades out at the
+// canvas's edge, where the background effect shows.
+struct OuterWidening {
+    const char* name;
+    int type, tag;
+    double step;       // pointer movement of each drag step, across the band
+    Rect widestOuter;  // where the widening stops
+    double move;       // the body move that shows the bar again
+};
+
+const OuterWidening kOuterWidenings[] = {
+    // Sharp 90..210 on the 300-point height: a move keeps it in (0, 300), so
+    // the low bar (10 points inside the edge) can come up from -80 at most.
+    {"HorizontalByTheBottomBar", 3, 1000, -10, Rect(-10, -90, 420, 480), 85},
+    {"HorizontalByTheTopBar", 3, 1001, 10, Rect(-10, -90, 420, 480), -85},
+    // Sharp 100..300 on the 400-point width.
+    {"VerticalByTheLeftBar", 4, 1000, -10, Rect(-100, -10, 600, 320), 95},
+    {"VerticalByTheRightBar", 4, 1001, 10, Rect(-100, -10, 600, 320), -95},
+};
+
+class BandOuterWidening : public BandTool, public ::testing::WithParamInterface<OuterWidening> {};
+
+}  // namespace
+
+TEST_P(BandOuterWidening, StopsWhereAMoveOfTheBandStillShowsAnOuterBar) {
+    const OuterWidening& c = GetParam();
+    makeBand(c.type);
+    const bool h = c.type == 3;
+    auto across = [&](Point p, double by) { return h ? Point(p.x, p.y + by) : Point(p.x + by, p.y); };
+    const Point centre = barCentre(c.tag);
+    Point at(std::floor(centre.x), std::floor(centre.y));  // whole points: every step the same
+    press(at);
+    for (int i = 0; i < 40; ++i) {  // 400 points outward, past the window
+        at = across(at, c.step);
+        moveTo(at);
+    }
+    release(at);
+    EXPECT_EQ(host->getLineRectOuterRect(), c.widestOuter);
+    EXPECT_EQ(host->getLineRectInnerRect(), h ? kInnerH : kInnerV);
+    const ImageRef mask = host->maskImageWithLineRect();
+    ASSERT_TRUE(mask);
+    EXPECT_GT(testing_support::pixelAt(*mask, 2, 2).r, 60) << "the background effect still reaches the canvas's corner";
+
+    // The band moves until the bar is on the canvas, and the bar is taken again.
+    const Point body = h ? Point(100, 150) : Point(200, 150);
+    drag(body, across(body, c.move));
+    const Rect bar = band()->viewWithTag(c.tag)->frame().intersection(Rect(0, 0, kW, kH));
+    ASSERT_GE(h ? bar.height() : bar.width(), 3) << "the outer bar is still off the canvas";
+    const Point grip = h ? Point(50, bar.midY()) : Point(bar.midX(), 50);
+    drag(grip, across(grip, -c.step * 2));
+    const Rect outer = host->getLineRectOuterRect();
+    EXPECT_EQ(h ? outer.height() : outer.width(), (h ? c.widestOuter.height() : c.widestOuter.width()) - 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BandOuterWidening, ::testing::ValuesIn(kOuterWidenings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A sharp band scaled under 70 points by a smaller window keeps its bars:
+// the outer bars move the feather band, the inner ones widen the sharp
+// band; only a step that narrows it further is refused.
+TEST_F(BandTool, ASharpBandLaidUnderTheMinimumKeepsItsBars) {
+    delegate.clear();
+    host->updateLineRectOuterFrame(Rect(-10, 90, 420, 130), Rect(-10, 129, 420, 52), 3);
+    ASSERT_TRUE(waitUntil([&] { return delegate.count("band") >= 1; }));
+    drag({50, 101}, {50, 103});  // outer bar 1000, 2 inward: the gap 37
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 92, 420, 126));
+    drag({50, 131}, {50, 133});  // inner bar 1002, 2 inward: narrower, refused
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 129, 420, 52));
+    drag({50, 131}, {50, 129});  // 2 outward: wider
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 127, 420, 56));
+}
+
+// One long step of an inner bar narrows the feather band with the sharp
+// band only until the gap is 30 points; it never carries it past the sharp
+// band's edge.
+TEST_F(BandTool, ALongNarrowingStepStopsTheFeatherGapAtThirty) {
+    makeBand(3);  // feather 40..260, sharp 90..210: gaps of 50
+    drag({50, 92}, {50, 116});  // inner bar 1002, 24 inward in one step
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 114, 420, 72));
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 84, 420, 132)) << "gaps of 30";
+
+    makeBand(4);  // feather 40..360, sharp 100..300: gaps of 60
+    drag({102, 50}, {162, 50});  // inner bar 1002, 60 inward: sharp 160..240
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(160, -10, 80, 320));
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(130, -10, 140, 320));
+}
+
+// A feather gap under 30 points (a smaller window scales it down) widens
+// step by step by an outer bar; narrowed, it stays.
+TEST_F(BandTool, AFeatherGapUnderThirtyWidensStepByStep) {
+    delegate.clear();
+    host->updateLineRectOuterFrame(Rect(-10, 70, 420, 160), Rect(-10, 90, 420, 120), 3);  // gaps of 20
+    ASSERT_TRUE(waitUntil([&] { return delegate.count("band") >= 1; }));
+    press({50, 81});  // outer bar 1000
+    for (double y : {79, 77, 75}) moveTo({50, y});
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 64, 420, 172)) << "gaps of 26";
+    moveTo({50, 77});  // inward: the gap would stay under 30, so the edge stays
+    release({50, 77});
+    EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 64, 420, 172));
 }

@@ -1,6 +1,7 @@
 #include "tests/tools/ToolFixture.h"
 
 #include "platform/ui/Cursor.h"
+#include "tests/support/CaseNames.h"
 
 using namespace platform;
 using namespace tools;
@@ -140,4 +141,98 @@ TEST_F(OvalTool, TheFocusOvalIsRightBeforeTheOvalHasEverDrawn) {
     // Not drawn yet: the event loop has not run.
     EXPECT_EQ(host->oval()->smallOvalFrame(), Rect(25, 30, 60, 40));
     EXPECT_EQ(host->geometrySnapshot().ovalRect, Rect(10, 20, 90, 60));
+}
+
+namespace {
+
+// A handle dragged out step by step grows the oval until four canvases wide
+// (or high) and no further; moved with its centre near the canvas's edge,
+// the oval's inner handle of that axis is still on the canvas and shrinks
+// it again.
+struct Growing {
+    const char* name;
+    int tag;          // the handle dragged out
+    Point outward;    // one step of the drag
+    double widest;    // the last size taken within four canvases on the axis
+    Point nearEdge;   // where the body move takes the centre
+    int innerTag;     // the inner handle then on the canvas
+    Point inward;     // its drag back
+};
+using testing_support::PrintTo;
+
+const Growing kGrowings[] = {
+    // Each step adds 40: 200 + 35 × 40 = 1600 is four canvases of 400.
+    {"Wide", 1006, {20, 0}, 1600, {1, 150}, 1006, {-50, 0}},
+    {"WideToTheLeft", 1004, {-20, 0}, 1600, {399, 150}, 1004, {50, 0}},
+    // 150 + 26 × 40 = 1190; one step more would pass 1200.
+    {"High", 1007, {0, 20}, 1190, {200, 1}, 1007, {0, -50}},
+    {"HighDownwards", 1005, {0, -20}, 1190, {200, 299}, 1005, {0, 50}},
+};
+
+class OvalGrowing : public OvalTool, public ::testing::WithParamInterface<Growing> {};
+
+}  // namespace
+
+TEST_P(OvalGrowing, StopsAtFourCanvasesWithAHandleOfItsAxisStillWithinReach) {
+    const Growing& c = GetParam();
+    const bool wide = c.outward.x != 0;
+    auto extent = [&](const Rect& r) { return wide ? r.width() : r.height(); };
+    const Point centre = handleCentre(c.tag);
+    Point at(std::floor(centre.x), std::floor(centre.y));  // whole points: every step the same
+    press(at);
+    for (int i = 0; i < 60; ++i) {  // 60 steps: 2400 points of size asked for
+        at = at + c.outward;
+        moveTo(at);
+    }
+    release(at);
+    EXPECT_EQ(extent(host->getOvalRect()), c.widest);
+    EXPECT_EQ(host->getOvalCenterPoint(), Point(200, 150)) << "it grew about its centre";
+
+    // The body takes the centre next to the canvas's edge.
+    const Point from(200, 150);
+    drag(from, from + (c.nearEdge - host->getOvalCenterPoint()));
+    ASSERT_EQ(host->getOvalCenterPoint(), c.nearEdge);
+    const Rect handle = host->oval()->viewWithTag(c.innerTag)->frame();
+    const Rect onCanvas = handle.intersection(Rect(0, 0, kW, kH));
+    ASSERT_GE(std::min(onCanvas.width(), onCanvas.height()), 5) << "the inner handle lies off the canvas";
+    const Point grip(onCanvas.midX(), onCanvas.midY());
+    drag(grip, grip + c.inward);
+    EXPECT_EQ(extent(host->getOvalRect()), c.widest - 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OvalGrowing, ::testing::ValuesIn(kGrowings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An oval laid larger than four of its containers still shrinks, and
+// grows no more: here a container of half the host, so that the inner
+// handle of an oval five containers wide is still on the canvas.
+TEST_F(OvalTool, AnOvalLaidLargerThanTheLimitStillShrinksAndGrowsNoMore) {
+    host->oval()->setFrame(Rect(100 - 500, 75, 1000, 150), Rect(0, 0, 200, 300));
+    drag({150, 150}, {51, 150});  // the centre from 100 to 1
+    ASSERT_EQ(host->getOvalCenterPoint(), Point(1, 150));
+    const Rect handle = host->oval()->viewWithTag(1006)->frame();  // the inner right one, at 251
+    ASSERT_EQ(handle, Rect(243.5, 142.5, 15, 15));
+    const Point grip(251, 150);
+    press(grip);
+    moveTo(grip + Point(10, 0));  // outward: refused
+    EXPECT_EQ(host->getOvalRect().width(), 1000);
+    moveTo(grip + Point(-10, 0));  // inward from the last point taken: 20 narrower
+    release(grip + Point(-10, 0));
+    EXPECT_EQ(host->getOvalRect().width(), 980);
+}
+
+// An oval scaled under the minimum by a smaller window still grows step by
+// step; only a step that shrinks it further is refused.
+TEST_F(OvalTool, AnOvalScaledUnderTheMinimumStillGrows) {
+    host->setOvalRectFrameAfterDelay(Rect(180, 130, 40, 40));
+    press({220, 150});  // the right handle
+    moveTo({222, 150});
+    EXPECT_EQ(host->getOvalRect(), Rect(178, 130, 44, 40));
+    moveTo({221, 150});  // smaller again: refused
+    EXPECT_EQ(host->getOvalRect(), Rect(178, 130, 44, 40));
+    release({221, 150});
+    press({200, 170});  // the top handle
+    moveTo({200, 172});
+    release({200, 172});
+    EXPECT_EQ(host->getOvalRect(), Rect(178, 128, 44, 44));
 }

@@ -21,6 +21,7 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Window.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
 #include "tools/AKPaintControl.h"
@@ -431,3 +432,93 @@ TEST_F(PaintCanvas, ASegmentLongerThanTheVertexBufferDoublesItUntilItFits) {
     stroke({{10, 20}, {310, 20}});
     EXPECT_EQ(AKPaintView::vertexBufferCapacity(), expected) << dabs << " dabs from " << before;
 }
+
+namespace {
+
+// What each tick of the cursor timer finds, and what it shows then: the
+// brush cursor, the arrow, or nothing of its own (the cursor left as it
+// was). It shows one only with the pointer over the canvas, the
+// application active and the canvas's window the key window; the arrow
+// while the interface is disabled.
+struct Tick {
+    const char* name;
+    bool pointerInside, appActive, keyWindow, uiDisabled;
+    enum { Brush, Arrow, LeftAlone } shows;
+};
+using testing_support::PrintTo;
+
+const Tick kTicks[] = {
+    {"AllThree", true, true, true, false, Tick::Brush},
+    {"AllThreeWithTheInterfaceDisabled", true, true, true, true, Tick::Arrow},
+    {"PointerOutside", false, true, true, false, Tick::LeftAlone},
+    {"ApplicationInactive", true, false, true, false, Tick::LeftAlone},
+    {"AnotherKeyWindow", true, true, false, false, Tick::LeftAlone},
+};
+
+class PaintCanvasTick : public PaintCanvas, public ::testing::WithParamInterface<Tick> {
+protected:
+    void TearDown() override {
+        engine::ApplicationState::shared().setIsUiDisabled(false);
+        engine::ApplicationState::shared().setIsAppActive(true);
+        if (canvas) canvas->mouseExited(Event{});
+        clearOverrideCursors();
+        QCursor::setPos(QPoint(0, 0));
+    }
+};
+
+}  // namespace
+
+TEST_P(PaintCanvasTick, ShowsTheBrushOnlyOverTheCanvasOfTheActiveKeyWindow) {
+    const Tick& c = GetParam();
+    engine::ApplicationState& app = engine::ApplicationState::shared();
+    control->setLineWidth(20);  // a 21-point brush cursor
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Window other(Rect(600, 500, 100, 100), BorderlessWindowMask);
+    if (!c.keyWindow) {
+        other.makeKeyAndOrderFront();
+        other.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+        ASSERT_FALSE(window->isKeyWindow());
+    }
+    app.setIsAppActive(c.appActive);
+    app.setIsUiDisabled(c.uiDisabled);
+    Cursor::crosshairCursor().set();  // something else's cursor before the pointer comes
+    if (c.pointerInside) {
+        // The pointer itself enters, which starts the timer.
+        QCursor::setPos(canvas->mapToGlobal(QPoint(kWidth / 2, kHeight / 2)));
+        ASSERT_TRUE(testing_support::runEventsUntil([&] { return canvas->isCheckingMouse(); }, 10000));
+    } else {
+        // Entered, and the pointer gone elsewhere with no word of it.
+        QCursor::setPos(QPoint(2, 2));
+        canvas->mouseEntered(Event{});
+        ASSERT_TRUE(canvas->isCheckingMouse());
+    }
+    if (c.uiDisabled) {
+        EXPECT_TRUE(shownCursorPicture().isNull()) << "entered while disabled: the arrow";
+        EXPECT_EQ(Cursor::current(), Cursor::Shape::Arrow);
+    }
+    // Something else takes the cursor; then two ticks pass.
+    clearOverrideCursors();
+    Cursor::crosshairCursor().set();
+    const int ticks = canvas->cursorTicks();
+    ASSERT_TRUE(testing_support::runEventsUntil([&] { return canvas->cursorTicks() >= ticks + 2; }, 10000));
+    const QCursor* shown = QGuiApplication::overrideCursor();
+    switch (c.shows) {
+        case Tick::Brush:
+            EXPECT_EQ(shownCursorPicture().width(), 21);
+            break;
+        case Tick::Arrow:
+            EXPECT_TRUE(shownCursorPicture().isNull());
+            EXPECT_EQ(Cursor::current(), Cursor::Shape::Arrow);
+            break;
+        case Tick::LeftAlone:
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->shape(), Qt::CrossCursor);
+            EXPECT_EQ(Cursor::current(), Cursor::Shape::Crosshair);
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PaintCanvasTick, ::testing::ValuesIn(kTicks),
+                         [](const auto& info) { return std::string(info.param.name); });

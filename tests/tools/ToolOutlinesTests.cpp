@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
 
 using namespace platform;
@@ -168,3 +169,48 @@ TEST_F(ToolOutlines, TheBandsBarsAndTheirOutline) {
     };
     expectProbes(probes, std::size(probes));
 }
+
+namespace {
+
+// A corner of the crop frame and the way into the frame from it.
+struct CropCorner {
+    const char* name;
+    Point corner;
+    double inX, inY;  // +1 or −1
+};
+using testing_support::PrintTo;
+
+const CropCorner kCropCorners[] = {
+    {"BottomLeft", {100, 60}, 1, 1},
+    {"TopLeft", {100, 210}, 1, -1},
+    {"BottomRight", {310, 60}, -1, 1},
+    {"TopRight", {310, 210}, -1, -1},
+};
+
+class CropCornerMark : public ToolOutlines, public ::testing::WithParamInterface<CropCorner> {};
+
+}  // namespace
+
+// Each corner of the crop frame (100, 60, 210, 150) has its white L, the
+// mirror image of the others: along the horizontal edge 16 points in from
+// the corner, along the vertical one from 1 to 16 points in, each covering
+// the edge to 3 points inside; beyond its ends and outside the frame the
+// picture is what the frame leaves there.
+TEST_P(CropCornerMark, EachCornerHasItsLInsideTheFrame) {
+    const CropCorner& c = GetParam();
+    host->drawCropRect(Rect(100, 60, 210, 150));
+    const Rgba white{255, 255, 255, 255}, shade{51, 51, 51, 255};
+    auto at = [&](double along, double across) { return Point(c.corner.x + along * c.inX, c.corner.y + across * c.inY); };
+    const Probe probes[] = {
+        {"along the horizontal edge", at(10.5, 2.5), white, false},
+        {"along the vertical edge", at(2.5, 10.5), white, false},
+        {"past the horizontal bar's end", at(20.5, 2.5), kGrey, false},
+        {"past the vertical bar's end", at(2.5, 20.5), kGrey, false},
+        {"outside, beside the horizontal edge", at(-10.5, 2.5), shade, false},
+        {"outside, beside the vertical edge", at(2.5, -10.5), shade, false},
+    };
+    expectProbes(probes, std::size(probes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CropCornerMark, ::testing::ValuesIn(kCropCorners),
+                         [](const auto& info) { return std::string(info.param.name); });

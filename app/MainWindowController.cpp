@@ -261,8 +261,14 @@ bool MainWindowController::checkForCorruptFileAtPath(const std::string& path) co
 
 void MainWindowController::loadImageWithPath(const std::string& path) {
     const char* message = kDamaged;
-    if (!checkForCorruptFileAtPath(path)) {
-        const std::string extension = QFileInfo(QString::fromStdString(path)).suffix().toLower().toStdString();
+    const std::string extension = QFileInfo(QString::fromStdString(path)).suffix().toLower().toStdString();
+    // A PostScript program's cost does not follow its size: only its header
+    // is read here, and the editing screen runs it once, in the background,
+    // saying so if it fails.
+    const bool corrupt = extension == "eps"
+                             ? engine::Utils::sharedUtils().getImageOriginalSizeAtFilePathUrl(path).isEmpty()
+                             : checkForCorruptFileAtPath(path);
+    if (!corrupt) {
         const std::vector<std::string>& readable = Workspace::imageFileTypes();
         if (std::find(readable.begin(), readable.end(), extension) != readable.end()) {
             if (AppDelegate* delegate = AppDelegate::shared()) delegate->enableTopMenuButtons(true);

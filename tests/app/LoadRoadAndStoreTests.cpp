@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -234,6 +236,25 @@ TEST_F(LoadRoad, ASecondLoadReannouncesTheWindowAndResetsItsFrame) {
     EXPECT_EQ(header.objects.size(), 2u);
     EXPECT_EQ(load.paths(), (std::vector<std::string>{first, second}));
     EXPECT_EQ(window()->frame(), home);
+}
+
+// An EPS is handed on by its header: the program in it is run by the editing
+// screen in the background, not here on the main thread.
+TEST_F(LoadRoad, AnEpsIsHandedOnWithoutRunningItsProgram) {
+    Heard load(app::kNotificationLoadInitialImage);
+    const std::string bin = platform::temporaryFilePath("counting-bin");
+    std::filesystem::create_directories(bin);
+    const std::string runs = bin + "/runs";
+    testing_support::writeFile(bin + "/gs", QByteArray("#!/bin/sh\necho run >> '") + runs.c_str() + "'\nexit 1\n");
+    std::filesystem::permissions(bin + "/gs", std::filesystem::perms::owner_all);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
+    const std::string eps = home.filePath("drawing.eps").toStdString();
+    testing_support::writeFile(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\n{} loop\n");
+    controller()->loadImageWithPath(eps);
+    qputenv("PATH", path);
+    EXPECT_EQ(load.paths(), std::vector<std::string>{eps});
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(runs))) << "the program ran on the main thread";
 }
 
 TEST_F(LoadRoad, AFailedLoadSaysWhyAndTheNextDropIsTakenAgain) {

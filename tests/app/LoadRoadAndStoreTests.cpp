@@ -251,6 +251,7 @@ TEST_F(LoadRoad, AnEpsIsHandedOnWithoutRunningItsProgram) {
     qputenv("PATH", QByteArray::fromStdString(bin) + ":" + path);
     const std::string eps = home.filePath("drawing.eps").toStdString();
     testing_support::writeFile(eps, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\n{} loop\n");
+    AlertAnswers answers({});  // were it read here, its failure would be said
     controller()->loadImageWithPath(eps);
     qputenv("PATH", path);
     EXPECT_EQ(load.paths(), std::vector<std::string>{eps});

@@ -229,6 +229,9 @@ TEST_F(StyledButtons, TheHoverOverlayIsNotDrawnWhileTheStateIsOn) {
     b->setImgOffState_En("min-normal");
     b->setImgMouseHover("min-hover");
     b->setState(ControlStateValueOn);
+    // From outside, so the window hears the pointer come in even where an
+    // earlier test left it over the same place.
+    moveAway();
     movePointer(b, at(b, 10, 10));
     ASSERT_TRUE(testing_support::runEventsUntil([&] { return b->isHovered(); }, 2000));
     EXPECT_TRUE(near(colourAt(b, 4, 10), Rgba{0xBE, 0x7E, 0x06, 255}));

@@ -169,14 +169,15 @@ TEST_F(ToolGlue, ANewPhotoStartsFromNoBlend) {
 
     QImage darker(500, 400, QImage::Format_RGB32);
     darker.fill(QColor(90, 100, 110));
+    const uint64_t before = screen().blendRequests().lastRequested();
     drop(writeBytes("darker.jpg", testing_support::imageFileBytes(darker, "JPEG", {}, false)));
     answerSaveChanges("Don't Save");
     ASSERT_TRUE(waitFor([&] { return s().imageUrl == path("darker.jpg"); }));
-    // The band laid with the photo reports itself 0.05 s later, and the
-    // blend renders again for it.
-    const uint64_t laid = screen().blendRequests().lastRequested();
+    // The blend renders for the new photo (and again for its band's first
+    // report, 0.05 s later, whenever that comes) and is shown.
     ASSERT_TRUE(waitFor([&] {
-        return screen().blendRequests().lastRequested() > laid && !screen().blendRequests().isBusy();
+        return screen().blendRequests().lastRequested() > before && !screen().blendRequests().isBusy() &&
+               shown() != s().resizedInputImage;
     }));
     EXPECT_EQ(s().toolType, screen::ToolTypeBlend);
     for (int i = 0; i < tools::TopBottomBlendView::kSettingCount; ++i) {

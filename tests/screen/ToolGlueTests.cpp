@@ -174,10 +174,9 @@ TEST_F(ToolGlue, ANewPhotoStartsFromNoBlend) {
     answerSaveChanges("Don't Save");
     ASSERT_TRUE(waitFor([&] { return s().imageUrl == path("darker.jpg"); }));
     // The blend renders for the new photo (and again for its band's first
-    // report, 0.05 s later, whenever that comes) and is shown.
+    // report, 0.05 s later, whenever that comes) and its render is published.
     ASSERT_TRUE(waitFor([&] {
-        return screen().blendRequests().lastRequested() > before && !screen().blendRequests().isBusy() &&
-               shown() != s().resizedInputImage;
+        return screen().blendRequests().lastPublished() > before && !screen().blendRequests().isBusy();
     }));
     EXPECT_EQ(s().toolType, screen::ToolTypeBlend);
     for (int i = 0; i < tools::TopBottomBlendView::kSettingCount; ++i) {

@@ -21,6 +21,7 @@
 #include "platform/ui/UserDefaults.h"
 #include "resources/ImageResources.h"
 #include "resources/ui/InterfaceFiles.h"
+#include "tests/app/LoopRun.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
@@ -354,10 +355,17 @@ TEST_F(AppShell, ClosingTheMainWindowEndsTheProgramButOtherWindowsDoNot) {
     ASSERT_NO_FATAL_FAILURE(launch());
     Window panel(Rect(0, 0, 200, 100), TitledWindowMask);
     panel.show();
-    QTimer::singleShot(0, [&] { panel.close(); });
-    QTimer::singleShot(50, [&] { window()->performClose(); });
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    bool openAfterThePanel = false;
+    LoopRun run;
+    run.soon([&] {
+        panel.close();
+        run.afterMainQueue([&] {
+            openAfterThePanel = window()->isVisible();
+            window()->performClose();
+        });
+    });
+    EXPECT_EQ(run.exec(5000), 0);
+    EXPECT_TRUE(openAfterThePanel);
 }
 
 using testing_support::PrintTo;

@@ -32,6 +32,7 @@
 #include "resources/ui/InterfaceFiles.h"
 #include "screen/MainScreenViewController.h"
 #include "screen/ScreenClasses.h"
+#include "tests/app/LoopRun.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
@@ -169,17 +170,13 @@ TEST_F(StartUp, TheWindowManagersCloseAsksAboutUnsavedEdits) {
     ASSERT_TRUE(testing_support::runEventsUntil([&] { return sheet->isVisible(); })) << "closed without a question";
     EXPECT_TRUE(window->isVisible());
     editing->tryToPerform("btnCancelChangesTapped:", nullptr);
-    testing_support::runEventsFor(50);
+    ASSERT_TRUE(drainMainQueue());
     EXPECT_TRUE(window->isVisible());
 
-    QTimer::singleShot(0, [&] { closeAsTheWindowManagerDoes(window); });
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (sheet->isVisible()) editing->tryToPerform("btnDontSaveChangesTapped:", nullptr);
-    });
-    watch.start(20);
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    LoopRun run;
+    run.soon([&] { closeAsTheWindowManagerDoes(window); });
+    run.when([&] { return sheet->isVisible(); }, [&] { editing->tryToPerform("btnDontSaveChangesTapped:", nullptr); });
+    EXPECT_EQ(run.exec(5000), 0);
     EXPECT_FALSE(window->isVisible());
 }
 

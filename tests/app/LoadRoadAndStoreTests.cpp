@@ -36,6 +36,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TitleBarWindow.h"
+#include "tests/app/LoopRun.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/ImageFiles.h"
@@ -408,9 +409,10 @@ TEST_F(LoadImageWindow, ItsDragAreaMovesItAndNotTheMainWindow) {
 TEST_F(LoadImageWindow, TheAlertPanelsOkEndsItsModalRun) {
     Window alertPanel(Rect(0, 0, 300, 120), TitledWindowMask);
     controller()->setOutlet("windowAlertPopup", &alertPanel);
-    QTimer::singleShot(0, [&] { controller()->btnOkOnAlertWindowTapped(nullptr); });
+    LoopRun steps;
+    steps.soon([&] { controller()->btnOkOnAlertWindowTapped(nullptr); });
     // Should OK not end the run, this does, with another answer.
-    QTimer::singleShot(10000, [] { Application::sharedApplication().stopModalWithCode(0); });
+    steps.giveUpAfter(10000, [] { Application::sharedApplication().stopModalWithCode(0); });
     EXPECT_EQ(Application::sharedApplication().runModalForWindow(&alertPanel), ModalResponseStop);
     EXPECT_FALSE(alertPanel.isVisible());
     // The Close menu item closes the load-image window, and so does its own button.
@@ -460,7 +462,7 @@ TEST_F(ObjectStore, QuittingWithNoStoreBuiltAsksNothingAndWritesNothing) {
     // A window whose delegate is not the application's keeps its own undo steps.
     (void)window()->undoManager();
     EXPECT_EQ(delegate->applicationShouldTerminate(), TerminateReply::TerminateNow);
-    testing_support::runEventsFor(30);
+    ASSERT_TRUE(drainMainQueue());
     EXPECT_TRUE(answers.seen.empty());
     EXPECT_FALSE(delegate->hasManagedObjectContext());
     EXPECT_FALSE(QFileInfo::exists(storeFolder()));
@@ -596,9 +598,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, FailedSaveOnQuit,
 TEST_F(ObjectStore, QuitAnywayFromTheMenuEndsTheProgram) {
     ASSERT_NO_FATAL_FAILURE(makeAChangeThatCannotBeSaved());
     AlertAnswers answers({"OK", "Quit anyway"});
-    QTimer::singleShot(0, [] { Application::sharedApplication().terminate(nullptr); });
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    LoopRun run;
+    run.soon([] { Application::sharedApplication().terminate(nullptr); });
+    EXPECT_EQ(run.exec(), 0);
     EXPECT_EQ(answers.seen.size(), 2u);
 }
 
@@ -640,26 +642,27 @@ TEST_F(ObjectStore, TheMainWindowsCloseNoticeIsHeardOnlyOnTheNetworkRoad) {
     testing::internal::CaptureStdout();
     NotificationCenter::defaultCenter().postNotificationName(app::kNotificationMainWindowClose,
                                                              static_cast<Window*>(window()));
-    // A heard notice is handled on the main queue, before this.
-    bool drained = false;
-    platform::dispatch::mainQueue().async([&] { drained = true; });
-    ASSERT_TRUE(testing_support::runEventsUntil([&] { return drained; }));
+    // A heard notice is handled on the main queue.
+    ASSERT_TRUE(drainMainQueue());
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("closing Window Class"), std::string::npos);
     EXPECT_TRUE(window()->isVisible());
 
     delegate->observeNetworkAvailability();
     Window panel(Rect(0, 0, 200, 100), TitledWindowMask);
-    QTimer::singleShot(0, [&] {
+    bool openAfterThePanel = false;
+    LoopRun run;
+    run.soon([&] {
         NotificationCenter::defaultCenter().postNotificationName(app::kNotificationMainWindowClose,
                                                                  static_cast<Window*>(&panel));
+        run.afterMainQueue([&] {
+            openAfterThePanel = window()->isVisible();
+            NotificationCenter::defaultCenter().postNotificationName(app::kNotificationMainWindowClose,
+                                                                     static_cast<Window*>(window()));
+        });
     });
-    QTimer::singleShot(50, [&] {
-        NotificationCenter::defaultCenter().postNotificationName(app::kNotificationMainWindowClose,
-                                                                 static_cast<Window*>(window()));
-    });
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(run.exec(), 0);
+    EXPECT_TRUE(openAfterThePanel);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/ui/UserDefaults.h"
 #include "resources/PromotionList.h"
 #include "resources/ui/InterfaceFiles.h"
+#include "tests/app/LoopRun.h"
 #include "tests/support/Fixtures.h"
 
 using namespace platform;
@@ -89,11 +90,7 @@ protected:
         return count;
     }
     std::string shownName() const { return delegate->lblAppName()->stringValue(); }
-    // Runs the program's loop until it is told to end; 99 when it never is.
-    static int runUntilTerminated() {
-        QTimer::singleShot(8000, [] { QCoreApplication::exit(99); });
-        return QApplication::exec();
-    }
+    bool promotionShown() const { return delegate->windowPromotion() && delegate->windowPromotion()->isVisible(); }
 
     QTemporaryDir dir;
     ScopedEnv dataHome{"XDG_DATA_HOME", dir.filePath("home").toStdString()};
@@ -182,9 +179,10 @@ TEST_F(Promotion, ClosingTheMainWindowShowsItAndItsQuitEndsTheProgramStoringTheB
     ASSERT_NO_FATAL_FAILURE(install("home", "Colorwick.desktop"));
     bool shown = false, rotating = false;
     std::vector<std::string> offered;
-    QTimer::singleShot(0, [&] { main->performClose(); });
-    QTimer::singleShot(300, [&] {
-        shown = delegate->windowPromotion()->isVisible();
+    LoopRun run;
+    run.soon([&] { main->performClose(); });
+    run.when([&] { return promotionShown(); }, [&] {
+        shown = true;
         rotating = delegate->isRotatingApps();
         offered = names();
         delegate->windowPromotion()->grab().save(
@@ -192,7 +190,7 @@ TEST_F(Promotion, ClosingTheMainWindowShowsItAndItsQuitEndsTheProgramStoringTheB
         delegate->btnCheckDontShow()->setState(ControlStateValueOn);
         delegate->btnQuitApp(nullptr);
     });
-    EXPECT_EQ(runUntilTerminated(), 0);
+    EXPECT_EQ(run.exec(), 0);
     EXPECT_TRUE(shown);
     EXPECT_TRUE(rotating);
     EXPECT_EQ(offered, (std::vector<std::string>{"Lumaframe", "Snapsieve", "Quietshade", "Vistrane"}));
@@ -201,9 +199,10 @@ TEST_F(Promotion, ClosingTheMainWindowShowsItAndItsQuitEndsTheProgramStoringTheB
 
 TEST_F(Promotion, PickingADotStopsTheRotation) {
     Application::sharedApplication().finishLaunching();
-    QTimer::singleShot(0, [&] { delegate->mainWindowController()->windowMain()->performClose(); });
+    LoopRun run;
+    run.soon([&] { delegate->mainWindowController()->windowMain()->performClose(); });
     bool rotatingBefore = false, rotatingAfter = true;
-    QTimer::singleShot(300, [&] {
+    run.when([&] { return promotionShown(); }, [&] {
         rotatingBefore = delegate->isRotatingApps();
         PageControl* control = delegate->promotionPageControl();
         const Rect dot = control->frameOfPage(2);
@@ -212,7 +211,7 @@ TEST_F(Promotion, PickingADotStopsTheRotation) {
         rotatingAfter = delegate->isRotatingApps();
         delegate->windowPromotion()->close();
     });
-    EXPECT_EQ(runUntilTerminated(), 0);
+    EXPECT_EQ(run.exec(), 0);
     EXPECT_TRUE(rotatingBefore);
     EXPECT_FALSE(rotatingAfter);
     EXPECT_EQ(delegate->selectedRecommendedAppIndex(), 2);
@@ -223,8 +222,9 @@ TEST_F(Promotion, PickingADotStopsTheRotation) {
 TEST_F(Promotion, WithTheWindowTurnedOffClosingTheMainWindowEndsAtOnce) {
     UserDefaults::standardUserDefaults().setBool(true, "notShowPromotionWindow");
     Application::sharedApplication().finishLaunching();
-    QTimer::singleShot(0, [&] { delegate->mainWindowController()->windowMain()->performClose(); });
-    EXPECT_EQ(runUntilTerminated(), 0);
+    LoopRun run;
+    run.soon([&] { delegate->mainWindowController()->windowMain()->performClose(); });
+    EXPECT_EQ(run.exec(), 0);
     EXPECT_FALSE(delegate->windowPromotion()->isVisible());
 }
 
@@ -232,8 +232,13 @@ TEST_F(Promotion, OtherWindowsCloseWithoutEndingAnything) {
     Application::sharedApplication().finishLaunching();
     Window panel(Rect(0, 0, 200, 100), TitledWindowMask);
     panel.show();
-    QTimer::singleShot(0, [&] { panel.close(); });
-    QTimer::singleShot(400, [] { QCoreApplication::exit(7); });
-    EXPECT_EQ(QApplication::exec(), 7);
+    LoopRun run;
+    // Once the close has been handled, a turn of the loop later: a close
+    // that ended the program has ended the loop by then.
+    run.soon([&] {
+        panel.close();
+        run.afterMainQueue([&] { run.soon([] { QCoreApplication::exit(7); }); });
+    });
+    EXPECT_EQ(run.exec(), 7);
     EXPECT_FALSE(delegate->windowPromotion()->isVisible());
 }

@@ -351,6 +351,8 @@ TEST(Loading, PostScriptAndPictFiles) {
 // once per load: the loader's second road does not run it again.
 TEST(Loading, APostScriptFileIsInterpretedOnce) {
     const std::string bin = platform::temporaryFilePath("counting-bin");
+    // The count of an earlier run in this process is not this run's.
+    fs::remove_all(bin);
     fs::create_directories(bin);
     const std::string runs = bin + "/runs";
     testing_support::writeFile(bin + "/gs", QByteArray("#!/bin/sh\necho run >> '") + runs.c_str() + "'\nexit 1\n");
@@ -365,4 +367,5 @@ TEST(Loading, APostScriptFileIsInterpretedOnce) {
     EXPECT_FALSE(image);
     EXPECT_NE(err.find("Image not created from image source."), std::string::npos) << err;
     EXPECT_EQ(testing_support::readFile(runs), "run\n");
+    fs::remove_all(bin);
 }

@@ -1,5 +1,6 @@
 // Loading and saving a 24-megapixel photo, beside OpenCV's own codecs on
-// the same file in the same run.
+// the same file in the same run; the lossless formats, read through their
+// own libraries or here, beside OpenCV's reading of the same files.
 
 #include <benchmark/benchmark.h>
 
@@ -93,8 +94,44 @@ void BM_OpenCVImwriteJpeg24MP(benchmark::State& state) {
     }
 }
 
+// The photo's pixels as PNG, TIFF and BMP, written by OpenCV once per run.
+const char* const kLosslessExtensions[] = {"png", "tiff", "bmp"};
+
+const std::string& losslessPath(int64_t format) {
+    static std::string paths[3];
+    std::string& p = paths[format];
+    if (p.empty()) {
+        const cv::Mat image = cv::imread(photoPath(), cv::IMREAD_COLOR | cv::IMREAD_IGNORE_ORIENTATION);
+        p = platform::temporaryFilePath(std::string("photo24mp.") + kLosslessExtensions[format]);
+        cv::imwrite(p, image);
+    }
+    return p;
+}
+
+void BM_LoadLossless24MP(benchmark::State& state) {
+    const std::string& path = losslessPath(state.range(0));
+    state.SetLabel(kLosslessExtensions[state.range(0)]);
+    for (auto _ : state) {
+        platform::ImageRef image = engine::Utils::sharedUtils().getImageWithFixedOrientionFromUrl(path);
+        if (!image || image->pixelsWide() != 6000) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(image);
+    }
+}
+
+void BM_OpenCVImreadLossless24MP(benchmark::State& state) {
+    const std::string& path = losslessPath(state.range(0));
+    state.SetLabel(kLosslessExtensions[state.range(0)]);
+    for (auto _ : state) {
+        cv::Mat image = cv::imread(path, cv::IMREAD_UNCHANGED);
+        if (image.cols != 6000) state.SkipWithError("imread failed");
+        benchmark::DoNotOptimize(image.data);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_LoadLossless24MP)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCVImreadLossless24MP)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadJpeg24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCVImreadJpeg24MP)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveJpeg24MP)->Unit(benchmark::kMillisecond)->UseRealTime();

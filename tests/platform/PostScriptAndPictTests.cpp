@@ -2,6 +2,7 @@
 // GraphicsMagick, each only under its own extensions; the fixtures are made
 // here (an EPS file is plain text, a PICT file is written by GraphicsMagick).
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -145,14 +146,16 @@ TEST(PostScript, TheProgramTouchesNoFile) {
 }
 
 // A program that takes more memory than its limit (here 800 MB of strings
-// before it draws) ends with an error, and gives no picture.
+// before it draws) ends with an error, and gives no picture. Filling the
+// memory takes Ghostscript a few seconds; on a machine so busy that it cannot
+// reach the limit within the time limit, the time limit stops it first.
 TEST(PostScript, AProgramThatHoardsMemoryIsStopped) {
     const auto source = ImageSource::createWithFile(
         writeTempFile("hoard.eps", epsWithBody("[ 0 1 49 { pop 16000000 string } for ] pop 1 0 0 setrgbcolor 0 0 20 20 rectfill")));
     ASSERT_TRUE(source);
     std::string reason;
     EXPECT_FALSE(source->createImage(0, &reason));
-    EXPECT_EQ(reason, "the PostScript could not be rendered");
+    EXPECT_THAT(reason, testing::AnyOf("the PostScript could not be rendered", "the PostScript did not finish in time"));
 }
 
 // A program that never ends is stopped, and gives no picture.

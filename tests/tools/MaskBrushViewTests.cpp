@@ -46,7 +46,13 @@ protected:
         window.contentView()->addSubview(view);
         view->setRawImage(testing_support::solidImage(kW, kH, Color::gray(0.5)));
     }
-    void TearDown() override { delete view; }
+    void TearDown() override {
+        delete view;
+        // A test that ends mid-stroke leaves the button down for the whole
+        // process, and the next test's moves would all be drags.
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            QTest::mouseRelease(window.contentView(), Qt::LeftButton, {}, QPoint(kW + 30, 10));
+    }
 
     // A y-up point of the view as Qt's local point.
     static QPoint at(double x, double y) { return QPoint(int(x), int(kH - y)); }

@@ -22,11 +22,11 @@
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/OpenPanel.h"
 #include "platform/ui/SavePanel.h"
-#include "screen/ShellNotifications.h"
 #include "platform/ui/UserDefaults.h"
 #include "resources/ui/InterfaceFiles.h"
 #include "screen/ScreenClasses.h"
 #include "screen/ShellNotifications.h"
+#include "tests/support/EventLoop.h"
 #include "tools/ToolClasses.h"
 
 namespace screen_tests {
@@ -209,7 +209,7 @@ void EditingScreen::makeAnEdit() {
 }
 
 bool EditingScreen::waitFor(const std::function<bool()>& condition) {
-    for (int i = 0; i < 500 && !condition(); ++i) QTest::qWait(10);
+    for (int i = 0; i < 500 * testing_support::timeScale() && !condition(); ++i) QTest::qWait(10);
     return condition();
 }
 

@@ -23,10 +23,13 @@ void runEventsFor(int ms) {
     while (t.elapsed() < ms) runEventsOnce();
 }
 
+int timeScale() { return VISTRANE_TEST_TIME_SCALE; }
+
 bool runEventsUntil(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer t;
     t.start();
-    while (!condition() && t.elapsed() < timeoutMs) runEventsOnce();
+    const qint64 limit = qint64(timeoutMs) * timeScale();
+    while (!condition() && t.elapsed() < limit) runEventsOnce();
     return condition();
 }
 

@@ -57,13 +57,7 @@ void AutoRectView::removebuttonsOnOval() {
 }
 
 bool AutoRectView::takesEffect(const Rect& r) const {
-    const Size v = bounds().size;
-    const bool highEnough = r.height() >= std::min(kMinimumHeight, rectFrame_.height());
-    // A frame laid narrower than the minimum (the screen's first frame for
-    // some ratios, or one scaled with a smaller window) is still taken.
-    const bool wideEnough = r.width() > kMinimumWidth || r.width() >= rectFrame_.width();
-    return wideEnough && highEnough && r.x() > 0 && r.x() + r.width() <= v.width && r.y() > 0 &&
-           r.y() + r.height() <= v.height;
+    return stepTakesEffect(r, bounds().width(), bounds().height(), kMinimumWidth, kMinimumHeight);
 }
 
 void AutoRectView::report() {

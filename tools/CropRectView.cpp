@@ -87,13 +87,8 @@ engine::CropObject CropRectView::dragSettings() const {
 bool CropRectView::takesEffect(const Rect& r, Size container) const {
     // The view is the preview: settings for a larger one must not carry the
     // frame off it.
-    const double w = std::min(container.width, bounds().width()), h = std::min(container.height, bounds().height());
-    const bool highEnough = r.height() >= std::min(kMinimumHeight, rectFrame_.height());
-    // A frame laid narrower than the minimum (the screen's first frame for
-    // some ratios, or one scaled with a smaller window) is still taken.
-    const bool wideEnough = r.width() > kMinimumWidth || r.width() >= rectFrame_.width();
-    return wideEnough && highEnough && r.x() > 0 && r.x() + r.width() <= w && r.y() > 0 &&
-           r.y() + r.height() <= h;
+    return stepTakesEffect(r, std::min(container.width, bounds().width()), std::min(container.height, bounds().height()),
+                           kMinimumWidth, kMinimumHeight);
 }
 
 void CropRectView::report() {

@@ -1,5 +1,7 @@
 #include "tools/RectOverlayView.h"
 
+#include <algorithm>
+
 #include "tools/ToolLook.h"
 
 namespace tools {
@@ -48,6 +50,13 @@ void RectOverlayView::updateButtonsFrame(const platform::ui::View* handle, const
         centreOn(1001, 0, r.minY(), false);
         centreOn(1003, 0, r.maxY(), false);
     }
+}
+
+bool RectOverlayView::stepTakesEffect(const Rect& r, double w, double h, double minimumWidth,
+                                      double minimumHeight) const {
+    const bool highEnough = r.height() >= std::min(minimumHeight, rectFrame_.height());
+    const bool wideEnough = r.width() > minimumWidth || r.width() >= rectFrame_.width();
+    return wideEnough && highEnough && r.x() > 0 && r.x() + r.width() <= w && r.y() > 0 && r.y() + r.height() <= h;
 }
 
 }  // namespace tools

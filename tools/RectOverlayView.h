@@ -40,6 +40,12 @@ public:
 protected:
     // Puts the handles on the rectangle just set.
     virtual void layOutHandles() = 0;
+    // Whether a drag step to the candidate is taken: it lies strictly inside
+    // a w × h view and is at least the minimum size, or no smaller than the
+    // rectangle laid now (the screen's first frame for some ratios, or one
+    // scaled with a smaller window, is laid under the minimum).
+    bool stepTakesEffect(const platform::Rect& candidate, double w, double h, double minimumWidth,
+                         double minimumHeight) const;
 
     platform::Rect rectFrame_, containerFrame_;
 };

@@ -25,11 +25,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsa
 # Qt, OpenCV's thread pool, GDAL and glib are not instrumented: their own
 # locks are invisible, so their memory traffic is left out and only accesses
 # made by our code are checked.
-# QProcess starts Ghostscript with clone(CLONE_VM | CLONE_VFORK): the child
-# shares our memory until it execs, so the sanitizer's "forked a threaded
-# program" state lands in this process and the next thread it starts would
-# kill it. The child runs nothing but exec, so that state is ignored; after
-# a PostScript decode the thread that made it may go unchecked.
+# Ghostscript is started with posix_spawn, which the sanitizer lets pass
+# untouched. Qt's own process starts (a detached mail program, the desktop's
+# file opener) use clone(CLONE_VM | CLONE_VFORK): the child shares our memory
+# until it execs, so the sanitizer's "forked a threaded program" state lands
+# in this process and the next thread it starts would kill it. Such a child
+# runs nothing but exec, so that state is ignored.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$supp/tsan.supp:print_suppressions=0"
 # Mesa's and Qt's threads under the sanitizers are slower to start; the
 # software renderer keeps the GUI tests off any GPU driver.

@@ -92,6 +92,12 @@ bool Font::isFamilyInstalled(const std::string& family) {
            QString::fromStdString(matchFamily(family)).compare(QString::fromStdString(family), Qt::CaseInsensitive) == 0;
 }
 
+bool Font::exists(const std::string& name) {
+    if (isFamilyInstalled(name)) return true;
+    const QString pinned = pinnedFace(name);
+    return !pinned.isEmpty() && resolvedFamily(name) == pinned.toStdString();
+}
+
 Font Font::named(const std::string& name, double pointSize) {
     QFont qfont(QString::fromStdString(resolvedFamily(name)));
     // Unhinted outlines scale linearly, so measuring and drawing agree at

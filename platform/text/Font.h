@@ -44,6 +44,10 @@ public:
     static std::vector<std::string> availableFontFamilies();
     // The family is installed under that very name (not drawn by a substitute).
     static bool isFamilyInstalled(const std::string& family);
+    // A font of the name is at hand: its family is installed, or the name is
+    // one drawn by a pinned face above and that face is installed. Other
+    // names get fontconfig's substitute from named().
+    static bool exists(const std::string& name);
 
 private:
     Font(std::string name, QFont qfont) : name_(std::move(name)), qfont_(std::move(qfont)) {}

@@ -130,6 +130,10 @@ ToolViews buildPreviewArea(Builder& b, View* root) {
     for (const char* name : {"imgvwBeforeBokesh", "imgvwAfterBokesh"}) {
         auto* v = b.add(preview, name, new ImageView(all));
         v->setImageScaling(ImageScaling::AxesIndependently);
+        // The before view holds the unprocessed preview in the frame of the
+        // after view, which covers it exactly: shown, a translucent picture
+        // would be laid over itself and look more opaque than it is.
+        if (std::string(name) == "imgvwBeforeBokesh") v->setHidden(true);
     }
     // The text tool's rendered boxes lie on the preview in every mode, as the
     // saved file carries them; below the tools, so they take no clicks.

@@ -2,6 +2,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -115,6 +116,33 @@ TEST(FaceBlurManager, CascadeFindsTheFaceInAPhoto) {
     green = manager.greenMaskImage(size);
     ASSERT_TRUE(green);
     EXPECT_EQ(pixelAt(*green, 244, 112).g, 255);
+}
+
+// A face the cascade finds just three times (each hit with two neighbours):
+// the photo's face cut out 100 × 100 and made 85 %. The cascade keeps it,
+// as it keeps any face found with at least two neighbours.
+TEST(FaceBlurManager, CascadeKeepsAFaceWithTwoNeighbours) {
+    const cv::Mat messi = photo("messi5.jpg");
+    ASSERT_FALSE(messi.empty());
+    cv::Mat small;
+    cv::resize(messi(cv::Rect(194, 62, 100, 100)), small, cv::Size(), 0.85, 0.85, cv::INTER_AREA);
+    ASSERT_EQ(small.size(), cv::Size(85, 85));
+    // The fixture's own check: the cascade's raw hits on it, ungrouped.
+    cv::Mat grey;
+    cv::cvtColor(small, grey, cv::COLOR_BGR2GRAY);
+    cv::equalizeHist(grey, grey);
+    cv::CascadeClassifier cascade(resources::pathForResource("haarcascade_frontalface_alt", "xml"));
+    ASSERT_FALSE(cascade.empty());
+    std::vector<cv::Rect> hits;
+    cascade.detectMultiScale(grey, hits, 1.1, 0, cv::CASCADE_SCALE_IMAGE, cv::Size(30, 30));
+    ASSERT_EQ(hits.size(), 3u) << "the fixture no longer has a face of exactly two neighbours";
+
+    FaceBlurManager manager;
+    ImageRef mask = manager.detectAndDisplay(small);
+    ASSERT_TRUE(mask);
+    // The face lies about (27, 27, 33, 33) from the top left.
+    EXPECT_LT(pixelAt(*mask, 43, 43).r, 10);
+    EXPECT_EQ(pixelAt(*mask, 2, 82).r, 255);
 }
 
 // Every face of the list is drawn, by the cascade's mask, the highlight and

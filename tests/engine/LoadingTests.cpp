@@ -76,6 +76,36 @@ TEST(Loading, EveryOrientationOpensUpright) {
     }
 }
 
+// The thumbnail road (any orientation but 1, a file without one too) fits
+// the upright picture to the width asked for, keeping its aspect; the
+// direct road gives the file's own pixels whatever width is asked.
+TEST(Loading, FromFileFitsTheThumbnailRoadToTheWidthAsked) {
+    const QImage upright = markedImage(64, 48);
+    struct Case {
+        const char* name;
+        const char* format;
+        int orientation;  // 0: no tag
+        float width;
+        Size expected;
+    };
+    for (const Case& c : {Case{"turned-jpeg", "jpeg", 6, 32, Size(32, 24)}, Case{"plain-png", "png", 0, 40, Size(40, 30)},
+                          Case{"upright-jpeg", "jpeg", 1, 32, Size(64, 48)}}) {
+        testing_support::Tags tags;
+        if (c.orientation) tags = {{"Exif.Image.Orientation", std::to_string(c.orientation)}};
+        const std::string path = writeTempFile(std::string("from-file-") + c.name + "." + c.format,
+                                               imageFileBytes(storedForm(upright, std::max(c.orientation, 1)), c.format, tags));
+        const ImageRef image = U().getImageFromFile(path, c.width, c.width * 0.75f);
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->size(), c.expected) << c.name;
+        const int w = int(c.expected.width), h = int(c.expected.height);
+        ASSERT_EQ(image->bitmap().size(), QSize(w, h)) << c.name;
+        // Upright: red top left, green top right, blue below.
+        EXPECT_TRUE(near(pixelAt(*image, w / 10, h / 10), kRed, 40)) << c.name;
+        EXPECT_TRUE(near(pixelAt(*image, w - 1 - w / 10, h / 10), kGreen, 40)) << c.name;
+        EXPECT_TRUE(near(pixelAt(*image, w / 2, h - 1 - h / 6), kBlue, 40)) << c.name;
+    }
+}
+
 TEST(Loading, RotateWithExifGivesTheStoredFormBack) {
     const QImage upright = markedImage(6, 4).convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     auto bitmap = std::make_shared<BitmapImage>(upright);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/Utils.h"
 #include "platform/ui/TextField.h"
 
@@ -39,6 +41,34 @@ TEST(WatermarkLabel, PlacedOnTheViewWithTheRecordsLooks) {
     EXPECT_FALSE(label->isEditable());
     EXPECT_FALSE(label->isBordered());
     EXPECT_DOUBLE_EQ(label->frameCenterRotation(), 0);
+}
+
+// A name no font has keeps the label's own font; a name drawn by a pinned
+// face is a font that exists.
+TEST(WatermarkLabel, AnUnknownFontKeepsTheLabelsOwnFont) {
+    const Font own = std::unique_ptr<ui::TextField>(ui::TextField::labelWithString("x", Rect(0, 0, 10, 10)))->font();
+    struct Case {
+        const char* name;
+        bool exists;
+    };
+    for (const Case& c : {Case{"No Such Face Vistrane", false}, Case{"", false}, Case{"DejaVu Sans", true},
+                          Case{"Helvetica", true}}) {
+        ui::View view(Rect(0, 0, 2000, 1000));
+        AddWatermarkObject w = sample();
+        w.fontName = c.name;
+        Utils::sharedUtils().addWatermarksLabelOnView(&view, w);
+        ASSERT_EQ(view.subviews().size(), 1u) << c.name;
+        auto* label = dynamic_cast<ui::TextField*>(view.subviews()[0]);
+        ASSERT_NE(label, nullptr) << c.name;
+        if (c.exists) {
+            EXPECT_DOUBLE_EQ(label->font().pointSize(), 50) << c.name;
+            EXPECT_EQ(label->font().family(), Font::named(c.name, 50).family()) << c.name;
+        } else {
+            EXPECT_DOUBLE_EQ(label->font().pointSize(), own.pointSize()) << c.name;
+            EXPECT_EQ(label->font().family(), own.family()) << c.name;
+            EXPECT_EQ(label->font().name(), own.name()) << c.name;
+        }
+    }
 }
 
 TEST(WatermarkLabel, NothingForNoViewOrAnEmptyOne) {

@@ -115,6 +115,9 @@ TEST(PostScript, DamagedFilesGiveAReasonAndNoPicture) {
         {"no bounding box", "%!PS-Adobe-3.0 EPSF-3.0\n1 0 0 setrgbcolor 0 0 5 5 rectfill\n"},
         {"an empty bounding box", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 5 5 5 9\n"},
         {"a program error", epsWithBody("1 0 0 setrgbcolor 0 0 moveto lineto stroke")},
+        // The interpreter has written a page when it fails: its failure counts.
+        {"an error after a page", epsWithBody("0 0 1 setrgbcolor 0 0 20 20 rectfill systemdict /showpage get exec "
+                                              "no-such-operator")},
         {"cut short", epsWithBody("0 0 1 setrgbcolor 0 0 20 20 rectfill {").left(70)},
         {"a binary header past the end", binaryEps().left(20)},
         {"too large", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 70000 10\n"},

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QDir>
 #include <QFileDialog>
 #include <QDir>
@@ -110,6 +111,52 @@ INSTANTIATE_TEST_SUITE_P(Formats, SavingEachFormat,
                                            FormatCase{"bmp", "BMP (*.bmp)", "bmp", false},
                                            FormatCase{"gif", "GIF (*.gif)", "gif", false},
                                            FormatCase{"png", "PNG (*.png)", "png", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SourceCase {
+    const char* name;
+    const char* sourceFormat;  // Qt's writer for the opened file
+    const char* title;         // the format it is saved in
+};
+
+class SavingFromEachSource : public Saving, public ::testing::WithParamInterface<SourceCase> {};
+
+// A PNG or TIFF photo carrying GPS, IPTC, XMP and a colour profile keeps
+// them all through the screen's save, as read back from the written file.
+TEST_P(SavingFromEachSource, KeepsGpsIptcXmpAndTheColourProfile) {
+    const SourceCase& c = GetParam();
+    QImage picture = testing_support::markedImage(40, 30);
+    picture.setColorSpace(QColorSpace::DisplayP3);
+    const testing_support::Tags tags = {{"Exif.GPSInfo.GPSLatitudeRef", "N"},
+                                        {"Exif.GPSInfo.GPSLatitude", "45/1 45/1 30/1"},
+                                        {"Iptc.Application2.Keywords", "harbour"},
+                                        {"Xmp.photoshop.City", "Lyon"}};
+    const QByteArray source = testing_support::imageFileBytes(picture, c.sourceFormat, tags);
+    ASSERT_EQ(QImage::fromData(source).colorSpace(), QColorSpace(QColorSpace::DisplayP3)) << "the fixture's profile";
+    open(writeBytes(std::string("source.") + c.sourceFormat, source));
+    clickSave();
+    pickFormat(c.title);
+    confirmSavePanel(path("saved"));
+
+    // The name takes the format's extension as the popup gives it.
+    const std::string saved = s().pathToExportImage;
+    EXPECT_EQ(QFileInfo(QString::fromStdString(saved)).completeBaseName(), "saved");
+    const QByteArray bytes = testing_support::readFile(saved);
+    ASSERT_FALSE(bytes.isEmpty()) << alertText();
+    EXPECT_EQ(testing_support::exivValue(bytes, "Exif.GPSInfo.GPSLatitudeRef"), "N");
+    EXPECT_EQ(testing_support::exivValue(bytes, "Exif.GPSInfo.GPSLatitude"), "45/1 45/1 30/1");
+    EXPECT_EQ(testing_support::exivValue(bytes, "Iptc.Application2.Keywords"), "harbour");
+    EXPECT_EQ(testing_support::exivValue(bytes, "Xmp.photoshop.City"), "Lyon");
+    EXPECT_EQ(QImage::fromData(bytes).colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, SavingFromEachSource,
+                         ::testing::Values(SourceCase{"png_as_png", "png", "PNG (*.png)"},
+                                           SourceCase{"png_as_jpeg", "png", "JPEG (*.jpg)"},
+                                           SourceCase{"png_as_tiff", "png", "Tiff (*.tiff)"},
+                                           SourceCase{"tiff_as_tiff", "tiff", "Tiff (*.tiff)"},
+                                           SourceCase{"tiff_as_jpeg", "tiff", "JPEG (*.jpg)"},
+                                           SourceCase{"tiff_as_png", "tiff", "PNG (*.png)"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct PopupCase {

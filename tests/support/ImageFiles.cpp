@@ -93,11 +93,14 @@ QByteArray imageFileBytes(const QImage& image, const char* format, const Tags& t
     file->readMetadata();
     Exiv2::ExifData exif;
     Exiv2::IptcData iptc;
+    Exiv2::XmpData xmp;
     for (const auto& [key, value] : tags) {
         if (key.rfind("Iptc.", 0) == 0) {
             Exiv2::Iptcdatum d{Exiv2::IptcKey(key)};
             d.setValue(value);
             iptc.add(d);
+        } else if (key.rfind("Xmp.", 0) == 0) {
+            xmp[key] = value;
         } else {
             exif[key] = value;
         }
@@ -108,6 +111,7 @@ QByteArray imageFileBytes(const QImage& image, const char* format, const Tags& t
     }
     file->setExifData(exif);
     file->setIptcData(iptc);
+    if (!xmp.empty()) file->setXmpData(xmp);
     file->writeMetadata();
     Exiv2::BasicIo& io = file->io();
     io.seek(0, Exiv2::BasicIo::beg);
@@ -147,6 +151,10 @@ std::string exivValue(const QByteArray& fileBytes, const std::string& key) {
     if (key.rfind("Iptc.", 0) == 0) {
         auto it = file->iptcData().findKey(Exiv2::IptcKey(key));
         return it == file->iptcData().end() ? "" : it->toString();
+    }
+    if (key.rfind("Xmp.", 0) == 0) {
+        auto it = file->xmpData().findKey(Exiv2::XmpKey(key));
+        return it == file->xmpData().end() ? "" : it->toString();
     }
     auto it = file->exifData().findKey(Exiv2::ExifKey(key));
     return it == file->exifData().end() ? "" : it->toString();

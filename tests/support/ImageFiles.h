@@ -21,7 +21,8 @@ QImage markedImage(int w, int h);
 QImage discImage(int w, int h, int radius);
 // The bytes of the image written by Qt in the format ("jpeg", "png",
 // "tiff"...), then the tags set by exiv2 ("Exif.Image.Orientation" = "6";
-// "Iptc.*" tags may repeat). A thumbnail is embedded when asked.
+// "Iptc.*" tags may repeat; "Xmp.*" ones go into the XMP packet). A
+// thumbnail is embedded when asked.
 QByteArray imageFileBytes(const QImage& image, const char* format, const Tags& tags = {}, bool withThumbnail = false);
 // The image as a PICT file, written by GraphicsMagick: with a transparency
 // channel where the image has one, a palette for an indexed one; empty on

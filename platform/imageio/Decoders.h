@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,21 @@ bool sizeAllowed(int64_t width, int64_t height, std::string* reason);
 // No picture, for the reason given.
 QImage refused(std::string* reason, const char* why);
 
-// Qt's readers (JPEG, GIF, WebP, and TIFF's pixel format for its
-// properties), by the type found in the bytes, never by a file name.
+// Qt's readers (JPEG, GIF, WebP; and the pixel format of GIF and WebP for
+// their properties), by the type found in the bytes, never by a file name.
 QSize qtPixelSize(const QByteArray& bytes, ImageType type, size_t index);
 // Every image's size in one pass; a GIF gives its one composed picture.
 std::vector<QSize> qtPixelSizes(const QByteArray& bytes, ImageType type);
 QImage::Format qtImageFormat(const QByteArray& bytes, ImageType type);
 QImage decodeWithQt(const QByteArray& bytes, ImageType type, size_t index, std::string* reason);
 
-// PNG through libpng, to straight RGBA; damaged image data is refused.
+// Each decoder gives its picture in the format ImageSource hands out,
+// QImage::Format_RGBA8888_Premultiplied, where it can make it at no extra
+// cost; no conversion pass then runs. Any other format is converted to it.
+
+// PNG through libpng: premultiplied RGBA for pictures without alpha and for
+// palette ones, straight RGBA for the rest; damaged image data, and an index
+// past the palette, are refused.
 QImage decodePng(const QByteArray& bytes, std::string* reason);
 
 // BMP, read here, to ARGB32.
@@ -38,6 +45,15 @@ QImage decodeBmp(const QByteArray& bytes, std::string* reason);
 std::vector<QSize> tiffPixelSizes(const QByteArray& bytes);
 QSize tiffPixelSize(const QByteArray& bytes, size_t index);
 QImage decodeTiff(const QByteArray& bytes, size_t index, std::string* reason);
+// The first page's size and layout, for the properties; none when its
+// size cannot be read.
+struct TiffLayout {
+    QSize size;
+    int depth = 8;
+    std::string colorModel = "RGB";
+    bool hasAlpha = false;
+};
+std::optional<TiffLayout> tiffLayout(const QByteArray& bytes);
 
 // Four-component JPEG through libjpeg: inverted ink values where an Adobe
 // segment says so (as such files are written), plain ones otherwise.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/imageio/ByteReader.h"
 
@@ -58,28 +59,74 @@ bool isStartOfFrame(uint8_t m) {
     return m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
 }
 
+// Where the entropy-coded data that starts at `from` ends: the next marker
+// other than a restart marker or a stuffed zero byte (the end of the data
+// when there is none).
+size_t endOfCodedData(const Bytes& b, size_t from) {
+    for (size_t i = from; i < b.n;) {
+        const void* found = memchr(b.p + i, 0xFF, b.n - i);
+        if (!found) break;
+        size_t j = size_t(static_cast<const uint8_t*>(found) - b.p) + 1;
+        while (j < b.n && b.p[j] == 0xFF) ++j;  // fill bytes
+        if (j >= b.n) break;
+        if (b.p[j] != 0x00 && !(b.p[j] >= 0xD0 && b.p[j] <= 0xD7)) return j - 1;
+        i = j + 1;
+    }
+    return b.n;
+}
+
+// The markers up to the first scan give the frame; the scans after it are
+// walked to their ends, for how much coded data the file holds.
 void readJpeg(const Bytes& b, ImageHeader& h) {
+    struct Component {
+        uint32_t id, hs, vs;
+        bool dcCoded = false;
+    };
+    std::vector<Component> components;
+    int frames = 0;
+    bool huffman = false, scanned = false;
+    uint64_t codedBytes = 0;
     size_t at = 2;
-    while (b.has(at, 4)) {
-        if (b.p[at] != 0xFF) return;  // lost sync: tell no more
+    while (b.has(at, 2)) {
+        if (b.p[at] != 0xFF) {
+            // Lost sync: before the first scan, tell no more; after it, the
+            // rest is taken for coded data rather than guessed short.
+            if (!scanned) return;
+            codedBytes += b.n - at;
+            break;
+        }
         const uint8_t marker = b.p[at + 1];
         if (marker == 0xFF) {  // fill byte
             ++at;
             continue;
         }
+        if (marker == 0xD9 && scanned) break;
         if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
             at += 2;
             continue;
         }
+        if (!b.has(at, 4)) break;
         const size_t len = b.be(at + 2, 2);
-        if (len < 2) return;
+        if (len < 2) {
+            if (scanned) codedBytes += b.n - at;
+            break;
+        }
         const size_t body = at + 4;
-        if (isStartOfFrame(marker) && b.has(body, 6)) {
+        if (isStartOfFrame(marker) && scanned) {
+            ++frames;  // the first frame is the picture; a second one is damage
+        } else if (isStartOfFrame(marker) && b.has(body, 6)) {
             h.depth = b.p[body];
             h.height = b.be(body + 1, 2);
             h.width = b.be(body + 3, 2);
             h.components = b.p[body + 5];
             h.colorModel = h.components == 1 ? "Gray" : h.components == 4 ? "CMYK" : "RGB";
+            ++frames;
+            huffman = marker < 0xC8;
+            components.clear();
+            for (int c = 0; c < h.components && b.has(body + 6 + 3 * size_t(c), 3); ++c) {
+                const uint8_t sampling = b.p[body + 7 + 3 * size_t(c)];
+                components.push_back({b.p[body + 6 + 3 * size_t(c)], uint32_t(sampling >> 4), uint32_t(sampling & 15)});
+            }
         } else if (marker == 0xE0 && b.startsWith(body, std::string_view("JFIF\0", 5)) && b.has(body, 12)) {
             const int units = b.p[body + 7];
             const double x = b.be(body + 8, 2), y = b.be(body + 10, 2);
@@ -90,15 +137,46 @@ void readJpeg(const Bytes& b, ImageHeader& h) {
         } else if (marker == 0xEE && b.startsWith(body, "Adobe")) {
             h.adobeMarker = true;
         } else if (marker == 0xDA) {
-            // Entropy-coded data never holds FF D9, so an end marker after
-            // the first scan means the data runs to its end.
-            const uint8_t* from = b.p + at;
-            h.complete = memmem(from, b.n - at, "\xFF\xD9", 2) != nullptr;
-            return;
+            if (!scanned) {
+                // Entropy-coded data never holds FF D9, so an end marker
+                // after the first scan means the data runs to its end.
+                h.complete = memmem(b.p + at, b.n - at, "\xFF\xD9", 2) != nullptr;
+                scanned = true;
+            }
+            // A scan whose spectral selection starts at 0 codes the DC
+            // coefficients of its components.
+            const size_t count = b.has(body, 1) ? b.p[body] : 0;
+            if (b.has(body + 1 + 2 * count, 1) && b.p[body + 1 + 2 * count] == 0)
+                for (size_t i = 0; i < count; ++i)
+                    for (Component& c : components)
+                        if (c.id == b.p[body + 1 + 2 * i]) c.dcCoded = true;
+            const size_t data = at + 2 + len;
+            if (data >= b.n) break;
+            at = endOfCodedData(b, data);
+            codedBytes += at - data;
+            continue;
         }
         at += 2 + len;
     }
-    h.complete = false;
+    if (!scanned) {
+        h.complete = false;
+        return;
+    }
+    // With Huffman coding each block's DC difference takes a code of at
+    // least one bit in the scan that first codes it, so no whole picture
+    // takes fewer bits than the blocks of its DC-coded components. AC scans
+    // code whole runs of empty blocks in one code, and arithmetic coding
+    // may spend far less than a bit on a block: neither gives a bound.
+    if (frames != 1 || !huffman || h.width <= 0 || h.height <= 0) return;
+    uint32_t hmax = 0, vmax = 0;
+    for (const Component& c : components) hmax = std::max(hmax, c.hs), vmax = std::max(vmax, c.vs);
+    uint64_t blocks = 0;
+    for (const Component& c : components) {
+        if (!c.dcCoded || c.hs == 0 || c.vs == 0) continue;
+        const uint64_t w = (uint64_t(h.width) * c.hs + hmax - 1) / hmax, ht = (uint64_t(h.height) * c.vs + vmax - 1) / vmax;
+        blocks += ((w + 7) / 8) * ((ht + 7) / 8);
+    }
+    h.codedDataShort = codedBytes * 8 < blocks;
 }
 
 void readPng(const Bytes& b, ImageHeader& h) {

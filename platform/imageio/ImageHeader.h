@@ -31,6 +31,10 @@ struct ImageHeader {
     // after its first scan, a PNG without its end chunk, a GIF cut inside its
     // first image, an uncompressed BMP shorter than its pixels.
     bool complete = true;
+    // JPEG: fewer bits of coded data than any coding of its frame takes,
+    // as where a damaged header claims a far larger picture than the data
+    // holds (see readJpeg).
+    bool codedDataShort = false;
     std::optional<double> dpiWidth, dpiHeight;  // JFIF, PNG pHYs, BMP
     // EPS: where the PostScript lies in the data (all of it, or the section a
     // binary header names) and its bounding box's lower-left corner, in

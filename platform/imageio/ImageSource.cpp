@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <optional>
 
 #include "platform/TextCase.h"
 #include "platform/imageio/Decoders.h"
@@ -80,12 +81,20 @@ QSize ImageSource::pixelSize(size_t index) const {
 }
 
 std::shared_ptr<PropertyDictionary> ImageSource::copyProperties() const {
-    const QSize size = pixelSize(0);
+    // A TIFF's size and layout come from one read of its first directory,
+    // by the same reader that decodes it.
+    const std::optional<decoders::TiffLayout> tiff =
+        header_.type == ImageType::TIFF ? decoders::tiffLayout(bytes_) : std::nullopt;
+    const QSize size = tiff ? tiff->size : header_.type == ImageType::TIFF ? QSize() : pixelSize(0);
     if (!size.isValid() || size.isEmpty()) return nullptr;
     auto p = std::make_shared<PropertyDictionary>();
     p->set("PixelWidth", size.width());
     p->set("PixelHeight", size.height());
-    if (!header_.colorModel.empty()) {
+    if (tiff) {
+        p->set("Depth", tiff->depth);
+        p->set("ColorModel", tiff->colorModel);
+        p->set("HasAlpha", tiff->hasAlpha ? 1 : 0);
+    } else if (!header_.colorModel.empty()) {
         p->set("Depth", header_.depth);
         p->set("ColorModel", header_.colorModel);
         p->set("HasAlpha", header_.hasAlpha ? 1 : 0);
@@ -108,6 +117,11 @@ std::shared_ptr<PropertyDictionary> ImageSource::copyProperties() const {
     return p;
 }
 
+std::optional<int> ImageSource::orientation() const {
+    if (header_.type == ImageType::Unknown) return std::nullopt;
+    return metadata::orientation(reinterpret_cast<const uint8_t*>(bytes_.constData()), size_t(bytes_.size()));
+}
+
 BitmapImageRef ImageSource::createImage(size_t index, std::string* reason) const {
     if (header_.type == ImageType::Unknown) {
         if (reason) *reason = "the data is not in an image format this program reads";
@@ -118,6 +132,14 @@ BitmapImageRef ImageSource::createImage(size_t index, std::string* reason) const
     if (header_.width >= 0 && !decoders::sizeAllowed(header_.width, header_.height, reason)) return nullptr;
     if (!header_.complete) {
         if (reason) *reason = "the file is truncated";
+        return nullptr;
+    }
+    // Refused before the picture is allocated: the decoder would fill all
+    // of it, from data that holds a small part.
+    if (header_.codedDataShort) {
+        if (reason)
+            *reason = "the JPEG data is far too short for its picture (" + std::to_string(header_.width) + " x " +
+                      std::to_string(header_.height) + " pixels)";
         return nullptr;
     }
     if (decodedByHeader() && index > 0) {
@@ -145,7 +167,8 @@ BitmapImageRef ImageSource::createImage(size_t index, std::string* reason) const
     // Pixels keep the values the file stores; its profile travels in the
     // properties.
     image.setColorSpace(QColorSpace());
-    image.convertTo(QImage::Format_RGBA8888_Premultiplied);
+    // A decoder that gives the final format already costs no pass here.
+    if (image.format() != QImage::Format_RGBA8888_Premultiplied) image.convertTo(QImage::Format_RGBA8888_Premultiplied);
     return std::make_shared<BitmapImage>(std::move(image));
 }
 

@@ -27,6 +27,7 @@
 #include <QSize>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
     std::vector<QSize> pixelSizes() const;
     // The properties of image 0; none when its header cannot be read.
     std::shared_ptr<PropertyDictionary> copyProperties() const;
+    // The "Orientation" property alone, read without the rest; none when
+    // the file has none.
+    std::optional<int> orientation() const;
     // The decoded image; none when it cannot be made, with the reason.
     BitmapImageRef createImage(size_t index, std::string* reason = nullptr) const;
 

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string_view>
+#include <vector>
 
 #include "platform/imageio/ByteReader.h"
 
@@ -515,14 +516,59 @@ void nameUnnamedPngProfile(QByteArray& png) {
     }
 }
 
+// exiv2 reads each chunk of a PNG whole, the image data's too, though the
+// metadata lies in the other chunks: it is given those alone. Whatever
+// follows a chunk that runs past the end is kept as it is.
+std::vector<uint8_t> withoutImageData(const uint8_t* data, size_t size) {
+    const Bytes b{data, size};
+    std::vector<uint8_t> out(data, data + std::min<size_t>(size, 8));
+    size_t at = 8;
+    while (b.has(at, 12)) {
+        const size_t length = b.be(at, 4);
+        if (!b.has(at + 12, length)) break;
+        if (!b.startsWith(at + 4, "IDAT")) out.insert(out.end(), data + at, data + at + 12 + length);
+        at += 12 + length;
+    }
+    if (at < size) out.insert(out.end(), data + at, data + size);
+    return out;
+}
+
+// The file's metadata read by exiv2; none when it cannot be opened. A PNG
+// goes without its image data (kept in `png`).
+std::unique_ptr<Exiv2::Image> readMetadataOf(const uint8_t* data, size_t size, std::vector<uint8_t>& png) {
+    initExiv2();
+    if (Bytes{data, size}.startsWith(0, "\x89PNG\r\n\x1A\n")) {
+        png = withoutImageData(data, size);
+        data = png.data();
+        size = png.size();
+    }
+    auto image = openImage(data, size);
+    if (image) image->readMetadata();
+    return image;
+}
+
 }  // namespace
 
-void read(const uint8_t* data, size_t size, PropertyDictionary& into) {
-    initExiv2();
+std::optional<int> orientation(const uint8_t* data, size_t size) {
     try {
-        auto image = openImage(data, size);
+        std::vector<uint8_t> png;
+        auto image = readMetadataOf(data, size, png);
+        if (!image) return std::nullopt;
+        const auto it = image->exifData().findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+        if (it == image->exifData().end()) return std::nullopt;
+        const PropertyValue value = exifProperty("Orientation", it->value());
+        if (!value.isNumber()) return std::nullopt;
+        return int(value.number());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void read(const uint8_t* data, size_t size, PropertyDictionary& into) {
+    try {
+        std::vector<uint8_t> png;
+        auto image = readMetadataOf(data, size, png);
         if (!image) return;
-        image->readMetadata();
         PropertyDictionary found;
         readExif(image->exifData(), found);
         readKeptDirectories(image->exifData(), found);

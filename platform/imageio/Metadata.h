@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "platform/imageio/PropertyDictionary.h"
 
@@ -23,6 +24,8 @@ inline constexpr const char* kMakerNoteAndInteropData = "MakerNoteAndInteropData
 // the dictionary has none. Damaged metadata adds nothing; embedded
 // thumbnails are left out.
 void read(const uint8_t* data, size_t size, PropertyDictionary& into);
+// The EXIF orientation alone, as read() gives it; none when there is none.
+std::optional<int> orientation(const uint8_t* data, size_t size);
 
 // Rewrites encoded JPEG, PNG or TIFF bytes with the dictionary's metadata,
 // made true of the written pixels: their size, the given orientation, no

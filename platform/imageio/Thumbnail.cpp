@@ -17,9 +17,9 @@ BitmapImageRef createThumbnail(const std::string& path, Size maxSize) {
 
 BitmapImageRef createThumbnail(const ImageSource& source, const BitmapImage& stored, Size maxSize) {
     if (!(maxSize.width >= 1 && maxSize.height >= 1)) return nullptr;
-    const auto properties = source.copyProperties();
-    const std::optional<double> orientation = properties ? properties->number("Orientation") : std::nullopt;
-    QImage upright = applyTurn(stored.qImage(), uprightTurn(orientation ? int(*orientation) : 1));
+    // Only the orientation is wanted here; the rest is left unread.
+    const std::optional<int> orientation = source.orientation();
+    QImage upright = applyTurn(stored.qImage(), uprightTurn(orientation.value_or(1)));
     if (upright.width() > maxSize.width || upright.height() > maxSize.height) {
         const QSize fit = upright.size().scaled(int(std::floor(maxSize.width)), int(std::floor(maxSize.height)),
                                                 Qt::KeepAspectRatio);

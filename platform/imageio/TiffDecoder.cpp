@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,34 @@ QSize tiffPixelSize(const QByteArray& bytes, size_t index) {
     auto t = open(m);
     if (!t || index > 65535 || !TIFFSetDirectory(t.get(), tdir_t(index))) return {};
     return currentSize(t.get());
+}
+
+std::optional<TiffLayout> tiffLayout(const QByteArray& bytes) {
+    Memory m = over(bytes);
+    auto t = open(m);
+    if (!t) return std::nullopt;
+    TiffLayout layout;
+    layout.size = currentSize(t.get());
+    if (!layout.size.isValid()) return std::nullopt;
+    uint16_t bits = 0, samples = 0, photometric = 0, extraCount = 0;
+    uint16_t* extra = nullptr;
+    TIFFGetFieldDefaulted(t.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(t.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetField(t.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    // Grey of 1 bit (either way round), and black-is-zero grey of 8 or 16
+    // bits, is grey at its depth; other grey, palette and ink come as 8-bit
+    // RGB, 16-bit RGB samples as 16-bit RGB.
+    if (samples == 1 && ((photometric == PHOTOMETRIC_MINISWHITE && bits == 1) ||
+                         (photometric == PHOTOMETRIC_MINISBLACK && (bits == 1 || bits == 8 || bits == 16)))) {
+        layout.colorModel = "Gray";
+        layout.depth = bits;
+        return layout;
+    }
+    layout.depth = photometric == PHOTOMETRIC_RGB && bits == 16 ? 16 : 8;
+    // Alpha where the one extra sample says so.
+    if (samples > 1 && TIFFGetField(t.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extra) && extraCount == 1 && extra)
+        layout.hasAlpha = extra[0] == EXTRASAMPLE_ASSOCALPHA || extra[0] == EXTRASAMPLE_UNASSALPHA;
+    return layout;
 }
 
 QImage decodeTiff(const QByteArray& bytes, size_t index, std::string* reason) {

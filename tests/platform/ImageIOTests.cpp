@@ -536,6 +536,170 @@ TEST(ImageIO, PngImageDataMustPassItsChecks) {
     }
 }
 
+namespace {
+
+// A JPEG written by libjpeg: a photo-like ramp, or one flat grey (the
+// least data a picture can take, with tables made for it).
+QByteArray jpegPicture(int w, int h, int components, bool progressive, bool flat) {
+    jpeg_compress_struct c;
+    jpeg_error_mgr e;
+    c.err = jpeg_std_error(&e);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = components;
+    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&c);
+    c.optimize_coding = TRUE;
+    if (progressive) jpeg_simple_progression(&c);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<unsigned char> row(size_t(w) * size_t(components));
+    while (c.next_scanline < c.image_height) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = flat ? 128 : uchar((i * 7 + c.next_scanline * 3 + (i * c.next_scanline) % 17) & 0xFF);
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray out(reinterpret_cast<const char*>(mem), qsizetype(size));
+    free(mem);
+    return out;
+}
+
+// The JPEG with its frame header claiming another size.
+QByteArray claimingSize(QByteArray jpeg, uint32_t w, uint32_t h) {
+    for (const char* sof : {"\xFF\xC0", "\xFF\xC2"}) {
+        const int at = int(jpeg.indexOf(sof));
+        if (at < 0) continue;
+        putBE(jpeg, at + 5, h, 2);
+        putBE(jpeg, at + 7, w, 2);
+    }
+    return jpeg;
+}
+
+// The JPEG cut after its nth scan's data (or inside it, at a fraction of
+// it), with the end marker after the cut.
+QByteArray cutAtScan(const QByteArray& jpeg, int scan, double fraction = 1.0) {
+    int start = -1;
+    for (int i = 0; i < scan; ++i) start = int(jpeg.indexOf("\xFF\xDA", start + 1));
+    if (start < 0) return {};
+    int next = int(jpeg.indexOf("\xFF\xDA", start + 1));
+    if (next < 0) next = int(jpeg.lastIndexOf("\xFF\xD9"));
+    const int cut = start + int((next - start) * fraction);
+    return jpeg.left(cut) + QByteArray("\xFF\xD9", 2);
+}
+
+}  // namespace
+
+// A damaged frame header that claims a far larger picture than the coded
+// data holds is refused before the picture is made; pictures whose data,
+// however little or cut, codes every block still open.
+TEST(ImageIO, JpegDataFarTooShortForItsFrameIsRefused) {
+    const QByteArray photo = jpegPicture(150, 103, 3, false, false);
+    const QByteArray progressive = jpegPicture(150, 103, 3, true, false);
+    const QByteArray grey = jpegPicture(150, 103, 1, false, false);
+    const QByteArray flatProgressive = jpegPicture(2000, 1600, 3, true, true);
+    ASSERT_GT(photo.size(), 1000);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;  // null: the picture opens
+        int width = 0, height = 0;
+    } cases[] = {
+        {"30000 x 30000 claimed", claimingSize(photo, 30000, 30000), "far too short"},
+        {"65500 x 16000 claimed", claimingSize(photo, 65500, 16000), "far too short"},
+        {"progressive, 30000 x 30000 claimed", claimingSize(progressive, 30000, 30000), "far too short"},
+        {"grey, 65500 x 16000 claimed", claimingSize(grey, 65500, 16000), "far too short"},
+        {"progressive, first scan only, 30000 x 30000 claimed", claimingSize(cutAtScan(progressive, 1), 30000, 30000),
+         "far too short"},
+        {"whole", photo, nullptr, 150, 103},
+        {"progressive, cut after its first scan", cutAtScan(progressive, 1), nullptr, 150, 103},
+        {"progressive, cut inside its third scan", cutAtScan(progressive, 3, 0.5), nullptr, 150, 103},
+        {"baseline, cut at two thirds of its data", cutAtScan(photo, 1, 0.66), nullptr, 150, 103},
+        {"one flat grey, progressive", flatProgressive, nullptr, 2000, 1600},
+        {"one flat grey, progressive, cut after its DC scans", cutAtScan(flatProgressive, 2), nullptr, 2000, 1600},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.name;
+        std::string reason;
+        const BitmapImageRef image = decoded(c.bytes, &reason);
+        if (c.reason) {
+            EXPECT_FALSE(image) << c.name;
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << c.name << ": " << reason;
+        } else {
+            ASSERT_TRUE(image) << c.name << ": " << reason;
+            EXPECT_EQ(image->qImage().size(), QSize(c.width, c.height)) << c.name;
+        }
+    }
+}
+
+namespace {
+
+// A PNG of `depth`-bit palette indices (one row after another, each row
+// packed from the high bits down) over a palette of `colours` entries.
+QByteArray palettePng(int depth, int colours, int w, const std::vector<std::vector<int>>& rows) {
+    QByteArray header(13, '\0');
+    putBE(header, 0, uint32_t(w), 4);
+    putBE(header, 4, uint32_t(rows.size()), 4);
+    header[8] = char(depth);
+    header[9] = 3;
+    QByteArray palette;
+    for (int i = 0; i < colours; ++i) palette.append(char(i * 40)).append(char(255 - i)).append(char(i % 7 * 30));
+    QByteArray raw;
+    for (const std::vector<int>& row : rows) {
+        QByteArray packed(1 + (w * depth + 7) / 8, '\0');  // filter 0
+        for (int x = 0; x < w; ++x) {
+            const int bit = x * depth;
+            packed[1 + bit / 8] = char(uchar(packed[1 + bit / 8]) | uchar(row[size_t(x)] << (8 - depth - bit % 8)));
+        }
+        raw += packed;
+    }
+    uLongf size = compressBound(uLong(raw.size()));
+    QByteArray data(qsizetype(size), '\0');
+    compress(reinterpret_cast<Bytef*>(data.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()), uLong(raw.size()));
+    data.resize(qsizetype(size));
+    return pngOf({{"IHDR", header}, {"PLTE", palette}, {"IDAT", data}, {"IEND", {}}});
+}
+
+}  // namespace
+
+// An index past the palette is damage, refused like the rest; an index
+// inside it gives its colour.
+TEST(ImageIO, PngPaletteIndexPastThePaletteIsRefused) {
+    constexpr int kWidth = 5;  // rows end inside a byte at every depth below 8
+    for (int depth : {1, 2, 4, 8}) {
+        const int colours = depth == 8 ? 255 : (1 << depth) - 1;
+        for (int last : {colours - 1, colours}) {
+            // Every index in turn, and the tested one last of the last row.
+            std::vector<std::vector<int>> rows(3, std::vector<int>(kWidth));
+            for (size_t y = 0; y < rows.size(); ++y)
+                for (int x = 0; x < kWidth; ++x) rows[y][size_t(x)] = int((y * kWidth + size_t(x)) % size_t(colours));
+            rows.back().back() = last;
+            const std::string name = std::to_string(depth) + "-bit, index " + std::to_string(last) + " of " +
+                                     std::to_string(colours);
+            std::string reason;
+            const BitmapImageRef image = decoded(palettePng(depth, colours, kWidth, rows), &reason);
+            if (last >= colours) {
+                EXPECT_FALSE(image) << name;
+                EXPECT_NE(reason.find("palette index " + std::to_string(last)), std::string::npos) << name << ": " << reason;
+                EXPECT_NE(reason.find("damaged"), std::string::npos) << name << ": " << reason;
+                continue;
+            }
+            ASSERT_TRUE(image) << name << ": " << reason;
+            for (size_t y = 0; y < rows.size(); ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    const int i = rows[y][size_t(x)];
+                    expectNear(pixelAt(image->qImage(), x, int(y)), Rgba{(i * 40) & 0xFF, 255 - i, i % 7 * 30, 255}, 0,
+                               name + " at " + std::to_string(x) + "," + std::to_string(y));
+                }
+        }
+    }
+}
+
 TEST(ImageIO, GifKeepsPhotoGradientsSmooth) {
     // A photo-like picture: smooth colour ramps in both directions, far
     // more colours than a palette holds.

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QPainter>
 
+#include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "engine/BlendObject.h"
 #include "engine/CoreFilterObject.h"
@@ -35,6 +37,42 @@ const testing_support::Tags kCameraTags = {
     {"Exif.GPSInfo.GPSLatitudeRef", "N"},   {"Iptc.Application2.Keywords", "seed"},
 };
 
+// A BMP byte by byte, for the layouts Qt's writer does not make: an info
+// header of the given size with the masks inside it (from 52 bytes on) or
+// after it (40 bytes with bit fields), then the palette and the pixels.
+QByteArray bmpBytes(int headerSize, int width, int height, int bits, int compression,
+                    const std::vector<uint32_t>& masks, int paletteSize, const QByteArray& pixels) {
+    QByteArray out;
+    auto u8 = [&](int v) { out.append(char(v & 0xFF)); };
+    auto u16 = [&](int v) { u8(v), u8(v >> 8); };
+    auto u32 = [&](uint32_t v) { u16(int(v & 0xFFFF)), u16(int(v >> 16)); };
+    const int after = headerSize == 40 && (compression == 3 || compression == 6) ? int(masks.size()) * 4 : 0;
+    const int pixelsAt = 14 + headerSize + after + paletteSize * 4;
+    u8('B'), u8('M'), u32(uint32_t(pixelsAt + pixels.size())), u32(0), u32(uint32_t(pixelsAt));
+    u32(uint32_t(headerSize)), u32(uint32_t(width)), u32(uint32_t(height)), u16(1), u16(bits);
+    u32(uint32_t(compression)), u32(uint32_t(pixels.size())), u32(2835), u32(2835), u32(uint32_t(paletteSize)), u32(0);
+    for (int i = 0; i < (headerSize - 40) / 4; ++i) u32(i < int(masks.size()) ? masks[size_t(i)] : 0);
+    if (after)
+        for (uint32_t m : masks) u32(m);
+    for (int i = 0; i < paletteSize; ++i) u8(40 * i), u8(255 - 30 * i), u8(60 + 20 * i), u8(0);
+    return out + pixels;
+}
+
+QByteArray bytesOf(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values) out.append(char(v));
+    return out;
+}
+
+// Pixels of `bytesPer` bytes each, rows padded to four bytes.
+QByteArray rowsOf(int width, int height, int bytesPer) {
+    const int stride = (width * bytesPer + 3) / 4 * 4;
+    QByteArray out(stride * height, '\0');
+    for (int y = 0; y < height; ++y)
+        for (int i = 0; i < width * bytesPer; ++i) out[y * stride + i] = char((y * 37 + i * 11) & 0xFF);
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +94,18 @@ int main(int argc, char** argv) {
     save("rgb.tiff", imageFileBytes(rgb, "tiff"));
     save("tagged.tiff", imageFileBytes(rgb, "tiff", kCameraTags));
     save("rgb.bmp", imageFileBytes(rgb, "bmp"));
+    // Run-length data with runs, a literal stretch, ends of lines, a move
+    // and the end of the bitmap; bit fields in the headers that hold them.
+    save("rle8.bmp", bmpBytes(40, 8, 6, 8, 1, {}, 4,
+                              bytesOf({3, 1, 0, 4, 2, 3, 1, 0, 1, 2, 0, 0, 8, 3, 0, 0, 0, 2, 2, 1, 4, 2, 0, 0, 2, 1, 0, 1})));
+    save("rle4.bmp", bmpBytes(40, 8, 6, 4, 2, {}, 4,
+                              bytesOf({5, 0x12, 0, 3, 0x31, 0x20, 0, 0, 8, 0x33, 0, 2, 2, 1, 4, 0x21, 0, 0, 0, 1})));
+    save("fields16.bmp", bmpBytes(40, 7, 5, 16, 3, {0xF800, 0x07E0, 0x001F}, 0, rowsOf(7, 5, 2)));
+    save("fields32_v3_alpha.bmp", bmpBytes(56, 7, 5, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 0, rowsOf(7, 5, 4)));
+    save("alphafields32.bmp", bmpBytes(40, 7, 5, 32, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 0, rowsOf(7, 5, 4)));
+    save("v5_alpha_topdown.bmp",
+         bmpBytes(124, 7, -5, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, 0, rowsOf(7, 5, 4)));
+    save("rgb24_odd.bmp", bmpBytes(40, 7, 5, 24, 0, {}, 0, rowsOf(7, 5, 3)));
     save("rgb.webp", imageFileBytes(rgb, "webp"));
     const platform::BitmapImage bitmap(picture(32, 32, QImage::Format_ARGB32));
     save("rgb.gif", platform::imageio::ImageDestination::encode("com.compuserve.gif", bitmap, nullptr));

@@ -37,7 +37,7 @@ QImage decodeWithQt(const QByteArray& bytes, ImageType type, size_t index, std::
 // past the palette, are refused.
 QImage decodePng(const QByteArray& bytes, std::string* reason);
 
-// BMP, read here, to ARGB32.
+// BMP, read here, to premultiplied RGBA.
 QImage decodeBmp(const QByteArray& bytes, std::string* reason);
 
 // TIFF through libtiff: the sizes of its pages, and a page decoded to

@@ -3,6 +3,7 @@
 // save's file is what is compared, a panel opened to look changes nothing,
 // and what the program lays for a mode never takes in a value the user set.
 
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -22,11 +23,11 @@ using namespace platform;
 using namespace platform::ui;
 using C = screen::MainScreenViewController;
 
-class NothingLost;
+class LostRoads;
 
 struct Road {
     const char* name;
-    std::function<void(NothingLost&)> edit;
+    std::function<void(LostRoads&)> edit;
     bool asks;  // an edit is in no file
 };
 
@@ -39,7 +40,7 @@ enum { kCloseButton, kFileClose, kQuit, kWindowManager, kAnotherPhoto };
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
-class NothingLost : public Saving, public ::testing::WithParamInterface<std::tuple<Road, Ending>> {
+class LostRoads : public Saving {
 public:
     using Saving::o;
     using Saving::s;
@@ -114,6 +115,22 @@ protected:
     bool questionShown() const { return o().windowSaveChanges->isVisible(); }
 };
 
+class NothingLost : public LostRoads, public ::testing::WithParamInterface<std::tuple<Road, Ending>> {};
+
+// The crop tool shows the whole photo, yet a save from it writes the applied crop.
+TEST_F(LostRoads, ASaveFromTheCropToolWritesTheAppliedCrop) {
+    open(writePhoto("photo.jpg", 1200, 800));
+    ASSERT_NO_FATAL_FAILURE(tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
+    ASSERT_NO_FATAL_FAILURE(applyCrop());
+    ASSERT_NO_FATAL_FAILURE(save("first"));
+    ASSERT_NO_FATAL_FAILURE(enter(screen::ToolTypeCircular));
+    ASSERT_NO_FATAL_FAILURE(tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
+    ASSERT_NO_FATAL_FAILURE(save("again"));
+    const QSize first = QImage(QString::fromStdString(path("first.jpg"))).size();
+    ASSERT_LT(first.width(), 1200);
+    EXPECT_EQ(QImage(QString::fromStdString(path("again.jpg"))).size(), first);
+}
+
 TEST_P(NothingLost, TheWayOutAsksExactlyWhenAnEditIsInNoFile) {
     const auto& [road, ending] = GetParam();
     open(writePhoto("photo.jpg", 1200, 800));
@@ -155,7 +172,7 @@ TEST_P(NothingLost, TheWayOutAsksExactlyWhenAnEditIsInNoFile) {
 // A panel opened over an edited mode: its save writes no effect, so the effect is in no file.
 Road panelSaved(const char* name, void (C::*tapped)(Object*), int32_t panel) {
     return {name,
-            [tapped, panel](NothingLost& t) {
+            [tapped, panel](LostRoads& t) {
                 ASSERT_NO_FATAL_FAILURE(t.enter(screen::ToolTypeCircular));
                 ASSERT_NO_FATAL_FAILURE(t.slide(t.o().sliderBlurAmount, 90));
                 ASSERT_NO_FATAL_FAILURE(t.tool(tapped, panel));
@@ -168,7 +185,7 @@ const Road kRoads[] = {
     panelSaved("circular_saved_from_the_crop_panel", &C::btnCropToolTapped, screen::ToolTypeCrop),
     panelSaved("circular_saved_from_the_rotate_panel", &C::btnRotateToolTapped, screen::ToolTypeRotate),
     {"circular_saved_then_the_rotate_panel_looked_at",
-     [](NothingLost& t) {
+     [](LostRoads& t) {
          ASSERT_NO_FATAL_FAILURE(t.enter(screen::ToolTypeCircular));
          ASSERT_NO_FATAL_FAILURE(t.slide(t.o().sliderBlurAmount, 90));
          ASSERT_NO_FATAL_FAILURE(t.save("circular"));
@@ -177,7 +194,7 @@ const Road kRoads[] = {
      false},
     // The crop tool shows the whole photo; the applied crop is kept until a new Apply.
     {"applied_crop_looked_at_in_the_crop_tool",
-     [](NothingLost& t) {
+     [](LostRoads& t) {
          ASSERT_NO_FATAL_FAILURE(t.tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
          ASSERT_NO_FATAL_FAILURE(t.applyCrop());
          ASSERT_NO_FATAL_FAILURE(t.save("cropped"));
@@ -186,7 +203,7 @@ const Road kRoads[] = {
      },
      false},
     {"applied_crop_back_after_leaving_the_crop_tool",
-     [](NothingLost& t) {
+     [](LostRoads& t) {
          ASSERT_NO_FATAL_FAILURE(t.tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
          ASSERT_NO_FATAL_FAILURE(t.applyCrop());
          ASSERT_NO_FATAL_FAILURE(t.save("cropped"));
@@ -197,7 +214,7 @@ const Road kRoads[] = {
      },
      false},
     {"crop_one_point_wider_after_a_save",
-     [](NothingLost& t) {
+     [](LostRoads& t) {
          ASSERT_NO_FATAL_FAILURE(t.tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
          ASSERT_NO_FATAL_FAILURE(t.applyCrop());
          ASSERT_NO_FATAL_FAILURE(t.save("cropped"));
@@ -205,7 +222,7 @@ const Road kRoads[] = {
      },
      true},
     {"text_one_point_larger_after_a_save",
-     [](NothingLost& t) {
+     [](LostRoads& t) {
          ASSERT_NO_FATAL_FAILURE(t.textApplied("I"));
          ASSERT_NO_FATAL_FAILURE(t.save("text"));
          ASSERT_NO_FATAL_FAILURE(t.typeTextSize("41"));
@@ -213,7 +230,7 @@ const Road kRoads[] = {
      true},
     // Saved in another mode first, so the overlay's own parts are what it laid.
     {"overlay_sliders_then_another_design",
-     [](NothingLost& t) {
+     [](LostRoads& t) {
          ASSERT_NO_FATAL_FAILURE(t.enter(screen::ToolTypeCircular));
          ASSERT_NO_FATAL_FAILURE(t.save("circular"));
          ASSERT_NO_FATAL_FAILURE(t.overlay());
@@ -224,7 +241,7 @@ const Road kRoads[] = {
      },
      true},
     {"mode_edited_before_a_save_in_another_mode_shown_again",
-     [](NothingLost& t) {
+     [](LostRoads& t) {
          ASSERT_NO_FATAL_FAILURE(t.enter(screen::ToolTypeHorizontal));
          ASSERT_NO_FATAL_FAILURE(t.slide(t.o().sliderBlurAmount, 95));
          ASSERT_NO_FATAL_FAILURE(t.slide(t.o().sliderSaturation, 0));
@@ -234,7 +251,7 @@ const Road kRoads[] = {
      },
      true},
     {"blend_edited_before_a_save_in_another_mode_shown_again",
-     [](NothingLost& t) {
+     [](LostRoads& t) {
          t.screen().btnBlendToolTapped(nullptr);
          ASSERT_NO_FATAL_FAILURE(t.blendTopExposure(80));
          ASSERT_NO_FATAL_FAILURE(t.enter(screen::ToolTypeCircular));
@@ -244,7 +261,7 @@ const Road kRoads[] = {
      true},
     // Kept from before a save of another mode, and not on screen: a save now could not write them.
     {"mode_edited_before_a_save_in_another_mode_not_shown",
-     [](NothingLost& t) {
+     [](LostRoads& t) {
          ASSERT_NO_FATAL_FAILURE(t.enter(screen::ToolTypeHorizontal));
          ASSERT_NO_FATAL_FAILURE(t.slide(t.o().sliderBlurAmount, 95));
          ASSERT_NO_FATAL_FAILURE(t.enter(screen::ToolTypeCircular));

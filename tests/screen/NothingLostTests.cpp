@@ -105,6 +105,16 @@ public:
         ASSERT_EQ(long(o().txtCrop_width->doubleValue()), before + 1);
         ASSERT_NO_FATAL_FAILURE(applyCrop());
     }
+    // Border with strokes painted and Auto Focus applied, its render done.
+    void autoFocusApplied() {
+        ASSERT_NO_FATAL_FAILURE(enter(screen::ToolTypeEdge));
+        paintCircleOnCanvas(0.2);
+        ASSERT_TRUE(waitUntilSettled());
+        QTest::mouseClick(o().btnAutoFocus, Qt::LeftButton);
+        ASSERT_TRUE(s().isAutofindFilterApplied);
+        ASSERT_TRUE(waitFor([&] { return s().maskImage && !screen().autoFocusRequests().isBusy(); }));
+        ASSERT_TRUE(waitUntilSettled());
+    }
     void overlay() {
         screen().btnOverlayToolTapped(nullptr);
         ASSERT_TRUE(waitFor([&] { return s().overlayImage && s().maskImage; }));
@@ -184,6 +194,13 @@ Road panelSaved(const char* name, void (C::*tapped)(Object*), int32_t panel) {
 const Road kRoads[] = {
     panelSaved("circular_saved_from_the_crop_panel", &C::btnCropToolTapped, screen::ToolTypeCrop),
     panelSaved("circular_saved_from_the_rotate_panel", &C::btnRotateToolTapped, screen::ToolTypeRotate),
+    {"auto_focus_saved_from_the_crop_panel",
+     [](LostRoads& t) {
+         ASSERT_NO_FATAL_FAILURE(t.autoFocusApplied());
+         ASSERT_NO_FATAL_FAILURE(t.tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
+         ASSERT_NO_FATAL_FAILURE(t.save("panel", false));
+     },
+     true},
     {"circular_saved_then_the_rotate_panel_looked_at",
      [](LostRoads& t) {
          ASSERT_NO_FATAL_FAILURE(t.enter(screen::ToolTypeCircular));

@@ -15,12 +15,23 @@ constexpr double kSamePlace = 0.002;
 
 bool near(double a, double b) { return std::abs(a - b) < kSamePlace; }
 
+// The applied crop is kept as it was applied and never comes back through
+// a view, so any change of it is a change of the written pixels.
+constexpr double kSameCrop = 1e-6;
+
 bool samePlace(const platform::Rect& a, const platform::Rect& b) {
     return near(a.x(), b.x()) && near(a.y(), b.y()) && near(a.width(), b.width()) && near(a.height(), b.height());
 }
 
 bool samePlace(const std::optional<platform::Rect>& a, const std::optional<platform::Rect>& b) {
     return a && b ? samePlace(*a, *b) : !a && !b;
+}
+
+bool sameCrop(const std::optional<platform::Rect>& a, const std::optional<platform::Rect>& b) {
+    if (!a || !b) return !a && !b;
+    auto close = [](double u, double v) { return std::abs(u - v) < kSameCrop; };
+    return close(a->x(), b->x()) && close(a->y(), b->y()) && close(a->width(), b->width()) &&
+           close(a->height(), b->height());
 }
 
 bool samePoint(const std::optional<platform::Point>& a, const std::optional<platform::Point>& b) {
@@ -62,7 +73,9 @@ bool sameWatermark(const engine::AddWatermarkObject& a, const engine::AddWaterma
     auto rest = [](const engine::AddWatermarkObject& w) {
         return std::tie(w.alpha, w.alignment, w.angle, w.color, w.strokeColor, w.bgColor, w.txtStr, w.fontName);
     };
-    const bool sameSize = std::abs(a.fontSize - b.fontSize) <= kSamePlace * std::max(1.0f, std::abs(a.fontSize));
+    // Relative either way, so a point more of a text is a change.
+    const float larger = std::max(std::abs(a.fontSize), std::abs(b.fontSize));
+    const bool sameSize = std::abs(a.fontSize - b.fontSize) <= float(kSamePlace) * larger;
     return rest(a) == rest(b) && sameSize && samePlace(a.boundedRect, b.boundedRect);
 }
 
@@ -85,8 +98,30 @@ bool EditState::operator==(const EditState& b) const {
     for (size_t i = 0; i < watermarks.size(); ++i)
         if (!sameWatermark(watermarks[i], b.watermarks[i])) return false;
     return sameStrokes(edgeStrokes, b.edgeStrokes) && sameStrokes(customStrokes, b.customStrokes) &&
-           autoFocus == b.autoFocus && samePlace(crop, b.crop) && rotate == b.rotate && blend == b.blend &&
+           autoFocus == b.autoFocus && sameCrop(crop, b.crop) && rotate == b.rotate && blend == b.blend &&
            current == b.current;
+}
+
+void EditState::takeModeFrom(const EditState& o, int32_t mode) {
+    if (mode >= 0 && mode < int32_t(modeSettings.size())) modeSettings[size_t(mode)] = o.modeSettings[size_t(mode)];
+    switch (mode) {
+        case ToolTypeEdge:
+            edgeStrokes = o.edgeStrokes;
+            autoFocus = o.autoFocus;
+            break;
+        case ToolTypeCustom: customStrokes = o.customStrokes; break;
+        case ToolTypeCircular: ovalRect = o.ovalRect; break;
+        case ToolTypeHorizontal:
+            hLineRectOuter = o.hLineRectOuter;
+            hLineRectInner = o.hLineRectInner;
+            break;
+        case ToolTypeVertical:
+            vLineRectOuter = o.vLineRectOuter;
+            vLineRectInner = o.vLineRectInner;
+            break;
+        case ToolTypeBlend: blend = o.blend; break;
+        default: break;
+    }
 }
 
 }  // namespace screen

@@ -46,6 +46,9 @@ struct EditState {
     engine::BlendObject blend;
     ModeParts current;
     bool operator==(const EditState& other) const;
+    // The kept edits of one mode (its record, shape or strokes, an Auto
+    // Focus, the blend values) taken from the other state.
+    void takeModeFrom(const EditState& other, int32_t mode);
 };
 
 }  // namespace screen

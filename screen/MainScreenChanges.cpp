@@ -16,6 +16,10 @@ namespace {
 
 int32_t modeOf(int32_t toolType) { return toolType == ToolTypeCustomErase ? ToolTypeCustom : toolType; }
 
+bool isLookingPanel(int32_t toolType) {
+    return toolType == ToolTypeCrop || toolType == ToolTypeRotate || toolType == ToolTypeTextEditor;
+}
+
 // A band spans the preview along its length whatever its size, so only its
 // place across it is a shape.
 Rect across(const Rect& band, bool horizontal) {
@@ -97,7 +101,10 @@ EditState MainScreenViewController::currentEditState() const {
     e.edgeStrokes = s.arrDrawedPointsForAutoEdgeOption;
     e.customStrokes = s.arrDrawedPointsForCustomBrushOption;
     e.autoFocus = s.isAutofindFilterApplied || autoFocusRequests_.isBusy();
-    if (s.isCroppApplied) e.crop = s.croppedRect;
+    if (s.isCroppApplied)
+        e.crop = s.croppedRect;
+    else if (keptCrop_)
+        e.crop = keptCrop_;
     e.rotate = s.rotateObject;
     e.watermarks = watermarkValues();
     e.blend = currentBlendSettings();
@@ -105,10 +112,19 @@ EditState MainScreenViewController::currentEditState() const {
     return e;
 }
 
+int32_t MainScreenViewController::shownMode() const {
+    return isLookingPanel(state_.toolType) ? panelFromMode_ : modeOf(state_.toolType);
+}
+
 // A mode entered since the save lays its own parts afresh: that is no edit.
+// The file holds the picture of the mode it was saved in: another mode's
+// kept edits are in no file, so once that mode shows them they are compared
+// with what the program lays for it; until then only a change since the
+// save counts.
 EditState MainScreenViewController::referenceState() const {
     EditState reference = savedState_ ? *savedState_ : laidState_;
     if (!savedState_ || reference.current.mode != laidModeParts_.mode) reference.current = laidModeParts_;
+    if (savedState_ && shownMode() != savedState_->current.mode) reference.takeModeFrom(laidState_, shownMode());
     return reference;
 }
 
@@ -121,6 +137,20 @@ bool MainScreenViewController::hasUnsavedChanges() const {
 }
 
 void MainScreenViewController::layModeParts() { laidModeParts_ = currentModeParts(); }
+
+void MainScreenViewController::layOverlayAfresh() {
+    const ModeParts parts = currentModeParts();
+    if (laidModeParts_.mode != parts.mode) return layModeParts();
+    laidModeParts_.overlay = parts.overlay;
+}
+
+void MainScreenViewController::restoreKeptCrop() {
+    if (!keptCrop_) return;
+    state_.croppedRect = *keptCrop_;
+    state_.isCroppApplied = true;
+    keptCrop_.reset();
+    resizeImageToApsectFit();
+}
 
 void MainScreenViewController::layOpenedState() {
     laidState_ = currentEditState();

@@ -51,6 +51,8 @@ float withinTurn(float angle) {
 bool MainScreenViewController::enterToolPanel(int mode) {
     MainScreenState& s = state_;
     if (!s.inputImage || s.isRunningAlgorithm || s.toolType == mode) return false;
+    if (s.toolType != ToolTypeCrop && s.toolType != ToolTypeRotate && s.toolType != ToolTypeTextEditor)
+        panelFromMode_ = s.toolType == ToolTypeCustomErase ? ToolTypeCustom : s.toolType;
     toolColumnOpen_ = true;
     if (outlets_.tblMenuItems) outlets_.tblMenuItems->reloadData();
     setupRightSettingOptionWithSelectionIndex(mode);
@@ -214,6 +216,7 @@ void MainScreenViewController::btnApplyCropImageTapped(Object*) {
     if (r.width() < 1 || r.height() < 1) return;
     s.croppedRect = utils().convertedRectToPercentBase(r, view);
     s.isCroppApplied = true;
+    keptCrop_.reset();
     resizeImageToApsectFit();
     if (o.touchDrawView) o.touchDrawView->clear();
     if (o.imgvwAfterBokesh) o.imgvwAfterBokesh->setImage(s.resizedInputImage);
@@ -232,8 +235,10 @@ void MainScreenViewController::resetCropRectSettings() {
         setupRightSettingOptionWithSelectionIndex(s.toolType);
         if (auto crop = cropSettings()) s.croppedRect = fractions(crop->cropRect);
         s.isCroppApplied = false;
+        keptCrop_.reset();
         return;
     }
+    keptCrop_.reset();
     auto crop = std::make_shared<engine::CropObject>();
     crop->cropRect = Rect(20, 20, view.width - 40, view.height - 40);
     crop->cropContanerSize = view;

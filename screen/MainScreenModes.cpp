@@ -123,6 +123,8 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     MainScreenOutlets& o = outlets_;
     // A value typed for the mode being left is applied to it first.
     applyTypedValues();
+    const int32_t left = s.toolType;
+    if (left == ToolTypeCrop && index != ToolTypeCrop) restoreKeptCrop();
     layMenuColumn(index);
     if (s.toolType == ToolTypeNone) showHideRightMenu();
     // The text tool applies the text still being typed.
@@ -173,7 +175,11 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     // The brush was laid from the reset sliders; it takes the mode's own values.
     if (s.toolType == ToolTypeEdge || s.toolType == ToolTypeCustom || s.toolType == ToolTypeCustomErase)
         layBrushFromSliders();
-    layModeParts();
+    // The overlay laid again over itself keeps the sliders the user moved as an edit.
+    if (left == ToolTypeOverlay && s.toolType == ToolTypeOverlay)
+        layOverlayAfresh();
+    else
+        layModeParts();
 }
 
 // The menu column, flush with the right edge: wide with its titles before
@@ -192,7 +198,7 @@ void MainScreenViewController::btnBackOnSettingTapped(Object*) {
     if (state_.toolType != ToolTypeOverlay) return;
     setupRightSettingOptionWithSelectionIndex(ToolTypeOverlay);
     overlayImageSelectionChange(chosenOverlayDesign());
-    layModeParts();
+    layOverlayAfresh();
 }
 
 // The mask brush view hidden, its cursor hidden and its strokes dropped.
@@ -288,6 +294,8 @@ void MainScreenViewController::setSettingUIwithTool(int tool) {
             placeAlone(o.vwCrop);
             resizeImageToApsectFit();
             s.toolType = ToolTypeCrop;
+            // The tool shows the whole photo; the applied crop is kept until a new Apply.
+            if (s.isCroppApplied) keptCrop_ = s.croppedRect;
             s.isCroppApplied = false;
             if (o.btnApplyCropEffect) {
                 o.btnApplyCropEffect->setEnabled(true);

@@ -228,6 +228,8 @@ bool MainScreenViewController::isValidImage(const std::string& path, const Opene
     state_.isCroppApplied = false;
     // Nothing of this photo is saved yet, and no earlier photo's original is read for it.
     savedState_.reset();
+    keptCrop_.reset();
+    panelFromMode_ = ToolTypeNone;
     if (!keptSource_.empty()) QFile::remove(QString::fromStdString(keptSource_));
     keptSource_.clear();
     // The last image's crop does not carry over.

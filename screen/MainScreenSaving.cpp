@@ -283,8 +283,9 @@ MainScreenViewController::ExportInputs MainScreenViewController::captureExportIn
     in.format = formatForExtension(ext, s.arrformatsSupportedByIM);
     in.quality = outlets_.sliderExportQuality ? std::clamp(outlets_.sliderExportQuality->doubleValue(), 0.0, 1.0) : 0.7;
     if (auto file = appState().selectedImageFile()) in.metadata = file->metaInfoDict;
-    in.isCroppApplied = s.isCroppApplied;
-    in.croppedRect = s.croppedRect;
+    // The crop tool shows the whole photo over an applied crop it keeps.
+    in.isCroppApplied = s.isCroppApplied || keptCrop_;
+    in.croppedRect = s.isCroppApplied ? s.croppedRect : keptCrop_.value_or(s.croppedRect);
     in.rotate = s.rotateObject;
     // Own copies (the pixels stay shared): scaling an image in place on the
     // main thread changes its size, which the export reads meanwhile.

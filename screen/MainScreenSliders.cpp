@@ -125,6 +125,7 @@ void MainScreenViewController::setAllTextsForSliders() {
 void MainScreenViewController::btnResetTapped(Object*) {
     MainScreenState& s = state_;
     MainScreenOutlets& o = outlets_;
+    restoreKeptCrop();
     cancelModeSteps();
     s.maskImage = nullptr;
     s.maskImageGreen = nullptr;

@@ -75,6 +75,7 @@ void MainScreenViewController::btnBlendToolTapped(Object*) {
 void MainScreenViewController::leaveModeForBlend() {
     MainScreenOutlets& o = outlets_;
     applyTypedValues();
+    if (state_.toolType == ToolTypeCrop) restoreKeptCrop();
     if (state_.toolType == ToolTypeTextEditor)
         NotificationCenter::defaultCenter().postNotificationName(kNotificationSaveChnagesUnsaved);
     cancelModeSteps();
@@ -149,7 +150,7 @@ void MainScreenViewController::overlayShapeSelected(Object*) {
     // A design picked is laid at its first size, turn and tint, as a photo
     // opened in this mode lays the picker's design.
     overlayImageSelectionChange(picked);
-    layModeParts();
+    layOverlayAfresh();
 }
 
 void MainScreenViewController::overlayViewUpdated(const engine::AddOverlayObject& record, const ImageRef& mask,

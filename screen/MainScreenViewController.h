@@ -513,6 +513,13 @@ private:
     EditState referenceState() const;
     // The parts the current mode laid by itself are no edit.
     void layModeParts();
+    // The overlay's design laid afresh: its shape, not the sliders the user moved.
+    void layOverlayAfresh();
+    // The mode whose picture a save from here shows: the crop, rotate and
+    // text panels are looked at over the mode they were opened from.
+    int32_t shownMode() const;
+    // Leaving the crop tool without a new Apply brings the applied crop back.
+    void restoreKeptCrop();
     // The photo as it opened, in the mode's own look, is no edit.
     void layOpenedState();
     // Values typed into the fields and still waiting for their apply are applied now.
@@ -732,6 +739,8 @@ private:
     std::optional<EditState> exportedState_;  // the edits lastExportedImage shows
     EditState laidState_;                     // the photo as it opened
     ModeParts laidModeParts_;                 // the current mode's own parts as it laid them
+    int32_t panelFromMode_ = ToolTypeNone;    // the mode a crop, rotate or text panel was opened from
+    std::optional<platform::Rect> keptCrop_;  // the applied crop while the crop tool shows the whole photo
     // The question's Save waits for a render or an Auto Focus under way.
     bool savePanelAfterWork_ = false;
     std::string openAfterExport_;            // a photo chosen while an export ran

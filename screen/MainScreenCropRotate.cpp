@@ -145,39 +145,43 @@ void MainScreenViewController::stepperCropTapped(Object* sender) {
     cropRectValueChangeWithTextFiled(field);
 }
 
-// Values outside the preview are not refused with a message: the edited
-// field, or both sizes under a ratio, go back to the frame's own values.
+// A value that does not fit is brought to the nearest that does, the other
+// fields kept: a position inside the preview with the frame's size still
+// on it, a size of at least one point reaching no further than the edge;
+// under a ratio the partner size follows and is held inside too.
 void MainScreenViewController::cropRectValueChangeWithTextFiled(TextField* field) {
     MainScreenOutlets& o = outlets_;
     const bool isX = field == o.txtCrop_x, isY = field == o.txtCrop_y;
     const bool isW = field == o.txtCrop_width, isH = field == o.txtCrop_height;
     if (!field || !(isX || isY || isW || isH)) return;
     const Size view = previewViewSize();
-    const double W = view.width, H = view.height;
-    const Rect C = o.touchDrawView ? o.touchDrawView->getCropRect() : Rect();
-    if (fieldValue(field) == 0) setField(field, 0);
+    const long W = std::max(1L, long(view.width)), H = std::max(1L, long(view.height));
     long x = fieldValue(o.txtCrop_x), y = fieldValue(o.txtCrop_y);
     long w = fieldValue(o.txtCrop_width), h = fieldValue(o.txtCrop_height);
-    const bool fits = (isX || isW) ? x + w <= W : y + h <= H;
-    if (!fits) {
-        setField(field, long(isX ? C.x() : isY ? C.y() : isW ? C.width() : C.height()));
-        return;
-    }
+    if (isX) x = std::clamp(x, 0L, std::max(0L, W - std::clamp(w, 1L, W)));
+    if (isY) y = std::clamp(y, 0L, std::max(0L, H - std::clamp(h, 1L, H)));
     auto crop = cropSettings();
-    if (crop && crop->cropRatioIndex > 0 && (isW || isH)) {
-        const float m = engine::FilterCustomization::sharedInstance().getHeightMultiplierRatioForCropRatio(
-            crop->cropRatioIndex, crop->cropOrinetationIndex, crop->cropRect.size);
-        if (isW)
-            h = long(float(w) * m);
-        else
-            w = m != 0 ? long(float(h) / m) : w;
-        if (y + h > H || x + w > W) {
-            setField(o.txtCrop_width, long(C.width()));
-            setField(o.txtCrop_height, long(C.height()));
-            return;
-        }
-        setField(o.txtCrop_height, h);
-        setField(o.txtCrop_width, w);
+    const bool locked = crop && crop->cropRatioIndex > 0 && (isW || isH);
+    const float m = locked ? engine::FilterCustomization::sharedInstance().getHeightMultiplierRatioForCropRatio(
+                                 crop->cropRatioIndex, crop->cropOrinetationIndex, crop->cropRect.size)
+                           : 1.0f;
+    if (isW) {
+        long most = W - x;
+        if (locked && m > 0) most = std::min(most, long(float(H - y) / m));
+        w = std::clamp(w, 1L, std::max(1L, most));
+        if (locked) h = std::max(1L, long(float(w) * m));
+    }
+    if (isH) {
+        long most = H - y;
+        if (locked && m > 0) most = std::min(most, long(float(W - x) * m));
+        h = std::clamp(h, 1L, std::max(1L, most));
+        if (locked && m > 0) w = std::max(1L, long(float(h) / m));
+    }
+    const long shown[] = {x, y, w, h};
+    TextField* fields[] = {o.txtCrop_x, o.txtCrop_y, o.txtCrop_width, o.txtCrop_height};
+    for (int i = 0; i < 4; ++i) {
+        if (!fields[i] || !(fields[i] == field || locked)) continue;
+        if (fields[i]->stringValue() != std::to_string(shown[i])) setField(fields[i], shown[i]);
     }
     resetTimerToPerformActionLater();
 }

@@ -311,19 +311,33 @@ void MainScreenViewController::controlTextDidChange(const Notification& notifica
     TextField* const* object = std::any_cast<TextField*>(&notification.object);
     if (!object || !*object) return;
     TextField* edited = *object;
-    const MainScreenOutlets& o = outlets_;
-    if (edited == o.txtCrop_x || edited == o.txtCrop_y || edited == o.txtCrop_width || edited == o.txtCrop_height) {
-        if (cropIsApplied()) btnResetCurrentEffectTapped(nullptr);
-        cropRectValueChangeWithTextFiled(edited);
-        return;
-    }
-    // One edit, one apply: each keystroke moves the field's pending apply.
+    const bool isCrop = isCropField(edited);
+    if (isCrop && cropIsApplied()) btnResetCurrentEffectTapped(nullptr);
+    // One edit, one apply: each keystroke moves the field's pending apply,
+    // so a value is brought into bounds once it is typed, not digit by digit.
     auto& pending = typedValueApplies_[edited];
     if (!pending) pending = std::make_unique<dispatch::DelayedPerform>();
     QPointer<TextField> weak(edited);
-    pending->schedule(0.5, [this, weak, notification] {
-        if (weak) changeSliderValuesAfterTextEdit(notification);
+    pending->schedule(0.5, [this, weak, notification, isCrop] {
+        if (!weak) return;
+        if (isCrop)
+            cropRectValueChangeWithTextFiled(weak);
+        else
+            changeSliderValuesAfterTextEdit(notification);
     });
+}
+
+// Return, Tab or a click elsewhere applies a crop value at once.
+void MainScreenViewController::controlTextDidEndEditing(const Notification& notification) {
+    TextField* const* object = std::any_cast<TextField*>(&notification.object);
+    if (!object || !*object || !isCropField(*object)) return;
+    auto found = typedValueApplies_.find(*object);
+    if (found != typedValueApplies_.end() && found->second) found->second->performNow();
+}
+
+bool MainScreenViewController::isCropField(const TextField* field) const {
+    const MainScreenOutlets& o = outlets_;
+    return field && (field == o.txtCrop_x || field == o.txtCrop_y || field == o.txtCrop_width || field == o.txtCrop_height);
 }
 
 void MainScreenViewController::changeSliderValuesAfterTextEdit(const Notification& notification) {

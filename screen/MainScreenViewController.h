@@ -261,6 +261,7 @@ public:
     void enableResetAfterDelay();
     // Typed values are applied once, half a second after the last keystroke.
     void controlTextDidChange(const platform::ui::Notification& notification) override;
+    void controlTextDidEndEditing(const platform::ui::Notification& notification) override;
     void changeSliderValuesAfterTextEdit(const platform::ui::Notification& notification);
 
     // ---- Settings snapshot (MainScreenSnapshot.cpp)
@@ -338,6 +339,7 @@ public:
     void stepperCropTapped(Object* sender);
     // A crop field was edited: held to the preview and the ratio, applied on the next turn.
     void cropRectValueChangeWithTextFiled(TextField* field);
+    bool isCropField(const TextField* field) const;
     void resetTimerToPerformActionLater();
     void changeExtendRectOnTextChange();
     void btnApplyCropImageTapped(Object* sender);

@@ -1,6 +1,7 @@
 #include "tools/RectOverlayView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tools/ToolLook.h"
 
@@ -56,7 +57,12 @@ bool RectOverlayView::stepTakesEffect(const Rect& r, double w, double h, double 
                                       double minimumHeight) const {
     const bool highEnough = r.height() >= std::min(minimumHeight, rectFrame_.height());
     const bool wideEnough = r.width() > minimumWidth || r.width() >= rectFrame_.width();
-    return wideEnough && highEnough && r.x() > 0 && r.x() + r.width() <= w && r.y() > 0 && r.y() + r.height() <= h;
+    // Only the edges the step moves are held off 0: a frame laid or typed
+    // with x or y 0 still takes the steps that leave that edge where it is.
+    auto kept = [](double now, double was) { return std::abs(now - was) < 1e-9 && now >= 0; };
+    const bool left = r.x() > 0 || kept(r.x(), rectFrame_.x());
+    const bool bottom = r.y() > 0 || kept(r.y(), rectFrame_.y());
+    return wideEnough && highEnough && left && r.x() + r.width() <= w && bottom && r.y() + r.height() <= h;
 }
 
 }  // namespace tools

@@ -43,7 +43,8 @@ protected:
     // Whether a drag step to the candidate is taken: it lies strictly inside
     // a w × h view and is at least the minimum size, or no smaller than the
     // rectangle laid now (the screen's first frame for some ratios, or one
-    // scaled with a smaller window, is laid under the minimum).
+    // scaled with a smaller window, is laid under the minimum). An edge the
+    // step leaves in place may lie on the view's low edge.
     bool stepTakesEffect(const platform::Rect& candidate, double w, double h, double minimumWidth,
                          double minimumHeight) const;
 

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include <QFocusEvent>
+
 #include "platform/graphics/GraphicsContext.h"
 #include "platform/ui/ControlText.h"
 #include "platform/ui/ImageView.h"
@@ -8,6 +10,7 @@ namespace platform::ui {
 namespace {
 
 constexpr double kCheckBoxSide = 14, kCheckBoxGap = 6;
+const Color kFocusRing(0.26, 0.56, 0.98);
 
 }  // namespace
 
@@ -68,6 +71,31 @@ void Button::performClick() {
     sendAction();
 }
 
+void Button::setKeyEquivalent(const std::string& key) { keyEquivalent_ = key; }
+
+void Button::setRefusesFirstResponder(bool refuses) {
+    refusesFirstResponder_ = refuses;
+    setFocusPolicy(refuses ? Qt::NoFocus : Qt::TabFocus);
+    if (refuses && hasFocus()) clearFocus();
+}
+
+void Button::keyDown(const Event& event) {
+    if (hasFocus() && event.characters == " " && !(event.modifierFlags & (ControlKeyMask | CommandKeyMask)))
+        performClick();
+    else
+        View::keyDown(event);
+}
+
+void Button::focusInEvent(QFocusEvent* event) {
+    View::focusInEvent(event);
+    setNeedsDisplay();
+}
+
+void Button::focusOutEvent(QFocusEvent* event) {
+    View::focusOutEvent(event);
+    setNeedsDisplay();
+}
+
 bool Button::isInside(const Event& event) const {
     return bounds().contains(convertPointFromView(event.locationInWindow, nullptr));
 }
@@ -122,6 +150,12 @@ void Button::drawRect(GraphicsContext& context, const Rect&) {
         }
         Rect into = imageRectInBox(shown->size(), box, ImageScaling::ProportionallyUpOrDown);
         context.drawImage(*shown, into, {}, CompositeOperation::SourceOver, (highlighted_ ? 0.7 : 1.0) * fade);
+    }
+    if (hasFocus() && type_ != ButtonType::Switch) {
+        // The keyboard focus: a ring just inside the edge, in the system's accent blue.
+        context.setStrokeColor(kFocusRing);
+        context.setLineWidth(2);
+        context.strokePath(BezierPath::roundedRect(bounds().insetBy(1, 1), 4, 4));
     }
     if (!title_.empty())
         drawControlText(context, title_, content.insetBy(type_ == ButtonType::Switch ? 0 : 4, 0), font(),

@@ -58,12 +58,25 @@ public:
     // action is sent. Nothing happens while disabled.
     virtual void performClick();
 
+    // The key that clicks the button wherever the focus is in its window:
+    // "\r" (Return or Enter) or "\x1b" (Escape); empty for none.
+    const std::string& keyEquivalent() const { return keyEquivalent_; }
+    void setKeyEquivalent(const std::string& key);
+    // A button refuses the keyboard focus unless told otherwise; one that
+    // takes it is reached by Tab, shows a ring while focused, and Space
+    // clicks it.
+    bool refusesFirstResponder() const { return refusesFirstResponder_; }
+    void setRefusesFirstResponder(bool refuses);
+    void keyDown(const Event& event) override;
+
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
     void mouseUp(const Event& event) override;
     void drawRect(GraphicsContext& context, const Rect& dirtyRect) override;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     // The rounded background of a bordered button, as it is drawn now.
     void drawBezel(GraphicsContext& context);
 
@@ -80,6 +93,8 @@ private:
     ButtonType type_ = ButtonType::MomentaryPushIn;
     bool bordered_ = true;
     bool highlighted_ = false;
+    std::string keyEquivalent_;
+    bool refusesFirstResponder_ = true;
 };
 
 }  // namespace platform::ui

@@ -45,7 +45,11 @@ Point ClipView::constrainScrollPoint(Point p) const {
     auto axis = [](double v, double low, double docLength, double clipLength) {
         return std::clamp(v, low, low + std::max(0.0, docLength - clipLength));
     };
-    return {axis(p.x, d.minX(), d.width(), frame().width()), axis(p.y, d.minY(), d.height(), frame().height())};
+    // A y-up document shorter than the clip view hangs from its top, as a
+    // flipped one does, rather than sitting at its bottom.
+    const double shortBy = std::max(0.0, frame().height() - d.height());
+    const double lowY = isFlipped() ? d.minY() : d.minY() - shortBy;
+    return {axis(p.x, d.minX(), d.width(), frame().width()), axis(p.y, lowY, d.height() + shortBy, frame().height())};
 }
 
 void ClipView::scrollToPoint(Point point) { setBoundsOrigin(constrainScrollPoint(point)); }
@@ -119,10 +123,16 @@ void ScrollView::setHasVerticalScroller(bool has) {
 }
 
 void ScrollView::tile() {
+    // A y-up document keeps the distance of its part in view from its top,
+    // as a flipped one does by keeping its origin: a scroll view grown or
+    // shrunk goes on showing what it showed at the top.
+    Point origin = clip_->bounds().origin;
+    if (documentView() && !clip_->isFlipped())
+        origin.y += clip_->frame().height() - frame().height();
     clip_->setFrame(Rect(PointZero, frame().size));
     if (scroller_)
         scroller_->setFrame(Rect(frame().width() - Scroller::kWidth, 0, Scroller::kWidth, frame().height()));
-    clip_->scrollToPoint(clip_->bounds().origin);
+    clip_->scrollToPoint(origin);
     reflectScrolledClipView();
 }
 

@@ -4,7 +4,8 @@
 // clip view's bounds origin over the document. The clip view is flipped
 // when its document is: a flipped document (a table) hangs from the top and
 // shows its top at origin y 0; a y-up one shows its top when the origin's y
-// is document height − clip height. The scroll wheel and dragging the
+// is document height − clip height (below 0 for one shorter than the clip,
+// which hangs from the top too). The scroll wheel and dragging the
 // scroller's knob scroll.
 
 #include "platform/ui/Control.h"

@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <cmath>
 
 #include "platform/QtBridge.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NotificationCenter.h"
 #include "platform/ui/Screen.h"
 
@@ -152,6 +154,14 @@ bool Window::beginSheet(Window* sheet, std::function<void(int)> completion) {
     sheet->setFrame(Rect(mine.midX() - theirs.width() / 2, mine.maxY() - chromeHeight() - theirs.height(),
                          theirs.width(), theirs.height()),
                     true);
+    // The focus starts on the button Return clicks, where one takes it.
+    for (QWidget* child : sheet->findChildren<QWidget*>()) {
+        auto* button = dynamic_cast<Button*>(child);
+        if (button && button->keyEquivalent() == "\r" && !button->refusesFirstResponder() && button->isEnabled()) {
+            button->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
     sheet->makeKeyAndOrderFront();
     return true;
 }
@@ -229,6 +239,26 @@ void Window::closeEvent(QCloseEvent* event) {
 
 // A window made to let the desktop through (VisualEffectView.h) paints
 // its background as clear as it is.
+void Window::keyPressEvent(QKeyEvent* event) {
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    const char* key = !plain                                                          ? nullptr
+                      : event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ? "\r"
+                      : event->key() == Qt::Key_Escape                                 ? "\x1b"
+                                                                                       : nullptr;
+    if (key && contentView_) {
+        // Button has no meta-object of its own: the views are told apart by their type.
+        for (QWidget* child : contentView_->findChildren<QWidget*>()) {
+            auto* button = dynamic_cast<Button*>(child);
+            if (!button || button->keyEquivalent() != key || !button->isEnabled() || !button->isVisibleTo(this))
+                continue;
+            event->accept();
+            button->performClick();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void Window::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool seeThrough = testAttribute(Qt::WA_TranslucentBackground);

@@ -157,6 +157,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Return and Escape no view took: the enabled, shown button of that
+    // key equivalent is clicked.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void applySizeLimits();

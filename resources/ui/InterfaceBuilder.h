@@ -118,13 +118,14 @@ public:
             if (std::string(row.panel) != name) continue;
             y -= kRowHeight;
             label(p, nullptr, Rect(10, y + 6, 88, 18), row.label);
-            auto* s = instance<Slider>("GradientSliderCell", Rect(98, y + 5, row.field ? 136 : 180, 20));
+            // The field ends short of the scroller laid over the column's right edge.
+            auto* s = instance<Slider>("GradientSliderCell", Rect(98, y + 5, row.field ? 132 : 180, 20));
             s->setMinValue(row.minValue);
             s->setMaxValue(row.maxValue);
             s->setDoubleValue(row.value);
             if (row.action) action(s, row.action);
             add(p, row.slider, s);
-            if (row.field) field(p, row.field, Rect(240, y + 5, 40, 20));
+            if (row.field) field(p, row.field, Rect(236, y + 5, 40, 20));
         }
         return y;
     }

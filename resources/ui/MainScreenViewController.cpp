@@ -351,9 +351,14 @@ void buildSaveChangesPanel(Builder& b) {
     View* content = panel->contentView();
     TextField* question = b.label(content, "lblSaveChangeHeader", Rect(20, 74, 400, 36), "", ViewNotSizable, 13);
     question->setAlignment(TextAlignment::Center);
-    b.button(content, nullptr, Rect(20, 20, 120, 30), "Don't Save", "btnDontSaveChangesTapped:");
-    b.button(content, nullptr, Rect(180, 20, 110, 30), "Cancel", "btnCancelChangesTapped:");
-    b.button(content, nullptr, Rect(300, 20, 120, 30), "Save", "btnSaveChangesTapped:");
+    // Answered from the keyboard as an alert is: Return saves, Escape
+    // cancels, Tab goes from button to button and Space clicks the one in focus.
+    Button* dontSave = b.button(content, nullptr, Rect(20, 20, 120, 30), "Don't Save", "btnDontSaveChangesTapped:");
+    Button* cancel = b.button(content, nullptr, Rect(180, 20, 110, 30), "Cancel", "btnCancelChangesTapped:");
+    Button* save = b.button(content, nullptr, Rect(300, 20, 120, 30), "Save", "btnSaveChangesTapped:");
+    cancel->setKeyEquivalent("\x1b");
+    save->setKeyEquivalent("\r");
+    for (Button* answer : {dontSave, cancel, save}) answer->setRefusesFirstResponder(false);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QTransform>
 
@@ -222,13 +223,12 @@ TEST_F(CropRotate, CropFieldsKeepTheRatioAndStayInsideThePreview) {
     type(o().txtCrop_width, "200");
     EXPECT_EQ(field(o().txtCrop_height), 300);
 
-    // Past the right edge: the width goes back to the frame's own.
+    // Past the right edge: the width is the most that fits.
     crop()->cropRatioIndex = 0;
     screen().setupViewForCropFilter(false);
-    const Rect frame = o().touchDrawView->getCropRect();
     type(o().txtCrop_x, "100");
     type(o().txtCrop_width, std::to_string(long(view.width)));
-    EXPECT_EQ(field(o().txtCrop_width), long(frame.width()));
+    EXPECT_EQ(field(o().txtCrop_width), long(view.width) - 100);
     // A cleared field shows 0; the frame is held to at least one point.
     type(o().txtCrop_height, "");
     EXPECT_EQ(o().txtCrop_height->stringValue(), "1");
@@ -407,10 +407,11 @@ TEST_F(CropRotate, TheTopBarOpensTheCropAndRotatePanels) {
 
 namespace screen_tests {
 
-// Under a ratio, a size whose partner would leave the preview puts both
-// sizes back to the frame's: a width past the top edge by its height, a
-// height past the right edge by its width. "Photo 4X6": m = 0.6666667.
-TEST_F(CropRotate, UnderARatioASizeThatWouldLeaveThePreviewRestoresBothSizes) {
+// Under a ratio, a size whose partner would leave the preview is brought
+// to the most that keeps both inside: a width held by the top edge through
+// its height, a height held by the right edge through its width. "Photo
+// 4X6": m = 0.6666667, sizes computed in single precision and truncated.
+TEST_F(CropRotate, UnderARatioASizeThatWouldLeaveThePreviewIsBroughtToTheMostThatFits) {
     enterCrop();
     const Size view = o().imgvwAfterBokesh->frame().size;
     crop()->cropRatioIndex = 3;
@@ -420,29 +421,74 @@ TEST_F(CropRotate, UnderARatioASizeThatWouldLeaveThePreviewRestoresBothSizes) {
     type(o().txtCrop_height, "50");
     ASSERT_EQ(field(o().txtCrop_width), 75);
     type(o().txtCrop_y, std::to_string(long(view.height) - 100));
-    const Rect frame = o().touchDrawView->getCropRect();
-    ASSERT_EQ(frame, Rect(1, long(view.height) - 100, 75, 50));
 
-    type(o().txtCrop_width, "300");  // a height of 200 would pass the top
-    EXPECT_EQ(field(o().txtCrop_width), 75);
-    EXPECT_EQ(field(o().txtCrop_height), 50);
-    EXPECT_EQ(o().touchDrawView->getCropRect(), frame);
-    // Both go back to the frame's, also a height typed just before, not yet applied.
+    type(o().txtCrop_width, "300");  // a height of 200 would pass the top; 100 points are left
+    EXPECT_EQ(field(o().txtCrop_width), 150);
+    EXPECT_EQ(field(o().txtCrop_height), 100);
+    EXPECT_EQ(o().touchDrawView->getCropRect(), Rect(1, long(view.height) - 100, 150, 100));
+    // A height typed just before, not yet applied, is followed by the width.
     o().txtCrop_height->setStringValue("60");
     screen().cropRectValueChangeWithTextFiled(o().txtCrop_height);
     ASSERT_EQ(field(o().txtCrop_width), 90);
     type(o().txtCrop_width, "300");
-    EXPECT_EQ(field(o().txtCrop_width), 75);
-    EXPECT_EQ(field(o().txtCrop_height), 50);
-    EXPECT_EQ(o().touchDrawView->getCropRect(), frame);
+    EXPECT_EQ(field(o().txtCrop_width), 150);
+    EXPECT_EQ(field(o().txtCrop_height), 100);
 
     type(o().txtCrop_y, "1");
+    type(o().txtCrop_width, "75");
     type(o().txtCrop_x, std::to_string(long(view.width) - 100));
-    const Rect right = o().touchDrawView->getCropRect();
-    type(o().txtCrop_height, "150");  // a width of 225 would pass the right edge
-    EXPECT_EQ(field(o().txtCrop_width), 75);
-    EXPECT_EQ(field(o().txtCrop_height), 50);
-    EXPECT_EQ(o().touchDrawView->getCropRect(), right);
+    type(o().txtCrop_height, "150");  // a width of 225 would pass the right edge; 100 points are left
+    EXPECT_EQ(field(o().txtCrop_width), 99);
+    EXPECT_EQ(field(o().txtCrop_height), 66);
+    EXPECT_EQ(o().touchDrawView->getCropRect(), Rect(long(view.width) - 100, 1, 99, 66));
+}
+
+// Values typed key by key, as the user types them, are taken whole when
+// applied and brought to the nearest that fits: not cut to their first
+// digits, and a negative position not made positive.
+TEST_F(CropRotate, TypedCropValuesAreBroughtToTheNearestThatFits) {
+    enterCrop();
+    crop()->cropRatioIndex = 0;
+    screen().setupViewForCropFilter(false);
+    type(o().txtCrop_x, "10");
+    type(o().txtCrop_y, "20");
+    type(o().txtCrop_width, "100");
+    type(o().txtCrop_height, "80");
+    const long W = long(o().imgvwAfterBokesh->frame().width()), H = long(o().imgvwAfterBokesh->frame().height());
+    struct Case {
+        TextField* screen::MainScreenOutlets::*field;
+        const char* typed;
+        Rect frame;  // after the apply
+    };
+    using O = screen::MainScreenOutlets;
+    const Case cases[] = {
+        {&O::txtCrop_width, "99999", Rect(10, 20, W - 10, 80)},
+        {&O::txtCrop_x, "-40", Rect(0, 20, W - 10, 80)},
+        {&O::txtCrop_width, "50", Rect(0, 20, 50, 80)},
+        {&O::txtCrop_x, "99999", Rect(W - 50, 20, 50, 80)},
+        {&O::txtCrop_height, "99999", Rect(W - 50, 20, 50, H - 20)},
+        {&O::txtCrop_y, "-5", Rect(W - 50, 0, 50, H - 20)},
+        {&O::txtCrop_height, "0", Rect(W - 50, 0, 50, 1)},
+    };
+    for (const Case& c : cases) {
+        TextField* f = o().*c.field;
+        auto* editor = f->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        QTest::mouseClick(editor, Qt::LeftButton);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, c.typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        const bool applied = waitFor([&] {
+            return crop()->cropRect == c.frame && o().touchDrawView->getCropRect() == c.frame;
+        });
+        EXPECT_TRUE(applied) << c.typed << ": frame " << crop()->cropRect.x() << "," << crop()->cropRect.y() << " "
+                             << crop()->cropRect.width() << "x" << crop()->cropRect.height();
+        EXPECT_EQ(f->stringValue(), std::to_string(long(f == o().txtCrop_x       ? c.frame.x()
+                                                        : f == o().txtCrop_y     ? c.frame.y()
+                                                        : f == o().txtCrop_width ? c.frame.width()
+                                                                                 : c.frame.height())))
+            << c.typed;
+    }
 }
 
 // Portrait once more while portrait is set changes nothing: the frame as

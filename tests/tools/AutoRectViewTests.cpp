@@ -172,3 +172,23 @@ TEST_F(AutoRectTool, ARectangleLaidNarrowerThanTheMinimumStillMovesAndWidens) {
     drag(right + Point(4, 0), right + Point(2, 0));
     EXPECT_EQ(host->getAutoRect(), Rect(155, 85, 44, 140)) << "narrower is refused";
 }
+
+// A rectangle on the view's edge moves: each corner dragged inward takes
+// the drag, the opposite corner staying.
+TEST_F(AutoRectTool, ARectangleOnTheEdgeTakesACornerDragInward) {
+    const Rect boxes[] = {Rect(0, 80, 200, 140), Rect(100, 0, 200, 140), Rect(0, 0, kW, kH)};
+    for (const Rect& b : boxes) {
+        for (int tag = 1008; tag <= 1011; ++tag) {
+            box()->setFrame(b, host->bounds());
+            const bool left = tag == 1008 || tag == 1009, bottom = tag == 1008 || tag == 1010;
+            const double in = left ? 1 : -1, up = bottom ? 1 : -1;
+            const Point from = corner(b, tag) + Point(4 * in, 4 * up);
+            press(from);
+            moveTo(from + Point(4 * in, 4 * up));
+            moveTo(from + Point(12 * in, 12 * up));
+            release(from + Point(12 * in, 12 * up));
+            EXPECT_NE(host->getAutoRect(), b) << "rectangle " << b.x() << "," << b.y() << ": corner " << tag
+                                              << " took no drag";
+        }
+    }
+}

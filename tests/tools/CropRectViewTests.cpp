@@ -53,8 +53,8 @@ protected:
 
     // Inside the preview and with the minimum size.
     static void expectInside(const Rect& r, const std::string& what) {
-        EXPECT_GT(r.x(), 0) << what;
-        EXPECT_GT(r.y(), 0) << what;
+        EXPECT_GE(r.x(), 0) << what;
+        EXPECT_GE(r.y(), 0) << what;
         EXPECT_LE(r.maxX(), kW) << what;
         EXPECT_LE(r.maxY(), kH) << what;
         EXPECT_GT(r.width(), CropRectView::kMinimumWidth) << what;
@@ -226,4 +226,29 @@ TEST_F(CropTool, AFrameLaidNarrowerThanTheMinimumStillMovesAndWidens) {
     EXPECT_EQ(host->getCropRect(), Rect(155, 85, 44, 140)) << "wider";
     drag(right + Point(4, 0), right + Point(2, 0));
     EXPECT_EQ(host->getCropRect(), Rect(155, 85, 44, 140)) << "narrower is refused";
+}
+
+// A frame laid or typed on the preview's edge (the first frame of a tall
+// ratio on a wide preview lies at y 0; the fields allow x 0) moves: each
+// corner dragged inward takes the drag.
+TEST_F(CropTool, AFrameOnTheEdgeTakesACornerDragInward) {
+    const Rect frames[] = {Rect(0, 80, 200, 140), Rect(100, 0, 200, 140), Rect(0, 0, kW, kH), Rect(200, 160, 200, 140)};
+    for (const Rect& box : frames) {
+        for (int tag = 1008; tag <= 1011; ++tag) {
+            setSettings(0, 0, box, Size(kW, kH));
+            place(box);
+            const double in = isLeft(tag) ? 1 : -1, up = isBottom(tag) ? 1 : -1;
+            // Inside the handle and the window, however near the edge the corner lies.
+            const Point from = corner(box, tag) + Point(5 * in, 5 * up);
+            press(from);
+            moveTo(from + Point(4 * in, 4 * up));
+            moveTo(from + Point(12 * in, 12 * up));
+            release(from + Point(12 * in, 12 * up));
+            const Rect r = host->getCropRect();
+            EXPECT_NE(r, box) << "frame " << box.x() << "," << box.y() << " " << box.width() << "x" << box.height()
+                              << ": corner " << tag << " took no drag";
+            EXPECT_NEAR(corner(r, opposite(tag)).x, corner(box, opposite(tag)).x, 1e-3) << tag;
+            EXPECT_NEAR(corner(r, opposite(tag)).y, corner(box, opposite(tag)).y, 1e-3) << tag;
+        }
+    }
 }

@@ -706,7 +706,7 @@ public:
     std::string check() override {
         const Rect r = rect();
         const Size s = canvas_.size();
-        if (!(r.x() > 0 && r.y() > 0 && r.maxX() <= s.width + 1e-6 && r.maxY() <= s.height + 1e-6))
+        if (!(r.x() >= 0 && r.y() >= 0 && r.maxX() <= s.width + 1e-6 && r.maxY() <= s.height + 1e-6))
             return "the rectangle " + text(r) + " left the canvas";
         for (const Part& p : parts())
             if (!reach(p, {}, s)) return p.name + " is out of reach";

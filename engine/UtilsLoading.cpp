@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "engine/ExifInfo.h"
 #include "engine/Utils.h"
@@ -28,11 +29,25 @@ Size displayedSize(const ExifInfo& info) {
     return {w, h};
 }
 
-// The loader's first step on properties already read from the file. The
+// The file opened once for the whole load, and its properties as read
+// from that one source; none and no properties when it cannot be opened.
+struct OpenedFile {
+    std::shared_ptr<imageio::ImageSource> source;
+    ExifInfo info;
+};
+
+OpenedFile openFile(const std::string& path) {
+    auto source = imageio::ImageSource::createWithFile(path);
+    ExifInfo info = ExifInfo::initWithDict(source ? source->copyProperties().get() : nullptr);
+    return {std::move(source), std::move(info)};
+}
+
+// The loader's first step on a file opened with its properties read. The
 // file is decoded once for both roads: a picture that cannot be made (a
 // PostScript program stopped at its time limit, say) is not tried again.
-ImageRef imageFromFile(const std::string& path, const ExifInfo& info, float minWidth) {
-    auto source = imageio::ImageSource::createWithFile(path);
+ImageRef imageFromFile(const std::string& path, const OpenedFile& file, float minWidth) {
+    const std::shared_ptr<imageio::ImageSource>& source = file.source;
+    const ExifInfo& info = file.info;
     if (!source) {
         std::cerr << "Image source is NULL." << std::endl;
         return nullptr;
@@ -50,7 +65,7 @@ ImageRef imageFromFile(const std::string& path, const ExifInfo& info, float minW
         // goes the direct road rather than becoming a 0 × 0 or NaN image.
         if (std::isfinite(fitted.width) && std::isfinite(fitted.height) && fitted.width >= 1 && fitted.height >= 1) {
             // The picture with the orientation applied, as a thumbnail service gives it.
-            if (platform::BitmapImageRef thumbnail = imageio::createThumbnail(*source, *bitmap, fitted))
+            if (platform::BitmapImageRef thumbnail = imageio::createThumbnail(*bitmap, info.orientation, fitted))
                 if (ImageRef image = Image::fromQImage(thumbnail->toImageFormat(), fitted)) return image;
         }
     }
@@ -61,8 +76,9 @@ ImageRef imageFromFile(const std::string& path, const ExifInfo& info, float minW
 
 // The file's properties are read once for the whole load.
 ImageRef Utils::getImageWithFixedOrientionFromUrl(const std::string& path) {
-    const ExifInfo info = ExifInfo::initWithFile(path);
-    ImageRef image = imageFromFile(path, info, float(displayedSize(info).width));
+    const OpenedFile file = openFile(path);
+    const ExifInfo& info = file.info;
+    ImageRef image = imageFromFile(path, file, float(displayedSize(info).width));
     if (info.colorModel.isString() && info.colorModel.string() == "Gray") image = convertGraycolorModelToRgb(image);
     return image;
 }
@@ -72,7 +88,7 @@ Size Utils::getImageOriginalSizeAtFilePathUrl(const std::string& path) {
 }
 
 ImageRef Utils::getImageFromFile(const std::string& path, float minWidth, float) {
-    return imageFromFile(path, ExifInfo::initWithFile(path), minWidth);
+    return imageFromFile(path, openFile(path), minWidth);
 }
 
 // The colour controls at brightness 0, contrast 1 and saturation 1 leave

@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <jpeglib.h>
+#include <sys/mman.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -22,6 +23,15 @@ namespace platform::imageio::decoders {
 QImage refused(std::string* reason, const char* why) {
     if (reason) *reason = why;
     return {};
+}
+
+void adviseHugePages(QImage& image) {
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    if (image.isNull() || size_t(image.sizeInBytes()) < 4 * kHuge) return;
+    const auto begin = reinterpret_cast<uintptr_t>(image.bits());
+    const uintptr_t from = (begin + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t to = (begin + size_t(image.sizeInBytes())) & ~(kHuge - 1);
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
 bool sizeAllowed(int64_t width, int64_t height, std::string* reason) {

@@ -19,6 +19,10 @@ namespace platform::imageio::decoders {
 bool sizeAllowed(int64_t width, int64_t height, std::string* reason);
 // No picture, for the reason given.
 QImage refused(std::string* reason, const char* why);
+// Asks the kernel to back a large, still untouched picture with huge pages:
+// filling it then takes a few page faults instead of one every 4 KiB. Only
+// advice; the picture is the same either way.
+void adviseHugePages(QImage& image);
 
 // Qt's readers (JPEG, GIF, WebP; and the pixel format of GIF and WebP for
 // their properties), by the type found in the bytes, never by a file name.

@@ -139,6 +139,7 @@ bool readPng(PngRead& job) {
         job.failure = "not enough memory for the picture";
         return false;
     }
+    adviseHugePages(job.out);
     job.rows.resize(height);
     for (png_uint_32 y = 0; y < height; ++y) job.rows[y] = job.out.scanLine(int(y));
     png_read_image(job.png, job.rows.data());

@@ -18,8 +18,12 @@ BitmapImageRef createThumbnail(const std::string& path, Size maxSize) {
 BitmapImageRef createThumbnail(const ImageSource& source, const BitmapImage& stored, Size maxSize) {
     if (!(maxSize.width >= 1 && maxSize.height >= 1)) return nullptr;
     // Only the orientation is wanted here; the rest is left unread.
-    const std::optional<int> orientation = source.orientation();
-    QImage upright = applyTurn(stored.qImage(), uprightTurn(orientation.value_or(1)));
+    return createThumbnail(stored, source.orientation().value_or(1), maxSize);
+}
+
+BitmapImageRef createThumbnail(const BitmapImage& stored, int orientation, Size maxSize) {
+    if (!(maxSize.width >= 1 && maxSize.height >= 1)) return nullptr;
+    QImage upright = applyTurn(stored.qImage(), uprightTurn(orientation));
     if (upright.width() > maxSize.width || upright.height() > maxSize.height) {
         const QSize fit = upright.size().scaled(int(std::floor(maxSize.width)), int(std::floor(maxSize.height)),
                                                 Qt::KeepAspectRatio);

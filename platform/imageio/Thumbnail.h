@@ -17,5 +17,8 @@ BitmapImageRef createThumbnail(const std::string& path, Size maxSize);
 class ImageSource;
 // The same for a source whose image 0 is decoded already (`stored`).
 BitmapImageRef createThumbnail(const ImageSource& source, const BitmapImage& stored, Size maxSize);
+// The same for a decoded picture whose EXIF orientation was read already
+// with the rest of its properties; values outside 1..8 leave it as stored.
+BitmapImageRef createThumbnail(const BitmapImage& stored, int orientation, Size maxSize);
 
 }  // namespace platform::imageio

@@ -212,6 +212,7 @@ QImage decodeTiff(const QByteArray& bytes, size_t index, std::string* reason) {
     TIFFSetField(t.get(), TIFFTAG_ORIENTATION, uint16_t(ORIENTATION_TOPLEFT));
     QImage out(size, QImage::Format_RGBA8888_Premultiplied);  // what libtiff's reader gives
     if (out.isNull()) return failed("not enough memory for the picture");
+    adviseHugePages(out);
     if (isGrey16(t.get())) return readGrey16(t.get(), out) ? out : failed("the TIFF data cannot be decoded");
     if (!TIFFReadRGBAImageOriented(t.get(), uint32_t(size.width()), uint32_t(size.height()),
                                    reinterpret_cast<uint32_t*>(out.bits()), ORIENTATION_TOPLEFT, 1))

@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 
+#include "platform/ui/SavePanel.h"
 #include "screen/ShellNotifications.h"
 #include "tests/screen/SavingFixture.h"
 #include "tools/TextWatermarkView.h"
@@ -123,6 +124,22 @@ public:
 
 protected:
     bool questionShown() const { return o().windowSaveChanges->isVisible(); }
+    void endBy(const Ending& ending, const std::string& two, int& proceeded) {
+        switch (ending.kind) {
+            case kCloseButton: ASSERT_NO_FATAL_FAILURE(clickClose()); break;
+            case kFileClose:
+                window->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+                NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationClosePhotoFromMenuTapped);
+                break;
+            case kQuit:
+                if (screen().applicationShouldQuit([&] { ++proceeded; })) ++proceeded;
+                break;
+            case kWindowManager: screen().closeAskedByWindowManager(); break;
+            case kAnotherPhoto: ASSERT_NO_FATAL_FAILURE(drop(two)); break;
+        }
+        QApplication::processEvents();
+    }
 };
 
 class NothingLost : public LostRoads, public ::testing::WithParamInterface<std::tuple<Road, Ending>> {};
@@ -149,20 +166,7 @@ TEST_P(NothingLost, TheWayOutAsksExactlyWhenAnEditIsInNoFile) {
     ASSERT_FALSE(questionShown());
     int proceeded = 0;
     const std::string two = ending.kind == kAnotherPhoto ? writePhoto("two.jpg", 200, 300) : std::string();
-    switch (ending.kind) {
-        case kCloseButton: ASSERT_NO_FATAL_FAILURE(clickClose()); break;
-        case kFileClose:
-            window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-            NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationClosePhotoFromMenuTapped);
-            break;
-        case kQuit:
-            if (screen().applicationShouldQuit([&] { ++proceeded; })) ++proceeded;
-            break;
-        case kWindowManager: screen().closeAskedByWindowManager(); break;
-        case kAnotherPhoto: ASSERT_NO_FATAL_FAILURE(drop(two)); break;
-    }
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(endBy(ending, two, proceeded));
     if (road.asks) {
         ASSERT_TRUE(questionShown()) << "went without a question";
         answerSaveChanges("Cancel");
@@ -298,6 +302,43 @@ INSTANTIATE_TEST_SUITE_P(Roads, NothingLost, ::testing::Combine(::testing::Value
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// The question's Save, answered over a panel opened to look, writes no
+// effect: the way out does not go on, and the edit still asks.
+class QuestionsSaveOverAPanel : public LostRoads, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(QuestionsSaveOverAPanel, KeepsThePhotoWhileTheEffectIsInNoFile) {
+    const Ending& ending = GetParam();
+    const std::string photo = writePhoto("photo.jpg", 1200, 800);
+    open(photo);
+    ASSERT_NO_FATAL_FAILURE(enter(screen::ToolTypeCircular));
+    ASSERT_NO_FATAL_FAILURE(slide(o().sliderBlurAmount, 90));
+    ASSERT_NO_FATAL_FAILURE(tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
+    int proceeded = 0;
+    const std::string two = ending.kind == kAnotherPhoto ? writePhoto("two.jpg", 200, 300) : std::string();
+    ASSERT_NO_FATAL_FAILURE(endBy(ending, two, proceeded));
+    ASSERT_TRUE(questionShown());
+    answerSaveChanges("Save");
+    ASSERT_TRUE(waitFor([] { return SavePanel::shownPanel() != nullptr; }));
+    confirmSavePanel(path("answer"));
+    ASSERT_TRUE(waitFor([&] { return !screen().isExporting(); }));
+    QApplication::processEvents();
+    const QImage written(QString::fromStdString(path("answer.jpg")));
+    ASSERT_FALSE(written.isNull());
+    // The file holds no effect: the edit still asks, and nothing went on.
+    EXPECT_LT(meanDifference(written, QImage(QString::fromStdString(photo))), 2.0);
+    EXPECT_TRUE(screen().isChangesMade());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(proceeded, 0);
+    EXPECT_EQ(s().imageUrl, photo);
+    // Quit and another photo ask again; the closing road keeps the window open.
+    const bool asksAgain = ending.kind == kQuit || ending.kind == kAnotherPhoto;
+    EXPECT_EQ(questionShown(), asksAgain);
+    if (questionShown()) answerSaveChanges("Cancel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, QuestionsSaveOverAPanel, ::testing::ValuesIn(kEndings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace screen_tests

@@ -75,6 +75,11 @@ public:
         ASSERT_TRUE(s().isCroppApplied);
         ASSERT_TRUE(waitUntilSettled());
     }
+    void cropAppliedAndSaved() {
+        ASSERT_NO_FATAL_FAILURE(tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
+        ASSERT_NO_FATAL_FAILURE(applyCrop());
+        ASSERT_NO_FATAL_FAILURE(save("cropped"));
+    }
     void blendTopExposure(double value) {
         tools::TopBottomBlendView* panel = o().vwTopBottomBlend;
         panel->slider(0)->setDoubleValue(value);
@@ -216,18 +221,14 @@ const Road kRoads[] = {
     // The crop tool shows the whole photo; the applied crop is kept until a new Apply.
     {"applied_crop_looked_at_in_the_crop_tool",
      [](LostRoads& t) {
-         ASSERT_NO_FATAL_FAILURE(t.tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
-         ASSERT_NO_FATAL_FAILURE(t.applyCrop());
-         ASSERT_NO_FATAL_FAILURE(t.save("cropped"));
+         ASSERT_NO_FATAL_FAILURE(t.cropAppliedAndSaved());
          ASSERT_NO_FATAL_FAILURE(t.enter(screen::ToolTypeCircular));
          ASSERT_NO_FATAL_FAILURE(t.tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
      },
      false},
     {"applied_crop_back_after_leaving_the_crop_tool",
      [](LostRoads& t) {
-         ASSERT_NO_FATAL_FAILURE(t.tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
-         ASSERT_NO_FATAL_FAILURE(t.applyCrop());
-         ASSERT_NO_FATAL_FAILURE(t.save("cropped"));
+         ASSERT_NO_FATAL_FAILURE(t.cropAppliedAndSaved());
          ASSERT_NO_FATAL_FAILURE(t.enter(screen::ToolTypeCircular));
          ASSERT_NO_FATAL_FAILURE(t.tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
          ASSERT_NO_FATAL_FAILURE(t.enter(screen::ToolTypeHorizontal));
@@ -236,9 +237,7 @@ const Road kRoads[] = {
      false},
     {"crop_one_point_wider_after_a_save",
      [](LostRoads& t) {
-         ASSERT_NO_FATAL_FAILURE(t.tool(&C::btnCropToolTapped, screen::ToolTypeCrop));
-         ASSERT_NO_FATAL_FAILURE(t.applyCrop());
-         ASSERT_NO_FATAL_FAILURE(t.save("cropped"));
+         ASSERT_NO_FATAL_FAILURE(t.cropAppliedAndSaved());
          ASSERT_NO_FATAL_FAILURE(t.cropOnePointWider());
      },
      true},

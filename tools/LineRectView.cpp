@@ -30,9 +30,17 @@ void LineRectView::setOuterRectFrame(const Rect& rect) {
 
 void LineRectView::setInnerRectFrame(const Rect& rect) {
     if (!isUsableRect(rect)) return;
+    innerRectFrame_ = laidInnerRect_ = rect;
+    innerSet_ = true;
+}
+
+void LineRectView::takeInner(const Rect& rect) {
+    if (!innerSet_) laidInnerRect_ = innerRectFrame();
     innerRectFrame_ = rect;
     innerSet_ = true;
 }
+
+double LineRectView::laidInnerExtent() const { return extent(innerSet_ ? laidInnerRect_ : innerRectFrame()); }
 
 void LineRectView::setCountainerFrame(const Rect& rect) {
     if (isUsableRect(rect)) countainerFrame_ = rect;
@@ -154,13 +162,16 @@ void LineRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* butt
     } else {
         return;
     }
-    // A sharp band laid at 70 points or less (a smaller window scales it
-    // down) keeps its bars: only a step that narrows it further is refused.
-    const bool wideEnough = extent(i) > kMinimumInnerExtent || extent(i) >= extent(innerRectFrame());
+    // The sharp band narrows to 70 points, or to the width it was laid at
+    // when that is less (a short canvas or a smaller window lays it so):
+    // narrowed back that far it takes the feather band back to where it was
+    // before it was widened, so an outer bar that a move of the band showed
+    // then shows again (a millionth of a point keeps the rounding of a laid
+    // width in points from refusing the last step back).
+    const bool wideEnough = extent(i) > kMinimumInnerExtent || extent(i) + 1e-6 >= laidInnerExtent();
     if (!wideEnough || !isUsableRect(o) || !isUsableRect(i)) return;
+    takeInner(i);  // first: a derived sharp band is read from the feather band
     outerRectFrame_ = o;
-    innerRectFrame_ = i;
-    innerSet_ = true;
     addbuttonsOnRect(o, i);
     lastBarPoint_ = pointer;
 }
@@ -179,8 +190,7 @@ void LineRectView::mouseDragged(const Event& event) {
         const Rect i = withAxis(i0, low(i0) + s, extent(i0));
         const Rect o = withAxis(outerRectFrame_, low(outerRectFrame_) + s, extent(outerRectFrame_));
         if (low(i) > 0 && low(i) + extent(i) < containerExtent() && isUsableRect(o)) {
-            innerRectFrame_ = i;
-            innerSet_ = true;
+            takeInner(i);  // first, as for a bar
             outerRectFrame_ = o;
             addbuttonsOnRect(o, i);
             lastBodyPoint_ = pointer;

@@ -4,7 +4,8 @@
 // four bar handles (tags 1000/1001 the outer bars on the low and high
 // side, 1002/1003 the inner bars) and an arrow marker (1007). Bars resize
 // the bands across the band's axis: the sharp band narrows no further than
-// 70 points and, widening, keeps both its bars on the container; the
+// 70 points, or than the width it was laid at when that is less, and,
+// widening, keeps both its bars on the container; the
 // feather gap shrinks with it down to 30 points. An outer bar stops 30
 // points from the sharp band and, widening, only as far as a move of the
 // band can still bring an outer bar onto the container. A drag
@@ -101,11 +102,15 @@ private:
     double along(platform::Point p) const { return isHorizontal() ? p.y : p.x; }
     double containerExtent() const { return isHorizontal() ? countainerFrame_.height() : countainerFrame_.width(); }
     platform::Rect withAxis(const platform::Rect& r, double low, double extent) const;
+    // Stores a dragged sharp band; a derived one is kept first as the band laid.
+    void takeInner(const platform::Rect& rect);
+    // The sharp band's extent as last set (or derived, until dragged).
+    double laidInnerExtent() const;
     // Whether a body move the band would take puts the span [from, to]
     // across the band wholly on the container, with the sharp band as given.
     bool aBodyMoveCanShow(const platform::Rect& inner, double from, double to) const;
 
-    platform::Rect outerRectFrame_, innerRectFrame_, countainerFrame_;
+    platform::Rect outerRectFrame_, innerRectFrame_, countainerFrame_, laidInnerRect_;
     bool innerSet_ = false;
     int lineType_ = kHorizontal;
     LineRectViewDelegate* delegate_ = nullptr;

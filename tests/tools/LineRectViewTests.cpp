@@ -1,5 +1,10 @@
 #include "tests/tools/ToolFixture.h"
 
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+
 #include "platform/ui/Cursor.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/Fixtures.h"
@@ -389,6 +394,39 @@ TEST_F(BandTool, ASharpBandLaidUnderTheMinimumKeepsItsBars) {
     EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 127, 420, 56));
 }
 
+// A band given only its feather band (its sharp band derived, 50 points)
+// keeps that width as laid: narrowed no further than it, once dragged too,
+// whether the first step taken is a bar's or the body's.
+TEST_F(BandTool, ADerivedSharpBandNarrowsBackToItsWidthButNoFurther) {
+    const Rect derived(-10, 125, 420, 50);
+    auto settle = [] { spin(QApplication::doubleClickInterval() + 50); };
+    host->drawLineRect(Rect(-10, 100, 420, 100), 3);
+    ASSERT_NE(band(), nullptr);
+    ASSERT_EQ(host->getLineRectInnerRect(), derived);
+    drag({50, 127}, {50, 129});  // inner bar 1002, 2 inward: narrower than laid, refused
+    EXPECT_EQ(host->getLineRectInnerRect(), derived);
+    settle();
+    drag({50, 127}, {50, 125});  // 2 outward: wider
+    EXPECT_EQ(host->getLineRectInnerRect(), Rect(-10, 123, 420, 54));
+    settle();
+    drag({50, 125}, {50, 127});  // back: the width it was laid at
+    EXPECT_EQ(host->getLineRectInnerRect(), derived);
+    settle();
+    drag({50, 127}, {50, 129});  // and no further
+    EXPECT_EQ(host->getLineRectInnerRect(), derived);
+
+    host->clear();
+    spin(10);
+    host->drawLineRect(Rect(-10, 100, 420, 100), 3);
+    ASSERT_NE(band(), nullptr);
+    settle();
+    drag({100, 150}, {100, 160});  // the body first
+    EXPECT_EQ(host->getLineRectInnerRect(), derived.offsetBy(0, 10));
+    settle();
+    drag({50, 137}, {50, 139});  // inner bar 1002, 2 inward: refused
+    EXPECT_EQ(host->getLineRectInnerRect(), derived.offsetBy(0, 10));
+}
+
 // One long step of an inner bar narrows the feather band with the sharp
 // band only until the gap is 30 points; it never carries it past the sharp
 // band's edge.
@@ -417,3 +455,167 @@ TEST_F(BandTool, AFeatherGapUnderThirtyWidensStepByStep) {
     release({50, 77});
     EXPECT_EQ(host->getLineRectOuterRect(), Rect(-10, 64, 420, 172));
 }
+
+namespace {
+
+// A short or narrow canvas with its band laid as the screen lays it
+// (screen/MainScreenFraming.cpp): the feather band 50 points from the edges
+// across it and 10 past those it spans, the sharp band half of it, centred,
+// both kept as fractions of the canvas and laid again from them. On a
+// canvas 188 points across, the sharp band is 44 points; on one 149 across,
+// 24.5 as near as the fractions give it back (24.500000000000004), so the
+// steps back to it do not add up to it exactly. Each canvas has a window of
+// its own size.
+struct ShortCanvas {
+    const char* name;
+    int type;
+    double w, h;
+    double sharp;  // the sharp band's extent as laid
+};
+
+const ShortCanvas kShortCanvases[] = {
+    {"HorizontalOn800x188", 3, 800, 188, 44},
+    {"VerticalOn188x800", 4, 188, 800, 44},
+    {"HorizontalOn800x149", 3, 800, 149, 24.5},
+    {"VerticalOn149x800", 4, 149, 800, 24.5},
+};
+
+class BandOnAShortCanvas : public ::testing::TestWithParam<ShortCanvas> {
+protected:
+    void SetUp() override {
+        const ShortCanvas& c = GetParam();
+        h = c.type == 3;
+        window = std::make_unique<ui::Window>(Rect(100, 100, c.w, c.h), ui::BorderlessWindowMask);
+        host = new TouchDrawView(Rect(0, 0, c.w, c.h));
+        window->contentView()->addSubview(host);
+        host->setDelegate(&delegate);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // initialBoundedRectForHline/Vline, then adjustLineRectViews.
+        const double e = across(), length = h ? c.w : c.h;
+        const double start = e - 2 * 50 > 0 ? 50 : e / 4, extent = e - 2 * start;
+        const double sharp = std::max(5.0, extent / 2);
+        auto laid = [&](double low, double ext) {
+            const double l = low / e * e, x = ext / e * e, a = -10 / length * length;
+            return h ? Rect(a, l, length - a + 10, x) : Rect(l, a, x, length - a + 10);
+        };
+        laidOuter = laid(start, extent);
+        laidInner = laid(start + (extent - sharp) / 2, sharp);
+        ASSERT_NEAR(this->extent(laidInner), c.sharp, 1e-9);
+        host->updateLineRectOuterFrame(laidOuter, laidInner, c.type);
+        ASSERT_TRUE(testing_support::runEventsUntil([&] { return delegate.count("band") >= 1; }, 10000));
+    }
+    void TearDown() override { testing_support::runEventsFor(1); }
+
+    // The canvas's extent across the band.
+    double across() const { return h ? GetParam().h : GetParam().w; }
+    double low(const Rect& r) const { return h ? r.y() : r.x(); }
+    double extent(const Rect& r) const { return h ? r.height() : r.width(); }
+    // A point at `v` across the band, 50 points along it (clear of the marker).
+    Point point(double v, double along = 50) const { return h ? Point(along, v) : Point(v, along); }
+    QPoint at(Point p) const { return QPoint(int(std::lround(p.x)), int(std::lround(GetParam().h - p.y))); }
+    void press(Point p) {
+        // A fresh press each time, never the second of a double click: a bar
+        // takes single clicks only.
+        testing_support::runEventsFor(QApplication::doubleClickInterval() + 50);
+        QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at(p));
+    }
+    void moveTo(Point p) { QTest::mouseMove(window->windowHandle(), at(p)); }
+    void release(Point p) { QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at(p)); }
+    // A bar pressed at a whole point and moved a point at a time by `by` in
+    // all, across the band. An inner bar is pressed at its middle, an outer
+    // one on its side away from the sharp band: on a canvas 149 points
+    // across the sharp band's bar, laid on top, covers the rest of it.
+    void dragBar(int tag, double by) {
+        const Rect f = barFrame(tag);
+        const double from = tag == 1000   ? std::floor(low(f)) + 1
+                            : tag == 1001 ? std::floor(low(f)) + 2
+                                          : std::round(low(f) + extent(f) / 2);
+        press(point(from));
+        const int steps = int(std::abs(by));
+        for (int k = 1; k <= steps; ++k) moveTo(point(from + (by > 0 ? k : -k)));
+        release(point(from + by));
+    }
+    Rect barFrame(int tag) const { return host->lineRectvw()->viewWithTag(tag)->frame(); }
+    std::string text(const Rect& r) const {
+        std::ostringstream out;
+        out << low(r) << " + " << extent(r);
+        return out.str();
+    }
+
+    bool h = true;
+    std::unique_ptr<ui::Window> window;
+    TouchDrawView* host = nullptr;
+    tools_tests::CountingDelegate delegate;
+    Rect laidOuter, laidInner;
+};
+
+}  // namespace
+
+// Outer bar 1000 dragged out as far as it goes, the sharp band widened by
+// bar 1003 right up to the canvas's edges (the feather band going out twice
+// as fast, far out of reach) and narrowed back by the same bar: the sharp
+// band narrows back to the width it was laid at, not only to 70 points, and
+// takes the feather band back with it, so a move of the band shows an outer
+// bar again and that bar takes a drag.
+TEST_P(BandOnAShortCanvas, AnOuterBarComesBackAfterTheSharpBandIsWidenedAndNarrowed) {
+    ASSERT_NE(host->lineRectvw(), nullptr);
+    ASSERT_EQ(host->getLineRectInnerRect(), laidInner);
+
+    // Outer bar 1000 out, 160 points: the feather band stops where a move
+    // of the band still shows that bar.
+    dragBar(1000, -160);
+    ASSERT_EQ(host->getLineRectInnerRect(), laidInner) << "the press took the sharp band's bar";
+    const Rect widestOuter = host->getLineRectOuterRect();
+    EXPECT_GT(extent(widestOuter), extent(laidOuter) + 100);
+
+    // Inner bar 1003 out, 100 points: the sharp band widens until its
+    // bars reach the canvas's edges; the feather band goes out twice as far.
+    dragBar(1003, 100);
+    const Rect wide = host->getLineRectInnerRect();
+    EXPECT_GT(extent(wide), across() - 12) << text(wide);
+    EXPECT_GE(low(wide), 0);
+    EXPECT_LE(low(wide) + extent(wide) + LineRectView::kInnerBarThickness, across());
+
+    // And back in by the same bar, 160 points, as far as it goes.
+    dragBar(1003, -160);
+    const Rect inner = host->getLineRectInnerRect(), outer = host->getLineRectOuterRect();
+    EXPECT_NEAR(extent(inner), extent(laidInner), 1e-6) << "the sharp band narrows back to the width it was laid at";
+    EXPECT_NEAR(low(inner), low(laidInner), 1e-6);
+    EXPECT_NEAR(low(outer), low(widestOuter), 1e-6) << "the feather band back where it was";
+    EXPECT_NEAR(extent(outer), extent(widestOuter), 1e-6);
+
+    // A move of the band, in whole points, that puts an outer bar wholly on
+    // the canvas, the sharp band staying strictly inside it.
+    const double fewest = -low(inner), most = across() - (low(inner) + extent(inner));
+    const double t = LineRectView::kOuterBarThickness;
+    int tag = 0;
+    double move = 0;
+    for (int candidate : {1000, 1001}) {
+        const double b = low(barFrame(candidate));
+        const double s = b < 0 ? std::ceil(-b) : std::floor(across() - t - b);
+        if (s > fewest && s < most && b + s >= 0 && b + s + t <= across()) {
+            tag = candidate;
+            move = s;
+            break;
+        }
+    }
+    ASSERT_NE(tag, 0) << "no move of the band puts an outer bar on the canvas: feather " << text(outer) << ", sharp "
+                      << text(inner);
+    const double middle = std::round(low(inner) + extent(inner) / 2);
+    press(point(middle, 100));
+    moveTo(point(middle + move, 100));
+    release(point(middle + move, 100));
+    EXPECT_NEAR(low(host->getLineRectInnerRect()), low(inner) + move, 1e-6) << "the band did not move";
+    const Rect bar = barFrame(tag);
+    ASSERT_GE(low(bar), 0) << "the outer bar is still off the canvas";
+    ASSERT_LE(low(bar) + t, across()) << "the outer bar is still off the canvas";
+
+    // The bar takes a drag: 10 points inward narrows the feather band by 20.
+    const double before = extent(host->getLineRectOuterRect());
+    dragBar(tag, tag == 1000 ? 10 : -10);
+    EXPECT_NEAR(extent(host->getLineRectOuterRect()), before - 20, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BandOnAShortCanvas, ::testing::ValuesIn(kShortCanvases),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -13,25 +13,20 @@ namespace {
 // fraction this close is the same place (about a point on a preview).
 constexpr double kSamePlace = 0.002;
 
-bool near(double a, double b) { return std::abs(a - b) < kSamePlace; }
+bool near(double a, double b, double within = kSamePlace) { return std::abs(a - b) < within; }
 
 // The applied crop is kept as it was applied and never comes back through
 // a view, so any change of it is a change of the written pixels.
 constexpr double kSameCrop = 1e-6;
 
-bool samePlace(const platform::Rect& a, const platform::Rect& b) {
-    return near(a.x(), b.x()) && near(a.y(), b.y()) && near(a.width(), b.width()) && near(a.height(), b.height());
+bool samePlace(const platform::Rect& a, const platform::Rect& b, double within = kSamePlace) {
+    return near(a.x(), b.x(), within) && near(a.y(), b.y(), within) && near(a.width(), b.width(), within) &&
+           near(a.height(), b.height(), within);
 }
 
-bool samePlace(const std::optional<platform::Rect>& a, const std::optional<platform::Rect>& b) {
-    return a && b ? samePlace(*a, *b) : !a && !b;
-}
-
-bool sameCrop(const std::optional<platform::Rect>& a, const std::optional<platform::Rect>& b) {
-    if (!a || !b) return !a && !b;
-    auto close = [](double u, double v) { return std::abs(u - v) < kSameCrop; };
-    return close(a->x(), b->x()) && close(a->y(), b->y()) && close(a->width(), b->width()) &&
-           close(a->height(), b->height());
+bool samePlace(const std::optional<platform::Rect>& a, const std::optional<platform::Rect>& b,
+               double within = kSamePlace) {
+    return a && b ? samePlace(*a, *b, within) : !a && !b;
 }
 
 bool samePoint(const std::optional<platform::Point>& a, const std::optional<platform::Point>& b) {
@@ -98,7 +93,7 @@ bool EditState::operator==(const EditState& b) const {
     for (size_t i = 0; i < watermarks.size(); ++i)
         if (!sameWatermark(watermarks[i], b.watermarks[i])) return false;
     return sameStrokes(edgeStrokes, b.edgeStrokes) && sameStrokes(customStrokes, b.customStrokes) &&
-           autoFocus == b.autoFocus && sameCrop(crop, b.crop) && rotate == b.rotate && blend == b.blend &&
+           autoFocus == b.autoFocus && samePlace(crop, b.crop, kSameCrop) && rotate == b.rotate && blend == b.blend &&
            current == b.current;
 }
 

@@ -51,8 +51,8 @@ float withinTurn(float angle) {
 bool MainScreenViewController::enterToolPanel(int mode) {
     MainScreenState& s = state_;
     if (!s.inputImage || s.isRunningAlgorithm || s.toolType == mode) return false;
-    if (s.toolType != ToolTypeCrop && s.toolType != ToolTypeRotate && s.toolType != ToolTypeTextEditor)
-        panelFromMode_ = s.toolType == ToolTypeCustomErase ? ToolTypeCustom : s.toolType;
+    // Kept as it stands when one panel opens over another.
+    panelFromMode_ = shownMode();
     toolColumnOpen_ = true;
     if (outlets_.tblMenuItems) outlets_.tblMenuItems->reloadData();
     setupRightSettingOptionWithSelectionIndex(mode);

@@ -237,8 +237,6 @@ void Window::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// A window made to let the desktop through (VisualEffectView.h) paints
-// its background as clear as it is.
 void Window::keyPressEvent(QKeyEvent* event) {
     const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
     const char* key = !plain                                                          ? nullptr
@@ -259,6 +257,8 @@ void Window::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+// A window made to let the desktop through (VisualEffectView.h) paints
+// its background as clear as it is.
 void Window::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const bool seeThrough = testAttribute(Qt::WA_TranslucentBackground);

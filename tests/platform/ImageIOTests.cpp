@@ -230,9 +230,10 @@ TEST(ImageIO, GreyPaletteSixteenBitAndWebpDecodeToRgba) {
 
 namespace {
 
-// Four-component JPEG of pure red ink (no cyan, full magenta and yellow, no
-// black), stored inverted as files with an Adobe segment are.
-QByteArray cmykJpeg(bool adobe) {
+// A JPEG written by libjpeg in memory: `configure` sets the picture up
+// before compression starts, `fill` lays each row before it is written.
+QByteArray writtenJpeg(const std::function<void(jpeg_compress_struct&)>& configure, size_t rowBytes,
+                       const std::function<void(const jpeg_compress_struct&, std::vector<unsigned char>&)>& fill) {
     jpeg_compress_struct c;
     jpeg_error_mgr e;
     c.err = jpeg_std_error(&e);
@@ -240,20 +241,11 @@ QByteArray cmykJpeg(bool adobe) {
     unsigned char* mem = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = 16;
-    c.image_height = 16;
-    c.input_components = 4;
-    c.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&c);
-    jpeg_set_colorspace(&c, JCS_CMYK);
-    c.write_Adobe_marker = adobe;
-    jpeg_set_quality(&c, 95, TRUE);
+    configure(c);
     jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(16 * 4);
-    const unsigned char ink[4] = {0, 255, 255, 0};
-    for (int x = 0; x < 16; ++x)
-        for (int k = 0; k < 4; ++k) row[size_t(4 * x + k)] = adobe ? 255 - ink[k] : ink[k];
+    std::vector<unsigned char> row(rowBytes);
     while (c.next_scanline < c.image_height) {
+        fill(c, row);
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&c, &r, 1);
     }
@@ -262,6 +254,28 @@ QByteArray cmykJpeg(bool adobe) {
     QByteArray out(reinterpret_cast<const char*>(mem), qsizetype(size));
     free(mem);
     return out;
+}
+
+// Four-component JPEG of pure red ink (no cyan, full magenta and yellow, no
+// black), stored inverted as files with an Adobe segment are.
+QByteArray cmykJpeg(bool adobe) {
+    return writtenJpeg(
+        [adobe](jpeg_compress_struct& c) {
+            c.image_width = 16;
+            c.image_height = 16;
+            c.input_components = 4;
+            c.in_color_space = JCS_CMYK;
+            jpeg_set_defaults(&c);
+            jpeg_set_colorspace(&c, JCS_CMYK);
+            c.write_Adobe_marker = adobe;
+            jpeg_set_quality(&c, 95, TRUE);
+        },
+        16 * 4,
+        [adobe](const jpeg_compress_struct&, std::vector<unsigned char>& row) {
+            const unsigned char ink[4] = {0, 255, 255, 0};
+            for (int x = 0; x < 16; ++x)
+                for (int k = 0; k < 4; ++k) row[size_t(4 * x + k)] = adobe ? 255 - ink[k] : ink[k];
+        });
 }
 
 }  // namespace
@@ -541,33 +555,21 @@ namespace {
 // A JPEG written by libjpeg: a photo-like ramp, or one flat grey (the
 // least data a picture can take, with tables made for it).
 QByteArray jpegPicture(int w, int h, int components, bool progressive, bool flat) {
-    jpeg_compress_struct c;
-    jpeg_error_mgr e;
-    c.err = jpeg_std_error(&e);
-    jpeg_create_compress(&c);
-    unsigned char* mem = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &mem, &size);
-    c.image_width = JDIMENSION(w);
-    c.image_height = JDIMENSION(h);
-    c.input_components = components;
-    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&c);
-    c.optimize_coding = TRUE;
-    if (progressive) jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<unsigned char> row(size_t(w) * size_t(components));
-    while (c.next_scanline < c.image_height) {
-        for (size_t i = 0; i < row.size(); ++i)
-            row[i] = flat ? 128 : uchar((i * 7 + c.next_scanline * 3 + (i * c.next_scanline) % 17) & 0xFF);
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray out(reinterpret_cast<const char*>(mem), qsizetype(size));
-    free(mem);
-    return out;
+    return writtenJpeg(
+        [&](jpeg_compress_struct& c) {
+            c.image_width = JDIMENSION(w);
+            c.image_height = JDIMENSION(h);
+            c.input_components = components;
+            c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+            jpeg_set_defaults(&c);
+            c.optimize_coding = TRUE;
+            if (progressive) jpeg_simple_progression(&c);
+        },
+        size_t(w) * size_t(components),
+        [flat](const jpeg_compress_struct& c, std::vector<unsigned char>& row) {
+            for (size_t i = 0; i < row.size(); ++i)
+                row[i] = flat ? 128 : uchar((i * 7 + c.next_scanline * 3 + (i * c.next_scanline) % 17) & 0xFF);
+        });
 }
 
 // The JPEG with its frame header claiming another size.

@@ -226,7 +226,9 @@ void ImageWatermarkView::layMarks() {
         if (!mark) continue;
         const Rect f = mark->frame();
         if (laid->isEmpty()) *laid = f.size;
-        const bool right = f.midX() > box.width() / 2, top = f.midY() > box.height() / 2;
+        // Its corner is the one the interface file ties it to.
+        const unsigned ties = mark->autoresizingMask();
+        const bool right = ties & ViewMinXMargin, top = ties & ViewMinYMargin;
         const double w = std::min(laid->width, most), h = std::min(laid->height, most);
         mark->setFrame(Rect(right ? box.width() - w : 0, top ? box.height() - h : 0, w, h));
     }

@@ -353,7 +353,7 @@ const OvalCase kOvalCases[] = {
     {"Normal400x300", 400, 300},
 };
 
-class OvalPressAreas : public ::testing::TestWithParam<OvalCase> {
+class OvelViewPressAreas : public ::testing::TestWithParam<OvalCase> {
 protected:
     void SetUp() override {
         const OvalCase& c = GetParam();
@@ -371,7 +371,7 @@ protected:
 
 }  // namespace
 
-TEST_P(OvalPressAreas, EachHandleTakesThePressesNearestItAndTheBodyTheRest) {
+TEST_P(OvelViewPressAreas, EachHandleTakesThePressesNearestItAndTheBodyTheRest) {
     ASSERT_NE(oval(), nullptr);
     ASSERT_EQ(oval()->arrOvalPoints().size(), 8u);
     for (PointButton* handle : oval()->arrOvalPoints()) {
@@ -418,5 +418,5 @@ TEST_P(OvalPressAreas, EachHandleTakesThePressesNearestItAndTheBodyTheRest) {
     EXPECT_NEAR(oval()->rectFrame().x(), laid.x() + 4, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OvalPressAreas, ::testing::ValuesIn(kOvalCases),
+INSTANTIATE_TEST_SUITE_P(Table, OvelViewPressAreas, ::testing::ValuesIn(kOvalCases),
                          [](const auto& info) { return std::string(info.param.name); });

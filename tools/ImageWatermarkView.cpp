@@ -77,6 +77,7 @@ void ImageWatermarkView::initSetupWithObject(const engine::AddOverlayObject& obj
     if (imageView_) imageView_->setImage(o.imgName && !o.imgName->empty() ? resources::imageNamed(*o.imgName) : nullptr);
     // A record whose rect is no usable geometry leaves the shape where it is.
     if (vwImageContainer_ && isUsableRect(place)) vwImageContainer_->setFrame(place);
+    layMarks();
     handleSliderSize(nullptr);
     handleSliderRotationAngle(nullptr);
     ColorPanel::sharedColorPanel().setShowsAlpha(false);
@@ -213,6 +214,24 @@ void ImageWatermarkView::changeImageSize() {
     const double y = f.y() < c.y ? f.y() - hh : f.y() + hh;
     const Rect sized(x, y, m, m);
     if (isUsableRect(sized)) vwImageContainer_->setFrame(sized);
+    layMarks();
+}
+
+void ImageWatermarkView::layMarks() {
+    if (!vwImageContainer_) return;
+    const Rect box = vwImageContainer_->bounds();
+    const double most = std::min(box.width(), box.height()) / 3;
+    const std::pair<View*, Size*> marks[] = {{btnScale_, &scaleSize_}, {btnRotate_, &rotateSize_}, {btnCross_, &crossSize_}};
+    for (auto [mark, laid] : marks) {
+        if (!mark) continue;
+        const Rect f = mark->frame();
+        if (laid->isEmpty()) *laid = f.size;
+        // Its corner is the one the interface file ties it to.
+        const unsigned ties = mark->autoresizingMask();
+        const bool right = ties & ViewMinXMargin, top = ties & ViewMinYMargin;
+        const double w = std::min(laid->width, most), h = std::min(laid->height, most);
+        mark->setFrame(Rect(right ? box.width() - w : 0, top ? box.height() - h : 0, w, h));
+    }
 }
 
 void ImageWatermarkView::handleSliderAlpha(Object*) {
@@ -295,6 +314,7 @@ void ImageWatermarkView::changeSliderValuesAfterTextEdit(const Notification& not
 // ---- Pointer
 
 void ImageWatermarkView::mouseDown(const Event& event) {
+    layMarks();
     lastDragLocation_ = locationIn(*this, event);
     auto inside = [this](const View* part) {
         return part && part->convertRectToView(part->bounds(), this).contains(lastDragLocation_);

@@ -187,6 +187,10 @@ private:
     // the shape's place; the piece is made again only when it changes.
     void showLivePicture(const platform::Rect& rect);
     void queueRender(const platform::Rect& rect, uint64_t update);
+    // Each corner mark (scale, rotate, close) keeps its size as laid, but at
+    // most a third of the box's side, in its corner: the middle third of a
+    // small box, its centre among it, stays the body's.
+    void layMarks();
 
     std::optional<engine::AddOverlayObject> overlayObj_;
     float rotateAngle_ = 0;
@@ -218,6 +222,8 @@ private:
     QPointer<platform::ui::Slider> sliderRotateAngle_, sliderSizeImage_, sliderAlpha_;
     QPointer<platform::ui::TextField> txtRotateAngle_, txtSizeImage_, txtAlpha_;
     QPointer<platform::ui::ColorWell> bgColorWell_;
+    // The marks' sizes as the interface file laid them; empty until read.
+    platform::Size scaleSize_, rotateSize_, crossSize_;
 };
 
 }  // namespace tools

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "resources/ImageResources.h"
 #include "tools/ToolLook.h"
@@ -101,7 +102,9 @@ void LineRectView::addbuttonsOnRect(const Rect& o, const Rect& i) {
         arrow->setTag(kArrowTag);
         arrow->setImageScaling(ImageScaling::AxesIndependently);
         arrow->setImage(resources::imageNamed(kArrowImageName));
-        addSubview(arrow);
+        // A picture only: beneath the bars, so a press on a bar it lies over
+        // still takes the bar, and elsewhere it reaches the body.
+        addSubview(arrow, Ordering::Below, handles_.front());
         handles_.push_back(arrow);
         if (!h) arrow->setFrameCenterRotation(90);
         return;
@@ -121,13 +124,32 @@ void LineRectView::removebuttonsOnOval() {
     handles_.clear();
 }
 
-void LineRectView::mouseDownOnLineWithEvent(const Event& event, LineButton*) {
+void LineRectView::mouseDownOnLineWithEvent(const Event& event, LineButton* button) {
     lastBarPoint_ = locationIn(*this, event);
+    pressedTag_ = button ? button->tag() : 0;
+    const double p = along(lastBarPoint_);
+    // Low to high across the band, as the bars lie on a band laid wide enough.
+    static constexpr int kOrder[] = {1000, 1002, 1003, 1001};
+    double best = INFINITY;
+    int bestRank = -1;
+    for (int rank = 0; rank < 4; ++rank) {
+        View* bar = viewWithTag(kOrder[rank]);
+        if (!bar) continue;
+        const Rect f = bar->frame();
+        if (!f.contains(lastBarPoint_) && !(button && bar == button)) continue;
+        const double line = isHorizontal() ? f.midY() : f.midX(), d = std::fabs(p - line);
+        // On a shared line the press above it goes on to the higher bar.
+        if (d < best || (d == best && p > line && rank > bestRank)) {
+            best = d;
+            bestRank = rank;
+            pressedTag_ = kOrder[rank];
+        }
+    }
 }
 
 void LineRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* button) {
     if (!button) return;
-    const int tag = button->tag();
+    const int tag = pressedTag_ ? pressedTag_ : button->tag();
     const Point pointer = locationIn(*this, event);
     const double p = along(pointer), q = along(lastBarPoint_);
     Rect o = outerRectFrame_, i = innerRectFrame();
@@ -176,7 +198,10 @@ void LineRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* butt
     lastBarPoint_ = pointer;
 }
 
-void LineRectView::mouseUpOnLineWithEvent(const Event&, LineButton*) { report(); }
+void LineRectView::mouseUpOnLineWithEvent(const Event&, LineButton*) {
+    pressedTag_ = 0;
+    report();
+}
 
 void LineRectView::mouseDown(const Event& event) {
     if (event.clickCount == 1) lastBodyPoint_ = locationIn(*this, event);

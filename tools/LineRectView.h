@@ -83,7 +83,16 @@ public:
     // Does nothing: a band's bars are laid out from its rects alone.
     void updateButtonsFrame(const platform::ui::View* handle, const platform::Rect& frameOvel);
 
+    // A press takes, of the bars whose frames hold it, the one whose centre
+    // line lies nearest; where two lines coincide, the press below the line
+    // (left of it in a vertical band) takes the bar lower in the order
+    // 1000, 1002, 1003, 1001 and the press above it the higher. Where bars
+    // pile up, as on a short canvas, each thus keeps the part nearer to it,
+    // its centre line among it. The drag and release go to it. The arrow
+    // marker lies beneath the bars, so it never takes a press from one.
     void mouseDownOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;
+    // The tag of the bar the press under way went to; 0 between presses.
+    int pressedBarTag() const { return pressedTag_; }
     void mouseDragOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;
     void mouseUpOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;
     void mouseDown(const platform::ui::Event& event) override;
@@ -116,6 +125,7 @@ private:
     LineRectViewDelegate* delegate_ = nullptr;
     std::vector<platform::ui::View*> handles_;
     platform::Point lastBarPoint_, lastBodyPoint_;
+    int pressedTag_ = 0;
     platform::dispatch::DelayedPerform firstReport_, settleReport_;
 };
 

@@ -1,6 +1,7 @@
 #include "tools/OvelView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/graphics/GraphicsContext.h"
 #include "tools/ToolGeometry.h"
@@ -76,13 +77,26 @@ void OvelView::addbuttonsOnOval(const Rect& rect) {
 void OvelView::removebuttonsOnOval() {
     for (PointButton* handle : arrOvalPoints_) delete handle;
     arrOvalPoints_.clear();
+    pressed_ = nullptr;
 }
 
-void OvelView::mouseDownOnPointWithEvent(const Event& event, PointButton*) {
+void OvelView::mouseDownOnPointWithEvent(const Event& event, PointButton* button) {
     lastDragPointOnBtn = locationIn(*this, event);
+    pressed_ = button;
+    const Point p = lastDragPointOnBtn;
+    double best = INFINITY;
+    for (PointButton* handle : arrOvalPoints_) {
+        const Rect f = handle->frame();
+        const double d = std::hypot(p.x - f.midX(), p.y - f.midY());
+        if ((f.contains(p) || handle == button) && d <= best) {
+            best = d;
+            pressed_ = handle;
+        }
+    }
 }
 
 void OvelView::mouseDragOnPointWithEvent(const Event& event, PointButton* button) {
+    if (pressed_) button = pressed_;
     if (!button) return;
     const int tag = button->tag();
     if (tag < kFirstHandleTag || tag > kFirstHandleTag + 7) return;
@@ -115,6 +129,7 @@ void OvelView::mouseDragOnPointWithEvent(const Event& event, PointButton* button
 }
 
 void OvelView::mouseUpOnPointWithEvent(const Event&, PointButton*) {
+    pressed_ = nullptr;
     if (delegate_) delegate_->ovalPositionChanged();
 }
 

@@ -59,7 +59,13 @@ public:
     void addbuttonsOnOval(const platform::Rect& rect);
     void removebuttonsOnOval();
 
+    // A press takes, of the handles whose frames hold it, the one whose
+    // centre lies nearest (the later made on a tie): where handles overlap,
+    // as the inner and outer ones do on a short oval, each keeps the part
+    // nearer to it, its centre among it. The drag and release go to it.
     void mouseDownOnPointWithEvent(const platform::ui::Event& event, PointButton* button) override;
+    // The handle the press under way went to; null between presses.
+    PointButton* pressedHandle() const { return pressed_; }
     void mouseDragOnPointWithEvent(const platform::ui::Event& event, PointButton* button) override;
     void mouseUpOnPointWithEvent(const platform::ui::Event& event, PointButton* button) override;
     void mouseDown(const platform::ui::Event& event) override;
@@ -79,6 +85,7 @@ private:
     OvalViewDelegate* delegate_ = nullptr;
     platform::Rect smallOvalFrame_;
     std::vector<PointButton*> arrOvalPoints_;
+    PointButton* pressed_ = nullptr;
     platform::Point lastDragPointOnBtn, lastDragPointOnOval;
     platform::dispatch::DelayedPerform firstReport_, settleReport_;
 };

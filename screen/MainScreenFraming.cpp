@@ -249,7 +249,7 @@ void MainScreenViewController::keepCropFrameOnPhoto(engine::CropObject& crop, Si
     if (preview.isEmpty()) return;
     const Size was = crop.cropContanerSize;
     if (!was.isEmpty() && was != preview)
-        crop.cropRect = cropFrameOnPreview(crop.cropRect, was, preview);
+        crop.cropRect = frameOnPreview(crop.cropRect, was, preview);
     crop.cropContanerSize = preview;
 }
 

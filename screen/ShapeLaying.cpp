@@ -103,7 +103,7 @@ Rect relaidBlendBand(const Rect& r, Size was, Size now) {
     return Rect(-10, r.y() * sy, now.width + 20, r.height() * sy);
 }
 
-Rect cropFrameOnPreview(const Rect& frame, Size was, Size now) {
+Rect frameOnPreview(const Rect& frame, Size was, Size now) {
     const Rect fraction{frame.x() / was.width, frame.y() / was.height, frame.width() / was.width, frame.height() / was.height};
     return frameBase(fraction, now);
 }

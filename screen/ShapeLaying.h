@@ -29,7 +29,8 @@ BandRects relaidBand(const platform::Rect& outerFraction, const platform::Rect& 
 // The blend band laid on the new canvas: its height in fractions of the old
 // one, spanning the new one 10 points past both sides.
 platform::Rect relaidBlendBand(const platform::Rect& band, platform::Size was, platform::Size now);
-// A crop frame taken on a preview of one size, on a preview of another.
-platform::Rect cropFrameOnPreview(const platform::Rect& frame, platform::Size was, platform::Size now);
+// A shape's frame taken on a preview of one size, on a preview of another,
+// as the screen keeps it in fractions of the preview.
+platform::Rect frameOnPreview(const platform::Rect& frame, platform::Size was, platform::Size now);
 
 }  // namespace screen

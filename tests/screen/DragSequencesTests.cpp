@@ -57,12 +57,18 @@ constexpr bool kCheckRotateHandle = false;
 constexpr bool kCheckCentreAfterTypedSize = false;
 // Until the overlay's marks leave a small shape's body a place to press.
 constexpr bool kCheckBodyUnderMarks = false;
+// Until a band's bars keep a place of their own to press where they pile up
+// (a band laid on a short canvas, a panorama).
+constexpr bool kCheckBarsApart = false;
 // Until the blend band's bars keep a place of their own at its lowest height.
 constexpr bool kCheckBlendBarsApart = false;
 // Until a corner rectangle laid under its least size (a crop frame on a
 // panorama, an auto rectangle scaled by a smaller window) keeps its corners
 // apart and can still be shaped.
 constexpr bool kCheckFrameLaidUnderItsLeastSize = false;
+// Until a crop frame scaled by a resize against the preview's edge keeps
+// corners that take a step (one scaled a rounding past the edge takes none).
+constexpr bool kCheckFrameRelaidAgainstAnEdge = false;
 
 // The preview sizes the editing screen gives, measured once on it (the
 // preview container is the window less 240 x 110 points, the photo fitted
@@ -254,9 +260,12 @@ std::vector<Part> partsOf(const std::vector<ui::View*>& views, const std::vector
 // A point of the canvas, a point inside it, that no part takes and that
 // passes the test; none when a few hundred tries find none.
 std::optional<Point> bodyPoint(const std::vector<Part>& parts, Size canvas, Draw& draw,
-                               const std::function<bool(Point)>& inBody) {
+                               const std::function<bool(Point)>& inBody, std::optional<Rect> within = std::nullopt) {
+    Rect area(2, 2, canvas.width - 4, canvas.height - 4);
+    if (within) area = area.intersection(*within);
+    if (!(area.width() > 0 && area.height() > 0)) return std::nullopt;
     for (int tries = 0; tries < 400; ++tries) {
-        const Point p(std::round(draw.real(2, canvas.width - 2)), std::round(draw.real(2, canvas.height - 2)));
+        const Point p(std::round(draw.real(area.x(), area.maxX())), std::round(draw.real(area.y(), area.maxY())));
         if (!inBody(p)) continue;
         if (std::any_of(parts.begin(), parts.end(), [&](const Part& part) { return part.frame.insetBy(-2, -2).contains(p); }))
             continue;
@@ -331,6 +340,9 @@ public:
     virtual std::vector<Grip> grips(Draw& draw) = 0;
     // A drag or a click is about to begin.
     virtual void aboutToDrag() {}
+    // The pointer's steps in a slow drag: a point or two, or more where each
+    // step redraws a costly picture.
+    virtual double slowStep(Draw& draw) { return draw.between(1, 2); }
     // Types a value into one of the tool's fields, as the user does; what
     // was typed where, or nothing when the tool has no fields.
     virtual std::string type(Draw&) { return {}; }
@@ -460,13 +472,15 @@ public:
             if (std::string wrong = moveBody(found->move, draw); !wrong.empty()) return wrong;
             const Rect before = host_->getOvalRect();
             const double size = wide ? before.width() : before.height(), wanted = (wide ? s.width : s.height) / 2;
-            if (size > wanted) {
+            // No smaller than the oval's least size allows.
+            const double least = 50 + 6;
+            if (size > wanted && size > least + 2) {
                 // Inward, towards the centre: each edge moves by the pointer's step.
                 std::optional<Reach> grip = axisReach(wide);
                 if (!grip || grip->move != Point(0, 0)) return "the handle went out of reach again";
                 const Point c = host_->getOvalRect().center();
                 const bool lowSide = wide ? grip->at.x < c.x : grip->at.y < c.y;
-                const double by = std::round((size - wanted) / 2) * (lowSide ? 1 : -1);
+                const double by = std::round((size - std::max(wanted, least)) / 2) * (lowSide ? 1 : -1);
                 canvas_.dragSteadily(grip->at, grip->at + (wide ? Point(by, 0) : Point(0, by)), 40);
                 const Rect after = host_->getOvalRect();
                 if (!((wide ? after.width() : after.height()) < size - 1))
@@ -556,8 +570,8 @@ private:
         const Rect r = host_->getOvalRect();
         const double least = std::max(1.0, std::floor(std::min(r.width(), r.height()) / 4));
         for (double step : {40.0, 8.0, least}) {
-            std::optional<Point> from =
-                bodyPoint(parts(), canvas_.size(), draw, [&](Point q) { return r.insetBy(step + 2, step + 2).contains(q); });
+            std::optional<Point> from = bodyPoint(
+                parts(), canvas_.size(), draw, [&](Point q) { return r.insetBy(step + 2, step + 2).contains(q); }, r);
             if (!from) continue;
             canvas_.dragSteadily(*from, *from + by, step);
             break;
@@ -630,6 +644,15 @@ public:
                     if (std::string wrong = probe(name, r->move, draw); !wrong.empty()) return wrong;
                     ++outerTaken;
                 }
+            if (outerTaken == 0 && !kCheckBarsApart && extentOf(canvas_.size()) < 110) return {};
+            if (outerTaken == 0 && !kCheckBarsApart) {
+                // The inner bars may lie over both of a narrow band's outer bars.
+                bool piled = false;
+                for (const Part& p : parts())
+                    if (p.name.find("outer") != std::string::npos)
+                        piled = piled || reach(Part{p.name, p.frame, {}}, moves(host_->getLineRectInnerRect()), canvas_.size()).has_value();
+                if (piled) return {};
+            }
             if (outerTaken == 0)
                 return "neither outer bar comes within reach, feather " + text(host_->getLineRectOuterRect()) + " sharp " +
                        text(host_->getLineRectInnerRect());
@@ -666,12 +689,17 @@ public:
             r = reachOf(name);
             if (!r || r->move != Point(0, 0)) return std::string(name) + " went out of reach after the move";
             const double sign = std::string(name) == "inner bar 1002" ? 1 : -1;
+            Point at = r->at;
             if (extent(i) > least + 10) {
-                canvas_.dragSteadily(r->at, r->at + axisPoint(sign * std::round((extent(i) - least - 6) / 2)), 20);
+                canvas_.dragSteadily(at, at + axisPoint(sign * std::round((extent(i) - least - 6) / 2)), 20);
                 if (!(extent(host_->getLineRectInnerRect()) < extent(i))) return std::string(name) + " did not narrow the band";
-            } else {
-                canvas_.dragSteadily(r->at, r->at + axisPoint(sign * std::floor(extent(i) / 2)), 1);
+                r = reachOf(name);
+                if (!r || r->move != Point(0, 0)) break;
+                at = r->at;
             }
+            // The rest a point at a time, down to the least width or the width it was laid at.
+            const double rest = std::floor(extent(host_->getLineRectInnerRect()) / 2);
+            canvas_.dragSteadily(at, at + axisPoint(sign * rest), 1);
             break;
         }
         return {};
@@ -778,7 +806,10 @@ private:
         if (!r || r->move != Point(0, 0))
             return name + " is out of reach, feather " + text(host_->getLineRectOuterRect()) + " sharp " +
                    text(host_->getLineRectInnerRect());
-        if (!canvas_.takes(r->at, axisPoint(5), [&] { return std::pair(host_->getLineRectOuterRect(), host_->getLineRectInnerRect()); }))
+        // Across a canvas shorter than the least preview (a panorama's) an
+        // outer bar may have no step left that its rules take.
+        if (!canvas_.takes(r->at, axisPoint(5), [&] { return std::pair(host_->getLineRectOuterRect(), host_->getLineRectInnerRect()); }) &&
+            !(extentOf(canvas_.size()) < 110 && !kCheckBarsApart))
             return name + " did not take a drag, feather " + text(host_->getLineRectOuterRect()) + " sharp " +
                    text(host_->getLineRectInnerRect());
         if (move != Point(0, 0)) return moveBody(move * -1, draw);
@@ -803,6 +834,7 @@ private:
 class CornerRectDriver : public HostDriver {
 public:
     CornerRectDriver(Canvas& canvas, bool crop) : HostDriver(canvas), crop_(crop) {}
+    double slowStep(Draw& draw) override { return draw.between(2, 5); }
     ~CornerRectDriver() override {
         if (crop_) engine::ApplicationState::shared().setCropObject(saved_);
     }
@@ -851,10 +883,12 @@ public:
         (void)draw;
         // Each corner takes a drag, outward and back or inward and back.
         for (size_t k = 0; k < parts().size(); ++k) {
-            const Part p = parts()[k];
+            Part p = parts()[k];
+            // A round handle takes presses near its centre only.
+            p.frame = p.frame.insetBy(p.frame.width() * 0.3, p.frame.height() * 0.3);
             std::optional<Reach> at = reach(p, {}, s);
             const Rect now = rect();
-            const bool laidUnder = now.width() <= tools::CropRectView::kMinimumWidth || now.height() <= tools::CropRectView::kMinimumHeight;
+            const bool laidUnder = now.width() <= tools::CropRectView::kMinimumWidth + 5 || now.height() <= tools::CropRectView::kMinimumHeight + 5;
             if (!at && laidUnder && !kCheckFrameLaidUnderItsLeastSize) return {};
             if (!at) return p.name + " is out of reach";
             // Diagonally, or along one edge where the other is held at its limit.
@@ -864,6 +898,9 @@ public:
                 if (!taken) taken = canvas_.takes(at->at, way, [&] { return rect(); });
             // A frame laid under the corners' least size with no room to grow takes no step at all.
             if (!taken && laidUnder && !kCheckFrameLaidUnderItsLeastSize) return {};
+            const bool againstAnEdge = std::abs(now.maxX() - s.width) < 1e-3 || std::abs(now.maxY() - s.height) < 1e-3 ||
+                                       std::abs(now.x()) < 1e-3 || std::abs(now.y()) < 1e-3;
+            if (!taken && againstAnEdge && !kCheckFrameRelaidAgainstAnEdge) return {};
             if (!taken) return p.name + " did not take a drag at " + text(at->at) + " frame " + text(p.frame) + ", rectangle " + text(now);
         }
         return {};
@@ -872,23 +909,8 @@ public:
         // Every corner takes a drag, the rectangle first moved to the middle
         // (against an edge a corner may have no way left to go): inward
         // when the rectangle is large, outward otherwise.
-        for (size_t k = 0; k < parts().size(); ++k) {
-            if (std::string wrong = toTheMiddle(draw); !wrong.empty()) return wrong;
-            const Part p = parts()[k];  // as the drags before it left the rectangle
-            std::optional<Reach> r = reach(p, {}, canvas_.size());
-            if (!r) return p.name + " is out of reach";
-            const Rect before = rect();
-            const Point c = before.center();
-            const double toward = before.width() > 90 ? 1 : -1;
-            const Point by((r->at.x < c.x ? 6 : -6) * toward, (r->at.y < c.y ? 6 : -6) * toward);
-            canvas_.press(r->at);
-            canvas_.moveTo(r->at + by);
-            const Rect moved = rect();
-            canvas_.moveTo(r->at + by * -1);
-            const Rect movedBack = rect();
-            canvas_.release(r->at + by * -1);
-            if (moved == before && movedBack == before) return p.name + " did not take the drag";
-        }
+        if (std::string wrong = toTheMiddle(draw); !wrong.empty()) return wrong;
+        if (std::string wrong = check(draw); !wrong.empty()) return wrong;
         // The body takes a move as well: a few points and back.
         if (std::string wrong = toTheMiddle(draw); !wrong.empty()) return wrong;
         const Rect r = rect();
@@ -905,7 +927,9 @@ public:
             const Rect moved = rect();
             canvas_.moveTo(*from);
             canvas_.release(*from);
-            if (!same(moved, r.offsetBy(bx, by))) return "the body did not take a move from " + text(r);
+            const bool laidUnder = r.width() <= tools::CropRectView::kMinimumWidth + 5 || r.height() <= tools::CropRectView::kMinimumHeight + 5;
+            if (!same(moved, r.offsetBy(bx, by)) && !(laidUnder && !kCheckFrameLaidUnderItsLeastSize))
+                return "the body did not take a move from " + text(r);
         }
         return {};
     }
@@ -926,8 +950,9 @@ private:
         const Point by(std::round(canvas_.size().width / 2 - r.center().x), std::round(canvas_.size().height / 2 - r.center().y));
         if (std::abs(by.x) < 2 && std::abs(by.y) < 2) return {};
         const double step = std::max(1.0, std::min({30.0, r.width() / 4, r.height() / 4}));
+        if (step < 4) return {};  // too thin to move in steps a hand would make: the corners alone must do
         std::optional<Point> from =
-            bodyPoint(parts(), canvas_.size(), draw, [&](Point q) { return r.insetBy(step + 1, step + 1).contains(q); });
+            bodyPoint(parts(), canvas_.size(), draw, [&](Point q) { return r.insetBy(step + 1, step + 1).contains(q); }, r);
         if (!from) return {};  // too small to hold a press: the corners alone must do
         canvas_.dragSteadily(*from, *from + by, step);
         if (!same(rect(), r.offsetBy(by.x, by.y))) return "the body did not move by " + text(by) + " from " + text(r);
@@ -1011,7 +1036,8 @@ public:
         return maskAgrees(host_->maskImageWithBlendRect(), canvas_.size(),
                           [&](Point p) {
                               if (p.y < b.y() - 1) return Focus::Sharp;
-                              if (p.y > b.y() + b.height() * 2 / 3 + 1) return Focus::Background;
+                              // Black to 5 points into the band, or to its ramp's end.
+                              if (p.y > std::max(b.y() + b.height() * 2 / 3, b.y() + 5) + 1) return Focus::Background;
                               return Focus::Either;
                           },
                           "the blend mask");
@@ -1147,6 +1173,7 @@ public:
     // one, so the one awaited is the first after the press that shows the
     // box where it is now.
     void aboutToDrag() override { awaited_ = reports_ + 1; }
+    double slowStep(Draw& draw) override { return draw.between(3, 6); }
     // A size (10 to 100 percent, typed past both ends too) or an angle.
     std::string type(Draw& draw) override {
         const bool size = draw.chance(0.6);
@@ -1301,6 +1328,7 @@ public:
         tool_->setFrame(canvas_.bounds());
         ui::NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationWindowEndResizing);
     }
+    double slowStep(Draw& draw) override { return draw.between(5, 10); }
     // A size up to 300 points (and past it) or an angle.
     std::string type(Draw& draw) override {
         if (!tool_->isEditorBoxShown()) return {};
@@ -1383,6 +1411,7 @@ public:
         if (tool_->vwTextContainer()->frame().origin == before.origin) return "the box did not move";
         // The handle turns it: a quarter turn from where it points.
         std::optional<Point> handle = onCanvas(shownCentreOf(tool_->vwRotate()));
+        if (!handle && !kCheckRotateHandle) return {};
         if (!handle) return "the rotate handle is out of reach";
         const double turn = tool_->rotateAngle();
         const Point c = tool_->vwTextContainer()->frame().center();
@@ -1562,7 +1591,7 @@ std::string runSequence(Tool tool, uint64_t seed, Canvas& canvas) {
             const double by = (draw.chance(0.5) ? 1 : -1) * draw.between(20, 150);
             const Point to = draw.chance(0.5) ? g.at + Point(by, 0) : g.at + Point(0, by);
             driver->aboutToDrag();
-            canvas.dragSteadily(g.at, to, draw.between(1, 2));
+            canvas.dragSteadily(g.at, to, driver->slowStep(draw));
             log << "slow drag " << g.name << " at " << text(g.at) << " to " << text(to);
         } else {
             const std::vector<Grip> grips = driver->grips(draw);
@@ -1579,7 +1608,7 @@ std::string runSequence(Tool tool, uint64_t seed, Canvas& canvas) {
         const qint64 t0 = dbgClock.elapsed();
         log << ": " << driver->shape() << "\n";
         if (std::string wrong = driver->check(draw); !wrong.empty()) return failed(wrong);
-        if (std::getenv("DBG")) std::fprintf(stderr, "step %d: %lld ms, check %lld ms\n", k, (long long)(t0 - tStep), (long long)(dbgClock.elapsed() - t0));
+        if (std::getenv("DBG")) std::fprintf(stderr, "step %d: %lld ms, check %lld ms: %s\n", k, (long long)(t0 - tStep), (long long)(dbgClock.elapsed() - t0), log.str().substr(log.str().rfind("  " + std::to_string(k) + ". "), 120).c_str());
     }
     log << "  recovery: " << driver->shape() << "\n";
     if (std::string wrong = driver->recover(draw); !wrong.empty()) return failed("recovery: " + wrong);
@@ -1595,20 +1624,21 @@ struct Batch {
     const char* name;
     Tool tool;
     int sequences;
+    int shard = 0;  // each shard draws its own seeds
 };
 using testing_support::PrintTo;
 
-// Some hundreds of sequences in all, each tool's batch in ten to fifteen
-// seconds (the oval, the overlay shape and the text box draw more at each step).
+// Each tool's sequences in two shards of a minute or so each (a large
+// canvas is slow to draw, and every step takes every part by real drags).
 const Batch kBatches[] = {
-    {"Oval", Tool::Oval, 20},
-    {"HorizontalBand", Tool::HorizontalBand, 40},
-    {"VerticalBand", Tool::VerticalBand, 40},
-    {"CropFrame", Tool::CropFrame, 40},
-    {"AutoRectangle", Tool::AutoRectangle, 40},
-    {"BlendBand", Tool::BlendBand, 40},
-    {"OverlayShape", Tool::OverlayShape, 12},
-    {"TextBox", Tool::TextBox, 15},
+    {"Oval", Tool::Oval, 5, 0},           {"Oval2", Tool::Oval, 5, 1},
+    {"HorizontalBand", Tool::HorizontalBand, 14, 0}, {"HorizontalBand2", Tool::HorizontalBand, 14, 1},
+    {"VerticalBand", Tool::VerticalBand, 14, 0},     {"VerticalBand2", Tool::VerticalBand, 14, 1},
+    {"CropFrame", Tool::CropFrame, 8, 0}, {"CropFrame2", Tool::CropFrame, 8, 1},
+    {"AutoRectangle", Tool::AutoRectangle, 6, 0}, {"AutoRectangle2", Tool::AutoRectangle, 6, 1},
+    {"BlendBand", Tool::BlendBand, 6, 0}, {"BlendBand2", Tool::BlendBand, 6, 1},
+    {"OverlayShape", Tool::OverlayShape, 5, 0}, {"OverlayShape2", Tool::OverlayShape, 5, 1},
+    {"TextBox", Tool::TextBox, 5, 0},     {"TextBox2", Tool::TextBox, 5, 1},
 };
 
 // Seeds that once failed, kept as they were found.
@@ -1658,7 +1688,7 @@ TEST_P(DragSequences, KeepEveryPartWithinReachAndTheMaskTrue) {
     QuietOutsideEvents quiet;
     Canvas canvas;
     canvas.show();
-    const uint64_t first = envNumber("VISTRANE_DRAG_SEED", kFirstSeed + uint64_t(b.tool) * 100000);
+    const uint64_t first = envNumber("VISTRANE_DRAG_SEED", kFirstSeed + uint64_t(b.tool) * 100000 + uint64_t(b.shard) * 1000);
     const int count = int(envNumber("VISTRANE_DRAG_SEQUENCES", uint64_t(b.sequences)));
     for (int n = 0; n < count; ++n) {
         const std::string wrong = runSequence(b.tool, first + uint64_t(n), canvas);

@@ -1,13 +1,16 @@
 // Randomized sequences of real drags on every tool the user drags: the oval,
 // the two bands, the crop frame, the auto rectangle, the blend band, the
-// overlay shape and the text box. A seeded generator draws 5 to 40 steps:
-// drags that take a handle, a bar, a corner or the body and end anywhere
-// (often far outside the canvas and the window), clicks, and resizes of the
-// window, after which the tool is laid again as the editing screen lays it.
-// After every step each part the user takes must still be within reach of
-// a press on the canvas, now or once the tool is brought back by drags
-// alone, and the tool's mask must be a mask of its shape; at the end the
-// test brings the tool back by real drags and takes every part once more.
+// overlay shape and the text box, on canvases of every aspect from 1:20 to
+// 20:1 and the sizes the editing screen gives its preview. A seeded
+// generator draws 5 to 40 steps: drags that take a handle, a bar, a corner
+// or the body and end anywhere (often far outside the canvas and the
+// window), slow drags that stop a part right at its limit, clicks, values
+// typed into the tool's own fields, and resizes of the window, after which
+// the tool is laid again by the screen's own lay rules. After every step
+// each part must take a real press and drag (the tool moved by its body
+// first where the part lies off the canvas), and the tool's mask must be a
+// mask of its shape; at the end the test brings the tool back by real drags
+// and takes every part once more.
 //
 // A failure prints its seed and its steps. Set VISTRANE_DRAG_SEED to start
 // every tool's sequences from that seed (with a filter, one tool's) and
@@ -173,7 +176,6 @@ public:
     bool takes(Point at, Point by, Shape shape) {
         const auto before = shape();
         press(at);
-        if (std::getenv("DBG")) std::fprintf(stderr, "press at %g,%g -> qt %d,%d widget %s\n", at.x, at.y, this->at(at).x(), this->at(at).y(), QApplication::widgetAt(window_.mapToGlobal(this->at(at))) ? QApplication::widgetAt(window_.mapToGlobal(this->at(at)))->metaObject()->className() : "none");
         moveTo(at + by);
         bool taken = !(shape() == before);
         moveTo(at);
@@ -299,11 +301,8 @@ std::string maskAgrees(const ImageRef& mask, Size canvas, const std::function<Fo
             const Focus f = expected(p);
             if (f == Focus::Either) continue;
             const int light = lightAt(*mask, p, canvas);
-            if (f == Focus::Sharp && light > 60) {
-                std::string profile;
-                if (std::getenv("DBG")) for (double q = 0; q < canvas.width; q += 20) profile += std::to_string(lightAt(*mask, Point(q, p.y), canvas)) + " ";
-                return std::string(what) + " is not dark at " + text(p) + " (" + std::to_string(light) + ") " + std::to_string(mask->pixelsWide()) + "x" + std::to_string(mask->pixelsHigh()) + " " + profile;
-            }
+            if (f == Focus::Sharp && light > 60)
+                return std::string(what) + " is not dark at " + text(p) + " (" + std::to_string(light) + ")";
             if (f == Focus::Background && light < 225)
                 return std::string(what) + " is not white at " + text(p) + " (" + std::to_string(light) + ")";
         }
@@ -1568,10 +1567,7 @@ std::string runSequence(Tool tool, uint64_t seed, Canvas& canvas) {
     auto failed = [&](const std::string& wrong) { return log.str() + "  -> " + wrong + "\n     (now " + driver->shape() + ")"; };
     if (std::string wrong = driver->check(draw); !wrong.empty()) return failed(wrong);
     const int steps = draw.between(5, 40);
-    QElapsedTimer dbgClock;
-    dbgClock.start();
     for (int k = 1; k <= steps; ++k) {
-        const qint64 tStep = dbgClock.elapsed();
         log << "  " << k << ". ";
         const double kind = draw.real(0, 1);
         std::string typed;
@@ -1605,10 +1601,8 @@ std::string runSequence(Tool tool, uint64_t seed, Canvas& canvas) {
             log << (moves ? "drag " : "click ") << g.name << " at " << text(g.at);
             for (Point p : through) log << " to " << text(p);
         }
-        const qint64 t0 = dbgClock.elapsed();
         log << ": " << driver->shape() << "\n";
         if (std::string wrong = driver->check(draw); !wrong.empty()) return failed(wrong);
-        if (std::getenv("DBG")) std::fprintf(stderr, "step %d: %lld ms, check %lld ms: %s\n", k, (long long)(t0 - tStep), (long long)(dbgClock.elapsed() - t0), log.str().substr(log.str().rfind("  " + std::to_string(k) + ". "), 120).c_str());
     }
     log << "  recovery: " << driver->shape() << "\n";
     if (std::string wrong = driver->recover(draw); !wrong.empty()) return failed("recovery: " + wrong);
@@ -1659,6 +1653,25 @@ const Kept kKeptSeeds[] = {
     {"BoxCommittedAgainstTheNewSize", Tool::TextBox, 1210002},
     // A record reopened at another size had its box's centre off the view.
     {"BoxReopenedOffTheView", Tool::TextBox, 1210001},
+    // These five were found before the canvases took every aspect and
+    // size; the same seeds draw other sequences now. The ones below fail
+    // with their switch turned on.
+    // kCheckRotateHandle: on a view 71 points wide the box's rotate handle lay off it.
+    {"RotateHandleOffANarrowView", Tool::TextBox, 1210006},
+    // kCheckCentreAfterTypedSize: a typed size grew the box about its origin, its centre off the view.
+    {"TypedSizeCarriesTheBoxOffTheView", Tool::TextBox, 1210003},
+    // kCheckBodyUnderMarks: an overlay at 12 percent lay all under its marks.
+    {"OverlayBodyUnderItsMarks", Tool::OverlayShape, 1110001},
+    // kCheckBarsApart: a band laid on a canvas 109 points wide had its outer bars under the inner ones.
+    {"OuterBarsUnderTheInnerBars", Tool::VerticalBand, 710005},
+    // kCheckBarsApart: on a canvas 59 points wide an outer bar had no step its rules took.
+    {"OuterBarWithNoStepOnANarrowCanvas", Tool::VerticalBand, 711011},
+    // kCheckBlendBarsApart: a slow drag left the blend band 2.8 points high, one bar under the other.
+    {"BlendBarsPiledAtTheLeastHeight", Tool::BlendBand, 1010004},
+    // kCheckFrameLaidUnderItsLeastSize: a portrait crop frame on a panorama preview laid 3.72 points wide.
+    {"CropFrameLaidUnderItsLeastSize", Tool::CropFrame, 810000},
+    // kCheckFrameRelaidAgainstAnEdge: a crop frame scaled against the preview's edges took no corner step.
+    {"CropFrameScaledAgainstTheEdges", Tool::CropFrame, 811005},
 };
 
 constexpr uint64_t kFirstSeed = 510000;

@@ -10,6 +10,7 @@
 #include "engine/CropObject.h"
 #include "engine/Utils.h"
 #include "screen/MainScreenViewController.h"
+#include "screen/ShapeLaying.h"
 
 namespace screen {
 
@@ -22,18 +23,6 @@ constexpr double kShapeSettle = 0.02, kStrokeReplay = 1.0, kBrushReapply = 0.5;
 
 engine::Utils& utils() { return engine::Utils::sharedUtils(); }
 
-// A span of the length with the margin kept at both ends. Where that
-// leaves nothing, the margin shrinks to a quarter of the length, so the
-// shape keeps half of it rather than turning negative.
-struct Span {
-    double start, length;
-};
-Span inset(double length, double margin) {
-    if (length - 2 * margin > 0) return {margin, length - 2 * margin};
-    const double m = std::max(0.0, length) / 4;
-    return {m, std::max(0.0, length) - 2 * m};
-}
-
 }  // namespace
 
 Size MainScreenViewController::previewViewSize() const {
@@ -45,44 +34,31 @@ Size MainScreenViewController::previewViewSize() const {
 Rect MainScreenViewController::initialBoundedRectForOval() const {
     const Size size = previewViewSize();
     if (size.isEmpty()) return state_.ovalRect;
-    const Span x = inset(size.width, 15), y = inset(size.height, 15);
-    return utils().convertedRectToPercentBase(Rect(x.start, y.start, x.length, y.length), size);
+    return utils().convertedRectToPercentBase(defaultOvalFrame(size), size);
 }
 
-// The bands reach 10 points past the edges they span and keep 50 points from
-// the edges across them; the sharp band is half the feather band, centred.
 Rect MainScreenViewController::initialBoundedRectForHline() {
     const Size size = previewViewSize();
     if (size.isEmpty()) return state_.hLineRectOuter;
-    const double W = size.width;
-    const Span across = inset(size.height, 50);
-    const double h = std::max(5.0, across.length / 2);
-    state_.hLineRectOuter = utils().convertedRectToPercentBase(Rect(-10, across.start, W + 20, across.length), size);
-    state_.hLineRectInner = utils().convertedRectToPercentBase(
-        Rect(-10, across.start + (across.length - h) / 2, std::max(5.0, W + 20), h), size);
+    const BandRects band = defaultHorizontalBand(size);
+    state_.hLineRectOuter = utils().convertedRectToPercentBase(band.outer, size);
+    state_.hLineRectInner = utils().convertedRectToPercentBase(band.inner, size);
     return state_.hLineRectOuter;
 }
 
 Rect MainScreenViewController::initialBoundedRectForVline() {
     const Size size = previewViewSize();
     if (size.isEmpty()) return state_.vLineRectOuter;
-    const double H = size.height;
-    const Span across = inset(size.width, 50);
-    const double w = std::max(5.0, across.length / 2);
-    state_.vLineRectOuter = utils().convertedRectToPercentBase(Rect(across.start, -10, across.length, H + 20), size);
-    state_.vLineRectInner = utils().convertedRectToPercentBase(
-        Rect(across.start + (across.length - w) / 2, -10, w, std::max(5.0, H + 20)), size);
+    const BandRects band = defaultVerticalBand(size);
+    state_.vLineRectOuter = utils().convertedRectToPercentBase(band.outer, size);
+    state_.vLineRectInner = utils().convertedRectToPercentBase(band.inner, size);
     return state_.vLineRectOuter;
 }
 
-// A centred square 80 points in from the nearer edges.
 Rect MainScreenViewController::initialBoundedRectForOverlay() const {
     const Size size = previewViewSize();
     if (size.isEmpty()) return Rect();
-    const double shorter = std::min(size.width, size.height);
-    const double side = inset(shorter, 80).length;
-    return utils().convertedRectToPercentBase(
-        Rect((size.width - side) / 2, (size.height - side) / 2, side, side), size);
+    return utils().convertedRectToPercentBase(defaultOverlayFrame(size), size);
 }
 
 void MainScreenViewController::loadInitialSettingForTools() {
@@ -140,15 +116,9 @@ void MainScreenViewController::adjustLineRectViews() {
     const Size size = previewViewSize();
     if (!host || size.isEmpty()) return;
     const bool horizontal = state_.toolType == ToolTypeHorizontal;
-    Rect outer = utils().convertedRectToFrameBase(horizontal ? state_.hLineRectOuter : state_.vLineRectOuter, size);
-    Rect inner = utils().convertedRectToFrameBase(horizontal ? state_.hLineRectInner : state_.vLineRectInner, size);
-    // The band spans the view across its length.
-    for (Rect* r : {&outer, &inner}) {
-        if (horizontal)
-            r->size.width = size.width - r->x() + 10;
-        else
-            r->size.height = size.height - r->y() + 10;
-    }
+    const BandRects band = relaidBand(horizontal ? state_.hLineRectOuter : state_.vLineRectOuter,
+                                      horizontal ? state_.hLineRectInner : state_.vLineRectInner, horizontal, size);
+    const Rect outer = band.outer, inner = band.inner;
     host->updateLineRectOuterFrame(outer, inner, state_.toolType);
     modeSteps_.shapeSettle.schedule(kShapeSettle, [this, outer, inner] { updateLineRectAfterDelay(outer, inner); });
 }
@@ -279,7 +249,7 @@ void MainScreenViewController::keepCropFrameOnPhoto(engine::CropObject& crop, Si
     if (preview.isEmpty()) return;
     const Size was = crop.cropContanerSize;
     if (!was.isEmpty() && was != preview)
-        crop.cropRect = utils().convertedRectToFrameBase(utils().convertedRectToPercentBase(crop.cropRect, was), preview);
+        crop.cropRect = frameOnPreview(crop.cropRect, was, preview);
     crop.cropContanerSize = preview;
 }
 
@@ -373,11 +343,10 @@ void MainScreenViewController::adjustBlendRectView() {
     if (!band) return;
     const Size was = band->countainerFrame().size, now = host->frame().size;
     if (was.isEmpty() || now.isEmpty() || was == now) return;
-    const Rect r = band->outerRectFrame();
-    const double sy = now.height / was.height;
+    const Rect r = relaidBlendBand(band->outerRectFrame(), was, now);
     // The band covers the canvas it was made on, so one is laid afresh.
     host->clear();
-    host->drawBlendRect(Rect(-10, r.y() * sy, now.width + 20, r.height() * sy), ToolTypeBlend);
+    host->drawBlendRect(r, ToolTypeBlend);
 }
 
 // ---- A new image

@@ -9,6 +9,7 @@
 #include "tests/screen/ScreenFixture.h"
 #include "tools/ImageWatermarkView.h"
 #include "tools/LineRectView.h"
+#include "tools/TouchDrawView.h"
 
 namespace screen_tests {
 namespace {
@@ -111,6 +112,88 @@ TEST_F(Reframing, TheVerticalBandSpansTheViewAgainAfterAResize) {
     EXPECT_NEAR(shownOuter.height(), now.height - outer.y() * now.height + 10, 1e-6);
     EXPECT_NEAR(shownInner.x(), inner.x() * now.width, 1e-6);
     EXPECT_NEAR(shownInner.height(), now.height - inner.y() * now.height + 10, 1e-6);
+}
+
+// A horizontal band on a short preview with one outer bar far above it and
+// the other dragged down to the last place a move of the band still shows
+// it; the window then grows taller. Every bar must still take a real drag,
+// after moving the band by its body where the bar lies off the preview.
+class BandAtItsLimit : public Reframing {
+protected:
+    void SetUp() override {
+        EditingScreen::SetUp();
+        resizeWindow(1220, 298);  // a preview 188 points high for a 4:1 photo
+        open("wide.jpg", 1600, 400);
+        screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeHorizontal);
+        ASSERT_TRUE(waitUntilSettled());
+        ASSERT_NEAR(preview().height, 188, 0.5);
+    }
+    tools::TouchDrawView* host() const { return o().touchDrawView; }
+    Rect bar(int tag) const { return host()->lineRectvw()->viewWithTag(tag)->frame(); }
+    QPoint at(Point p) const {
+        return host()->mapTo(window.get(), QPoint(int(std::lround(p.x)), int(std::lround(host()->height() - p.y))));
+    }
+    void press(Point p) { QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at(p)); }
+    void moveTo(Point p) { QTest::mouseMove(window->windowHandle(), at(p)); }
+    void release(Point p) { QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at(p)); }
+    // Up or down by whole points, a point at a time, as far as the band lets the bar go.
+    void dragBar(int tag, double by) {
+        const Point from(std::round(bar(tag).midX()), std::round(bar(tag).y() + 1));
+        press(from);
+        for (int k = 1; k <= int(std::abs(by)); ++k) moveTo(from + Point(0, by > 0 ? k : -k));
+        release(from + Point(0, by));
+    }
+    // A press on the bar, after a move of the band by its body; what failed, or nothing.
+    std::string takes(int tag) {
+        const double height = preview().height, x = std::round(preview().width / 3);
+        const Rect b = bar(tag), inner = host()->getLineRectInnerRect();
+        const double on = std::round(b.y() + 1.5);
+        // An inner bar from the middle, where it has room both ways; an
+        // outer one brought just onto the preview.
+        const double move = tag >= 1002 ? std::round(height / 2 - inner.midY())
+                            : on < 1     ? 1 - on + 1
+                            : on > height - 2 ? height - 2 - on
+                                              : 0;
+        if (move != 0) {
+            if (!(inner.y() + move > 0 && inner.maxY() + move < height))
+                return "bar " + std::to_string(tag) + " at " + std::to_string(b.y()) + " lies past every move of the band";
+            // The body between the inner bars, away from the arrow marker.
+            const Point grip(x, std::round(inner.y() + inner.height() / 4));
+            const Rect before = host()->getLineRectOuterRect();
+            press(grip);
+            moveTo(grip + Point(0, move));
+            release(grip + Point(0, move));
+            if (std::abs(host()->getLineRectOuterRect().y() - before.y() - move) > 1e-6) return "the band did not move";
+        }
+        const Point p(x, std::round(bar(tag).y() + 1.5));
+        const Rect outer = host()->getLineRectOuterRect(), sharp = host()->getLineRectInnerRect();
+        auto changed = [&] { return host()->getLineRectOuterRect() != outer || host()->getLineRectInnerRect() != sharp; };
+        press(p);
+        moveTo(p + Point(0, 3));
+        bool taken = changed();
+        moveTo(p + Point(0, -3));
+        taken = taken || changed();
+        moveTo(p);
+        release(p);
+        return taken ? std::string()
+                     : "bar " + std::to_string(tag) + " at " + std::to_string(p.y) + " did not take the drag, sharp " +
+                           std::to_string(sharp.y()) + " + " + std::to_string(sharp.height());
+    }
+};
+
+TEST_F(BandAtItsLimit, KeepsAnOuterBarWithinReachWhenTheWindowGrows) {
+    dragBar(1001, 300);
+    dragBar(1000, -300);
+    ASSERT_GT(bar(1001).y(), preview().height + 40) << "the upper bar is far above the preview";
+    ASSERT_LT(bar(1000).y(), -60) << "the lower bar is below it, at its limit";
+    ASSERT_TRUE(waitUntilSettled());
+    resizeWindow(1220, 336);
+    ASSERT_TRUE(waitUntilSettled());
+    ASSERT_NEAR(preview().height, 226, 0.5);
+    // The lower bar first: once taken, it narrows the feather band so the other comes back.
+    const std::string lower = takes(1000);
+    EXPECT_EQ(lower, "") << "feather " << host()->getLineRectOuterRect().y() << " + " << host()->getLineRectOuterRect().height();
+    for (int tag : {1002, 1003}) EXPECT_EQ(takes(tag), "");
 }
 
 // A new photo's overlay record: alpha 100, opaque white, no turn, no

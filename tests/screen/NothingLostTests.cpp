@@ -549,8 +549,8 @@ TEST_F(LostRoads, APhotoOpenedUnderAPanelSavesWithoutTheLastPhotosMode) {
     open(two);
     ASSERT_TRUE(waitUntilSettled());
     ASSERT_EQ(s().toolType, screen::ToolTypeCrop);
-    ASSERT_NO_FATAL_FAILURE(save("two"));
-    EXPECT_LT(meanDifference(written("two"), QImage(QString::fromStdString(two))), kSamePicture);
+    ASSERT_NO_FATAL_FAILURE(save("under"));
+    EXPECT_LT(meanDifference(written("under"), QImage(QString::fromStdString(two))), kSamePicture);
 }
 
 // The question's Save, answered over a panel opened over an edited mode,

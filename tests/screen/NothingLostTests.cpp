@@ -3,6 +3,7 @@
 // save's file is what is compared, a panel opened to look changes nothing,
 // and what the program lays for a mode never takes in a value the user set.
 
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -515,7 +516,11 @@ TEST_F(LostRoads, ASaveStraightAfterAModePickWritesTheShape) {
     QLineEdit* name = SavePanel::shownPanel()->dialog()->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
     QTest::keyClick(name, Qt::Key_Return);
-    ASSERT_TRUE(waitFor([&] { return !SavePanel::shownPanel() && !screen().isExporting(); }));
+    // The panel's answer comes from the event loop, the export after it.
+    ASSERT_TRUE(waitFor([&] {
+        return QFileInfo::exists(QString::fromStdString(path("quick.jpg"))) && !screen().isExporting() &&
+               o().btnExport->isEnabled();
+    }));
     ASSERT_TRUE(waitUntilSettled());
     const bool countedSaved = !screen().isChangesMade();
     ASSERT_NO_FATAL_FAILURE(save("settled"));

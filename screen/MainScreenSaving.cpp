@@ -308,13 +308,13 @@ MainScreenViewController::ExportInputs MainScreenViewController::captureExportIn
     in.watermarks = watermarkValues();
     if (!maskRequests_.isBusy() && !autoFocusRequests_.isBusy() && (!panel || panel->complete)) {
         in.editState = currentEditState();
-        if (panel) {
-            in.editState->current = panel->parts;
-        } else if (in.editState->current.mode == ToolTypeOverlay) {
+        if (in.editState->current.mode == ToolTypeOverlay) {
             // The overlay's picture is drawn in the background: the file has the
             // shape that picture was drawn from, which the tool may have moved on from.
             in.editState->current.overlay = s.overlayObj;
         }
+        in.shownState = in.editState;
+        if (panel) in.editState->current = panel->parts;
     }
     return in;
 }
@@ -509,9 +509,9 @@ void MainScreenViewController::exportFinished(const ExportInputs& in, const Expo
     // The file holds the edits of the snapshot; a change made since is not
     // in it, which the state's comparison sees. The render stands for the
     // edits on screen only if none came after its snapshot.
-    if (rendered && in.editState && *in.editState == currentEditState()) {
+    if (rendered && in.shownState && *in.shownState == currentEditState()) {
         s.lastExportedImage = result.image;
-        exportedState_ = in.editState;
+        exportedState_ = in.shownState;
     }
     if (written && in.editState) savedState_ = in.editState;
 

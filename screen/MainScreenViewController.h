@@ -694,6 +694,9 @@ public:
         // What the file will hold; none while a mask or an Auto Focus for
         // newer edits is still being made, since the file has the older one.
         std::optional<EditState> editState;
+        // The edits on screen the render shows: the file's, but for a
+        // panel's own parts in place of the mode's it writes.
+        std::optional<EditState> shownState;
     };
     enum class ExportStatus {
         Rendered,  // a share's render, not written

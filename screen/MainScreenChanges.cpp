@@ -113,7 +113,30 @@ EditState MainScreenViewController::currentEditState() const {
 }
 
 int32_t MainScreenViewController::shownMode() const {
-    return isLookingPanel(state_.toolType) ? panelFromMode_ : modeOf(state_.toolType);
+    return lookingPanelShown() ? panelFromMode_ : modeOf(state_.toolType);
+}
+
+bool MainScreenViewController::lookingPanelShown() const { return isLookingPanel(state_.toolType); }
+
+// Taken before the panel's set-up empties the mask and resets the sliders.
+// A shape's mask is drawn from the tool now, its first report may be still
+// to come; a mask other work is still making is not these parts' one.
+void MainScreenViewController::keepModeForPanel() {
+    const MainScreenState& s = state_;
+    PanelKeep keep;
+    keep.parts = currentModeParts();
+    keep.snapshot = createPresetObjectFromSettingWithTitle("");
+    const std::optional<ImageRef> drawn = shapeMaskDrawnNow();
+    keep.mask = drawn.value_or(s.maskImage);
+    if (keep.parts.mode == ToolTypeOverlay) {
+        // The overlay's picture is the shape of its last report, as a save in the mode writes it.
+        keep.overlay = s.overlayImage;
+        keep.parts.overlay = s.overlayObj;
+    }
+    if (keep.parts.mode == ToolTypeBlend) keep.blend = currentBlendSettings();
+    const bool idle = !maskRequests_.isBusy() && !autoFocusRequests_.isBusy() && !modeStepsPending();
+    keep.complete = drawn || (idle && (keep.parts.mode != ToolTypeOverlay || (keep.overlay && keep.mask)));
+    panelKeep_ = std::move(keep);
 }
 
 // A mode entered since the save lays its own parts afresh: that is no edit.
@@ -153,6 +176,8 @@ void MainScreenViewController::restoreKeptCrop() {
 }
 
 void MainScreenViewController::layOpenedState() {
+    // A panel's kept mode belongs to the photo it was opened over.
+    panelKeep_.reset();
     laidState_ = currentEditState();
     layModeParts();
 }

@@ -51,7 +51,12 @@ float withinTurn(float angle) {
 bool MainScreenViewController::enterToolPanel(int mode) {
     MainScreenState& s = state_;
     if (!s.inputImage || s.isRunningAlgorithm || s.toolType == mode) return false;
-    // Kept as it stands when one panel opens over another.
+    // Kept as it stands when one panel opens over another; a value still
+    // being typed is the mode's too.
+    if (!lookingPanelShown()) {
+        applyTypedValues();
+        keepModeForPanel();
+    }
     panelFromMode_ = shownMode();
     toolColumnOpen_ = true;
     if (outlets_.tblMenuItems) outlets_.tblMenuItems->reloadData();

@@ -143,15 +143,28 @@ MaskProducts MainScreenViewController::processPreviewImageSelectedOption(const M
     return maskRoadForMode(inputs.toolType)(inputs);
 }
 
-void MainScreenViewController::btnProcessTapped(Object*) {
+MaskInputs MainScreenViewController::maskInputsNow() const {
     MaskInputs in;
     in.toolType = state_.toolType;
     in.preview = state_.resizedInputImage;
-    if (tools::TouchDrawView* host = outlets_.touchDrawView) in.geometry = host->geometrySnapshot();
+    if (const tools::TouchDrawView* host = outlets_.touchDrawView) in.geometry = host->geometrySnapshot();
     if ((in.toolType == ToolTypeCustom || in.toolType == ToolTypeCustomErase) && outlets_.paintView)
         in.painting = outlets_.paintView->snapshot();
     if (in.toolType == ToolTypeFace) in.faces = state_.faceBlurMgr;
     if (in.toolType == ToolTypeAutoRect) in.grabcut = state_.grabcut;
+    return in;
+}
+
+std::optional<ImageRef> MainScreenViewController::shapeMaskDrawnNow() const {
+    const int32_t mode = state_.toolType;
+    if (mode != ToolTypeCircular && mode != ToolTypeHorizontal && mode != ToolTypeVertical) return std::nullopt;
+    if (!outlets_.touchDrawView || !state_.resizedInputImage) return std::nullopt;
+    const std::optional<ImageRef> mask = processPreviewImageSelectedOption(maskInputsNow()).maskImage;
+    return mask && *mask ? mask : std::nullopt;
+}
+
+void MainScreenViewController::btnProcessTapped(Object*) {
+    const MaskInputs in = maskInputsNow();
     const bool shapeMode =
         in.toolType == ToolTypeCircular || in.toolType == ToolTypeHorizontal || in.toolType == ToolTypeVertical;
     ShapeMaskKey key;

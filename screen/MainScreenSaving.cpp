@@ -290,17 +290,31 @@ MainScreenViewController::ExportInputs MainScreenViewController::captureExportIn
     // Own copies (the pixels stay shared): scaling an image in place on the
     // main thread changes its size, which the export reads meanwhile.
     auto own = [](const ImageRef& image) { return image ? std::make_shared<Image>(*image) : nullptr; };
-    in.mask = own(s.maskImage);
-    in.snapshot = createPresetObjectFromSettingWithTitle("");
-    if (s.toolType == ToolTypeOverlay) in.overlay = own(s.overlayImage);
-    if (s.toolType == ToolTypeBlend) in.blend = currentBlendSettings();
+    // A panel shows the plain preview over the mode it was opened from; the
+    // file has that mode's picture with the panel's crop, turns and text.
+    const PanelKeep* panel = lookingPanelShown() && panelKeep_ ? &*panelKeep_ : nullptr;
+    if (panel) {
+        in.mask = own(panel->mask);
+        in.snapshot = panel->snapshot;
+        in.overlay = own(panel->overlay);
+        in.blend = panel->blend;
+    } else {
+        in.mask = own(shapeMaskDrawnNow().value_or(s.maskImage));
+        in.snapshot = createPresetObjectFromSettingWithTitle("");
+        if (s.toolType == ToolTypeOverlay) in.overlay = own(s.overlayImage);
+        if (s.toolType == ToolTypeBlend) in.blend = currentBlendSettings();
+    }
     // Values, not the shared records: the text tool may edit them meanwhile.
     in.watermarks = watermarkValues();
-    if (!maskRequests_.isBusy() && !autoFocusRequests_.isBusy()) {
+    if (!maskRequests_.isBusy() && !autoFocusRequests_.isBusy() && (!panel || panel->complete)) {
         in.editState = currentEditState();
-        // The overlay's picture is drawn in the background: the file has the
-        // shape that picture was drawn from, which the tool may have moved on from.
-        if (in.editState->current.mode == ToolTypeOverlay) in.editState->current.overlay = s.overlayObj;
+        if (in.editState->current.mode == ToolTypeOverlay) {
+            // The overlay's picture is drawn in the background: the file has the
+            // shape that picture was drawn from, which the tool may have moved on from.
+            in.editState->current.overlay = s.overlayObj;
+        }
+        in.shownState = in.editState;
+        if (panel) in.editState->current = panel->parts;
     }
     return in;
 }
@@ -495,9 +509,9 @@ void MainScreenViewController::exportFinished(const ExportInputs& in, const Expo
     // The file holds the edits of the snapshot; a change made since is not
     // in it, which the state's comparison sees. The render stands for the
     // edits on screen only if none came after its snapshot.
-    if (rendered && in.editState && *in.editState == currentEditState()) {
+    if (rendered && in.shownState && *in.shownState == currentEditState()) {
         s.lastExportedImage = result.image;
-        exportedState_ = in.editState;
+        exportedState_ = in.shownState;
     }
     if (written && in.editState) savedState_ = in.editState;
 

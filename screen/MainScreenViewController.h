@@ -448,6 +448,11 @@ public:
     void btnProcessTapped(Object* sender);
     // The mask of the mode from captured inputs alone; any thread.
     static MaskProducts processPreviewImageSelectedOption(const MaskInputs& inputs);
+    // What the mask road of the current mode works from, now.
+    MaskInputs maskInputsNow() const;
+    // A shape mode's mask drawn now from its tool's shape, which a save may
+    // start before the tool's first report has laid; none in other modes.
+    std::optional<platform::ImageRef> shapeMaskDrawnNow() const;
     void applyCustomEnhanceFilterOnPreviewImage();
     static platform::ImageRef addBackgroundToImage(const platform::ImageRef& image, const platform::Color& color);
     void setupAndShowProgressBarViewForCurrentImage();
@@ -520,6 +525,10 @@ private:
     // The mode whose picture a save from here shows: the crop, rotate and
     // text panels are looked at over the mode they were opened from.
     int32_t shownMode() const;
+    // A crop, rotate or text panel is on screen.
+    bool lookingPanelShown() const;
+    // The mode's parts a save from a panel writes, kept as the panel opens over it.
+    void keepModeForPanel();
     // Leaving the crop tool without a new Apply brings the applied crop back.
     void restoreKeptCrop();
     // The photo as it opened, in the mode's own look, is no edit.
@@ -685,6 +694,9 @@ public:
         // What the file will hold; none while a mask or an Auto Focus for
         // newer edits is still being made, since the file has the older one.
         std::optional<EditState> editState;
+        // The edits on screen the render shows: the file's, but for a
+        // panel's own parts in place of the mode's it writes.
+        std::optional<EditState> shownState;
     };
     enum class ExportStatus {
         Rendered,  // a share's render, not written
@@ -743,6 +755,16 @@ private:
     ModeParts laidModeParts_;                 // the current mode's own parts as it laid them
     int32_t panelFromMode_ = ToolTypeNone;    // the mode a crop, rotate or text panel was opened from
     std::optional<platform::Rect> keptCrop_;  // the applied crop while the crop tool shows the whole photo
+    // A panel lays its own look over the mode it was opened from, dropping
+    // the mode's mask and sliders: a save from it writes these instead.
+    struct PanelKeep {
+        ModeParts parts;
+        engine::CoreFilterObject snapshot;
+        platform::ImageRef mask, overlay;
+        std::optional<engine::BlendObject> blend;
+        bool complete = false;  // the mask is the one of these parts, none still being made
+    };
+    std::optional<PanelKeep> panelKeep_;
     // The question's Save waits for a render or an Auto Focus under way.
     bool savePanelAfterWork_ = false;
     std::string openAfterExport_;            // a photo chosen while an export ran

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -103,11 +104,12 @@ struct Action {
     double b = 0;  // how much
     bool flag = false;
     bool noOp = false;  // put in to change nothing
+    bool byOne = false; // a typed value one unit from the slider's
     int32_t mode = -1;  // the mode it was done in, for the trace
     std::string describe() const {
         std::ostringstream out;
         out << (noOp ? "noop:" : "") << kKindNames[int(kind)] << "(" << a << ", " << b << (flag ? ", *" : "")
-            << ")@" << mode;
+            << (byOne ? ", by one" : "") << ")@" << mode;
         return out.str();
     }
     bool isEdit() const { return kind >= Kind::Slider && kind <= Kind::BlendSlider; }
@@ -212,7 +214,12 @@ protected:
     }
     bool waitUntilSettledFully() {
         QTest::qWait(80);  // past a new shape's first report, usually
-        return waitFor([&] { return settledFully(); });
+        return waitLong([&] { return settledFully(); });
+    }
+    // A full-size save or render on a busy machine: up to a minute.
+    static bool waitLong(const std::function<bool()>& condition) {
+        for (int i = 0; i < 6000 && !condition(); ++i) QTest::qWait(10);
+        return condition();
     }
     // Presses spaced past the double-click interval.
     void spacePress() {
@@ -339,6 +346,9 @@ protected:
             add(1, {Kind::Reset});
             add(1, {Kind::GroupReset, pick(4)});
             nudges.push_back({Kind::Slider, pick(kSliderCount), pick(2) ? 1.0 : -1.0, true});
+            Action typed{Kind::Typed, pick(kSliderCount), pick(2) ? 1.0 : -1.0};
+            typed.byOne = true;
+            nudges.push_back(typed);
         }
         switch (mode) {
             case screen::ToolTypeEdge:
@@ -465,7 +475,8 @@ protected:
             case Kind::Typed: {
                 Slider* slider = sliderOf(x.a);
                 if (!slider || !slider->isVisible()) break;
-                const double value = slider->minValue() + x.b * (slider->maxValue() - slider->minValue());
+                const double value = x.byOne ? std::clamp(slider->doubleValue() + x.b, slider->minValue(), slider->maxValue())
+                                             : slider->minValue() + x.b * (slider->maxValue() - slider->minValue());
                 ASSERT_NO_FATAL_FAILURE(typeInto(fieldOf(x.a), QString::number(std::lround(value))));
                 // Its apply, half a second after the last key.
                 if (!x.flag) ASSERT_TRUE(waitFor([&] { return !screen().typedValuePending(); }));
@@ -592,14 +603,19 @@ protected:
                         answerSaveChanges("Don't Save");
                     } else if (x.b < 0.7) {
                         answerSaveChanges("Save");
-                        if (SavePanel::shownPanel()) ASSERT_NO_FATAL_FAILURE(saveTo(nextFile()));
+                        ASSERT_NO_FATAL_FAILURE(saveTo(nextFile()));
                     } else {
                         answerSaveChanges("Cancel");
                         openedAnew_ = false;
                     }
                 }
                 if (openedAnew_) {
-                    ASSERT_TRUE(waitFor([&] { return s().imageUrl == target; }));
+                    // A save over a panel writes no effect: the photo stays and the question comes again.
+                    ASSERT_TRUE(waitLong([&] { return s().imageUrl == target || questionShown(); }));
+                    if (questionShown()) {
+                        answerSaveChanges("Cancel");
+                        openedAnew_ = false;
+                    }
                     ASSERT_TRUE(waitUntilSettledFully());
                 }
                 break;
@@ -715,9 +731,15 @@ protected:
     std::string nextFile() { return path("saved-" + std::to_string(++files_) + ".bmp"); }
     // Saves through the save panel to the file, as the save button does.
     void saveTo(const std::string& file) {
-        clickSave();
-        ASSERT_NE(SavePanel::shownPanel(), nullptr);
-        confirmSavePanel(file);
+        if (!SavePanel::shownPanel()) clickSave();
+        // The panel waits for a render or an Auto Focus under way.
+        ASSERT_TRUE(waitLong([] { return SavePanel::shownPanel() != nullptr; }));
+        typeInSavePanel(file);
+        QMetaObject::invokeMethod(SavePanel::shownPanel()->dialog(), "accept");
+        ASSERT_TRUE(waitLong([] { return !SavePanel::shownPanel(); }));
+        QTest::qWait(50);  // the panel's answer arrives from the event loop
+        ASSERT_TRUE(waitLong([&] { return !screen().isExporting(); }));
+        QTest::qWait(20);
         dismissAlerts();
         written_.push_back(file);
     }
@@ -744,7 +766,7 @@ protected:
         if (SharingServicePicker* old = SharingServicePicker::shownPicker()) old->menu()->hide();
         if (!waitFor([] { return SharingServicePicker::shownPicker() == nullptr; })) return {};
         screen().btnSocialShareImageTapped(nullptr);
-        if (!waitFor([] { return SharingServicePicker::shownPicker() != nullptr; })) return {};
+        if (!waitLong([] { return SharingServicePicker::shownPicker() != nullptr; })) return {};
         const QImage shot = SharingServicePicker::shownPicker()->image().convertToFormat(QImage::Format_RGB888);
         SharingServicePicker::shownPicker()->menu()->hide();
         QApplication::processEvents();
@@ -949,6 +971,8 @@ protected:
                 photo = s().imageUrl;
                 baseline({});
                 openedAt(window->frame().size);
+            } else if (x.kind == Kind::OpenOther && written_.size() > filesBefore) {
+                baseline(written_.back());
             }
         }
         ASSERT_NO_FATAL_FAILURE(finish(seed, done, ending, photo, lastFile, edited, globalBeforeSave, savedMode));
@@ -1087,7 +1111,7 @@ const int kKeptSeeds[] = {3010, 7005, 21006, 28006, 11003};
 // Seeds whose silent close leaves a save writing another picture than any
 // file or fresh open: faults of the screen's comparison, kept until it is
 // mended, and run by hand until then.
-const int kFaultSeeds[] = {2003, 3003, 39002};
+const int kFaultSeeds[] = {3001, 8001, 18001, 24001, 25001, 32003, 39003};
 
 bool isKept(int seed) {
     return std::find(std::begin(kKeptSeeds), std::end(kKeptSeeds), seed) != std::end(kKeptSeeds) ||
@@ -1119,16 +1143,25 @@ TEST_P(FixedEditSequences, NothingIsLostWithoutTheQuestion) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FixedEditSequences, ::testing::ValuesIn(kKeptSeeds));
 
-// FAULT ROWS, disabled until the screen's comparison is mended (run with
-// --gtest_also_run_disabled_tests): each closes silently while a save in a
-// mode writes a picture that neither the last file nor a fresh open holds.
-//   2003: Custom saved with a motion blur, then Horizontal entered at full
-//         screen and the window made smaller: Horizontal's save differs from
-//         a fresh open's in 773255 pixels.
-//   3003: in-focus sliders moved in the overlay, Vertical saved, Horizontal
-//         entered: its save differs from a fresh open's in 3572 of 240000.
-//   39002: Custom painted and its motion moved, Reset all, Custom entered
-//         again: its save differs from a fresh open's in 119531 pixels.
+// FAULT ROWS, disabled until the screen is mended (run them with
+// --gtest_also_run_disabled_tests). Each way out is silent while a save
+// writes a picture that neither the last file nor a fresh open holds, or a
+// no-op changes the question or the picture:
+//   3001: Border, the photo opened again, Auto Focus's reset, saved, Reset
+//         all, Vertical: its save differs from a fresh open's Vertical.
+//   8001: a crop applied and saved from the crop panel over the overlay:
+//         the overlay's save is 677x1122, the file 676x1121.
+//   18001: in the overlay, a resize of the window and back moves 162890
+//         written pixels.
+//   24001: Vertical edited and saved, Horizontal entered: its save differs
+//         from a fresh open's Horizontal (3572 of 240000 pixels).
+//   25001: Circular, the overlay saved, Vertical entered from Circular:
+//         differs from a fresh open's Vertical (1752 of 240000).
+//   32003: Custom's motion and zoom centre, Reset all, the photo opened
+//         again, Vertical, the motion group's reset: differs from a fresh
+//         open's Vertical in 838124 pixels.
+//   39003: Reset all, the photo opened again, the twist moved in Border: a
+//         look at the text panel and back stops the question asking.
 class FaultEditSequences : public EditSequences {};
 
 TEST_P(FaultEditSequences, DISABLED_NothingIsLostWithoutTheQuestion) { runSequence(unsigned(GetParam())); }

@@ -910,6 +910,7 @@ protected:
         const int saveAt = rng() % 2 ? length - 2 - int(rng() % 3) : -1;
         const bool withNoOps = rng() % 3 == 0;
         int ending = int(rng() % unsigned(endings::kKinds));
+        // A failing seed can be tried again through another way out.
         if (const char* forced = std::getenv("EDIT_SEQUENCES_ENDING")) ending = std::atoi(forced);
         std::vector<Action> done;
         std::set<int32_t> edited;        // modes with an edit since the last save or open

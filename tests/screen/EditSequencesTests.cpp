@@ -394,7 +394,8 @@ protected:
                 break;
             case screen::ToolTypeOverlay:
                 add(6, {Kind::Overlay, pick(6), real(0, 1)});
-                nudges.push_back({Kind::Overlay, 1, pick(2) ? 1.0 : -1.0, true});
+                // Any of the overlay's own controls, by one step.
+                nudges.push_back({Kind::Overlay, choices.back().a, pick(2) ? 1.0 : -1.0, true});
                 break;
             case screen::ToolTypeBlend:
                 add(4, {Kind::BlendSlider, pick(8), real(-80, 80)});
@@ -706,21 +707,30 @@ protected:
                 PopUpButton* designs = o().popupOverlayShapes;
                 const int n = int(designs->itemTitles().size());
                 if (n == 0) break;
-                designs->selectItemAtIndex(int(x.b * n) % n);
+                designs->selectItemAtIndex(x.flag ? (designs->indexOfSelectedItem() + 1) % n : int(x.b * n) % n);
                 screen().overlayShapeSelected(nullptr);
                 break;
             }
             case 1: set(tool->sliderSizeImage(), "handleSliderSize:"); break;
             case 2: set(tool->sliderAlpha(), "handleSliderAlpha:"); break;
             case 3: set(tool->sliderRotateAngle(), "handleSliderRotationAngle:"); break;
-            case 4:
-                tool->bgColorWell()->setColor(Color(x.b, 0.2, 1 - x.b, 1));
+            case 4: {
+                // By one step: a few levels of red more or less.
+                const Color now = tool->bgColorWell()->color();
+                const Color next = x.flag ? Color(std::clamp(now.red + 0.03 * x.b, 0.0, 1.0) == now.red
+                                                      ? now.red - 0.03 * x.b
+                                                      : std::clamp(now.red + 0.03 * x.b, 0.0, 1.0),
+                                                  now.green, now.blue, now.alpha)
+                                          : Color(x.b, 0.2, 1 - x.b, 1);
+                tool->bgColorWell()->setColor(next);
                 tool->tryToPerform("colorPickerColorWellChanged:", tool->bgColorWell());
                 break;
+            }
             case 5: {
                 const Point start = tool->containerRect().center();
                 const QPoint from = inWindow(tool, start);
-                dragInWindow(from, from + QPoint(int(80 * x.b) - 40, int(60 * x.b) - 30));
+                const QPoint by = x.flag ? QPoint(int(x.b), 0) : QPoint(int(80 * x.b) - 40, int(60 * x.b) - 30);
+                dragInWindow(from, from + by);
                 break;
             }
         }

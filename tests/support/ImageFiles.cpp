@@ -5,6 +5,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include <exiv2/exiv2.hpp>
@@ -77,6 +78,26 @@ QImage discImage(int w, int h, int radius) {
             const int grain = ((x * 7 + y * 13) % 9) - 4;
             image.setPixel(x, y, inside ? qRgb(210 + grain, 70 + grain, 40) : qRgb(40, 120 + grain, 200 + grain));
         }
+    return image;
+}
+
+QImage texturedImage(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    const double radius = std::min(w, h) / 3.0;
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            // Grain in cells of 2 pixels, from a hash of the cell.
+            unsigned v = unsigned(x / 2) * 73856093u ^ unsigned(y / 2) * 19349663u;
+            v = (v ^ (v >> 13)) * 1274126177u;
+            const int grain = int((v >> 24) % 61) - 30;
+            const int band = int(40 * std::sin(x / 97.0) + 30 * std::cos(y / 61.0));
+            const bool inside = std::hypot(x - w / 2.0, y - h / 2.0) < radius;
+            auto level = [](int c) { return std::clamp(c, 0, 255); };
+            row[x] = inside ? qRgb(level(200 + grain), level(90 + grain / 2 + band / 2), level(50 + grain / 2))
+                            : qRgb(level(60 + band + grain), level(120 + grain), level(170 - band + grain));
+        }
+    }
     return image;
 }
 

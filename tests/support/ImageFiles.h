@@ -19,6 +19,10 @@ QImage markedImage(int w, int h);
 // A w×h picture of a warm disc of the radius, centred on a cool, lightly
 // textured ground: a subject with a clear edge.
 QImage discImage(int w, int h, int radius);
+// A w×h picture of fine grain over slow colour bands, with a warm disc of a
+// third of the smaller side in its middle: any blur, shift or resize of a
+// few pixels moves many of its pixels, and the disc gives a subject.
+QImage texturedImage(int w, int h);
 // The bytes of the image written by Qt in the format ("jpeg", "png",
 // "tiff"...), then the tags set by exiv2 ("Exif.Image.Orientation" = "6";
 // "Iptc.*" tags may repeat; "Xmp.*" ones go into the XMP packet). A

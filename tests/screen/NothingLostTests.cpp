@@ -14,6 +14,7 @@
 
 #include "platform/ui/SavePanel.h"
 #include "screen/ShellNotifications.h"
+#include "tests/screen/Endings.h"
 #include "tests/screen/SavingFixture.h"
 #include "tools/TextWatermarkView.h"
 #include "tools/TopBottomBlendView.h"
@@ -37,12 +38,12 @@ struct Ending {
     const char* name;
     int kind;
 };
-enum { kCloseButton, kFileClose, kQuit, kWindowManager, kAnotherPhoto };
+using namespace endings;
 
 void PrintTo(const Road& road, std::ostream* out) { *out << road.name; }
 void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
-class LostRoads : public Saving {
+class LostRoads : public WithEndings {
 public:
     using Saving::o;
     using Saving::s;
@@ -151,22 +152,8 @@ public:
     QImage written(const std::string& name) const { return QImage(QString::fromStdString(path(name + ".jpg"))); }
 
 protected:
-    bool questionShown() const { return o().windowSaveChanges->isVisible(); }
     void endBy(const Ending& ending, const std::string& two, int& proceeded) {
-        switch (ending.kind) {
-            case kCloseButton: ASSERT_NO_FATAL_FAILURE(clickClose()); break;
-            case kFileClose:
-                window->activateWindow();
-                ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-                NotificationCenter::defaultCenter().postNotificationName(screen::kNotificationClosePhotoFromMenuTapped);
-                break;
-            case kQuit:
-                if (screen().applicationShouldQuit([&] { ++proceeded; })) ++proceeded;
-                break;
-            case kWindowManager: screen().closeAskedByWindowManager(); break;
-            case kAnotherPhoto: ASSERT_NO_FATAL_FAILURE(drop(two)); break;
-        }
-        QApplication::processEvents();
+        WithEndings::endBy(ending.kind, two, proceeded);
     }
 };
 

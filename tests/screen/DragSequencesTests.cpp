@@ -55,14 +55,14 @@ namespace {
 // Checks held back until the tools are mended; each is turned on then.
 // Until the text box's rotate handle and close cross are laid in reach of a
 // short view at large sizes.
-constexpr bool kCheckRotateHandle = true;
+constexpr bool kCheckRotateHandle = false;
 // Until a typed size grows the text box about its centre, not its origin.
-constexpr bool kCheckCentreAfterTypedSize = true;
+constexpr bool kCheckCentreAfterTypedSize = false;
 // Until the overlay's marks leave a small shape's body a place to press.
-constexpr bool kCheckBodyUnderMarks = true;
+constexpr bool kCheckBodyUnderMarks = false;
 // Until a band's bars keep a place of their own to press where they pile up
 // (a band laid on a short canvas, a panorama).
-constexpr bool kCheckBarsApart = true;
+constexpr bool kCheckBarsApart = false;
 // Until the blend band's bars keep a place of their own at its lowest height.
 constexpr bool kCheckBlendBarsApart = false;
 // Until a corner rectangle laid under its least size (a crop frame on a

@@ -91,8 +91,6 @@ public:
     // its centre line among it. The drag and release go to it. The arrow
     // marker lies beneath the bars, so it never takes a press from one.
     void mouseDownOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;
-    // The tag of the bar the press under way went to; 0 between presses.
-    int pressedBarTag() const { return pressedTag_; }
     void mouseDragOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;
     void mouseUpOnLineWithEvent(const platform::ui::Event& event, LineButton* button) override;
     void mouseDown(const platform::ui::Event& event) override;

@@ -64,8 +64,6 @@ public:
     // as the inner and outer ones do on a short oval, each keeps the part
     // nearer to it, its centre among it. The drag and release go to it.
     void mouseDownOnPointWithEvent(const platform::ui::Event& event, PointButton* button) override;
-    // The handle the press under way went to; null between presses.
-    PointButton* pressedHandle() const { return pressed_; }
     void mouseDragOnPointWithEvent(const platform::ui::Event& event, PointButton* button) override;
     void mouseUpOnPointWithEvent(const platform::ui::Event& event, PointButton* button) override;
     void mouseDown(const platform::ui::Event& event) override;

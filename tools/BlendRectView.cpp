@@ -1,6 +1,7 @@
 #include "tools/BlendRectView.h"
 
 #include <array>
+#include <cmath>
 
 #include "platform/ui/Cursor.h"
 #include "tools/ToolLook.h"
@@ -86,15 +87,28 @@ void BlendRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* but
     const Point pointer = locationIn(*this, event);
     // A positive step narrows the band: both edges move towards the centre line.
     const float d = float(tag == kBottomBarTag ? pointer.y - lastBarPoint_.y : lastBarPoint_.y - pointer.y);
+    if (d == 0) {
+        lastBarPoint_ = pointer;
+        return;
+    }
     const Rect& o = outerRectFrame_;
-    if (!(o.height() > kMinimumHeight)) return;
-    const Rect band(o.x(), o.y() + d, o.width(), o.height() - 2 * double(d));
-    if (!(band.height() > kMinimumHeight) || !isUsableRect(band)) return;
-    // A wider band keeps both bars on the canvas, so either can be taken
-    // again and the body still moves; narrowing is always taken.
-    if (d < 0 && !(band.y() >= 0 && band.y() + band.height() + kBarThickness <= countainerFrame_.height())) return;
+    // A step past a limit goes as far as the limit, so each bar has a way
+    // to go wherever the band lies: narrowing stops at the least height (a
+    // band laid lower still widens), widening with both bars on the canvas,
+    // so either can be taken again and the body still moves.
+    const double most = d > 0 ? (o.height() - kMinimumHeight) / 2
+                              : std::min(o.y(), countainerFrame_.height() - kBarThickness - o.maxY());
+    if (!(most > 0)) return;
+    const bool whole = std::fabs(double(d)) <= most;
+    const double step = whole ? double(d) : d > 0 ? most : -most;
+    const Rect band(o.x(), o.y() + step, o.width(), o.height() - 2 * step);
+    if (!isUsableRect(band)) return;
     take(band);
+    // Past the limit the pointer is ahead of the bar: it is measured from
+    // where the bar stopped, so a way back takes effect once it is there.
+    const double last = lastBarPoint_.y;
     lastBarPoint_ = pointer;
+    if (!whole) lastBarPoint_.y = last + (tag == kBottomBarTag ? step : -step);
 }
 
 void BlendRectView::mouseUpOnLineWithEvent(const Event&, LineButton*) { report(); }

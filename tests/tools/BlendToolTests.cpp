@@ -146,7 +146,9 @@ TEST_F(BlendBand, EdgeBarsNarrowOrWidenAboutTheCentreAndTheMiddleBarOnlyReports)
     }
 }
 
-TEST_F(BlendBand, NarrowingStopsWhileTheBandIsStillTallerThanTwoPoints) {
+// The band narrows no lower than its three bars need to lie apart; a step
+// past that goes only as far as it, and the way back takes effect from there.
+TEST_F(BlendBand, NarrowingStopsAtTheHeightItsThreeBarsNeedToLieApart) {
     makeBand();
     const Point from = barCentre(1000);
     press(from);
@@ -156,16 +158,16 @@ TEST_F(BlendBand, NarrowingStopsWhileTheBandIsStillTallerThanTwoPoints) {
     const Rect first = band();
     ASSERT_LT(first.height(), 100);
     EXPECT_EQ(first.midY(), kBand.midY()) << "both edges move alike";
-    y += (first.height() - 4) / 2;
-    moveTo({200, y});  // four points left
-    EXPECT_EQ(band(), Rect(-10, 148, 420, 4));
-    moveTo({200, y + 1});  // would leave 2: refused
-    EXPECT_EQ(band(), Rect(-10, 148, 420, 4));
-    moveTo({200, y + 2});  // 0: refused
-    EXPECT_EQ(band(), Rect(-10, 148, 420, 4));
-    moveTo({200, y - 1});  // back by one from the last step taken
-    EXPECT_EQ(band(), Rect(-10, 147, 420, 6));
-    release({200, y - 1});
+    y += (first.height() - 12) / 2;
+    moveTo({200, y});  // twelve points left
+    EXPECT_EQ(band(), Rect(-10, 144, 420, 12));
+    moveTo({200, y + 5});  // would leave 2: it stops at 9
+    EXPECT_EQ(band(), Rect(-10, 145.5, 420, BlendRectView::kMinimumHeight));
+    moveTo({200, y + 2});  // back, but still past where the bar stopped
+    EXPECT_EQ(band(), Rect(-10, 145.5, 420, BlendRectView::kMinimumHeight));
+    moveTo({200, y});  // a point and a half below it
+    EXPECT_EQ(band(), Rect(-10, 144, 420, 12));
+    release({200, y});
     EXPECT_EQ(delegate.count("blend"), 1);
 }
 
@@ -176,9 +178,9 @@ TEST_F(BlendBand, WideningKeepsBothBarsOnTheCanvasSoTheBandNeverGetsStuck) {
     press({200, 202});  // on the top bar
     moveTo({200, 242});  // top 240, bottom 60
     EXPECT_EQ(band(), Rect(-10, 60, 420, 180));
-    moveTo({200, 300});  // top 298: its bar would leave the canvas, refused
-    EXPECT_EQ(band(), Rect(-10, 60, 420, 180));
-    moveTo({200, 299});  // 57 from the last taken: top 297, its bar up to 300
+    moveTo({200, 300});  // top 298: its bar would leave the canvas, so it stops at 297
+    EXPECT_EQ(band(), Rect(-10, 3, 420, 294));
+    moveTo({200, 299});  // still past where the bar stopped
     EXPECT_EQ(band(), Rect(-10, 3, 420, 294));
     moveTo({200, 400});  // far past the canvas: refused
     EXPECT_EQ(band(), Rect(-10, 3, 420, 294));
@@ -196,11 +198,13 @@ TEST_F(BlendBand, WideningKeepsBothBarsOnTheCanvasSoTheBandNeverGetsStuck) {
     // From the bottom bar alike: the bottom edge stays at 0 or above.
     makeBand(Rect(-10, 30, 420, 100));
     press({200, 32});
-    moveTo({200, 1});  // bottom -1: refused
-    EXPECT_EQ(band(), Rect(-10, 30, 420, 100));
-    moveTo({200, 2});
+    moveTo({200, 1});  // bottom -1: it stops at 0
     EXPECT_EQ(band(), Rect(-10, 0, 420, 160));
-    release({200, 2});
+    moveTo({200, 2});  // where the bar stopped
+    EXPECT_EQ(band(), Rect(-10, 0, 420, 160));
+    moveTo({200, 3});  // a point up from there: narrower
+    EXPECT_EQ(band(), Rect(-10, 1, 420, 158));
+    release({200, 3});
 }
 
 TEST_F(BlendBand, TheBodyMovesUpAndDownInsideTheCanvasButNeverSidewaysWhenWider) {

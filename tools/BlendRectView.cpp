@@ -95,9 +95,15 @@ void BlendRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* but
     // A step past a limit goes as far as the limit, so each bar has a way
     // to go wherever the band lies: narrowing stops at the least height (a
     // band laid lower still widens), widening with both bars on the canvas,
-    // so either can be taken again and the body still moves.
-    const double most = d > 0 ? (o.height() - kMinimumHeight) / 2
-                              : std::min(o.y(), countainerFrame_.height() - kBarThickness - o.maxY());
+    // so either can be taken again and the body still moves. The bottom
+    // edge stops a hair above the canvas's, strictly inside it as a move of
+    // the band keeps it, so a move can bring the band back there. A top bar
+    // that a move left partly off the canvas goes no further off than a
+    // move back down can bring onto it, a bar's width to spare.
+    constexpr double kHair = 1e-3;
+    const double H = countainerFrame_.height(), topRoom = H - kBarThickness - o.maxY();
+    const double widenTop = topRoom >= 0 ? topRoom : (H - 2 * kBarThickness - o.height()) / 2;
+    const double most = d > 0 ? (o.height() - kMinimumHeight) / 2 : std::min(o.y() - kHair, widenTop);
     if (!(most > 0)) return;
     const bool whole = std::fabs(double(d)) <= most;
     const double step = whole ? double(d) : d > 0 ? most : -most;

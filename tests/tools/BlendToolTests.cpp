@@ -195,16 +195,31 @@ TEST_F(BlendBand, WideningKeepsBothBarsOnTheCanvasSoTheBandNeverGetsStuck) {
     EXPECT_EQ(band(), Rect(-10, 43, 420, 254));
     EXPECT_EQ(delegate.count("blend"), 3);
 
-    // From the bottom bar alike: the bottom edge stays at 0 or above.
+    // From the bottom bar alike: the bottom edge stays above 0, inside the
+    // canvas as a move of the band keeps it, so a move brings it back.
     makeBand(Rect(-10, 30, 420, 100));
     press({200, 32});
-    moveTo({200, 1});  // bottom -1: it stops at 0
-    EXPECT_EQ(band(), Rect(-10, 0, 420, 160));
+    moveTo({200, 1});  // bottom -1: it stops a hair above 0
+    const Rect widest = band();
+    EXPECT_GT(widest.y(), 0);
+    EXPECT_NEAR(widest.y(), 0, 0.01);
+    EXPECT_DOUBLE_EQ(widest.midY(), 80);
     moveTo({200, 2});  // where the bar stopped
-    EXPECT_EQ(band(), Rect(-10, 0, 420, 160));
+    EXPECT_NEAR(band().y(), widest.y(), 1e-6);
+    EXPECT_NEAR(band().height(), widest.height(), 1e-6);
     moveTo({200, 3});  // a point up from there: narrower
-    EXPECT_EQ(band(), Rect(-10, 1, 420, 158));
-    release({200, 3});
+    EXPECT_NEAR(band().y(), 1, 1e-3);
+    EXPECT_NEAR(band().midY(), 80, 1e-6);
+    moveTo({200, 1});  // down again as far as it goes
+    release({200, 1});
+    const Rect before = band();
+    EXPECT_NEAR(before.y(), widest.y(), 1e-6);
+    spin(QApplication::doubleClickInterval() + 50);
+    drag({200, 150}, {200, 160});
+    spin(QApplication::doubleClickInterval() + 50);
+    drag({200, 160}, {200, 150});
+    EXPECT_NEAR(band().y(), before.y(), 1e-9) << "the body did not bring the band back";
+    EXPECT_EQ(band().height(), before.height());
 }
 
 TEST_F(BlendBand, TheBodyMovesUpAndDownInsideTheCanvasButNeverSidewaysWhenWider) {

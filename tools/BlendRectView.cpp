@@ -1,7 +1,6 @@
 #include "tools/BlendRectView.h"
 
 #include <array>
-#include <cmath>
 
 #include "platform/ui/Cursor.h"
 #include "tools/ToolLook.h"
@@ -87,34 +86,16 @@ void BlendRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* but
     const Point pointer = locationIn(*this, event);
     // A positive step narrows the band: both edges move towards the centre line.
     const float d = float(tag == kBottomBarTag ? pointer.y - lastBarPoint_.y : lastBarPoint_.y - pointer.y);
-    if (d == 0) {
-        lastBarPoint_ = pointer;
-        return;
-    }
     const Rect& o = outerRectFrame_;
-    // A step past a limit goes as far as the limit, so each bar has a way
-    // to go wherever the band lies: narrowing stops at the least height (a
-    // band laid lower still widens), widening with both bars on the canvas,
-    // so either can be taken again and the body still moves. The bottom
-    // edge stops a hair above the canvas's, strictly inside it as a move of
-    // the band keeps it, so a move can bring the band back there. A top bar
-    // that a move left partly off the canvas goes no further off than a
-    // move back down can bring onto it, a bar's width to spare.
-    constexpr double kHair = 1e-3;
-    const double H = countainerFrame_.height(), topRoom = H - kBarThickness - o.maxY();
-    const double widenTop = topRoom >= 0 ? topRoom : (H - 2 * kBarThickness - o.height()) / 2;
-    const double most = d > 0 ? (o.height() - kMinimumHeight) / 2 : std::min(o.y() - kHair, widenTop);
-    if (!(most > 0)) return;
-    const bool whole = std::fabs(double(d)) <= most;
-    const double step = whole ? double(d) : d > 0 ? most : -most;
-    const Rect band(o.x(), o.y() + step, o.width(), o.height() - 2 * step);
-    if (!isUsableRect(band)) return;
+    const Rect band(o.x(), o.y() + d, o.width(), o.height() - 2 * double(d));
+    // Narrowing stops at the least height, where the three bars still lie
+    // apart; a band laid lower still widens.
+    if ((d > 0 && band.height() < kMinimumHeight) || !isUsableRect(band)) return;
+    // A wider band keeps both bars on the canvas, so either can be taken
+    // again and the body still moves; narrowing is always taken.
+    if (d < 0 && !(band.y() >= 0 && band.y() + band.height() + kBarThickness <= countainerFrame_.height())) return;
     take(band);
-    // Past the limit the pointer is ahead of the bar: it is measured from
-    // where the bar stopped, so a way back takes effect once it is there.
-    const double last = lastBarPoint_.y;
     lastBarPoint_ = pointer;
-    if (!whole) lastBarPoint_.y = last + (tag == kBottomBarTag ? step : -step);
 }
 
 void BlendRectView::mouseUpOnLineWithEvent(const Event&, LineButton*) { report(); }

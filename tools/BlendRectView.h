@@ -3,8 +3,7 @@
 // lower part is the soft step between the top and the bottom picture. Three
 // bar handles: 1000 on the bottom edge, 1001 on the top edge (both narrow or
 // widen the band about its centre line; it narrows no lower than its three
-// bars need to lie apart and, widening, keeps both bars on the container,
-// a step past either limit going as far as the limit)
+// bars need to lie apart and, widening, keeps both bars on the container)
 // and 1004 on the centre line (a marker only; dragging it changes
 // nothing). A drag anywhere else moves the band, up and down while it stays
 // inside the container's height, sideways while it stays inside its width.

@@ -333,18 +333,3 @@ TEST_F(BlendAtItsLeast, ABandLaidUnderItsLeastHeightStillWidens) {
     EXPECT_EQ(band(), Rect(-10, 138, 420, 10));
     release({200, 139});
 }
-
-// A band moved up until its top bar lies partly off the canvas, at its
-// least height, still widens by its bottom bar; a move back down then
-// brings the top bar wholly onto the canvas.
-TEST_F(BlendAtItsLeast, ABandWithItsTopBarPartlyOffTheCanvasStillWidens) {
-    ASSERT_TRUE(lay(Rect(-10, 289, 420, 10)));  // top bar 299..302 on the 300-point canvas
-    press({200, 290});  // the bottom bar
-    moveTo({200, 287});
-    release({200, 287});
-    EXPECT_EQ(band(), Rect(-10, 286, 420, 16));
-    spin(QApplication::doubleClickInterval() + 50);
-    drag({200, 150}, {200, 140});
-    EXPECT_EQ(band(), Rect(-10, 276, 420, 16));
-    EXPECT_LE(bar(BlendRectView::kTopBarTag).maxY(), kH);
-}

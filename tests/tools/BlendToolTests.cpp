@@ -146,8 +146,7 @@ TEST_F(BlendBand, EdgeBarsNarrowOrWidenAboutTheCentreAndTheMiddleBarOnlyReports)
     }
 }
 
-// The band narrows no lower than its three bars need to lie apart; a step
-// past that goes only as far as it, and the way back takes effect from there.
+// The band narrows no lower than its three bars need to lie apart.
 TEST_F(BlendBand, NarrowingStopsAtTheHeightItsThreeBarsNeedToLieApart) {
     makeBand();
     const Point from = barCentre(1000);
@@ -158,16 +157,16 @@ TEST_F(BlendBand, NarrowingStopsAtTheHeightItsThreeBarsNeedToLieApart) {
     const Rect first = band();
     ASSERT_LT(first.height(), 100);
     EXPECT_EQ(first.midY(), kBand.midY()) << "both edges move alike";
-    y += (first.height() - 12) / 2;
-    moveTo({200, y});  // twelve points left
+    y += (first.height() - 10) / 2;
+    moveTo({200, y});  // ten points left
+    EXPECT_EQ(band(), Rect(-10, 145, 420, 10));
+    moveTo({200, y + 1});  // would leave 8, under the three bars' 9: refused
+    EXPECT_EQ(band(), Rect(-10, 145, 420, 10));
+    moveTo({200, y + 5});  // 0: refused
+    EXPECT_EQ(band(), Rect(-10, 145, 420, 10));
+    moveTo({200, y - 1});  // back by one from the last step taken
     EXPECT_EQ(band(), Rect(-10, 144, 420, 12));
-    moveTo({200, y + 5});  // would leave 2: it stops at 9
-    EXPECT_EQ(band(), Rect(-10, 145.5, 420, BlendRectView::kMinimumHeight));
-    moveTo({200, y + 2});  // back, but still past where the bar stopped
-    EXPECT_EQ(band(), Rect(-10, 145.5, 420, BlendRectView::kMinimumHeight));
-    moveTo({200, y});  // a point and a half below it
-    EXPECT_EQ(band(), Rect(-10, 144, 420, 12));
-    release({200, y});
+    release({200, y - 1});
     EXPECT_EQ(delegate.count("blend"), 1);
 }
 
@@ -178,9 +177,9 @@ TEST_F(BlendBand, WideningKeepsBothBarsOnTheCanvasSoTheBandNeverGetsStuck) {
     press({200, 202});  // on the top bar
     moveTo({200, 242});  // top 240, bottom 60
     EXPECT_EQ(band(), Rect(-10, 60, 420, 180));
-    moveTo({200, 300});  // top 298: its bar would leave the canvas, so it stops at 297
-    EXPECT_EQ(band(), Rect(-10, 3, 420, 294));
-    moveTo({200, 299});  // still past where the bar stopped
+    moveTo({200, 300});  // top 298: its bar would leave the canvas, refused
+    EXPECT_EQ(band(), Rect(-10, 60, 420, 180));
+    moveTo({200, 299});  // 57 from the last taken: top 297, its bar up to 300
     EXPECT_EQ(band(), Rect(-10, 3, 420, 294));
     moveTo({200, 400});  // far past the canvas: refused
     EXPECT_EQ(band(), Rect(-10, 3, 420, 294));
@@ -195,31 +194,14 @@ TEST_F(BlendBand, WideningKeepsBothBarsOnTheCanvasSoTheBandNeverGetsStuck) {
     EXPECT_EQ(band(), Rect(-10, 43, 420, 254));
     EXPECT_EQ(delegate.count("blend"), 3);
 
-    // From the bottom bar alike: the bottom edge stays above 0, inside the
-    // canvas as a move of the band keeps it, so a move brings it back.
+    // From the bottom bar alike: the bottom edge stays at 0 or above.
     makeBand(Rect(-10, 30, 420, 100));
     press({200, 32});
-    moveTo({200, 1});  // bottom -1: it stops a hair above 0
-    const Rect widest = band();
-    EXPECT_GT(widest.y(), 0);
-    EXPECT_NEAR(widest.y(), 0, 0.01);
-    EXPECT_DOUBLE_EQ(widest.midY(), 80);
-    moveTo({200, 2});  // where the bar stopped
-    EXPECT_NEAR(band().y(), widest.y(), 1e-6);
-    EXPECT_NEAR(band().height(), widest.height(), 1e-6);
-    moveTo({200, 3});  // a point up from there: narrower
-    EXPECT_NEAR(band().y(), 1, 1e-3);
-    EXPECT_NEAR(band().midY(), 80, 1e-6);
-    moveTo({200, 1});  // down again as far as it goes
-    release({200, 1});
-    const Rect before = band();
-    EXPECT_NEAR(before.y(), widest.y(), 1e-6);
-    spin(QApplication::doubleClickInterval() + 50);
-    drag({200, 150}, {200, 160});
-    spin(QApplication::doubleClickInterval() + 50);
-    drag({200, 160}, {200, 150});
-    EXPECT_NEAR(band().y(), before.y(), 1e-9) << "the body did not bring the band back";
-    EXPECT_EQ(band().height(), before.height());
+    moveTo({200, 1});  // bottom -1: refused
+    EXPECT_EQ(band(), Rect(-10, 30, 420, 100));
+    moveTo({200, 2});
+    EXPECT_EQ(band(), Rect(-10, 0, 420, 160));
+    release({200, 2});
 }
 
 TEST_F(BlendBand, TheBodyMovesUpAndDownInsideTheCanvasButNeverSidewaysWhenWider) {

@@ -329,7 +329,9 @@ TEST_F(BlendAtItsLeast, ABandLaidUnderItsLeastHeightStillWidens) {
     press({200, 141});  // on the bottom bar, below the middle one
     moveTo({200, 142});  // narrower: refused
     EXPECT_EQ(band(), Rect(-10, 140, 420, 6));
-    moveTo({200, 139});  // 2 down from the press: wider
+    moveTo({200, 140});  // a point down from the press: wider, though still under the least
+    EXPECT_EQ(band(), Rect(-10, 139, 420, 8));
+    moveTo({200, 139});
     EXPECT_EQ(band(), Rect(-10, 138, 420, 10));
     release({200, 139});
 }

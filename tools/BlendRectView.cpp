@@ -87,9 +87,10 @@ void BlendRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* but
     // A positive step narrows the band: both edges move towards the centre line.
     const float d = float(tag == kBottomBarTag ? pointer.y - lastBarPoint_.y : lastBarPoint_.y - pointer.y);
     const Rect& o = outerRectFrame_;
-    if (!(o.height() > kMinimumHeight)) return;
     const Rect band(o.x(), o.y() + d, o.width(), o.height() - 2 * double(d));
-    if (!(band.height() > kMinimumHeight) || !isUsableRect(band)) return;
+    // Narrowing stops at the least height, where the three bars still lie
+    // apart; a band laid lower still widens.
+    if ((d > 0 && band.height() < kMinimumHeight) || !isUsableRect(band)) return;
     // A wider band keeps both bars on the canvas, so either can be taken
     // again and the body still moves; narrowing is always taken.
     if (d < 0 && !(band.y() >= 0 && band.y() + band.height() + kBarThickness <= countainerFrame_.height())) return;

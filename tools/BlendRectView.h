@@ -2,8 +2,9 @@
 // The blend band of the top/bottom blend (type 9): a horizontal band whose
 // lower part is the soft step between the top and the bottom picture. Three
 // bar handles: 1000 on the bottom edge, 1001 on the top edge (both narrow or
-// widen the band about its centre line, which stays more than 2 points
-// tall and, widening, keeps both bars on the container) and 1004 on the centre line (a marker only; dragging it changes
+// widen the band about its centre line; it narrows no lower than its three
+// bars need to lie apart and, widening, keeps both bars on the container)
+// and 1004 on the centre line (a marker only; dragging it changes
 // nothing). A drag anywhere else moves the band, up and down while it stays
 // inside the container's height, sideways while it stays inside its width.
 // The delegate hears of the band on every release and once, 0.05 s after
@@ -36,7 +37,9 @@ public:
     static constexpr int kTopBarTag = 1001;
     static constexpr int kMiddleBarTag = 1004;
     static constexpr double kBarThickness = 3;
-    static constexpr double kMinimumHeight = 2;  // the band stays taller than this
+    // The band stays at least this tall, so its three bars lie apart and
+    // each takes the presses on it.
+    static constexpr double kMinimumHeight = 3 * kBarThickness;
     static constexpr double kFirstReportDelay = 0.05;
 
     explicit BlendRectView(const platform::Rect& frame = {});

@@ -18,6 +18,11 @@ LineRectView::LineRectView(const Rect& frame) : View(frame) {
     addTrackingArea(area);
 }
 
+LineRectView::LeastSizes LineRectView::leastSizesAcross(double containerExtent) {
+    const double k = containerExtent > 0 ? std::min(1.0, containerExtent / kLeastSizesRoom) : 1.0;
+    return {kMinimumInnerExtent * k, std::max(kMinimumFeatherGap * k, kBarsApartGap)};
+}
+
 void LineRectView::setFrame(const Rect& rect) {
     if (!isUsableRect(rect)) return;
     outerRectFrame_ = rect;
@@ -153,24 +158,28 @@ void LineRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* butt
     const Point pointer = locationIn(*this, event);
     const double p = along(pointer), q = along(lastBarPoint_);
     Rect o = outerRectFrame_, i = innerRectFrame();
+    const LeastSizes least = leastSizesAcross(containerExtent());
+    // The narrower of the two gaps: a band laid again may have one edge
+    // pulled in, and neither outer bar may come onto an inner one.
+    const double gap = std::min(low(i) - low(o), low(o) + extent(o) - (low(i) + extent(i)));
     if (tag == 1002 || tag == 1003) {
         // Both edges move together, so the band narrows or widens about its centre.
         const double d = tag == 1002 ? p - q : q - p;
-        const double gap = low(i) - low(o);
         // Narrowing takes the feather band in twice as fast only until the
-        // gap is 30 points: a long step would otherwise carry it past the
+        // gap is the least: a long step would otherwise carry it past the
         // sharp band's edge.
-        const double e = d < 0 ? 2 * d : d + std::clamp(gap - kMinimumFeatherGap, 0.0, d);
+        const double e = d < 0 ? 2 * d : d + std::clamp(gap - least.gap, 0.0, d);
         i = withAxis(i, low(i) + d, extent(i) - 2 * d);
         o = withAxis(o, low(o) + e, extent(o) - 2 * e);
         // A wider sharp band keeps both its bars on the canvas, so either
-        // can be taken again and the body still moves; narrowing is always taken.
-        if (d < 0 && !(low(i) >= 0 && low(i) + extent(i) + kInnerBarThickness <= containerExtent())) return;
+        // can be taken again, and stays strictly inside it, as a move of the
+        // band keeps it, so the body can bring it back; narrowing is always taken.
+        if (d < 0 && !(low(i) > 0 && low(i) + extent(i) + kInnerBarThickness <= containerExtent())) return;
     } else if (tag == 1000 || tag == 1001) {
         const double d = tag == 1000 ? p - q : q - p;
-        // Inward the feather edge stops 30 points from the sharp band;
+        // Inward the feather edge stops the least gap from the sharp band;
         // outward it goes, so a gap left narrower (by a smaller window) widens.
-        if (low(i) - (low(o) + d) > kMinimumFeatherGap || d < 0) {
+        if (gap - d > least.gap || d < 0) {
             const Rect wider = withAxis(o, low(o) + d, extent(o) - 2 * d);
             // Past the canvas's edges an outer bar is taken again only after a
             // move of the band, and the sharp band stays on the canvas: a
@@ -184,13 +193,13 @@ void LineRectView::mouseDragOnLineWithEvent(const Event& event, LineButton* butt
     } else {
         return;
     }
-    // The sharp band narrows to 70 points, or to the width it was laid at
-    // when that is less (a short canvas or a smaller window lays it so):
+    // The sharp band narrows to its least extent, or to the width it was
+    // laid at when that is less (a short canvas or a smaller window lays it so):
     // narrowed back that far it takes the feather band back to where it was
     // before it was widened, so an outer bar that a move of the band showed
     // then shows again (a millionth of a point keeps the rounding of a laid
     // width in points from refusing the last step back).
-    const bool wideEnough = extent(i) > kMinimumInnerExtent || extent(i) + 1e-6 >= laidInnerExtent();
+    const bool wideEnough = extent(i) > least.inner || extent(i) + 1e-6 >= laidInnerExtent();
     if (!wideEnough || !isUsableRect(o) || !isUsableRect(i)) return;
     takeInner(i);  // first: a derived sharp band is read from the feather band
     outerRectFrame_ = o;

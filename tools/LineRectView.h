@@ -4,11 +4,13 @@
 // four bar handles (tags 1000/1001 the outer bars on the low and high
 // side, 1002/1003 the inner bars) and an arrow marker (1007). Bars resize
 // the bands across the band's axis: the sharp band narrows no further than
-// 70 points, or than the width it was laid at when that is less, and,
-// widening, keeps both its bars on the container; the
-// feather gap shrinks with it down to 30 points. An outer bar stops 30
-// points from the sharp band and, widening, only as far as a move of the
-// band can still bring an outer bar onto the container. A drag
+// its least extent, or than the width it was laid at when that is less,
+// and, widening, keeps both its bars on the container and itself strictly
+// inside it, as a move of the band does; the feather gap
+// shrinks with it down to its least gap. An outer bar stops at the least
+// gap from the sharp band and, widening, only as far as a move of the
+// band can still bring an outer bar onto the container. The least sizes
+// are 70 and 30 points, smaller on a narrow container (leastSizesAcross). A drag
 // anywhere else moves both bands along the axis while the sharp band stays
 // inside the container. Reports go to the delegate.
 //
@@ -44,9 +46,23 @@ public:
     // The outer bars lie this far inside the feather band's edges.
     static constexpr double kOuterBarInset = 10;
     static constexpr double kOuterBarThickness = 3;
+    // A feather gap this wide keeps an outer bar at least a bar's width
+    // clear of the inner bar beside it.
+    static constexpr double kBarsApartGap = kOuterBarInset + kInnerBarThickness + kOuterBarThickness;
+    // The least band, 130 points across, with room beside it for its bars'
+    // steps: on a container narrower than this the least sizes shrink in
+    // proportion.
+    static constexpr double kLeastSizesRoom = kMinimumInnerExtent + 2 * kMinimumFeatherGap + 2 * kOuterBarInset;
     static constexpr double kFirstReportDelay = 0.05;
     static constexpr double kSettleDelay = 1.0;
     static constexpr const char* kArrowImageName = "up_down_arrow.png";
+
+    struct LeastSizes {
+        double inner, gap;
+    };
+    // The least sharp band and feather gap on a container of this extent
+    // across the band; the gap never under kBarsApartGap.
+    static LeastSizes leastSizesAcross(double containerExtent);
 
     explicit LineRectView(const platform::Rect& frame = {});
 

@@ -639,17 +639,20 @@ TEST_F(ModeSwitch, DefaultShapesFitThePreview) {
          {275, -10, 450, 620},
          {280, 80, 440, 440}},
         // A margin holds while the shape keeps some size; only where it
-        // would leave none does it shrink, to a quarter of the side.
+        // would leave none does it shrink, to a quarter of the side. A
+        // band's feather band is no narrower than 130 points, or the whole
+        // side where that is shorter, its gaps keeping the outer bars clear
+        // of the inner ones (on a side of 20 points nothing is clear).
         {{900, 150},
          {15, 15, 870, 120},
-         {-10, 50, 920, 50},
-         {-10, 62.5, 920, 25},
+         {-10, 10, 920, 130},
+         {-10, 42.5, 920, 65},
          {50, -10, 800, 170},
          {250, -10, 400, 170},
          {412.5, 37.5, 75, 75}},
-        {{120, 80}, {15, 15, 90, 50}, {-10, 20, 140, 40}, {-10, 30, 140, 20}, {50, -10, 20, 100}, {55, -10, 10, 100},
+        {{120, 80}, {15, 15, 90, 50}, {-10, 0, 140, 80}, {-10, 20, 140, 40}, {0, -10, 120, 100}, {30, -10, 60, 100},
          {40, 20, 40, 40}},
-        {{40, 20}, {15, 5, 10, 10}, {-10, 5, 60, 10}, {-10, 7.5, 60, 5}, {10, -10, 20, 40}, {15, -10, 10, 40},
+        {{40, 20}, {15, 5, 10, 10}, {-10, 0, 60, 20}, {-10, 6, 60, 8}, {0, -10, 40, 40}, {16, -10, 8, 40},
          {15, 5, 10, 10}},
     };
     for (const Case& k : cases) {

@@ -146,7 +146,8 @@ TEST_F(BlendBand, EdgeBarsNarrowOrWidenAboutTheCentreAndTheMiddleBarOnlyReports)
     }
 }
 
-TEST_F(BlendBand, NarrowingStopsWhileTheBandIsStillTallerThanTwoPoints) {
+// The band narrows no lower than its three bars need to lie apart.
+TEST_F(BlendBand, NarrowingStopsAtTheHeightItsThreeBarsNeedToLieApart) {
     makeBand();
     const Point from = barCentre(1000);
     press(from);
@@ -156,15 +157,15 @@ TEST_F(BlendBand, NarrowingStopsWhileTheBandIsStillTallerThanTwoPoints) {
     const Rect first = band();
     ASSERT_LT(first.height(), 100);
     EXPECT_EQ(first.midY(), kBand.midY()) << "both edges move alike";
-    y += (first.height() - 4) / 2;
-    moveTo({200, y});  // four points left
-    EXPECT_EQ(band(), Rect(-10, 148, 420, 4));
-    moveTo({200, y + 1});  // would leave 2: refused
-    EXPECT_EQ(band(), Rect(-10, 148, 420, 4));
-    moveTo({200, y + 2});  // 0: refused
-    EXPECT_EQ(band(), Rect(-10, 148, 420, 4));
+    y += (first.height() - 10) / 2;
+    moveTo({200, y});  // ten points left
+    EXPECT_EQ(band(), Rect(-10, 145, 420, 10));
+    moveTo({200, y + 1});  // would leave 8, under the three bars' 9: refused
+    EXPECT_EQ(band(), Rect(-10, 145, 420, 10));
+    moveTo({200, y + 5});  // 0: refused
+    EXPECT_EQ(band(), Rect(-10, 145, 420, 10));
     moveTo({200, y - 1});  // back by one from the last step taken
-    EXPECT_EQ(band(), Rect(-10, 147, 420, 6));
+    EXPECT_EQ(band(), Rect(-10, 144, 420, 12));
     release({200, y - 1});
     EXPECT_EQ(delegate.count("blend"), 1);
 }

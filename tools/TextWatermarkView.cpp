@@ -298,6 +298,7 @@ void TextWatermarkView::showEditorBox(bool shown) {
 void TextWatermarkView::turnBox(double degrees) {
     boxTurn_ = degrees;
     if (!vwTextContainer_ || !turnedBox_) return;
+    layPartsInReach(degrees);
     const double rest = std::fmod(degrees, 360.0);
     const bool turned = std::fabs(rest) > 1e-6 && std::fabs(std::fabs(rest) - 360) > 1e-6;
     vwTextContainer_->setAlphaValue(1);
@@ -325,6 +326,81 @@ void TextWatermarkView::turnBox(double degrees) {
 }
 
 void TextWatermarkView::refreshTurnedBox() { turnBox(boxTurn_); }
+
+void TextWatermarkView::layPartsInReach(double degrees) {
+    if (!vwTextContainer_ || !textField_ || tagTransformMode_ == TransformModeRotate) return;
+    const Rect box = vwTextContainer_->frame();
+    const double bw = box.width(), bh = box.height();
+    const Point c = box.center();
+    const double a = degrees * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
+    const Rect view = bounds();
+    const double lox = view.x() + kReachInset, hix = view.maxX() - kReachInset;
+    const double loy = view.y() + kReachInset, hiy = view.maxY() - kReachInset;
+    // Offsets from the box's centre, in the box's own axes, as shown turned.
+    auto shown = [&](Point o) { return Point(c.x + o.x * ca - o.y * sa, c.y + o.x * sa + o.y * ca); };
+    auto onView = [&](Point o) {
+        const Point p = shown(o);
+        return p.x >= lox && p.x <= hix && p.y >= loy && p.y <= hiy;
+    };
+    // A place the part keeps: with the box's centre in the view's middle it
+    // lies on the view, so a move of the box brings it into reach.
+    auto fits = [&](Point o) {
+        const double x = o.x * ca - o.y * sa, y = o.x * sa + o.y * ca;
+        return std::fabs(x) <= view.width() / 2 - kReachInset && std::fabs(y) <= view.height() / 2 - kReachInset;
+    };
+    // The largest share s of the way from `near` to `far` (0 to 1) whose
+    // point lies on the view; the view is convex, so the shares that do
+    // form one span from `near` when `near` lies on it.
+    auto reach = [&](Point nearO, Point farO) {
+        if (onView(farO)) return 1.0;
+        if (!onView(nearO)) return 0.0;
+        const Point n = shown(nearO), f = shown(farO);
+        double s = 1;
+        auto bound = [&](double from, double to, double lo, double hi) {
+            const double d = to - from;
+            if (d > 0 && to > hi) s = std::min(s, (hi - from) / d);
+            if (d < 0 && to < lo) s = std::min(s, (lo - from) / d);
+        };
+        bound(n.x, f.x, lox, hix);
+        bound(n.y, f.y, loy, hiy);
+        return std::clamp(s, 0.0, 1.0);
+    };
+
+    double handleY = 0, handleHalfWidth = 0;
+    if (vwRotate_) {
+        const Rect h = vwRotate_->frame();
+        const double w = h.width(), hh = 50;
+        // Its place is the band over the text; it slides at most to a point
+        // above the centre, so its bearing from the centre stays straight up.
+        const double far = textField_->frame().maxY() + hh / 2 - bh / 2, nearest = 1;
+        const double s = fits(Point(0, far)) ? 1 : reach(Point(0, nearest), Point(0, far));
+        handleY = nearest + s * (far - nearest);
+        handleHalfWidth = w / 2;
+        vwRotate_->setFrame(Rect((bw - w) / 2, bh / 2 + handleY - hh / 2, w, hh));
+    }
+    if (btnCross_) {
+        const Rect x = btnCross_->frame();
+        if (crossRightMargin_ < 0) {
+            crossRightMargin_ = bw - x.maxX();
+            crossTopMargin_ = bh - x.maxY();
+        }
+        const Point far(bw - crossRightMargin_ - x.width() / 2 - bw / 2, bh - crossTopMargin_ - x.height() / 2 - bh / 2);
+        // Beside the handle, never over it; on its left only when its right
+        // lies off the view.
+        const double beside = handleHalfWidth + x.width() / 2 + kBesideGap;
+        const Point right(std::min(beside, far.x), handleY), left(-beside, handleY);
+        Point o = far;
+        if (!fits(far) && !onView(far)) {
+            if (onView(right) || !onView(left)) {
+                const double s = reach(right, far);
+                o = Point(right.x + s * (far.x - right.x), right.y + s * (far.y - right.y));
+            } else {
+                o = left;
+            }
+        }
+        btnCross_->setFrame(Rect(bw / 2 + o.x - x.width() / 2, bh / 2 + o.y - x.height() / 2, x.width(), x.height()));
+    }
+}
 
 void TextWatermarkView::sizeTextContainerFieldToFit() {
     if (!vwTextContainer_ || !textField_) return;

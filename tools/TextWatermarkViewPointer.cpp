@@ -121,7 +121,13 @@ void TextWatermarkView::mouseDragged(const Event& event, controls::MouseDownView
     }
 }
 
-void TextWatermarkView::mouseUp(const Event&, controls::MouseDownView&) { tagTransformMode_ = TransformModeNone; }
+void TextWatermarkView::mouseUp(const Event&, controls::MouseDownView&) {
+    const bool turned = tagTransformMode_ == TransformModeRotate;
+    tagTransformMode_ = TransformModeNone;
+    // The handle stayed under the pointer while held; now it goes where the
+    // new turn lets it be reached.
+    if (turned) refreshTurnedBox();
+}
 
 // ---- Presses on the turned picture of the box
 

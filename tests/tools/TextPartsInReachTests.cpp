@@ -1,0 +1,191 @@
+// The text box's rotate handle and close cross stay within reach of a real
+// press whatever the type size and the view's height, and a typed size
+// grows the box about its centre. Driven by real keys and mouse presses,
+// checked on the frames, the record and the screen.
+
+#include <QLineEdit>
+
+#include "platform/ui/Slider.h"
+#include "tests/support/CaseNames.h"
+#include "tests/tools/TextToolFixture.h"
+
+using namespace text_tool_tests;
+
+namespace {
+
+using testing_support::PrintTo;
+
+struct ReachCase {
+    const char* name;
+    double height;  // of the view, points
+    const char* size;  // typed into the size field
+};
+
+const ReachCase kReachCases[] = {
+    {"Short110At300", 110, "300"}, {"Short140At300", 140, "300"}, {"Short172At300", 172, "300"},
+    {"Short200At300", 200, "300"}, {"Short110At120", 110, "120"}, {"Short110At40", 110, "40"},
+    {"Strip55At40", 55, "40"},     {"Normal500At300", 500, "300"}, {"Normal500At40", 500, "40"},
+    {"Normal500At1", 500, "1"},
+};
+
+class TextPartsInReach : public TextTool, public ::testing::WithParamInterface<ReachCase> {
+protected:
+    // Where a part of the box shows: its centre turned with the box.
+    Point shownCentreOf(const View* part) const {
+        const Rect box = tool->vwTextContainer()->frame();
+        const Point c = box.center(), p = centreOf(part);
+        const double a = tool->shownBoxTurn() * M_PI / 180, x = p.x - c.x, y = p.y - c.y;
+        return Point(c.x + x * std::cos(a) - y * std::sin(a), c.y + x * std::sin(a) + y * std::cos(a));
+    }
+    bool onView(Point p) const {
+        return p.x >= 1 && p.x <= kW - 1 && p.y >= 1 && p.y <= tool->frame().height() - 1;
+    }
+    void typeSize(const char* text) {
+        QLineEdit* field = editorOf(tool->txtFontSize());
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
+    }
+    // Turns the box by its handle, pressed where it shows, to the pointer
+    // placed in the direction given (degrees counter-clockwise from up).
+    void turnByHandleTo(double degrees) {
+        const Point handle = shownCentreOf(tool->vwRotate());
+        ASSERT_TRUE(onView(handle)) << "the handle shows at " << handle.x << ", " << handle.y;
+        const Point c = tool->vwTextContainer()->frame().center();
+        const double a = degrees * M_PI / 180;
+        const Point to(c.x - 40 * std::sin(a), c.y + 40 * std::cos(a));
+        spin(QApplication::doubleClickInterval() + 100);
+        press(handle);
+        moveTo(Point((handle.x + to.x) / 2, (handle.y + to.y) / 2));
+        moveTo(to);
+        release(to);
+    }
+    // How much of the handle's rect on the screen changes when it is hidden.
+    int handlePixelsOnScreen() {
+        View* handle = tool->vwRotate();
+        const Point c = shownCentreOf(handle);
+        const Rect around(c.x - 8, c.y - 8, 16, 16);
+        const double h = tool->frame().height();
+        auto grab = [&] {
+            spin(50);
+            return testing_support::screenShotOf(*tool);
+        };
+        // The box is unturned here: its parts show as themselves.
+        const QImage shown = grab();
+        handle->setHidden(true);
+        const QImage hidden = grab();
+        handle->setHidden(false);
+        int changed = 0;
+        for (int y = int(h - around.maxY()); y < int(h - around.y()); ++y)
+            for (int x = int(around.x()); x < int(around.maxX()); ++x) {
+                if (x < 0 || y < 0 || x >= shown.width() || y >= shown.height()) continue;
+                const QColor a = shown.pixelColor(x, y), b = hidden.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 30)
+                    ++changed;
+            }
+        return changed;
+    }
+};
+
+}  // namespace
+
+TEST_P(TextPartsInReach, TheHandleAndCrossCanBeTakenAndATypedSizeKeepsTheCentre) {
+    const ReachCase& c = GetParam();
+    setHeight(c.height);
+    tool->btnAddTextWatermarkTapped();
+    typeText("Big");
+    click(Point(5, 5));  // the text locked
+    // A press on the text, beside the handle's column, selects the box.
+    const Point text = centreOf(tool->vwTransparent());
+    spin(QApplication::doubleClickInterval() + 100);
+    click(Point(text.x - 20, text.y));
+    ASSERT_FALSE(tool->vwRotate()->isHidden()) << "the box is not selected";
+    ASSERT_FALSE(tool->btnCross()->isHidden()) << "the box is not selected";
+    const Point before = tool->vwTextContainer()->frame().center();
+    ASSERT_TRUE(onView(before));
+    typeSize(c.size);
+    ASSERT_EQ(tool->txtFontSize()->stringValue(), c.size);
+    const Point after = tool->vwTextContainer()->frame().center();
+    EXPECT_NEAR(after.x, before.x, 1) << "the box grew about another point than its centre";
+    EXPECT_NEAR(after.y, before.y, 1) << "the box grew about another point than its centre";
+
+    // The handle can be pressed where it shows, and turns the box.
+    EXPECT_GT(handlePixelsOnScreen(), 40) << "the handle does not show where its frame says";
+    turnByHandleTo(90);
+    EXPECT_NEAR(std::remainder(tool->rotateAngle() - 90, 360.0), 0, 2) << tool->rotateAngle();
+    // Turned, it is laid where it can be taken again, and turns the box back.
+    turnByHandleTo(0);
+    EXPECT_NEAR(std::remainder(tool->rotateAngle(), 360.0), 0, 2) << tool->rotateAngle();
+    EXPECT_NEAR(tool->waterMarkObj()->angle, tool->rotateAngle(), 1e-4);
+
+    // The cross deletes the box where it shows.
+    const Point cross = shownCentreOf(tool->btnCross());
+    ASSERT_TRUE(onView(cross)) << "the cross shows at " << cross.x << ", " << cross.y;
+    ASSERT_FALSE(tool->vwRotate()->frame().intersects(tool->btnCross()->frame())) << "the cross lies on the handle";
+    spin(QApplication::doubleClickInterval() + 100);
+    click(cross);
+    EXPECT_TRUE(waitUntil([&] { return !tool->isEditorBoxShown(); })) << "the cross did not take the press";
+    EXPECT_EQ(tool->waterMarkObj(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextPartsInReach, ::testing::ValuesIn(kReachCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Moved anywhere its centre may go on a short view, the large box keeps its
+// handle and cross on the view; on a normal view they keep their places.
+TEST_F(TextTool, AMovedLargeBoxKeepsItsPartsOnAShortView) {
+    setHeight(120);
+    tool->btnAddTextWatermarkTapped();
+    typeText("Big");
+    click(Point(5, 5));
+    QLineEdit* field = editorOf(tool->txtFontSize());
+    field->selectAll();
+    QTest::keyClicks(field, "300");
+    ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
+    View* box = tool->vwTextContainer();
+    const Point targets[] = {{400, 3}, {400, 117}, {3, 60}, {797, 60}, {60, 110}};
+    for (const Point& target : targets) {
+        SCOPED_TRACE(testing::Message() << target.x << ", " << target.y);
+        // A grip on the text, clear of the handle and the cross, on the view.
+        const Rect frame = box->frame();
+        const Rect cover = tool->vwTransparent()->frame().offsetBy(frame.x(), frame.y());
+        const Rect handle = tool->vwRotate()->frame().offsetBy(frame.x(), frame.y());
+        const Rect cross = tool->btnCross()->frame().offsetBy(frame.x(), frame.y());
+        std::optional<Point> grip;
+        for (double y = 10; y < 110 && !grip; y += 10)
+            for (double x = 10; x < kW - 10 && !grip; x += 10) {
+                const Point p(x, y);
+                if (cover.contains(p) && !handle.insetBy(-3, -3).contains(p) && !cross.insetBy(-3, -3).contains(p))
+                    grip = p;
+            }
+        ASSERT_TRUE(grip);
+        const Point c = frame.center(), to(grip->x + target.x - c.x, grip->y + target.y - c.y);
+        spin(QApplication::doubleClickInterval() + 100);
+        press(*grip);
+        for (int k = 1; k <= 8; ++k)
+            moveTo(Point(grip->x + (to.x - grip->x) * k / 8, grip->y + (to.y - grip->y) * k / 8));
+        release(to);
+        EXPECT_NEAR(box->frame().center().x, target.x, 1);
+        EXPECT_NEAR(box->frame().center().y, target.y, 1);
+        const Point h = centreOf(tool->vwRotate()), x = centreOf(tool->btnCross());
+        EXPECT_TRUE(h.y > 0 && h.y < 120 && h.x > 0 && h.x < kW) << "handle at " << h.x << ", " << h.y;
+        EXPECT_TRUE(x.y > 0 && x.y < 120 && x.x > 0 && x.x < kW) << "cross at " << x.x << ", " << x.y;
+    }
+}
+
+TEST_F(TextTool, OnANormalViewTheHandleAndCrossKeepTheirPlaces) {
+    tool->btnAddTextWatermarkTapped();
+    typeText("Placed");
+    click(Point(5, 5));
+    for (const Point& target : {Point(400, 497), Point(797, 250), Point(400, 250)}) {
+        View* box = tool->vwTextContainer();
+        box->setFrameOrigin(Point(target.x - box->frame().width() / 2, target.y - box->frame().height() / 2));
+        tool->sizeTextContainerFieldToFit();
+        const Rect b = box->frame(), text = tool->textField()->frame();
+        EXPECT_NEAR(tool->vwRotate()->frame().y(), text.maxY(), 1e-9) << "the handle left the band over the text";
+        EXPECT_NEAR(tool->vwRotate()->frame().height(), 50, 1e-9);
+        EXPECT_NEAR(tool->btnCross()->frame().maxX(), b.width() - 4, 1e-9) << "the cross left its corner";
+        EXPECT_NEAR(tool->btnCross()->frame().maxY(), b.height() - 4, 1e-9) << "the cross left its corner";
+    }
+}

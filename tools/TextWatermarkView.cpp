@@ -348,6 +348,10 @@ void TextWatermarkView::layPartsInReach(double degrees) {
         const double x = o.x * ca - o.y * sa, y = o.x * sa + o.y * ca;
         return std::fabs(x) <= view.width() / 2 - kReachInset && std::fabs(y) <= view.height() / 2 - kReachInset;
     };
+    // A part outside the box is cut off by it, unseen and untouchable.
+    auto inBox = [&](Point o, Size s) {
+        return std::fabs(o.x) <= (bw - s.width) / 2 + 1e-9 && std::fabs(o.y) <= (bh - s.height) / 2 + 1e-9;
+    };
     // The largest share s of the way from `near` to `far` (0 to 1) whose
     // point lies on the view; the view is convex, so the shares that do
     // form one span from `near` when `near` lies on it.
@@ -365,40 +369,63 @@ void TextWatermarkView::layPartsInReach(double degrees) {
         bound(n.y, f.y, loy, hiy);
         return std::clamp(s, 0.0, 1.0);
     };
+    const Rect text = textField_->frame();
+    const Point textCentre(text.midX() - bw / 2, text.midY() - bh / 2);
 
-    double handleY = 0, handleHalfWidth = 0;
+    Point handle(0, 0);
+    Size handleSize;
+    // Which side of the text the handle went to, when beside it.
+    int handleSide = 0;
     if (vwRotate_) {
-        const Rect h = vwRotate_->frame();
-        const double w = h.width(), hh = 50;
-        // Its place is the band over the text; it slides at most to a point
-        // above the centre, so its bearing from the centre stays straight up.
-        const double far = textField_->frame().maxY() + hh / 2 - bh / 2, nearest = 1;
-        const double s = fits(Point(0, far)) ? 1 : reach(Point(0, nearest), Point(0, far));
-        handleY = nearest + s * (far - nearest);
-        handleHalfWidth = w / 2;
-        vwRotate_->setFrame(Rect((bw - w) / 2, bh / 2 + handleY - hh / 2, w, hh));
+        handleSize = Size(vwRotate_->frame().width(), 50);
+        const double w = handleSize.width, hh = handleSize.height;
+        // Its place is the band over the text. Where the view cannot hold
+        // that, it goes beside the text, on its middle line, so that it
+        // covers none of it; where neither side lies on the view (a text
+        // about as wide as the view) it slides down its axis over the text,
+        // at most to a point above the centre, so its bearing from the
+        // centre stays straight up.
+        const Point place(0, text.maxY() + hh / 2 - bh / 2);
+        const Point right(text.maxX() - bw / 2 + kBesideGap + w / 2, textCentre.y), left(-right.x, right.y);
+        if (fits(place) || onView(place)) {
+            handle = place;
+        } else if (inBox(right, handleSize) && onView(right)) {
+            handle = right, handleSide = 1;
+        } else if (inBox(left, handleSize) && onView(left)) {
+            handle = left, handleSide = -1;
+        } else {
+            const double nearest = 1;
+            const double s = reach(Point(0, nearest), place);
+            handle = Point(0, nearest + s * (place.y - nearest));
+        }
+        vwRotate_->setFrame(Rect(bw / 2 + handle.x - w / 2, bh / 2 + handle.y - hh / 2, w, hh));
     }
     if (btnCross_) {
         const Rect x = btnCross_->frame();
+        const Size size = x.size;
         if (crossRightMargin_ < 0) {
             crossRightMargin_ = bw - x.maxX();
             crossTopMargin_ = bh - x.maxY();
         }
-        const Point far(bw - crossRightMargin_ - x.width() / 2 - bw / 2, bh - crossTopMargin_ - x.height() / 2 - bh / 2);
-        // Beside the handle, never over it; on its left only when its right
-        // lies off the view.
-        const double beside = handleHalfWidth + x.width() / 2 + kBesideGap;
-        const Point right(std::min(beside, far.x), handleY), left(-beside, handleY);
-        Point o = far;
-        if (!fits(far) && !onView(far)) {
-            if (onView(right) || !onView(left)) {
-                const double s = reach(right, far);
-                o = Point(right.x + s * (far.x - right.x), right.y + s * (far.y - right.y));
-            } else {
-                o = left;
-            }
+        const Point place(bw - crossRightMargin_ - size.width / 2 - bw / 2, bh - crossTopMargin_ - size.height / 2 - bh / 2);
+        // Never over the handle: across the text from it when it is beside
+        // the text, else beside it, then under or over it.
+        const double besideX = handleSize.width / 2 + size.width / 2 + kBesideGap;
+        const double besideY = handleSize.height / 2 + size.height / 2 + kBesideGap;
+        std::vector<Point> spots;
+        if (handleSide != 0)
+            spots.push_back(Point(-handleSide * (text.width() / 2 + kBesideGap + size.width / 2) + textCentre.x, textCentre.y));
+        for (Point by : {Point(besideX, 0), Point(-besideX, 0), Point(0, -besideY), Point(0, besideY)})
+            spots.push_back(Point(handle.x + by.x, handle.y + by.y));
+        Point o = place;
+        if (!fits(place) && !onView(place)) {
+            auto found = std::find_if(spots.begin(), spots.end(), [&](Point p) { return inBox(p, size) && onView(p); });
+            // None in reach now: one that a move of the box brings there.
+            if (found == spots.end())
+                found = std::find_if(spots.begin(), spots.end(), [&](Point p) { return inBox(p, size) && fits(p); });
+            if (found != spots.end()) o = *found;
         }
-        btnCross_->setFrame(Rect(bw / 2 + o.x - x.width() / 2, bh / 2 + o.y - x.height() / 2, x.width(), x.height()));
+        btnCross_->setFrame(Rect(bw / 2 + o.x - size.width / 2, bh / 2 + o.y - size.height / 2, size.width, size.height));
     }
 }
 

@@ -259,12 +259,13 @@ private:
     // can take them, the box shown turned by the angle. Each keeps its place
     // (the handle over the text, the cross in the top right corner) when,
     // with the box's centre in the view's middle, its centre would lie on
-    // the view. Otherwise it slides, from where the box is now, toward the
-    // box's centre (the handle down its axis to 1 point above the centre,
-    // the cross toward the spot beside the handle, or to the handle's left
-    // when the right lies off the view) just far enough for its centre to
-    // lie on the view. Not while the handle is held, so it does not run
-    // from the pointer.
+    // the view, or when it lies on the view now. Otherwise the handle goes
+    // beside the text (right, else left) where that lies on the view now,
+    // else slides down its axis toward the centre just far enough to; the
+    // cross goes across the text from a handle beside it, else beside,
+    // under or over the handle, never on it. Each stays inside the box.
+    // Where parts overlap, a press takes the one drawn on top. Not while the
+    // handle is held, so it does not run from the pointer.
     void layPartsInReach(double degrees);
     void showEditorBox(bool shown);
     void setDeleteMenuItemHidden(bool hidden);

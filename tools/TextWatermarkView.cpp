@@ -408,21 +408,36 @@ void TextWatermarkView::layPartsInReach(double degrees) {
             crossTopMargin_ = bh - x.maxY();
         }
         const Point place(bw - crossRightMargin_ - size.width / 2 - bw / 2, bh - crossTopMargin_ - size.height / 2 - bh / 2);
-        // Never over the handle: across the text from it when it is beside
-        // the text, else beside it, then under or over it.
+        // Never over the handle, and over the text only where nothing else
+        // is in reach: across the text from a handle beside it, beside the
+        // handle, beside the text, then under or over the handle.
         const double besideX = handleSize.width / 2 + size.width / 2 + kBesideGap;
         const double besideY = handleSize.height / 2 + size.height / 2 + kBesideGap;
+        const double besideText = text.width() / 2 + kBesideGap + size.width / 2;
         std::vector<Point> spots;
-        if (handleSide != 0)
-            spots.push_back(Point(-handleSide * (text.width() / 2 + kBesideGap + size.width / 2) + textCentre.x, textCentre.y));
-        for (Point by : {Point(besideX, 0), Point(-besideX, 0), Point(0, -besideY), Point(0, besideY)})
-            spots.push_back(Point(handle.x + by.x, handle.y + by.y));
+        if (handleSide != 0) spots.push_back(Point(textCentre.x - handleSide * besideText, textCentre.y));
+        for (Point p : {Point(handle.x + besideX, handle.y), Point(handle.x - besideX, handle.y),
+                        Point(textCentre.x + besideText, textCentre.y), Point(textCentre.x - besideText, textCentre.y),
+                        Point(handle.x, handle.y - besideY), Point(handle.x, handle.y + besideY)})
+            spots.push_back(p);
+        auto rectAt = [&](Point p) {
+            return Rect(bw / 2 + p.x - size.width / 2, bh / 2 + p.y - size.height / 2, size.width, size.height);
+        };
+        const Rect handleRect(bw / 2 + handle.x - handleSize.width / 2, bh / 2 + handle.y - handleSize.height / 2,
+                              handleSize.width, handleSize.height);
+        auto clear = [&](Point p, bool overText) {
+            const Rect r = rectAt(p);
+            return inBox(p, size) && !(vwRotate_ && r.intersects(handleRect)) && (overText || !r.intersects(text));
+        };
         Point o = place;
         if (!fits(place) && !onView(place)) {
-            auto found = std::find_if(spots.begin(), spots.end(), [&](Point p) { return inBox(p, size) && onView(p); });
-            // None in reach now: one that a move of the box brings there.
-            if (found == spots.end())
-                found = std::find_if(spots.begin(), spots.end(), [&](Point p) { return inBox(p, size) && fits(p); });
+            auto first = [&](auto&& ok) { return std::find_if(spots.begin(), spots.end(), ok); };
+            // In reach now, else one that a move of the box brings there,
+            // before one that covers the text.
+            auto found = first([&](Point p) { return clear(p, false) && onView(p); });
+            if (found == spots.end()) found = first([&](Point p) { return clear(p, false) && fits(p); });
+            if (found == spots.end()) found = first([&](Point p) { return clear(p, true) && onView(p); });
+            if (found == spots.end()) found = first([&](Point p) { return clear(p, true) && fits(p); });
             if (found != spots.end()) o = *found;
         }
         btnCross_->setFrame(Rect(bw / 2 + o.x - size.width / 2, bh / 2 + o.y - size.height / 2, size.width, size.height));

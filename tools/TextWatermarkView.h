@@ -262,8 +262,10 @@ private:
     // the view, or when it lies on the view now. Otherwise the handle goes
     // beside the text (right, else left) where that lies on the view now,
     // else slides down its axis toward the centre just far enough to; the
-    // cross goes across the text from a handle beside it, else beside,
-    // under or over the handle, never on it. Each stays inside the box.
+    // cross goes to the first spot on the view now (else that a move of the
+    // box brings there) of: across the text from a handle beside it, beside the handle,
+    // beside the text, under or over the handle; never on the handle, and
+    // on the text only when no other spot will do. Each stays inside the box.
     // Where parts overlap, a press takes the one drawn on top. Not while the
     // handle is held, so it does not run from the pointer.
     void layPartsInReach(double degrees);

@@ -1486,8 +1486,17 @@ private:
         ui::View* box = tool_->vwTextContainer();
         const Size s = canvas_.size();
         const Point middle(std::round(s.width / 2), std::round(s.height / 2));
+        // While the text is edited a press on it edits it: a click away
+        // ends the editing first, as a user's does.
+        if (tool_->vwTransparent()->isHidden()) {
+            Draw away(uint64_t(box->frame().x() * 7 + box->frame().y() * 13 + s.width));
+            std::optional<Point> p = bodyPoint({}, s, away, [&](Point q) { return !underTheTool(q); });
+            if (!p) return part + " lies off the canvas and no place is left to click to end the editing";
+            note("a click at " + text(*p) + " ends the editing, " + part + " off the canvas");
+            canvas_.drag(*p, {});
+        }
         std::optional<Point> grip = textGrip();
-        if (!grip) return part + " lies off the canvas at " + text(shownCentreOf(tool_->vwRotate())) + " and the text is out of reach";
+        if (!grip) return part + " lies off the canvas and the text is out of reach";
         const Point by = middle - box->frame().center();
         note("the text at " + text(*grip) + " moves the box by " + text(by) + ", " + part + " off the canvas");
         const Rect before = box->frame();
@@ -1540,6 +1549,22 @@ private:
         const Size s = canvas_.size();
         if (!(p.x > -0.5 && p.x < s.width + 0.5 && p.y > -0.5 && p.y < s.height + 0.5)) return std::nullopt;
         return Point(std::clamp(std::round(p.x), 1.0, s.width - 1), std::clamp(std::round(p.y), 1.0, s.height - 1));
+    }
+    // On the box as shown or on a record's rendered box, with a margin.
+    bool underTheTool(Point p) const {
+        if (tool_->isEditorBoxShown()) {
+            const Rect b = tool_->vwTextContainer()->frame();
+            const Point c = b.center();
+            const double a = -tool_->shownBoxTurn() * M_PI / 180, dx = p.x - c.x, dy = p.y - c.y;
+            const Point local(c.x + dx * std::cos(a) - dy * std::sin(a), c.y + dx * std::sin(a) + dy * std::cos(a));
+            if (b.insetBy(-4, -4).contains(local)) return true;
+        }
+        for (const tools::WatermarkRef& r : tool_->arrWatermarkObjects()) {
+            const Rect f = tool_->convertedRectToFrameBase(r->boundedRect);
+            const Rect turned = tools::TextWatermarkView::getRotatedRectForImageByDegrees(r->angle, f.size).offsetBy(f.x(), f.y());
+            if (f.insetBy(-12, -6).contains(p) || turned.insetBy(-12, -6).contains(p)) return true;
+        }
+        return false;
     }
     bool occupied(Point p) const {
         if (tool_->isEditorBoxShown()) {

@@ -47,14 +47,15 @@ protected:
         QTest::keyClicks(field, text);
         ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
     }
-    // Turns the box by its handle, pressed where it shows, to the pointer
-    // placed in the direction given (degrees counter-clockwise from up).
-    void turnByHandleTo(double degrees) {
+    // Turns the box by its handle, pressed where it shows, by the angle
+    // (degrees counter-clockwise): the pointer goes round the centre from
+    // the handle's bearing, wherever the handle lies.
+    void turnByHandle(double degrees) {
         const Point handle = shownCentreOf(tool->vwRotate());
         ASSERT_TRUE(onView(handle)) << "the handle shows at " << handle.x << ", " << handle.y;
         const Point c = tool->vwTextContainer()->frame().center();
-        const double a = degrees * M_PI / 180;
-        const Point to(c.x - 40 * std::sin(a), c.y + 40 * std::cos(a));
+        const double from = std::atan2(handle.y - c.y, handle.x - c.x), a = from + degrees * M_PI / 180;
+        const Point to(c.x + 40 * std::cos(a), c.y + 40 * std::sin(a));
         spin(QApplication::doubleClickInterval() + 100);
         press(handle);
         moveTo(Point((handle.x + to.x) / 2, (handle.y + to.y) / 2));
@@ -112,10 +113,10 @@ TEST_P(TextPartsInReach, TheHandleAndCrossCanBeTakenAndATypedSizeKeepsTheCentre)
 
     // The handle can be pressed where it shows, and turns the box.
     EXPECT_GT(handlePixelsOnScreen(), 40) << "the handle does not show where its frame says";
-    turnByHandleTo(90);
+    turnByHandle(90);
     EXPECT_NEAR(std::remainder(tool->rotateAngle() - 90, 360.0), 0, 2) << tool->rotateAngle();
     // Turned, it is laid where it can be taken again, and turns the box back.
-    turnByHandleTo(0);
+    turnByHandle(-90);
     EXPECT_NEAR(std::remainder(tool->rotateAngle(), 360.0), 0, 2) << tool->rotateAngle();
     EXPECT_NEAR(tool->waterMarkObj()->angle, tool->rotateAngle(), 1e-4);
 
@@ -189,3 +190,113 @@ TEST_F(TextTool, OnANormalViewTheHandleAndCrossKeepTheirPlaces) {
         EXPECT_NEAR(tool->btnCross()->frame().maxY(), b.height() - 4, 1e-9) << "the cross left its corner";
     }
 }
+
+namespace {
+
+// A view too narrow for the text beside the handle, or a strip too short for
+// the handle over small text, each with the box turned or not.
+struct OverlapCase {
+    const char* name;
+    double width, height;
+    const char* size;
+    const char* angle;
+};
+
+const OverlapCase kOverlapCases[] = {
+    {"NarrowAt300", 300, 110, "300", "0"},   {"NarrowAt300Turned", 300, 110, "300", "30"},
+    {"StripAt12", 800, 49, "12", "0"},       {"StripAt1Turned", 800, 49, "1", "10"},
+    {"StripAt40Turned", 800, 74, "40", "350"},
+};
+
+class TextPartsOverlap : public TextTool, public ::testing::WithParamInterface<OverlapCase> {
+protected:
+    // Where a point of the box (its own points, unturned) shows.
+    Point shown(Point local) const {
+        const Rect box = tool->vwTextContainer()->frame();
+        const Point c = box.center(), p(box.x() + local.x, box.y() + local.y);
+        const double a = tool->shownBoxTurn() * M_PI / 180, x = p.x - c.x, y = p.y - c.y;
+        return Point(c.x + x * std::cos(a) - y * std::sin(a), c.y + x * std::sin(a) + y * std::cos(a));
+    }
+    void type(TextField* f, const char* text) {
+        QLineEdit* field = editorOf(f);
+        ASSERT_NE(field, nullptr);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        ASSERT_TRUE(waitUntil([&] { return !tool->isTypedValuePending(); }));
+    }
+    // A short drag from the point; whether the box moved and whether it turned.
+    std::pair<bool, bool> dragFrom(Point p) {
+        const Rect before = tool->vwTextContainer()->frame();
+        const double turn = tool->rotateAngle();
+        spin(QApplication::doubleClickInterval() + 100);
+        const Point c = before.center(), v(p.x - c.x, p.y - c.y);
+        const double d = std::max(1.0, std::hypot(v.x, v.y));
+        // Across the line from the centre, and towards it: a move and a turn both show.
+        const Point to(std::round(p.x - v.y / d * 6 - v.x / d * 3), std::round(p.y + v.x / d * 6 - v.y / d * 3));
+        drag(p, to);
+        return {!(tool->vwTextContainer()->frame().origin == before.origin), std::abs(tool->rotateAngle() - turn) > 0.5};
+    }
+};
+
+}  // namespace
+
+// Where parts overlap, a press takes the one drawn on top, turned or not:
+// the cross, then the handle, then the text; the text keeps a place of its
+// own, and small text is not covered by the handle at all.
+TEST_P(TextPartsOverlap, APressTakesThePartDrawnOnTop) {
+    const OverlapCase& c = GetParam();
+    tool->setFrame(Rect(0, 0, c.width, c.height));
+    NotificationCenter::defaultCenter().postNotificationName(tools::kNotificationWindowEndResizing);
+    tool->btnAddTextWatermarkTapped();
+    typeText("Big");
+    click(Point(c.width - 3, 3));  // the text locked
+    spin(QApplication::doubleClickInterval() + 100);
+    const Point text = centreOf(tool->vwTransparent());
+    const Point press(std::clamp(text.x, 10.0, c.width - 10), text.y);
+    click(press);  // selected
+    // The box's centre to the view's middle, by its text.
+    const Point centre = tool->vwTextContainer()->frame().center();
+    spin(QApplication::doubleClickInterval() + 100);
+    drag(press, Point(press.x + std::round(c.width / 2 - centre.x), press.y + std::round(c.height / 2 - centre.y)));
+    type(tool->txtFontSize(), c.size);
+    type(tool->txtRotateAngle(), c.angle);
+    ASSERT_NEAR(tool->shownBoxTurn(), std::atof(c.angle), 1e-6);
+    ASSERT_FALSE(tool->vwRotate()->isHidden()) << "box " << tool->vwTextContainer()->frame().x() << ", "
+                                                << tool->vwTextContainer()->frame().y() << " "
+                                                << tool->vwTextContainer()->frame().width() << " text " << text.x << ", " << text.y;
+    auto onView = [&](Point p) { return p.x >= 1 && p.x <= c.width - 1 && p.y >= 1 && p.y <= c.height - 1; };
+
+    const Rect cover = tool->vwTransparent()->frame(), handle = tool->vwRotate()->frame();
+    const bool small = std::atoi(c.size) <= 40;
+    if (small) EXPECT_FALSE(handle.intersects(tool->textField()->frame())) << "the handle covers small text";
+
+    // The handle where it shows, over the text or not, turns the box.
+    const Point h = shown(Point(handle.midX(), handle.midY()));
+    ASSERT_TRUE(onView(h)) << "the handle shows at " << h.x << ", " << h.y;
+    const auto [movedByHandle, turnedByHandle] = dragFrom(Point(std::round(h.x), std::round(h.y)));
+    EXPECT_TRUE(turnedByHandle && !movedByHandle) << "the handle did not take the press";
+
+    // The text clear of the handle and the cross, on the view, moves it.
+    const Rect handleNow = tool->vwRotate()->frame(), crossNow = tool->btnCross()->frame();
+    std::optional<Point> grip;
+    for (double y = cover.y() + 3; y <= cover.maxY() - 3 && !grip; y += 2)
+        for (double x = cover.x() + 3; x <= cover.maxX() - 3 && !grip; x += 2) {
+            if (handleNow.insetBy(-3, -3).contains(Point(x, y)) || crossNow.insetBy(-3, -3).contains(Point(x, y))) continue;
+            if (const Point p = shown(Point(x, y)); onView(p)) grip = Point(std::round(p.x), std::round(p.y));
+        }
+    ASSERT_TRUE(grip) << "no point of the text is free of the handle and the cross";
+    const auto [movedByText, turnedByText] = dragFrom(*grip);
+    EXPECT_TRUE(movedByText && !turnedByText) << "the text did not take the press";
+    if (handleNow.intersects(cover)) {
+        // Where the handle lies over the text, a press there turns the box.
+        const Rect both = handleNow.intersection(cover);
+        const Point p = shown(Point(both.midX(), both.midY()));
+        if (onView(p)) {
+            const auto [moved, turned] = dragFrom(Point(std::round(p.x), std::round(p.y)));
+            EXPECT_TRUE(turned && !moved) << "the text under the handle took the press";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TextPartsOverlap, ::testing::ValuesIn(kOverlapCases),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -1734,8 +1734,8 @@ const Kept kKeptSeeds[] = {
     // A record reopened at another size had its box's centre off the view.
     {"BoxReopenedOffTheView", Tool::TextBox, 1210001},
     // These five were found before the canvases took every aspect and
-    // size; the same seeds draw other sequences now. The ones below fail
-    // with their switch turned on.
+    // size; the same seeds draw other sequences now. The ones below failed
+    // with their switch turned on; those whose switch is still off, fail.
     // kCheckRotateHandle: on a view 71 points wide the box's rotate handle lay off it.
     {"RotateHandleOffANarrowView", Tool::TextBox, 1210006},
     // kCheckCentreAfterTypedSize: a typed size grew the box about its origin, its centre off the view.

@@ -268,7 +268,10 @@ TEST_P(TextPartsOverlap, APressTakesThePartDrawnOnTop) {
 
     const Rect cover = tool->vwTransparent()->frame(), handle = tool->vwRotate()->frame();
     const bool small = std::atoi(c.size) <= 40;
-    if (small) EXPECT_FALSE(handle.intersects(tool->textField()->frame())) << "the handle covers small text";
+    if (small) {
+        EXPECT_FALSE(handle.intersects(tool->textField()->frame())) << "the handle covers small text";
+        EXPECT_FALSE(tool->btnCross()->frame().intersects(tool->textField()->frame())) << "the cross covers small text";
+    }
 
     // The handle where it shows, over the text or not, turns the box.
     const Point h = shown(Point(handle.midX(), handle.midY()));

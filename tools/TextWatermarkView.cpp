@@ -353,21 +353,24 @@ void TextWatermarkView::layPartsInReach(double degrees) {
         return std::fabs(o.x) <= (bw - s.width) / 2 + 1e-9 && std::fabs(o.y) <= (bh - s.height) / 2 + 1e-9;
     };
     // The largest share s of the way from `near` to `far` (0 to 1) whose
-    // point lies on the view; the view is convex, so the shares that do
-    // form one span from `near` when `near` lies on it.
+    // point lies on the view, or -1 where none does: the view is convex, so
+    // the shares that do form one span, cut from [0, 1] axis by axis.
     auto reach = [&](Point nearO, Point farO) {
-        if (onView(farO)) return 1.0;
-        if (!onView(nearO)) return 0.0;
         const Point n = shown(nearO), f = shown(farO);
-        double s = 1;
-        auto bound = [&](double from, double to, double lo, double hi) {
-            const double d = to - from;
-            if (d > 0 && to > hi) s = std::min(s, (hi - from) / d);
-            if (d < 0 && to < lo) s = std::min(s, (lo - from) / d);
+        double from = 0, to = 1;
+        auto cut = [&](double a, double b, double lo, double hi) {
+            const double d = b - a;
+            if (std::fabs(d) < 1e-12) {
+                if (a < lo || a > hi) from = 2;
+                return;
+            }
+            const double s0 = (lo - a) / d, s1 = (hi - a) / d;
+            from = std::max(from, std::min(s0, s1));
+            to = std::min(to, std::max(s0, s1));
         };
-        bound(n.x, f.x, lox, hix);
-        bound(n.y, f.y, loy, hiy);
-        return std::clamp(s, 0.0, 1.0);
+        cut(n.x, f.x, lox, hix);
+        cut(n.y, f.y, loy, hiy);
+        return from <= to ? to : -1.0;
     };
     const Rect text = textField_->frame();
     const Point textCentre(text.midX() - bw / 2, text.midY() - bh / 2);
@@ -382,9 +385,9 @@ void TextWatermarkView::layPartsInReach(double degrees) {
         // Its place is the band over the text. Where the view cannot hold
         // that, it goes beside the text, on its middle line, so that it
         // covers none of it; where neither side lies on the view (a text
-        // about as wide as the view) it slides down its axis over the text,
-        // at most to a point above the centre, so its bearing from the
-        // centre stays straight up.
+        // about as wide as the view) it slides along its axis over the text,
+        // at most to a point beside the centre, so its bearing from the
+        // centre stays straight up or down.
         const Point place(0, text.maxY() + hh / 2 - bh / 2);
         const Point right(text.maxX() - bw / 2 + kBesideGap + w / 2, textCentre.y), left(-right.x, right.y);
         if (fits(place) || onView(place)) {
@@ -394,9 +397,15 @@ void TextWatermarkView::layPartsInReach(double degrees) {
         } else if (inBox(left, handleSize) && onView(left)) {
             handle = left, handleSide = -1;
         } else {
-            const double nearest = 1;
-            const double s = reach(Point(0, nearest), place);
-            handle = Point(0, nearest + s * (place.y - nearest));
+            // Up its axis, or down it where that lies farther on the view
+            // (the box turned towards an edge), as far out as the view allows.
+            const double nearest = 1, far = place.y;
+            auto length = [&](double sign) {
+                const double s = reach(Point(0, sign * nearest), Point(0, sign * far));
+                return s < 0 ? -1.0 : nearest + s * (far - nearest);
+            };
+            const double up = length(1), down = length(-1);
+            handle = down > up ? Point(0, -down) : Point(0, std::max(up, nearest));
         }
         vwRotate_->setFrame(Rect(bw / 2 + handle.x - w / 2, bh / 2 + handle.y - hh / 2, w, hh));
     }

@@ -261,7 +261,8 @@ private:
     // with the box's centre in the view's middle, its centre would lie on
     // the view, or when it lies on the view now. Otherwise the handle goes
     // beside the text (right, else left) where that lies on the view now,
-    // else slides down its axis toward the centre just far enough to; the
+    // else slides along its axis toward the centre (from above, or from
+    // below where the box is turned towards an edge) just far enough to; the
     // cross goes to the first spot on the view now (else that a move of the
     // box brings there) of: across the text from a handle beside it, beside the handle,
     // beside the text, under or over the handle; never on the handle, and

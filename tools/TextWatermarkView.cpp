@@ -406,6 +406,19 @@ void TextWatermarkView::layPartsInReach(double degrees) {
             };
             const double up = length(1), down = length(-1);
             handle = down > up ? Point(0, -down) : Point(0, std::max(up, nearest));
+            if (up < 0 && down < 0) {
+                // A centre in a corner of the view: neither way along the
+                // axis lies on it, so it goes from the centre towards the
+                // view's middle, its bearing taken where it is pressed.
+                const double mx = view.midX() - c.x, my = view.midY() - c.y, d = std::hypot(mx, my);
+                if (d > 1e-9) {
+                    const Point u((mx * ca + my * sa) / d, (-mx * sa + my * ca) / d);
+                    const double s = reach(Point(u.x * nearest, u.y * nearest), Point(u.x * far, u.y * far));
+                    const Point o(u.x * (nearest + std::max(s, 0.0) * (far - nearest)),
+                                  u.y * (nearest + std::max(s, 0.0) * (far - nearest)));
+                    if (s >= 0 && inBox(o, handleSize)) handle = o;
+                }
+            }
         }
         vwRotate_->setFrame(Rect(bw / 2 + handle.x - w / 2, bh / 2 + handle.y - hh / 2, w, hh));
     }

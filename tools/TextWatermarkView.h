@@ -262,7 +262,9 @@ private:
     // the view, or when it lies on the view now. Otherwise the handle goes
     // beside the text (right, else left) where that lies on the view now,
     // else slides along its axis toward the centre (from above, or from
-    // below where the box is turned towards an edge) just far enough to; the
+    // below where the box is turned towards an edge; from its centre towards
+    // the view's middle where the centre lies in a corner) just far enough
+    // to; the
     // cross goes to the first spot on the view now (else that a move of the
     // box brings there) of: across the text from a handle beside it, beside the handle,
     // beside the text, under or over the handle; never on the handle, and

@@ -1733,6 +1733,12 @@ const Kept kKeptSeeds[] = {
     {"BoxCommittedAgainstTheNewSize", Tool::TextBox, 1210002},
     // A record reopened at another size had its box's centre off the view.
     {"BoxReopenedOffTheView", Tool::TextBox, 1210001},
+    // On a box of small text at the top of a strip the cross lay over all the text.
+    {"CrossOverSmallText", Tool::TextBox, 1260002},
+    // A box turned towards the edge its centre lay on had its handle left at the centre, off the view.
+    {"HandleLeftAtTheCentreOfABoxTurnedToAnEdge", Tool::TextBox, 1270000},
+    // A record reopened with its centre in the view's corner had its handle off the view either way along its axis.
+    {"HandleOffABoxCentredInACorner", Tool::TextBox, 1260021},
     // These five were found before the canvases took every aspect and
     // size; the same seeds draw other sequences now. The ones below failed
     // with their switch turned on; those whose switch is still off, fail.

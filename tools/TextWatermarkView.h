@@ -261,16 +261,15 @@ private:
     // with the box's centre in the view's middle, its centre would lie on
     // the view, or when it lies on the view now. Otherwise the handle goes
     // beside the text (right, else left) where that lies on the view now,
-    // else slides along its axis toward the centre (from above, or from
-    // below where the box is turned towards an edge; from its centre towards
-    // the view's middle where the centre lies in a corner) just far enough
-    // to; the
-    // cross goes to the first spot on the view now (else that a move of the
-    // box brings there) of: across the text from a handle beside it, beside the handle,
-    // beside the text, under or over the handle; never on the handle, and
-    // on the text only when no other spot will do. Each stays inside the box.
-    // Where parts overlap, a press takes the one drawn on top. Not while the
-    // handle is held, so it does not run from the pointer.
+    // else along its axis toward the centre (from above, or from below where
+    // the box is turned towards an edge; towards the view's middle where the
+    // centre lies in a corner) just far enough to lie on the view. The cross
+    // goes to the first spot on the view now (else that a move of the box
+    // brings there) of: across the text from a handle beside it, beside the
+    // handle, beside the text, under or over the handle; never on the
+    // handle, and on the text only when no other spot will do. Each stays
+    // inside the box. Where parts overlap, a press takes the one drawn on
+    // top. Not while the handle is held, so it does not run from the pointer.
     void layPartsInReach(double degrees);
     void showEditorBox(bool shown);
     void setDeleteMenuItemHidden(bool hidden);

@@ -298,6 +298,7 @@ void TextWatermarkView::showEditorBox(bool shown) {
 void TextWatermarkView::turnBox(double degrees) {
     boxTurn_ = degrees;
     if (!vwTextContainer_ || !turnedBox_) return;
+    layPartsInReach(degrees);
     const double rest = std::fmod(degrees, 360.0);
     const bool turned = std::fabs(rest) > 1e-6 && std::fabs(std::fabs(rest) - 360) > 1e-6;
     vwTextContainer_->setAlphaValue(1);
@@ -325,6 +326,145 @@ void TextWatermarkView::turnBox(double degrees) {
 }
 
 void TextWatermarkView::refreshTurnedBox() { turnBox(boxTurn_); }
+
+void TextWatermarkView::layPartsInReach(double degrees) {
+    if (!vwTextContainer_ || !textField_ || tagTransformMode_ == TransformModeRotate) return;
+    const Rect box = vwTextContainer_->frame();
+    const double bw = box.width(), bh = box.height();
+    const Point c = box.center();
+    const double a = degrees * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
+    const Rect view = bounds();
+    const double lox = view.x() + kReachInset, hix = view.maxX() - kReachInset;
+    const double loy = view.y() + kReachInset, hiy = view.maxY() - kReachInset;
+    // Offsets from the box's centre, in the box's own axes, as shown turned.
+    auto shown = [&](Point o) { return Point(c.x + o.x * ca - o.y * sa, c.y + o.x * sa + o.y * ca); };
+    auto onView = [&](Point o) {
+        const Point p = shown(o);
+        return p.x >= lox && p.x <= hix && p.y >= loy && p.y <= hiy;
+    };
+    // A place the part keeps: with the box's centre in the view's middle it
+    // lies on the view, so a move of the box brings it into reach.
+    auto fits = [&](Point o) {
+        const double x = o.x * ca - o.y * sa, y = o.x * sa + o.y * ca;
+        return std::fabs(x) <= view.width() / 2 - kReachInset && std::fabs(y) <= view.height() / 2 - kReachInset;
+    };
+    // A part outside the box is cut off by it, unseen and untouchable.
+    auto inBox = [&](Point o, Size s) {
+        return std::fabs(o.x) <= (bw - s.width) / 2 + 1e-9 && std::fabs(o.y) <= (bh - s.height) / 2 + 1e-9;
+    };
+    // The largest share s of the way from `near` to `far` (0 to 1) whose
+    // point lies on the view, or -1 where none does: the view is convex, so
+    // the shares that do form one span, cut from [0, 1] axis by axis.
+    auto reach = [&](Point nearO, Point farO) {
+        const Point n = shown(nearO), f = shown(farO);
+        double from = 0, to = 1;
+        auto cut = [&](double a, double b, double lo, double hi) {
+            const double d = b - a;
+            if (std::fabs(d) < 1e-12) {
+                if (a < lo || a > hi) from = 2;
+                return;
+            }
+            const double s0 = (lo - a) / d, s1 = (hi - a) / d;
+            from = std::max(from, std::min(s0, s1));
+            to = std::min(to, std::max(s0, s1));
+        };
+        cut(n.x, f.x, lox, hix);
+        cut(n.y, f.y, loy, hiy);
+        return from <= to ? to : -1.0;
+    };
+    const Rect text = textField_->frame();
+    const Point textCentre(text.midX() - bw / 2, text.midY() - bh / 2);
+
+    Point handle(0, 0);
+    Size handleSize;
+    // Which side of the text the handle went to, when beside it.
+    int handleSide = 0;
+    if (vwRotate_) {
+        handleSize = Size(vwRotate_->frame().width(), 50);
+        const double w = handleSize.width, hh = handleSize.height;
+        // Its place is the band over the text. Where the view cannot hold
+        // that, it goes beside the text, on its middle line, so that it
+        // covers none of it; where neither side lies on the view (a text
+        // about as wide as the view) it slides along its axis over the text,
+        // at most to a point beside the centre, so its bearing from the
+        // centre stays straight up or down.
+        const Point place(0, text.maxY() + hh / 2 - bh / 2);
+        const Point right(text.maxX() - bw / 2 + kBesideGap + w / 2, textCentre.y), left(-right.x, right.y);
+        if (fits(place) || onView(place)) {
+            handle = place;
+        } else if (inBox(right, handleSize) && onView(right)) {
+            handle = right, handleSide = 1;
+        } else if (inBox(left, handleSize) && onView(left)) {
+            handle = left, handleSide = -1;
+        } else {
+            // Up its axis, or down it where that lies farther on the view
+            // (the box turned towards an edge), as far out as the view allows.
+            const double nearest = 1, far = place.y;
+            auto length = [&](double sign) {
+                const double s = reach(Point(0, sign * nearest), Point(0, sign * far));
+                return s < 0 ? -1.0 : nearest + s * (far - nearest);
+            };
+            const double up = length(1), down = length(-1);
+            handle = down > up ? Point(0, -down) : Point(0, std::max(up, nearest));
+            if (up < 0 && down < 0) {
+                // A centre in a corner of the view: neither way along the
+                // axis lies on it, so it goes from the centre towards the
+                // view's middle, its bearing taken where it is pressed.
+                const double mx = view.midX() - c.x, my = view.midY() - c.y, d = std::hypot(mx, my);
+                if (d > 1e-9) {
+                    const Point u((mx * ca + my * sa) / d, (-mx * sa + my * ca) / d);
+                    const double s = reach(Point(u.x * nearest, u.y * nearest), Point(u.x * far, u.y * far));
+                    const Point o(u.x * (nearest + std::max(s, 0.0) * (far - nearest)),
+                                  u.y * (nearest + std::max(s, 0.0) * (far - nearest)));
+                    if (s >= 0 && inBox(o, handleSize)) handle = o;
+                }
+            }
+        }
+        vwRotate_->setFrame(Rect(bw / 2 + handle.x - w / 2, bh / 2 + handle.y - hh / 2, w, hh));
+    }
+    if (btnCross_) {
+        const Rect x = btnCross_->frame();
+        const Size size = x.size;
+        if (crossRightMargin_ < 0) {
+            crossRightMargin_ = bw - x.maxX();
+            crossTopMargin_ = bh - x.maxY();
+        }
+        const Point place(bw - crossRightMargin_ - size.width / 2 - bw / 2, bh - crossTopMargin_ - size.height / 2 - bh / 2);
+        // Never over the handle, and over the text only where nothing else
+        // is in reach: across the text from a handle beside it, beside the
+        // handle, beside the text, then under or over the handle.
+        const double besideX = handleSize.width / 2 + size.width / 2 + kBesideGap;
+        const double besideY = handleSize.height / 2 + size.height / 2 + kBesideGap;
+        const double besideText = text.width() / 2 + kBesideGap + size.width / 2;
+        std::vector<Point> spots;
+        if (handleSide != 0) spots.push_back(Point(textCentre.x - handleSide * besideText, textCentre.y));
+        for (Point p : {Point(handle.x + besideX, handle.y), Point(handle.x - besideX, handle.y),
+                        Point(textCentre.x + besideText, textCentre.y), Point(textCentre.x - besideText, textCentre.y),
+                        Point(handle.x, handle.y - besideY), Point(handle.x, handle.y + besideY)})
+            spots.push_back(p);
+        auto rectAt = [&](Point p) {
+            return Rect(bw / 2 + p.x - size.width / 2, bh / 2 + p.y - size.height / 2, size.width, size.height);
+        };
+        const Rect handleRect(bw / 2 + handle.x - handleSize.width / 2, bh / 2 + handle.y - handleSize.height / 2,
+                              handleSize.width, handleSize.height);
+        auto clear = [&](Point p, bool overText) {
+            const Rect r = rectAt(p);
+            return inBox(p, size) && !(vwRotate_ && r.intersects(handleRect)) && (overText || !r.intersects(text));
+        };
+        Point o = place;
+        if (!fits(place) && !onView(place)) {
+            auto first = [&](auto&& ok) { return std::find_if(spots.begin(), spots.end(), ok); };
+            // In reach now, else one that a move of the box brings there,
+            // before one that covers the text.
+            auto found = first([&](Point p) { return clear(p, false) && onView(p); });
+            if (found == spots.end()) found = first([&](Point p) { return clear(p, false) && fits(p); });
+            if (found == spots.end()) found = first([&](Point p) { return clear(p, true) && onView(p); });
+            if (found == spots.end()) found = first([&](Point p) { return clear(p, true) && fits(p); });
+            if (found != spots.end()) o = *found;
+        }
+        btnCross_->setFrame(Rect(bw / 2 + o.x - size.width / 2, bh / 2 + o.y - size.height / 2, size.width, size.height));
+    }
+}
 
 void TextWatermarkView::sizeTextContainerFieldToFit() {
     if (!vwTextContainer_ || !textField_) return;

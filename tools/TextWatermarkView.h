@@ -77,6 +77,10 @@ public:
     static constexpr double kResetRotationDelay = 0.2;
     static constexpr double kEnableTextDelay = 0.5;
     static constexpr const char* kPlaceholder = "Double Click to Edit";
+    // How far inside the view's edges a part that slid into reach has its centre.
+    static constexpr double kReachInset = 2;
+    // The gap between the rotate handle and a close cross slid beside it.
+    static constexpr double kBesideGap = 4;
 
     explicit TextWatermarkView(const platform::Rect& frame = {});
     ~TextWatermarkView() override;
@@ -251,6 +255,22 @@ private:
     void turnBox(double degrees);
     // Redraws the turned picture after a change to the parts.
     void refreshTurnedBox();
+    // Lays the rotate handle and the close cross where a press on the view
+    // can take them, the box shown turned by the angle. Each keeps its place
+    // (the handle over the text, the cross in the top right corner) when,
+    // with the box's centre in the view's middle, its centre would lie on
+    // the view, or when it lies on the view now. Otherwise the handle goes
+    // beside the text (right, else left) where that lies on the view now,
+    // else along its axis toward the centre (from above, or from below where
+    // the box is turned towards an edge; towards the view's middle where the
+    // centre lies in a corner) just far enough to lie on the view. The cross
+    // goes to the first spot on the view now (else that a move of the box
+    // brings there) of: across the text from a handle beside it, beside the
+    // handle, beside the text, under or over the handle; never on the
+    // handle, and on the text only when no other spot will do. Each stays
+    // inside the box. Where parts overlap, a press takes the one drawn on
+    // top. Not while the handle is held, so it does not run from the pointer.
+    void layPartsInReach(double degrees);
     void showEditorBox(bool shown);
     void setDeleteMenuItemHidden(bool hidden);
     void placeRendered(Watermark& w, const platform::Rect& r, int points);
@@ -289,6 +309,9 @@ private:
     int counterTagIds_ = 0;
     WatermarkRef waterMarkObj_;
     platform::Size boxLaidIn_;
+    // The close cross's margins to the box's right and top edges, as laid
+    // by the interface file; negative until first read.
+    double crossRightMargin_ = -1, crossTopMargin_ = -1;
     std::vector<Watermark> watermarks_;
     bool isSetTextFieldEditable_ = false;
     bool awoken_ = false;

@@ -121,7 +121,13 @@ void TextWatermarkView::mouseDragged(const Event& event, controls::MouseDownView
     }
 }
 
-void TextWatermarkView::mouseUp(const Event&, controls::MouseDownView&) { tagTransformMode_ = TransformModeNone; }
+void TextWatermarkView::mouseUp(const Event&, controls::MouseDownView&) {
+    const bool turned = tagTransformMode_ == TransformModeRotate;
+    tagTransformMode_ = TransformModeNone;
+    // The handle stayed under the pointer while held; now it goes where the
+    // new turn lets it be reached.
+    if (turned) refreshTurnedBox();
+}
 
 // ---- Presses on the turned picture of the box
 
@@ -135,8 +141,12 @@ void TextWatermarkView::turnedBoxMouseDown(const Event& event) {
     const double a = -boxTurn_ * M_PI / 180;
     const double x = p.x - c.x, y = p.y - c.y;
     const Point local(c.x + x * std::cos(a) - y * std::sin(a) - box.x(), c.y + x * std::sin(a) + y * std::cos(a) - box.y());
-    for (View* part : std::initializer_list<View*>{btnCross_, vwRotate_, vwTransparent_}) {
-        if (!part || part->isHidden() || !part->frame().contains(local)) continue;
+    // As on the live box: the part drawn on top where parts overlap.
+    const std::vector<View*> parts = vwTextContainer_->subviews();
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+        View* part = *it;
+        if (part != btnCross_ && part != vwRotate_ && part != vwTransparent_) continue;
+        if (part->isHidden() || !part->frame().contains(local)) continue;
         turnedPress_ = part;
         break;
     }

@@ -126,7 +126,14 @@ void TextWatermarkView::setFontSize(float points) {
     TextAttributes a = textField_->textAttributes();
     a.font = a.font.withSize(points);
     textField_->setTextAttributes(a);
+    // The box grows and shrinks about its centre, which the move rule keeps
+    // on the view: grown from its corner, large type would carry it off.
+    const Point centre = vwTextContainer_ ? vwTextContainer_->frame().center() : Point();
     sizeTextContainerFieldToFit();
+    if (vwTextContainer_) {
+        const Size size = vwTextContainer_->frame().size;
+        vwTextContainer_->setFrameOrigin(Point(centre.x - size.width / 2, centre.y - size.height / 2));
+    }
     turnBox(rotateAngle_);
     disableTextEvents();
 }

@@ -55,9 +55,9 @@ namespace {
 // Checks held back until the tools are mended; each is turned on then.
 // Until the text box's rotate handle and close cross are laid in reach of a
 // short view at large sizes.
-constexpr bool kCheckRotateHandle = false;
+constexpr bool kCheckRotateHandle = true;
 // Until a typed size grows the text box about its centre, not its origin.
-constexpr bool kCheckCentreAfterTypedSize = false;
+constexpr bool kCheckCentreAfterTypedSize = true;
 // Until the overlay's marks leave a small shape's body a place to press.
 constexpr bool kCheckBodyUnderMarks = false;
 // Until a band's bars keep a place of their own to press where they pile up
@@ -1349,7 +1349,7 @@ public:
     std::vector<Grip> grips(Draw& draw) override {
         std::vector<Grip> g;
         if (tool_->isEditorBoxShown()) {
-            if (auto p = onCanvas(shownCentreOf(tool_->vwTransparent()))) g.push_back({"the text", *p});
+            if (auto p = textGrip()) g.push_back({"the text", *p});
             if (auto p = onCanvas(shownCentreOf(tool_->vwRotate()))) g.push_back({"the rotate handle", *p});
             if (draw.chance(0.2))
                 if (auto p = onCanvas(shownCentreOf(tool_->btnCross()))) g.push_back({"the close cross", *p});
@@ -1401,13 +1401,14 @@ public:
         // The text moves the box towards the middle.
         const Size s = canvas_.size();
         const Point middle(std::round(s.width / 2), std::round(s.height / 2));
-        std::optional<Point> grip = onCanvas(tool_->vwTextContainer()->frame().center());
+        std::optional<Point> grip = textGrip();
         if (!grip && sizeTyped_ && !kCheckCentreAfterTypedSize) return {};
         if (!grip) return "the text is out of reach";
-        const Point by = middle - *grip;
+        const Point by = middle - tool_->vwTextContainer()->frame().center();
         Rect before = tool_->vwTextContainer()->frame();
         canvas_.dragSteadily(*grip, *grip + by, 30);
-        if (tool_->vwTextContainer()->frame().origin == before.origin) return "the box did not move";
+        if (std::hypot(by.x, by.y) >= 1 && tool_->vwTextContainer()->frame().origin == before.origin)
+            return "the box did not move";
         // The handle turns it: a quarter turn from where it points.
         std::optional<Point> handle = onCanvas(shownCentreOf(tool_->vwRotate()));
         if (!handle && !kCheckRotateHandle) return {};
@@ -1436,8 +1437,10 @@ private:
         const Size s = canvas_.size();
         const Point middle(std::round(s.width / 2), std::round(s.height / 2));
         // While the text is edited its drag cover is away and a press edits the text.
-        std::optional<Point> at;
-        if (!tool_->vwTransparent()->isHidden()) at = onCanvas(shownCentreOf(tool_->vwTransparent()));
+        std::optional<Point> at = textGrip();
+        if (!at && !tool_->vwTransparent()->isHidden() && kCheckRotateHandle)
+            return "no point of the text is free of the parts over it, box " + text(box->frame()) + " handle " +
+                   text(tool_->vwRotate()->frame()) + " cross " + text(tool_->btnCross()->frame());
         if (at) {
             const Point by(at->x < middle.x ? 5 : -5, at->y < middle.y ? 5 : -5);
             if (!canvas_.takes(*at, by, [&] { return box->frame(); }))
@@ -1445,9 +1448,12 @@ private:
                        text(tool_->vwTransparent()->frame());
         }
         std::optional<Point> handle = onCanvas(shownCentreOf(tool_->vwRotate()));
-        if (!handle) {
-            if (kCheckRotateHandle) return "the rotate handle lies off the canvas at " + text(shownCentreOf(tool_->vwRotate()));
-        } else {
+        if (!handle && kCheckRotateHandle) {
+            if (std::string wrong = bringIntoReach("the rotate handle"); !wrong.empty()) return wrong;
+            handle = onCanvas(shownCentreOf(tool_->vwRotate()));
+            if (!handle) return "the rotate handle lies off the canvas at " + text(shownCentreOf(tool_->vwRotate()));
+        }
+        if (handle) {
             // A short way across the line from the centre: a small turn and back.
             const Point c = box->frame().center(), v = *handle - c;
             const double d = std::max(1.0, std::hypot(v.x, v.y));
@@ -1460,8 +1466,10 @@ private:
         if (tool_->shownBoxTurn() != 0) return {};
         std::optional<Point> cross = onCanvas(shownCentreOf(tool_->btnCross()));
         if (!cross) {
-            if (kCheckRotateHandle) return "the close cross lies off the canvas at " + text(shownCentreOf(tool_->btnCross()));
-            return {};
+            if (!kCheckRotateHandle) return {};
+            if (std::string wrong = bringIntoReach("the close cross"); !wrong.empty()) return wrong;
+            cross = onCanvas(shownCentreOf(tool_->btnCross()));
+            if (!cross) return "the close cross lies off the canvas at " + text(shownCentreOf(tool_->btnCross()));
         }
         canvas_.press(*cross);
         const bool taken = tool_->btnCross()->isHighlighted();
@@ -1471,6 +1479,62 @@ private:
         if (!taken) return "the close cross did not take a press at " + text(*cross);
         if (!tool_->isEditorBoxShown()) return "a press on the close cross released away from it closed the box";
         return {};
+    }
+    // A part lies off the canvas: the box is moved by its text, with its
+    // centre to the canvas's middle, as a user brings a part into view.
+    std::string bringIntoReach(const std::string& part) {
+        ui::View* box = tool_->vwTextContainer();
+        const Size s = canvas_.size();
+        const Point middle(std::round(s.width / 2), std::round(s.height / 2));
+        // While the text is edited a press on it edits it: a click away
+        // ends the editing first, as a user's does.
+        if (tool_->vwTransparent()->isHidden()) {
+            Draw away(uint64_t(box->frame().x() * 7 + box->frame().y() * 13 + s.width));
+            std::optional<Point> p = bodyPoint({}, s, away, [&](Point q) { return !underTheTool(q); });
+            if (!p) return part + " lies off the canvas and no place is left to click to end the editing";
+            note("a click at " + text(*p) + " ends the editing, " + part + " off the canvas");
+            canvas_.drag(*p, {});
+        }
+        std::optional<Point> grip = textGrip();
+        if (!grip) return part + " lies off the canvas and the text is out of reach";
+        const Point by = middle - box->frame().center();
+        note("the text at " + text(*grip) + " moves the box by " + text(by) + ", " + part + " off the canvas");
+        const Rect before = box->frame();
+        canvas_.dragSteadily(*grip, *grip + by, 30);
+        if (std::hypot(by.x, by.y) >= 1 && box->frame().origin == before.origin) return "the text did not move the box";
+        return {};
+    }
+    // A press point of the text as shown on the canvas, clear of the parts
+    // drawn over it (which take the presses there); the nearest the text's
+    // centre, or none while the text is edited.
+    std::optional<Point> textGrip() const {
+        ui::View* box = tool_->vwTextContainer();
+        ui::View* cover = tool_->vwTransparent();
+        if (cover->isHidden()) return std::nullopt;
+        const std::vector<ui::View*> parts = box->subviews();
+        std::vector<Rect> over;
+        for (auto it = std::find(parts.begin(), parts.end(), cover); it != parts.end(); ++it)
+            if (*it != cover && !(*it)->isHidden()) over.push_back((*it)->frame().insetBy(-3, -3));
+        const Rect f = cover->frame().insetBy(3, 3);
+        const Rect b = box->frame();
+        const Point c = b.center();
+        const double a = tool_->shownBoxTurn() * M_PI / 180, ca = std::cos(a), sa = std::sin(a);
+        const double step = std::max(1.0, std::min(f.width(), f.height()) / 20);
+        const Size s = canvas_.size();
+        std::optional<Point> best;
+        double nearest = 0;
+        for (double y = f.y(); y <= f.maxY(); y += step)
+            for (double x = f.x(); x <= f.maxX(); x += step) {
+                if (std::any_of(over.begin(), over.end(), [&](const Rect& r) { return r.contains(Point(x, y)); })) continue;
+                const double dx = b.x() + x - c.x, dy = b.y() + y - c.y;
+                const Point p(c.x + dx * ca - dy * sa, c.y + dx * sa + dy * ca);
+                if (!(p.x >= 2 && p.x <= s.width - 2 && p.y >= 2 && p.y <= s.height - 2)) continue;
+                const double d = std::hypot(x - cover->frame().midX(), y - cover->frame().midY());
+                if (best && d >= nearest) continue;
+                best = Point(std::round(p.x), std::round(p.y));
+                nearest = d;
+            }
+        return best;
     }
     // A part's centre as shown: turned with the box about its centre.
     Point shownCentreOf(const ui::View* part) const {
@@ -1485,6 +1549,22 @@ private:
         const Size s = canvas_.size();
         if (!(p.x > -0.5 && p.x < s.width + 0.5 && p.y > -0.5 && p.y < s.height + 0.5)) return std::nullopt;
         return Point(std::clamp(std::round(p.x), 1.0, s.width - 1), std::clamp(std::round(p.y), 1.0, s.height - 1));
+    }
+    // On the box as shown or on a record's rendered box, with a margin.
+    bool underTheTool(Point p) const {
+        if (tool_->isEditorBoxShown()) {
+            const Rect b = tool_->vwTextContainer()->frame();
+            const Point c = b.center();
+            const double a = -tool_->shownBoxTurn() * M_PI / 180, dx = p.x - c.x, dy = p.y - c.y;
+            const Point local(c.x + dx * std::cos(a) - dy * std::sin(a), c.y + dx * std::sin(a) + dy * std::cos(a));
+            if (b.insetBy(-4, -4).contains(local)) return true;
+        }
+        for (const tools::WatermarkRef& r : tool_->arrWatermarkObjects()) {
+            const Rect f = tool_->convertedRectToFrameBase(r->boundedRect);
+            const Rect turned = tools::TextWatermarkView::getRotatedRectForImageByDegrees(r->angle, f.size).offsetBy(f.x(), f.y());
+            if (f.insetBy(-12, -6).contains(p) || turned.insetBy(-12, -6).contains(p)) return true;
+        }
+        return false;
     }
     bool occupied(Point p) const {
         if (tool_->isEditorBoxShown()) {
@@ -1653,9 +1733,15 @@ const Kept kKeptSeeds[] = {
     {"BoxCommittedAgainstTheNewSize", Tool::TextBox, 1210002},
     // A record reopened at another size had its box's centre off the view.
     {"BoxReopenedOffTheView", Tool::TextBox, 1210001},
+    // On a box of small text at the top of a strip the cross lay over all the text.
+    {"CrossOverSmallText", Tool::TextBox, 1260002},
+    // A box turned towards the edge its centre lay on had its handle left at the centre, off the view.
+    {"HandleLeftAtTheCentreOfABoxTurnedToAnEdge", Tool::TextBox, 1270000},
+    // A record reopened with its centre in the view's corner had its handle off the view either way along its axis.
+    {"HandleOffABoxCentredInACorner", Tool::TextBox, 1260021},
     // These five were found before the canvases took every aspect and
-    // size; the same seeds draw other sequences now. The ones below fail
-    // with their switch turned on.
+    // size; the same seeds draw other sequences now. The ones below failed
+    // with their switch turned on; those whose switch is still off, fail.
     // kCheckRotateHandle: on a view 71 points wide the box's rotate handle lay off it.
     {"RotateHandleOffANarrowView", Tool::TextBox, 1210006},
     // kCheckCentreAfterTypedSize: a typed size grew the box about its origin, its centre off the view.

@@ -59,11 +59,7 @@ void CropRectView::addbuttonsOnOval(const Rect&) {
         // A new frame reports itself once, as a release would.
         firstReport_.schedule(kFirstReportDelay, [this] { report(); });
     }
-    const double h = kHandleSide / 2;
-    for (PointButton* handle : handles_) {
-        const Point c = cornerOf(rectFrame_, handle->tag());
-        handle->setFrame(Rect(c.x - h, c.y - h, kHandleSide, kHandleSide));
-    }
+    for (PointButton* handle : handles_) handle->setFrame(cornerHandleFrame(rectFrame_, handle->tag(), kHandleSide));
 }
 
 void CropRectView::removebuttonsOnOval() {

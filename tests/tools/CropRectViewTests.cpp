@@ -294,3 +294,31 @@ TEST_F(CropTool, AFrameARoundingPastTheFarEdgesTakesTheStepsThatKeepThem) {
     EXPECT_NEAR(r.maxX(), box.maxX(), 1e-3);
     EXPECT_NEAR(r.maxY(), box.maxY(), 1e-3);
 }
+
+// On a preview too short for the least size at a tall ratio (a panorama's),
+// the frame the screen lays is under 50 points wide; each corner still
+// shrinks it, keeping the ratio, and it grows back.
+TEST_F(CropTool, ATallRatioLaidOnAShortPreviewShrinksAndGrowsFromEachCorner) {
+    const Size preview(kW, 40);
+    for (int tag = 1008; tag <= 1011; ++tag) {
+        setSettings(5, 1, Rect(), preview);
+        const Rect box = engine::FilterCustomization::sharedInstance().getExtendRectForSelectedCropRatio(5, 1, preview);
+        ASSERT_LT(box.width(), CropRectView::kMinimumWidth);
+        setSettings(5, 1, box, preview);
+        place(box);
+        const double in = isLeft(tag) ? 1 : -1, up = isBottom(tag) ? 1 : -1;
+        // Outside the frame, beside the corner and within the preview.
+        const Point from = corner(box, tag) + Point(-4 * in, -up * std::min(4.0, isBottom(tag) ? box.y() - 1 : 39 - box.maxY()));
+        press(from);
+        moveTo(from + Point(2 * in, 0));
+        moveTo(from + Point(4 * in, 0));
+        const Rect shrunk = host->getCropRect();
+        // Short of where it was laid: a moved edge stays off the preview's low edges.
+        moveTo(from + Point(1 * in, 0));
+        release(from + Point(1 * in, 0));
+        const std::string what = "corner " + std::to_string(tag);
+        EXPECT_LT(shrunk.width(), box.width()) << what;
+        EXPECT_NEAR(shrunk.height() / shrunk.width(), box.height() / box.width(), 1e-3) << what;
+        EXPECT_NEAR(host->getCropRect().width(), shrunk.width() + 3, 1e-3) << what << " grew back";
+    }
+}

@@ -42,13 +42,7 @@ void AutoRectView::addbuttonsOnOval(const Rect&) {
         // A new rectangle reports itself once, as a release would.
         firstReport_.schedule(kFirstReportDelay, [this] { report(); });
     }
-    const Rect& r = rectFrame_;
-    const double h = kHandleSide / 2;
-    for (PointButton* handle : arrOvalPoints_) {
-        const int tag = handle->tag();
-        const double x = isLeftCornerTag(tag) ? r.x() : r.x() + r.width(), y = isBottomCornerTag(tag) ? r.y() : r.y() + r.height();
-        handle->setFrame(Rect(x - h, y - h, kHandleSide, kHandleSide));
-    }
+    for (PointButton* handle : arrOvalPoints_) handle->setFrame(cornerHandleFrame(rectFrame_, handle->tag(), kHandleSide));
 }
 
 void AutoRectView::removebuttonsOnOval() {

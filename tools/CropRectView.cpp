@@ -59,11 +59,7 @@ void CropRectView::addbuttonsOnOval(const Rect&) {
         // A new frame reports itself once, as a release would.
         firstReport_.schedule(kFirstReportDelay, [this] { report(); });
     }
-    const double h = kHandleSide / 2;
-    for (PointButton* handle : handles_) {
-        const Point c = cornerOf(rectFrame_, handle->tag());
-        handle->setFrame(Rect(c.x - h, c.y - h, kHandleSide, kHandleSide));
-    }
+    for (PointButton* handle : handles_) handle->setFrame(cornerHandleFrame(rectFrame_, handle->tag(), kHandleSide));
 }
 
 void CropRectView::removebuttonsOnOval() {
@@ -84,11 +80,19 @@ engine::CropObject CropRectView::dragSettings() const {
     return s;
 }
 
-bool CropRectView::takesEffect(const Rect& r, Size container) const {
+bool CropRectView::takesEffect(const Rect& r, Size container, double heightPerWidth) const {
     // The view is the preview: settings for a larger one must not carry the
     // frame off it.
-    return stepTakesEffect(r, std::min(container.width, bounds().width()), std::min(container.height, bounds().height()),
-                           kMinimumWidth, kMinimumHeight);
+    const double w = std::min(container.width, bounds().width()), h = std::min(container.height, bounds().height());
+    // The least size never asks more than half the largest frame the preview
+    // holds (at the ratio, when one is kept): on a panorama's short preview
+    // a tall ratio's frame is laid under 50 points wide and must still shrink.
+    double fw = w, fh = h;
+    if (heightPerWidth > 0) {
+        fw = std::min(w, h / heightPerWidth);
+        fh = fw * heightPerWidth;
+    }
+    return stepTakesEffect(r, w, h, std::min(kMinimumWidth, fw / 2), std::min(kMinimumHeight, fh / 2));
 }
 
 void CropRectView::report() {
@@ -112,7 +116,7 @@ void CropRectView::mouseDragOnPointWithEvent(const Event& event, PointButton* bu
     const Rect& r = rectFrame_;
     const Rect candidate(isLeftCornerTag(tag) ? r.x() - dw : r.x(), isBottomCornerTag(tag) ? r.y() - dh : r.y(), r.width() + dw,
                          r.height() + dh);
-    if (!takesEffect(candidate, s.cropContanerSize)) return;  // the next step counts from the last point taken
+    if (!takesEffect(candidate, s.cropContanerSize, s.cropRatioIndex > 0 ? m : 0)) return;  // the next step counts from the last point taken
     setFrame(candidate);
     lastHandlePoint_ = p;
     report();
@@ -128,7 +132,7 @@ void CropRectView::mouseDragged(const Event& event) {
     const Point p = locationIn(*this, event), l = lastBodyPoint_;
     if (!rectFrame_.contains(p)) return;
     const Rect moved = rectFrame_.offsetBy(p.x - l.x, p.y - l.y);
-    if (takesEffect(moved, dragSettings().cropContanerSize)) {
+    if (takesEffect(moved, dragSettings().cropContanerSize, 0)) {
         setFrame(moved);
         lastBodyPoint_ = p;
     }

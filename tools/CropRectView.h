@@ -7,8 +7,10 @@
 // inside the rect moves it. Every change is reported to the delegate at once.
 //
 // A step takes effect only when the rect stays wider than 50 points, at
-// least 20 points high (a free drag cannot fold it over) and strictly inside
-// the preview: the crop settings' container, never past the view itself.
+// least 20 points high (a free drag cannot fold it over; on a preview too
+// small for those at the ratio, half the largest frame it holds) and
+// strictly inside the preview: the crop settings' container, never past the
+// view itself.
 // Without crop settings (or with no usable container in them) the drag is
 // free and the container is the view, so the frame can still be dragged.
 //
@@ -71,7 +73,8 @@ private:
     void layOutHandles() override { addbuttonsOnOval(rectFrame_); }
     // The crop settings a drag step works with, defaults filled in.
     engine::CropObject dragSettings() const;
-    bool takesEffect(const platform::Rect& candidate, platform::Size container) const;
+    // heightPerWidth: the ratio a corner step keeps, 0 for a free one.
+    bool takesEffect(const platform::Rect& candidate, platform::Size container, double heightPerWidth) const;
     void report();
 
     CropRectViewDelegate* delegate_ = nullptr;

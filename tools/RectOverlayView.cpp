@@ -53,16 +53,31 @@ void RectOverlayView::updateButtonsFrame(const platform::ui::View* handle, const
     }
 }
 
+Rect RectOverlayView::cornerHandleFrame(const Rect& r, int tag, double side) {
+    const double h = side / 2;
+    // Along one axis: from the corner h outward, and h inward or to the middle.
+    auto span = [h](double corner, double middle, bool low) {
+        return low ? std::pair(corner - h, std::min(corner + h, middle)) : std::pair(std::max(corner - h, middle), corner + h);
+    };
+    const bool left = isLeftCornerTag(tag), bottom = isBottomCornerTag(tag);
+    const auto [x0, x1] = span(left ? r.x() : r.maxX(), r.midX(), left);
+    const auto [y0, y1] = span(bottom ? r.y() : r.maxY(), r.midY(), bottom);
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
 bool RectOverlayView::stepTakesEffect(const Rect& r, double w, double h, double minimumWidth,
                                       double minimumHeight) const {
     const bool highEnough = r.height() >= std::min(minimumHeight, rectFrame_.height());
     const bool wideEnough = r.width() > minimumWidth || r.width() >= rectFrame_.width();
-    // Only the edges the step moves are held off 0: a frame laid or typed
-    // with x or y 0 still takes the steps that leave that edge where it is.
-    auto kept = [](double now, double was) { return std::abs(now - was) < 1e-9 && now >= 0; };
-    const bool left = r.x() > 0 || kept(r.x(), rectFrame_.x());
-    const bool bottom = r.y() > 0 || kept(r.y(), rectFrame_.y());
-    return wideEnough && highEnough && left && r.x() + r.width() <= w && bottom && r.y() + r.height() <= h;
+    // Only the edges the step moves are held to the view: a frame laid or
+    // typed with x or y 0, or scaled by a resize a rounding past the far
+    // edge, still takes the steps that leave that edge where it is.
+    auto kept = [](double now, double was) { return std::abs(now - was) < 1e-9; };
+    const bool left = r.x() > 0 || (kept(r.x(), rectFrame_.x()) && r.x() >= 0);
+    const bool bottom = r.y() > 0 || (kept(r.y(), rectFrame_.y()) && r.y() >= 0);
+    const bool right = r.maxX() <= w || kept(r.maxX(), rectFrame_.maxX());
+    const bool top = r.maxY() <= h || kept(r.maxY(), rectFrame_.maxY());
+    return wideEnough && highEnough && left && right && bottom && top;
 }
 
 }  // namespace tools

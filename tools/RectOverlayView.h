@@ -36,6 +36,10 @@ public:
     // left and right edges; given 1001 or 1003, handles 1001 and 1003 on its
     // bottom and top edges. Each keeps its size and its place along the edge.
     void updateButtonsFrame(const platform::ui::View* handle, const platform::Rect& frameOvel);
+    // The press area of corner handle `tag`: a side x side square centred on
+    // its corner, cut at the rectangle's middle where the rectangle is
+    // narrower or lower than the side, so that no corner lies under another.
+    static platform::Rect cornerHandleFrame(const platform::Rect& rect, int tag, double side);
 
 protected:
     // Puts the handles on the rectangle just set.

@@ -106,6 +106,15 @@ public:
         return Size(std::max(1.0, std::round(h * aspect)), std::max(1.0, std::round(h)));
     }
 
+    // A size of the same shape as `was`, as a resize gives the preview of
+    // one photo: larger or smaller, never past the full-screen preview.
+    Size canvasSizeLike(Size was) {
+        const double hi = std::min(kWidest / was.width, kTallest / was.height);
+        const double lo = std::min({110.0 / std::min(was.width, was.height), hi, 1.0});
+        const double scale = std::exp(real(std::log(lo), std::log(hi)));
+        return Size(std::max(1.0, std::round(was.width * scale)), std::max(1.0, std::round(was.height * scale)));
+    }
+
 private:
     std::mt19937_64 engine_;
 };
@@ -334,6 +343,9 @@ public:
     // Lays the tool again after the canvas went from `was` to its size, as
     // the editing screen does at the end of a window resize.
     virtual void relay(Size was) = 0;
+    // Whether a resize keeps the canvas's shape, as the screen's preview of
+    // one photo does; the other tools take any shape.
+    virtual bool keepsShape() const { return false; }
     // What a press may take now: points on the canvas, each on a part or
     // on the body.
     virtual std::vector<Grip> grips(Draw& draw) = 0;
@@ -834,6 +846,9 @@ class CornerRectDriver : public HostDriver {
 public:
     CornerRectDriver(Canvas& canvas, bool crop) : HostDriver(canvas), crop_(crop) {}
     double slowStep(Draw& draw) override { return draw.between(2, 5); }
+    // A kept ratio would be stretched by a preview of another shape, which
+    // the screen never gives one photo.
+    bool keepsShape() const override { return crop_; }
     ~CornerRectDriver() override {
         if (crop_) engine::ApplicationState::shared().setCropObject(saved_);
     }
@@ -893,7 +908,8 @@ public:
             // Diagonally, or along one edge where the other is held at its limit.
             const Point by(at->at.x < now.center().x ? -5 : 5, at->at.y < now.center().y ? -5 : 5);
             bool taken = false;
-            for (Point way : {by, Point(by.x, 0), Point(0, by.y)})
+            // A step the corner's bounds refuse whole at 5 points may be taken at 1.
+            for (Point way : {by, Point(by.x, 0), Point(0, by.y), by * 0.2, Point(by.x * 0.2, 0), Point(0, by.y * 0.2)})
                 if (!taken) taken = canvas_.takes(at->at, way, [&] { return rect(); });
             // A frame laid under the corners' least size with no room to grow takes no step at all.
             if (!taken && laidUnder && !kCheckFrameLaidUnderItsLeastSize) return {};
@@ -1653,7 +1669,7 @@ std::string runSequence(Tool tool, uint64_t seed, Canvas& canvas) {
         std::string typed;
         if (k > 1 && kind < 0.12) {
             const Size was = canvas.size();
-            canvas.setSize(draw.canvasSize());
+            canvas.setSize(driver->keepsShape() ? draw.canvasSizeLike(was) : draw.canvasSize());
             driver->relay(was);
             log << "resize to " << canvas.size().width << " x " << canvas.size().height;
         } else if (kind < 0.24 && !(typed = driver->type(draw)).empty()) {

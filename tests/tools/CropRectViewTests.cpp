@@ -252,3 +252,73 @@ TEST_F(CropTool, AFrameOnTheEdgeTakesACornerDragInward) {
         }
     }
 }
+
+// Corners laid closer together than a handle (a tall frame on a panorama's
+// preview, a frame at its least height) each keep a place of their own: a
+// press beside a corner, outside the frame, takes that corner and no other.
+TEST_F(CropTool, CornersLaidCloseTogetherEachTakeTheirOwnPress) {
+    const Rect frames[] = {Rect(150, 20, 4, 260), Rect(60, 140, 280, 6), Rect(190, 140, 5, 5), Rect(150, 0, 3.72f, kH)};
+    for (const Rect& box : frames) {
+        for (int tag = 1008; tag <= 1011; ++tag) {
+            setSettings(0, 0, box, Size(kW, kH));
+            place(box);
+            const double out = isLeft(tag) ? -1 : 1, down = isBottom(tag) ? -1 : 1;
+            // Outward on a short side, along the edge on a long one.
+            const Point c = corner(box, tag);
+            const Point from(c.x + (box.width() < 30 ? 6 * out : -3 * out), c.y + (box.height() < 30 ? 6 * down : -3 * down));
+            if (from.y < 1 || from.y > kH - 1) continue;  // no room past an edge the frame lies on
+            drag(from, from + Point(3 * out, 0));  // outward: a frame under its least width may only widen
+            const Rect r = host->getCropRect();
+            const std::string what = "frame " + std::to_string(box.x()) + "," + std::to_string(box.y()) + " " +
+                                     std::to_string(box.width()) + "x" + std::to_string(box.height()) + ", corner " +
+                                     std::to_string(tag);
+            EXPECT_NE(r, box) << what << " took no press";
+            EXPECT_NEAR(corner(r, opposite(tag)).x, corner(box, opposite(tag)).x, 1e-3) << what << ": another corner moved";
+            EXPECT_NEAR(corner(r, opposite(tag)).y, corner(box, opposite(tag)).y, 1e-3) << what << ": another corner moved";
+        }
+    }
+}
+
+// A frame a resize scaled a rounding past the preview's far edges (the
+// frame is kept in single precision) still takes the steps that leave
+// those edges where they are.
+TEST_F(CropTool, AFrameARoundingPastTheFarEdgesTakesTheStepsThatKeepThem) {
+    const Rect box(kW - 164.587, kH - 81.8673, 164.587 + 2e-5, 81.8673 + 2e-5);
+    setSettings(0, 0, box, Size(kW, kH));
+    place(box);
+    const Point from = corner(box, 1008) + Point(-4, -4);
+    drag(from, from + Point(-5, -5));
+    const Rect r = host->getCropRect();
+    EXPECT_NEAR(r.x(), box.x() - 5, 1e-3);
+    EXPECT_NEAR(r.y(), box.y() - 5, 1e-3);
+    EXPECT_NEAR(r.maxX(), box.maxX(), 1e-3);
+    EXPECT_NEAR(r.maxY(), box.maxY(), 1e-3);
+}
+
+// On a preview too short for the least size at a tall ratio (a panorama's),
+// the frame the screen lays is under 50 points wide; each corner still
+// shrinks it, keeping the ratio, and it grows back.
+TEST_F(CropTool, ATallRatioLaidOnAShortPreviewShrinksAndGrowsFromEachCorner) {
+    const Size preview(kW, 40);
+    for (int tag = 1008; tag <= 1011; ++tag) {
+        setSettings(5, 1, Rect(), preview);
+        const Rect box = engine::FilterCustomization::sharedInstance().getExtendRectForSelectedCropRatio(5, 1, preview);
+        ASSERT_LT(box.width(), CropRectView::kMinimumWidth);
+        setSettings(5, 1, box, preview);
+        place(box);
+        const double in = isLeft(tag) ? 1 : -1, up = isBottom(tag) ? 1 : -1;
+        // Outside the frame, beside the corner and within the preview.
+        const Point from = corner(box, tag) + Point(-4 * in, -up * std::min(4.0, isBottom(tag) ? box.y() - 1 : 39 - box.maxY()));
+        press(from);
+        moveTo(from + Point(2 * in, 0));
+        moveTo(from + Point(4 * in, 0));
+        const Rect shrunk = host->getCropRect();
+        // Short of where it was laid: a moved edge stays off the preview's low edges.
+        moveTo(from + Point(1 * in, 0));
+        release(from + Point(1 * in, 0));
+        const std::string what = "corner " + std::to_string(tag);
+        EXPECT_LT(shrunk.width(), box.width()) << what;
+        EXPECT_NEAR(shrunk.height() / shrunk.width(), box.height() / box.width(), 1e-3) << what;
+        EXPECT_NEAR(host->getCropRect().width(), shrunk.width() + 3, 1e-3) << what << " grew back";
+    }
+}

@@ -52,26 +52,27 @@ using tools_tests::CountingDelegate;
 
 namespace {
 
-// Checks held back until the tools are mended; each is turned on then.
-// Until the text box's rotate handle and close cross are laid in reach of a
-// short view at large sizes.
+// Checks once held back while a tool broke them, all on now: a check that
+// must be held back again for a while is turned off here, with its reason.
+// The text box's rotate handle and close cross in reach of a short view at
+// large sizes.
 constexpr bool kCheckRotateHandle = true;
-// Until a typed size grows the text box about its centre, not its origin.
+// A typed size grows the text box about its centre, not its origin.
 constexpr bool kCheckCentreAfterTypedSize = true;
-// Until the overlay's marks leave a small shape's body a place to press.
-constexpr bool kCheckBodyUnderMarks = false;
-// Until a band's bars keep a place of their own to press where they pile up
-// (a band laid on a short canvas, a panorama).
-constexpr bool kCheckBarsApart = false;
-// Until the blend band's bars keep a place of their own at its lowest height.
-constexpr bool kCheckBlendBarsApart = false;
-// Until a corner rectangle laid under its least size (a crop frame on a
+// The overlay's marks leave a small shape's body a place to press.
+constexpr bool kCheckBodyUnderMarks = true;
+// A band's bars keep a place of their own to press where they would pile
+// up (a band laid on a short canvas, a panorama).
+constexpr bool kCheckBarsApart = true;
+// The blend band's bars keep a place of their own at its lowest height.
+constexpr bool kCheckBlendBarsApart = true;
+// A corner rectangle laid under its least size (a crop frame on a
 // panorama, an auto rectangle scaled by a smaller window) keeps its corners
 // apart and can still be shaped.
-constexpr bool kCheckFrameLaidUnderItsLeastSize = false;
-// Until a crop frame scaled by a resize against the preview's edge keeps
-// corners that take a step (one scaled a rounding past the edge takes none).
-constexpr bool kCheckFrameRelaidAgainstAnEdge = false;
+constexpr bool kCheckFrameLaidUnderItsLeastSize = true;
+// A crop frame scaled by a resize against the preview's edge keeps corners
+// that take a step (one scaled a rounding past the edge took none).
+constexpr bool kCheckFrameRelaidAgainstAnEdge = true;
 
 // The preview sizes the editing screen gives, measured once on it (the
 // preview container is the window less 240 x 110 points, the photo fitted
@@ -1757,7 +1758,7 @@ const Kept kKeptSeeds[] = {
     {"HandleOffABoxCentredInACorner", Tool::TextBox, 1260021},
     // These five were found before the canvases took every aspect and
     // size; the same seeds draw other sequences now. The ones below failed
-    // with their switch turned on; those whose switch is still off, fail.
+    // with their switch turned on, before the mends.
     // kCheckRotateHandle: on a view 71 points wide the box's rotate handle lay off it.
     {"RotateHandleOffANarrowView", Tool::TextBox, 1210006},
     // kCheckCentreAfterTypedSize: a typed size grew the box about its origin, its centre off the view.

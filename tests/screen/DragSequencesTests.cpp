@@ -895,8 +895,8 @@ public:
         // The crop frame is laid in single precision.
         if (!(r.x() >= -1e-4 && r.y() >= -1e-4 && r.maxX() <= s.width + 1e-4 && r.maxY() <= s.height + 1e-4))
             return "the rectangle " + text(r) + " left the canvas";
-        (void)draw;
         // Each corner takes a drag, outward and back or inward and back.
+        bool movedOff = false;
         for (size_t k = 0; k < parts().size(); ++k) {
             Part p = parts()[k];
             // A round handle takes presses near its centre only.
@@ -917,6 +917,14 @@ public:
             const bool againstAnEdge = std::abs(now.maxX() - s.width) < 1e-3 || std::abs(now.maxY() - s.height) < 1e-3 ||
                                        std::abs(now.x()) < 1e-3 || std::abs(now.y()) < 1e-3;
             if (!taken && againstAnEdge && !kCheckFrameRelaidAgainstAnEdge) return {};
+            // Against an edge at its least size a corner has no way left to
+            // go: the frame is moved off the edges once, and tried again.
+            if (!taken && againstAnEdge && !movedOff) {
+                movedOff = true;
+                if (std::string wrong = toTheMiddle(draw); !wrong.empty()) return wrong;
+                --k;
+                continue;
+            }
             if (!taken) return p.name + " did not take a drag at " + text(at->at) + " frame " + text(p.frame) + ", rectangle " + text(now);
         }
         return {};

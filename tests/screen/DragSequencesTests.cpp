@@ -917,9 +917,16 @@ public:
             const bool againstAnEdge = std::abs(now.maxX() - s.width) < 1e-3 || std::abs(now.maxY() - s.height) < 1e-3 ||
                                        std::abs(now.x()) < 1e-3 || std::abs(now.y()) < 1e-3;
             if (!taken && againstAnEdge && !kCheckFrameRelaidAgainstAnEdge) return {};
-            // Against an edge at its least size a corner has no way left to
-            // go: the frame is moved off the edges once, and tried again.
-            if (!taken && againstAnEdge && !movedOff) {
+            // A corner on the canvas's edge, of a frame at its least size,
+            // has no way left to go: the frame is moved off the edges once,
+            // and tried again. A corner off the edges, or of a frame that
+            // spans the canvas and so cannot move off, must go as it is.
+            const int tag = std::stoi(p.name.substr(p.name.rfind(' ') + 1));
+            const Point c(tools::isLeftCornerTag(tag) ? now.x() : now.maxX(), tools::isBottomCornerTag(tag) ? now.y() : now.maxY());
+            const bool cornerOnAnEdge = std::abs(c.x) < 1e-3 || std::abs(c.x - s.width) < 1e-3 || std::abs(c.y) < 1e-3 ||
+                                        std::abs(c.y - s.height) < 1e-3;
+            const bool spans = (now.x() < 1e-3 && now.maxX() > s.width - 1e-3) || (now.y() < 1e-3 && now.maxY() > s.height - 1e-3);
+            if (!taken && cornerOnAnEdge && !spans && !movedOff) {
                 movedOff = true;
                 if (std::string wrong = toTheMiddle(draw); !wrong.empty()) return wrong;
                 --k;

@@ -17,6 +17,7 @@
 #include "platform/ui/Window.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/EventLoop.h"
+#include "tests/tools/PointerCanvas.h"
 #include "tests/tools/ToolFixture.h"
 #include "tools/BlendRectView.h"
 #include "tools/LineRectView.h"
@@ -30,25 +31,13 @@ namespace {
 using testing_support::PrintTo;
 
 // A tool host filling a borderless window of the canvas's size.
-class Canvas {
+class Canvas : public tools_tests::PointerCanvas {
 public:
-    Canvas(double w, double h) : w_(w), h_(h), window_(Rect(60, 60, w, h), ui::BorderlessWindowMask) {
+    Canvas(double w, double h) : PointerCanvas(w, h) {
         host = new TouchDrawView(Rect(0, 0, w, h));
-        window_.contentView()->addSubview(host);
+        window().contentView()->addSubview(host);
         host->setDelegate(&delegate);
     }
-    bool show() {
-        window_.show();
-        return QTest::qWaitForWindowExposed(&window_);
-    }
-    QPoint at(Point p) const { return QPoint(int(std::lround(p.x)), int(std::lround(h_ - p.y))); }
-    // Each press far enough in time from the last not to make a double click.
-    void press(Point p) {
-        testing_support::runEventsFor(QApplication::doubleClickInterval() + 60);
-        QTest::mousePress(window_.windowHandle(), Qt::LeftButton, {}, at(p));
-    }
-    void moveTo(Point p) { QTest::mouseMove(window_.windowHandle(), at(p)); }
-    void release(Point p) { QTest::mouseRelease(window_.windowHandle(), Qt::LeftButton, {}, at(p)); }
     // Pressed at `from` and moved a point at a time by `by` in all.
     void dragSteadily(Point from, Point by) {
         press(from);
@@ -68,10 +57,6 @@ public:
     }
     TouchDrawView* host = nullptr;
     tools_tests::CountingDelegate delegate;
-
-private:
-    double w_, h_;
-    ui::Window window_;
 };
 
 // Across and along a band of either kind.

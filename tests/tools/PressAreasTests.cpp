@@ -20,6 +20,7 @@
 #include "tests/support/CaseNames.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/Fixtures.h"
+#include "tests/tools/PointerCanvas.h"
 #include "tests/tools/ToolFixture.h"
 #include "tools/ImageWatermarkView.h"
 #include "tools/ToolClasses.h"
@@ -33,22 +34,9 @@ namespace {
 using testing_support::PrintTo;
 
 // A window of the canvas's size whose content is the view under test.
-class Canvas {
+class Canvas : public tools_tests::PointerCanvas {
 public:
-    Canvas(double w, double h) : w_(w), h_(h), window_(Rect(40, 40, w, h), ui::BorderlessWindowMask) {}
-    ui::Window& window() { return window_; }
-    bool show() {
-        window_.show();
-        return QTest::qWaitForWindowExposed(&window_);
-    }
-    QPoint at(Point p) const { return QPoint(int(std::lround(p.x)), int(std::lround(h_ - p.y))); }
-    // Each press far enough in time from the last not to make a double click.
-    void press(Point p) {
-        testing_support::runEventsFor(QApplication::doubleClickInterval() + 60);
-        QTest::mousePress(window_.windowHandle(), Qt::LeftButton, {}, at(p));
-    }
-    void moveTo(Point p) { QTest::mouseMove(window_.windowHandle(), at(p)); }
-    void release(Point p) { QTest::mouseRelease(window_.windowHandle(), Qt::LeftButton, {}, at(p)); }
+    using PointerCanvas::PointerCanvas;
     void drag(Point from, Point to) {
         press(from);
         moveTo(Point((from.x + to.x) / 2, (from.y + to.y) / 2));
@@ -61,12 +49,6 @@ public:
         const QImage shot = testing_support::screenShotOf(view);
         return shot.pixelColor(int(std::floor(p.x)), int(std::floor(view.frame().height() - p.y)));
     }
-    double width() const { return w_; }
-    double height() const { return h_; }
-
-private:
-    double w_, h_;
-    ui::Window window_;
 };
 
 bool amber(const QColor& c) { return c.red() > 215 && c.green() > 140 && c.green() < 220 && c.blue() < 90; }

@@ -945,7 +945,8 @@ public:
         // The body takes a move as well: a few points and back.
         if (std::string wrong = toTheMiddle(draw); !wrong.empty()) return wrong;
         const Rect r = rect();
-        const double step = std::max(1.0, std::min({5.0, r.width() / 4, r.height() / 4}));
+        // Whole points: the pointer moves by them.
+        const double step = std::max(1.0, std::floor(std::min({5.0, r.width() / 4, r.height() / 4})));
         std::optional<Point> from =
             bodyPoint(parts(), canvas_.size(), draw, [&](Point q) { return r.insetBy(step + 1, step + 1).contains(q); });
         // Towards a side with room: a rectangle that fills the canvas has none.

@@ -161,6 +161,24 @@ bool MainScreenViewController::hasUnsavedChanges() const {
 
 void MainScreenViewController::layModeParts() { laidModeParts_ = currentModeParts(); }
 
+// A shape laid when its mode first shows is the program's, not an edit:
+// the opened state takes it, and so does a save made before it was laid.
+void MainScreenViewController::keepLaidShapes() {
+    const MainScreenState& s = state_;
+    for (EditState* kept : {&laidState_, savedState_ ? &*savedState_ : nullptr}) {
+        if (!kept) continue;
+        if (kept->ovalRect == Rect()) kept->ovalRect = s.ovalRect;
+        if (kept->hLineRectOuter == Rect()) {
+            kept->hLineRectOuter = across(s.hLineRectOuter, true);
+            kept->hLineRectInner = across(s.hLineRectInner, true);
+        }
+        if (kept->vLineRectOuter == Rect()) {
+            kept->vLineRectOuter = across(s.vLineRectOuter, false);
+            kept->vLineRectInner = across(s.vLineRectInner, false);
+        }
+    }
+}
+
 void MainScreenViewController::layOverlayAfresh() {
     const ModeParts parts = currentModeParts();
     if (laidModeParts_.mode != parts.mode) return layModeParts();

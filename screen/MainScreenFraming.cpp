@@ -64,9 +64,10 @@ Rect MainScreenViewController::initialBoundedRectForOverlay() const {
 void MainScreenViewController::loadInitialSettingForTools() {
     MainScreenState& s = state_;
     if (previewViewSize().isEmpty()) return;
-    s.ovalRect = initialBoundedRectForOval();
-    initialBoundedRectForHline();
-    initialBoundedRectForVline();
+    // The shapes are laid when their mode first shows, on the preview as it
+    // is then: the settings column a chosen mode widens makes it narrower.
+    s.ovalRect = Rect();
+    s.hLineRectOuter = s.hLineRectInner = s.vLineRectOuter = s.vLineRectInner = Rect();
     clearToolMasks();
     engine::AddOverlayObject overlay;
     overlay.alpha = 100;
@@ -100,6 +101,10 @@ void MainScreenViewController::adjustOvalRectViews() {
     tools::TouchDrawView* host = outlets_.touchDrawView;
     const Size size = previewViewSize();
     if (!host || size.isEmpty()) return;
+    if (state_.ovalRect.isEmpty()) {
+        state_.ovalRect = initialBoundedRectForOval();
+        keepLaidShapes();
+    }
     const Rect oval = utils().convertedRectToFrameBase(state_.ovalRect, size);
     host->drawOval(oval);
     modeSteps_.shapeSettle.schedule(kShapeSettle, [this, oval] { updateOvalFrameAfterDelay(oval); });
@@ -116,6 +121,10 @@ void MainScreenViewController::adjustLineRectViews() {
     const Size size = previewViewSize();
     if (!host || size.isEmpty()) return;
     const bool horizontal = state_.toolType == ToolTypeHorizontal;
+    if ((horizontal ? state_.hLineRectOuter : state_.vLineRectOuter).isEmpty()) {
+        horizontal ? initialBoundedRectForHline() : initialBoundedRectForVline();
+        keepLaidShapes();
+    }
     const BandRects band = relaidBand(horizontal ? state_.hLineRectOuter : state_.vLineRectOuter,
                                       horizontal ? state_.hLineRectInner : state_.vLineRectInner, horizontal, size);
     const Rect outer = band.outer, inner = band.inner;

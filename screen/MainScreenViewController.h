@@ -315,6 +315,7 @@ public:
     platform::Rect initialBoundedRectForHline();
     platform::Rect initialBoundedRectForVline();
     platform::Rect initialBoundedRectForOverlay() const;
+    void keepLaidShapes();
     // Each lays its mode's tool over the preview; the canvas replays its
     // strokes a second later, the shapes render 0.02 s later.
     void adjustOvalRectViews();

@@ -61,7 +61,10 @@ void keepTheBarsApart(BandRects& b, bool horizontal, Size preview) {
     if (size < least) {
         lo -= (least - size) / 2;
         size = least;
-        if (extent >= size) lo = std::clamp(lo, 0.0, extent - size);
+        // Strictly inside, a point from the edges where it fits, as a move
+        // of the band keeps it: one laid on an edge could not be moved back there.
+        const double spare = extent >= size + 2 ? 1 : 0;
+        if (extent >= size) lo = std::clamp(lo, spare, extent - size - spare);
         b.inner = withAxis(b.inner, horizontal, lo, size);
     }
     const double outerLow = std::min(lowOf(b.outer, horizontal), lo - Band::kBarsApartGap);

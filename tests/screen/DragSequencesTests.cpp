@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -77,8 +78,10 @@ constexpr bool kCheckFrameRelaidAgainstAnEdge = true;
 // The preview sizes the editing screen gives, measured once on it (the
 // preview container is the window less 240 x 110 points, the photo fitted
 // into it): a 3:2 photo and an 8000 x 400 panorama in windows of 1220 x 700,
-// 1728 x 972 and the test display's full 1920 x 1080.
-const Size kScreenPreviews[] = {{885, 590}, {1293, 862}, {1455, 970}, {980, 49}, {1488, 74.4}, {1680, 84}};
+// 1728 x 972 and the test display's full 1920 x 1080, and the panorama
+// turned upright in the two larger.
+const Size kScreenPreviews[] = {{885, 590}, {1293, 862}, {1455, 970}, {980, 49},
+                                {1488, 74.4}, {1680, 84}, {43.1, 862}, {48.5, 970}};
 // The largest canvas the test display (1920 x 1080) holds whole, as tall as
 // the full-screen preview.
 constexpr double kWidest = 1900, kTallest = 970;
@@ -162,7 +165,8 @@ public:
         window_.setFrame(Rect(f.x(), f.y(), size.width, size.height), true);
         if (view_) view_->setFrame(Rect(0, 0, size.width, size.height));
         const bool taken = testing_support::runEventsUntil(
-            [&] { return window_.QWidget::width() == int(size.width) && window_.QWidget::height() == int(size.height); },
+            // To the pixel: a canvas a half point wide is laid on whole ones.
+            [&] { return std::abs(window_.QWidget::width() - size.width) < 1 && std::abs(window_.QWidget::height() - size.height) < 1; },
             2000);
         EXPECT_TRUE(taken) << "the window did not take the size " << size.width << " x " << size.height;
     }
@@ -582,6 +586,8 @@ private:
         const Rect r = host_->getOvalRect();
         const double least = std::max(1.0, std::floor(std::min(r.width(), r.height()) / 4));
         for (double step : {40.0, 8.0, least}) {
+            // A rect inset past its size would turn inside out.
+            if (std::min(r.width(), r.height()) <= 2 * (step + 2)) continue;
             std::optional<Point> from = bodyPoint(
                 parts(), canvas_.size(), draw, [&](Point q) { return r.insetBy(step + 2, step + 2).contains(q); }, r);
             if (!from) continue;
@@ -871,6 +877,39 @@ public:
             place(Rect(20, 20, s.width - 40, s.height - 40));
         }
     }
+    // The crop fields typed: a position of 0, negative or past the far
+    // edge, a size past the limit or within it, each brought to the
+    // nearest that fits as the screen brings a typed field; the tool then
+    // lays the frame the fields give.
+    std::string type(Draw& draw) override {
+        if (!crop_) return {};
+        const Size s = canvas_.size();
+        const double W = std::max(1.0, std::floor(s.width)), H = std::max(1.0, std::floor(s.height));
+        auto size = [&](double most, double room) {
+            return draw.chance(0.4) ? room : std::min(room, double(draw.between(int(std::min(60.0, most)), int(most))));
+        };
+        auto place = [&](double extent, double length) {
+            switch (draw.between(0, 3)) {
+                case 0: return 0.0;                                   // typed 0
+                case 1: return 0.0;                                   // typed negative
+                case 2: return std::max(0.0, extent - length);        // typed past the far edge
+                default: return double(draw.between(0, int(std::max(0.0, extent - length))));
+            }
+        };
+        double w = size(W, W), h = size(H, H);
+        if (settings_->cropRatioIndex > 0) {
+            // A size typed under a ratio brings its partner along, held inside too.
+            const double m = engine::FilterCustomization::sharedInstance().getHeightMultiplierRatioForCropRatio(
+                settings_->cropRatioIndex, settings_->cropOrinetationIndex, settings_->cropRect.size);
+            h = std::max(1.0, std::floor(w * m));
+            if (h > H) h = H, w = std::max(1.0, std::floor(H / m));
+        }
+        const double x = place(W, w), y = place(H, h);
+        const Rect r(x, y, std::max(1.0, std::min(w, W - x)), std::max(1.0, std::min(h, H - y)));
+        settings_->cropRect = r;
+        this->place(r);
+        return "type the frame " + text(r);
+    }
     void relay(Size was) override {
         const Rect r = screen::frameOnPreview(rect(), was, canvas_.size());
         host_->setFrame(canvas_.bounds());
@@ -895,9 +934,15 @@ public:
         // The crop frame is laid in single precision.
         if (!(r.x() >= -1e-4 && r.y() >= -1e-4 && r.maxX() <= s.width + 1e-4 && r.maxY() <= s.height + 1e-4))
             return "the rectangle " + text(r) + " left the canvas";
-        // Each corner takes a drag, outward and back or inward and back.
+        // Each corner takes a drag, outward and back or inward and back; the
+        // corners off the edges first, as the frame lies, before a corner on
+        // an edge may move the frame off them.
+        std::vector<size_t> order(parts().size());
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_partition(order.begin(), order.end(), [&](size_t k) { return !onAnEdge(parts()[k]); });
         bool movedOff = false;
-        for (size_t k = 0; k < parts().size(); ++k) {
+        for (size_t i = 0; i < order.size(); ++i) {
+            const size_t k = order[i];
             Part p = parts()[k];
             // A round handle takes presses near its centre only.
             p.frame = p.frame.insetBy(p.frame.width() * 0.3, p.frame.height() * 0.3);
@@ -921,15 +966,12 @@ public:
             // has no way left to go: the frame is moved off the edges once,
             // and tried again. A corner off the edges, or of a frame that
             // spans the canvas and so cannot move off, must go as it is.
-            const int tag = std::stoi(p.name.substr(p.name.rfind(' ') + 1));
-            const Point c(tools::isLeftCornerTag(tag) ? now.x() : now.maxX(), tools::isBottomCornerTag(tag) ? now.y() : now.maxY());
-            const bool cornerOnAnEdge = std::abs(c.x) < 1e-3 || std::abs(c.x - s.width) < 1e-3 || std::abs(c.y) < 1e-3 ||
-                                        std::abs(c.y - s.height) < 1e-3;
+            const bool cornerOnAnEdge = onAnEdge(p);
             const bool spans = (now.x() < 1e-3 && now.maxX() > s.width - 1e-3) || (now.y() < 1e-3 && now.maxY() > s.height - 1e-3);
             if (!taken && cornerOnAnEdge && !spans && !movedOff) {
                 movedOff = true;
                 if (std::string wrong = toTheMiddle(draw); !wrong.empty()) return wrong;
-                --k;
+                --i;
                 continue;
             }
             if (!taken) return p.name + " did not take a drag at " + text(at->at) + " frame " + text(p.frame) + ", rectangle " + text(now);
@@ -975,6 +1017,13 @@ public:
 
 private:
     Rect rect() const { return crop_ ? host_->getCropRect() : host_->getAutoRect(); }
+    bool onAnEdge(const Part& corner) const {
+        const Rect r = rect();
+        const Size s = canvas_.size();
+        const int tag = std::stoi(corner.name.substr(corner.name.rfind(' ') + 1));
+        const Point c(tools::isLeftCornerTag(tag) ? r.x() : r.maxX(), tools::isBottomCornerTag(tag) ? r.y() : r.maxY());
+        return std::abs(c.x) < 1e-3 || std::abs(c.x - s.width) < 1e-3 || std::abs(c.y) < 1e-3 || std::abs(c.y - s.height) < 1e-3;
+    }
     // Each step of a body drag must end inside the rectangle as it is:
     // short steps from a press well inside it.
     std::string toTheMiddle(Draw& draw) {

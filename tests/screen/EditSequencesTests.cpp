@@ -884,7 +884,18 @@ protected:
             case screen::ToolTypeRotate: screen().btnRotateToolTapped(nullptr); break;
             case screen::ToolTypeBlend: screen().btnBlendToolTapped(nullptr); break;
             case screen::ToolTypeTextEditor: screen().btnTextToolTapped(nullptr); break;
-            default: screen().setupRightSettingOptionWithSelectionIndex(mode); break;
+            default:
+                // The five modes of the menu are entered by its row, as the
+                // user does: the row widens the settings column.
+                if (mode >= 0 && mode < 5 && o().tblMenuItems) {
+                    waitFor([&] { return !s().isEffectApplying; });
+                    if (View* cell = o().tblMenuItems->viewAtRow(mode)) {
+                        clickInWindow(cell->mapTo(window.get(), QPoint(20, cell->height() / 2)));
+                        break;
+                    }
+                }
+                screen().setupRightSettingOptionWithSelectionIndex(mode);
+                break;
         }
     }
 
@@ -1118,11 +1129,13 @@ protected:
 
 
 // Seeds kept as rows of their own: the drawn shards leave them to the rows.
-const int kKeptSeeds[] = {3010, 7005, 21006, 28006, 11003};
+// 3001, 8001, 24001, 25001 and 32003: a photo opened with a mode on laid
+// its shapes on a preview the mode's wider settings column then narrowed.
+const int kKeptSeeds[] = {3010, 7005, 21006, 28006, 11003, 3001, 8001, 24001, 25001, 32003};
 // Seeds whose silent close leaves a save writing another picture than any
 // file or fresh open: faults of the screen's comparison, kept until it is
 // mended, and run by hand until then.
-const int kFaultSeeds[] = {3001, 7001, 8001, 18001, 24001, 25001, 32003, 39003};
+const int kFaultSeeds[] = {7001, 18001, 39003};
 
 bool isKept(int seed) {
     return std::find(std::begin(kKeptSeeds), std::end(kKeptSeeds), seed) != std::end(kKeptSeeds) ||

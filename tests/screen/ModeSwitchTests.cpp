@@ -659,6 +659,10 @@ TEST_F(ModeSwitch, DefaultShapesFitThePreview) {
         SCOPED_TRACE(testing::Message() << k.view.width << " x " << k.view.height);
         o().imgvwAfterBokesh->setFrameSize(k.view);
         screen().loadInitialSettingForTools();
+        // The shapes are laid as their modes first show.
+        s().ovalRect = screen().initialBoundedRectForOval();
+        screen().initialBoundedRectForHline();
+        screen().initialBoundedRectForVline();
         auto points = [&](const Rect& r) { return u.convertedRectToFrameBase(r, k.view); };
         auto near = [](const Rect& a, const Rect& b) {
             return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6 &&

@@ -73,11 +73,13 @@ TEST_F(EditingScreen, TheOpenPanelOpensAPhotoAndSumsItUp) {
     EXPECT_EQ(o().txtFilePath->toolTip(), "beach.jpg");
     EXPECT_EQ(o().txtPhotoDimensions->stringValue(), "300 X 200");
     EXPECT_NE(o().txtPhotoSize->stringValue().find(" KB"), std::string::npos);
-    // The tools start with their default shapes for the preview's size.
     Size preview = o().imgvwAfterBokesh->frame().size;
-    EXPECT_NEAR(s().ovalRect.x() * preview.width, 15, 1e-9);
     ASSERT_NE(s().maskImageWithEdgeOption, nullptr);
     EXPECT_EQ(s().maskImageWithEdgeOption->size(), preview);
+    // A shape is laid for the preview its mode first shows on.
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);
+    preview = o().imgvwAfterBokesh->frame().size;
+    EXPECT_NEAR(s().ovalRect.x() * preview.width, 15, 1e-9);
 }
 
 TEST_F(EditingScreen, FileOpenFromTheMenuUsesTheSamePanel) {

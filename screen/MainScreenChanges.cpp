@@ -16,10 +16,6 @@ namespace {
 
 int32_t modeOf(int32_t toolType) { return toolType == ToolTypeCustomErase ? ToolTypeCustom : toolType; }
 
-bool isLookingPanel(int32_t toolType) {
-    return toolType == ToolTypeCrop || toolType == ToolTypeRotate || toolType == ToolTypeTextEditor;
-}
-
 // A band spans the preview along its length whatever its size, so only its
 // place across it is a shape.
 Rect across(const Rect& band, bool horizontal) {

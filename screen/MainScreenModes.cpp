@@ -172,6 +172,8 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     }
     if (s.toolType != ToolTypeOverlay) setSettingUIwithTool(s.toolType);
     updateSliderWithCurrentSavedSettingObject();
+    if (isLookingPanel(left) && !lookingPanelShown() && s.toolType == panelFromMode_ && panelKeep_)
+        restoreMotionAfterPanel(panelKeep_->snapshot);
     // The brush was laid from the reset sliders; it takes the mode's own values.
     if (s.toolType == ToolTypeEdge || s.toolType == ToolTypeCustom || s.toolType == ToolTypeCustomErase)
         layBrushFromSliders();

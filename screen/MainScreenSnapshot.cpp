@@ -70,6 +70,18 @@ void MainScreenViewController::updateCoreSettingObject() {
     updateCurrentCoreFilterObject(createPresetObjectFromSettingWithTitle(""));
 }
 
+// The motion sliders and the zoom blur's centre, as a panel opened over the
+// mode found them: every mode's set-up resets them, and a panel opened to
+// look must leave the mode as it was.
+void MainScreenViewController::restoreMotionAfterPanel(const engine::CoreFilterObject& r) {
+    MainScreenOutlets& o = outlets_;
+    restore(o.sliderMotionBlurAmount, r.motionBlurAmount);
+    restore(o.sliderMotionRadialTwist, r.motionRadialTwist);
+    restore(o.sliderMotionLinearAngle, r.motionLinearAngle);
+    state_.motionBlurCenter = r.motionblurCenter;
+    setAllTextsForSliders();
+}
+
 // The motion sliders, the vignette colour and the motion type are left as they are.
 void MainScreenViewController::updateSliderWithCurrentSavedSettingObject() {
     const auto& records = state_.arrSavedSlidersSettingsObjects;

@@ -316,6 +316,7 @@ public:
     platform::Rect initialBoundedRectForVline();
     platform::Rect initialBoundedRectForOverlay() const;
     void keepLaidShapes();
+    void restoreMotionAfterPanel(const engine::CoreFilterObject& kept);
     // Each lays its mode's tool over the preview; the canvas replays its
     // strokes a second later, the shapes render 0.02 s later.
     void adjustOvalRectViews();

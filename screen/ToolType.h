@@ -27,4 +27,10 @@ enum ToolType : int32_t {
 inline constexpr const char* ModeMenuNames[] = {"Border", "Custom", "Circular", "Horizontal", "Vertical"};
 inline constexpr int kModeMenuRows = 5;
 
+// The panels opened over a mode to look at the photo or lay a global edit:
+// the mode beneath them is what a save writes.
+inline bool isLookingPanel(int32_t toolType) {
+    return toolType == ToolTypeCrop || toolType == ToolTypeRotate || toolType == ToolTypeTextEditor;
+}
+
 }  // namespace screen

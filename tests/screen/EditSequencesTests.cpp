@@ -844,6 +844,9 @@ protected:
     // back. `enters`: the mode is entered once more at the window's last size.
     QImage laidFor(const std::string& photo, int32_t mode, Size last, bool enters) {
         std::vector<Step> steps = trail_.count(mode) ? trail_[mode] : std::vector<Step>{};
+        // A photo opened with the mode on is laid as one opened and then
+        // shown in the mode: a fresh open starts with none.
+        if (!steps.empty() && !steps.front().entry && mode != screen::ToolTypeNone) steps.front().entry = true;
         if (enters || steps.empty()) steps.push_back({last, true});
         else if (steps.back().size != last) steps.push_back({last, false});
         std::ostringstream key;
@@ -1131,11 +1134,12 @@ protected:
 // Seeds kept as rows of their own: the drawn shards leave them to the rows.
 // 3001, 8001, 24001, 25001 and 32003: a photo opened with a mode on laid
 // its shapes on a preview the mode's wider settings column then narrowed.
-const int kKeptSeeds[] = {3010, 7005, 21006, 28006, 11003, 3001, 8001, 24001, 25001, 32003};
+// 39003: the text panel, opened and left, reset the twist of the mode beneath.
+const int kKeptSeeds[] = {3010, 7005, 21006, 28006, 11003, 3001, 8001, 24001, 25001, 32003, 39003};
 // Seeds whose silent close leaves a save writing another picture than any
 // file or fresh open: faults of the screen's comparison, kept until it is
 // mended, and run by hand until then.
-const int kFaultSeeds[] = {7001, 18001, 39003};
+const int kFaultSeeds[] = {7001, 18001};
 
 bool isKept(int seed) {
     return std::find(std::begin(kKeptSeeds), std::end(kKeptSeeds), seed) != std::end(kKeptSeeds) ||

@@ -78,8 +78,17 @@ void ImageWatermarkView::initSetupWithObject(const engine::AddOverlayObject& obj
     // A record whose rect is no usable geometry leaves the shape where it is.
     if (vwImageContainer_ && isUsableRect(place)) vwImageContainer_->setFrame(place);
     layMarks();
-    handleSliderSize(nullptr);
-    handleSliderRotationAngle(nullptr);
+    changeImageSize();
+    turnImage();
+    // Laid again on another size, the record keeps its place: the view's
+    // whole pixels would otherwise move it a little at every resize, and a
+    // resize and back would write another file. A box the size rule laid
+    // elsewhere (a view of another shape) is the record's new place.
+    const Rect laid = containerRect();
+    const bool asLaid = isUsableRect(place) && std::abs(laid.x() - place.x()) <= 2 &&
+                        std::abs(laid.y() - place.y()) <= 2 && std::abs(laid.width() - place.width()) <= 2 &&
+                        std::abs(laid.height() - place.height()) <= 2;
+    callDelegateToUpdateValuesISDragging(false, asLaid ? std::optional<Rect>(object.boundedRect) : std::nullopt);
     ColorPanel::sharedColorPanel().setShowsAlpha(false);
 }
 
@@ -106,7 +115,7 @@ void ImageWatermarkView::writeField(TextField* field, const Slider* slider) {
     if (field && slider) field->setStringValue(wholeNumber(slider->doubleValue()));
 }
 
-void ImageWatermarkView::callDelegateToUpdateValuesISDragging(bool dragging) {
+void ImageWatermarkView::callDelegateToUpdateValuesISDragging(bool dragging, std::optional<Rect> kept) {
     if (dragging) {
         if (delegate_) delegate_->startDragging();
         if (bgimageView_) bgimageView_->setHidden(false);
@@ -125,7 +134,7 @@ void ImageWatermarkView::callDelegateToUpdateValuesISDragging(bool dragging) {
     o.bgcolor = tintColor().withAlpha(1);
     o.angle = sliderRotateAngle_ ? sliderRotateAngle_->floatValue() : o.angle;
     o.percentSize = sliderSizeImage_ ? sliderSizeImage_->floatValue() : o.percentSize;
-    o.boundedRect = engine::Utils::sharedUtils().convertedRectToPercentBase(k, bounds().size);
+    o.boundedRect = kept ? *kept : engine::Utils::sharedUtils().convertedRectToPercentBase(k, bounds().size);
 
     // Every update outdates the pictures still being drawn; a drag step
     // draws none, and its release asks for them.
@@ -189,10 +198,14 @@ void ImageWatermarkView::queueRender(const Rect& rect, uint64_t update) {
 // ---- Handlers
 
 void ImageWatermarkView::handleSliderRotationAngle(Object*) {
+    turnImage();
+    callDelegateToUpdateValuesISDragging(false);
+}
+
+void ImageWatermarkView::turnImage() {
     writeField(txtRotateAngle_, sliderRotateAngle_);
     if (sliderRotateAngle_) rotateAngle_ = sliderRotateAngle_->floatValue();
     if (imageView_) imageView_->setFrameCenterRotation(rotateAngle_);
-    callDelegateToUpdateValuesISDragging(false);
 }
 
 void ImageWatermarkView::handleSliderSize(Object*) {

@@ -81,12 +81,13 @@ public:
     ~ImageWatermarkView() override;
 
     // Loads the record: the sliders, the well, the shape picture named by
-    // its imgName and the container's place; then the size and rotation
-    // handlers run.
+    // its imgName and the container's place; then sizes and turns the box
+    // and reports once.
     void initSetupWithObject(const engine::AddOverlayObject& object);
 
-    // The update routine; `dragging`: a move drag is under way.
-    void callDelegateToUpdateValuesISDragging(bool dragging);
+    // The update routine; `dragging`: a move drag is under way. `kept`: the
+    // record's place, kept instead of the box's (a record laid again).
+    void callDelegateToUpdateValuesISDragging(bool dragging, std::optional<platform::Rect> kept = std::nullopt);
 
     // Actions of the interface file.
     void handleSliderRotationAngle(platform::ui::Object* sender);
@@ -98,6 +99,8 @@ public:
     // Re-sizes the container to the size slider's percent of the smaller
     // side (100 counts as 99), kept on its centre.
     void changeImageSize();
+    // Turns the shape picture to the angle slider's value.
+    void turnImage();
 
     // Typed values: each change applies 0.4 s later, clamped to the slider.
     void controlTextDidChange(const platform::ui::Notification& notification) override;

@@ -1135,11 +1135,12 @@ protected:
 // 3001, 8001, 24001, 25001 and 32003: a photo opened with a mode on laid
 // its shapes on a preview the mode's wider settings column then narrowed.
 // 39003: the text panel, opened and left, reset the twist of the mode beneath.
-const int kKeptSeeds[] = {3010, 7005, 21006, 28006, 11003, 3001, 8001, 24001, 25001, 32003, 39003};
+// 18001: a resize and back moved the overlay's record by the view's rounding.
+const int kKeptSeeds[] = {3010, 7005, 21006, 28006, 11003, 3001, 8001, 24001, 25001, 32003, 39003, 18001};
 // Seeds whose silent close leaves a save writing another picture than any
 // file or fresh open: faults of the screen's comparison, kept until it is
 // mended, and run by hand until then.
-const int kFaultSeeds[] = {7001, 18001};
+const int kFaultSeeds[] = {7001};
 
 bool isKept(int seed) {
     return std::find(std::begin(kKeptSeeds), std::end(kKeptSeeds), seed) != std::end(kKeptSeeds) ||

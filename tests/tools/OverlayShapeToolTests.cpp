@@ -175,8 +175,8 @@ TEST(OverlayShapes, EveryDesignIsBlackOnClearWithinItsInscribedCircle) {
 TEST_F(OverlayTool, LoadingReportsOnceLaterWithTheLoadedSettings) {
     const Color tint(0.2, 0.4, 0.8);
     tool->initSetupWithObject(record("overlay_circle", kCentredHalf, 50, 30, 120, tint));
-    // Both handlers have run: the record is current at once, the pictures follow.
-    EXPECT_EQ(reports.ends, 2);
+    // Sized and turned, and told once: the record is current at once, the pictures follow.
+    EXPECT_EQ(reports.ends, 1);
     EXPECT_TRUE(reports.records.empty());
     ASSERT_TRUE(tool->overlayObj().has_value());
     EXPECT_FLOAT_EQ(tool->overlayObj()->angle, 30);
@@ -254,6 +254,34 @@ TEST_F(OverlayTool, DraggingTheShapeMovesItsBoxAndReportsOnceAfterTheRelease) {
     // The mask now has the shape about the new centre, none about the old.
     EXPECT_LT(reports.mask->colorAt(moved.center()).red, 0.1);
     EXPECT_GT(reports.mask->colorAt(before.center() - Point(40, 0)).red, 0.9);
+}
+
+// The screen lays its record again at each size of the preview, one photo
+// keeping its shape: the record comes back as it went, not moved by the
+// whole pixels of each size, while a one-point drag still moves it.
+TEST_F(OverlayTool, ARecordLaidAgainAtOtherSizesAndBackKeepsItsPlace) {
+    // A full-size box off the whole points, as a drag on another size leaves it.
+    engine::AddOverlayObject now = record("overlay_heart", Rect(0.1283, 0.00499998, 0.7425, 0.99), 100, 0, 100, Color::white());
+    load(now);
+    now = *tool->overlayObj();
+    const Rect odd = now.boundedRect;
+    for (Size size : {Size(263, 197.25), Size(119, 89.25), Size(1455, 1091.25), Size(kW, kH)}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        tool->setFrame(Rect(0, 0, size.width, size.height));
+        load(now);
+        now = *tool->overlayObj();
+        EXPECT_NEAR(now.boundedRect.x(), odd.x(), 1e-6);
+        EXPECT_NEAR(now.boundedRect.y(), odd.y(), 1e-6);
+        EXPECT_NEAR(now.boundedRect.width(), odd.width(), 1e-6);
+        EXPECT_NEAR(now.boundedRect.height(), odd.height(), 1e-6);
+    }
+    const Point from = boxCentre() + Point(30, 30);
+    press(from);
+    moveTo(from + Point(0, -1));
+    release(from + Point(0, -1));
+    ASSERT_TRUE(waitForReports(1));
+    // The record follows the box the drag moved.
+    EXPECT_LT(tool->overlayObj()->boundedRect.y(), odd.y() - 0.5 / kH);
 }
 
 TEST_F(OverlayTool, TheBoxCentreCannotLeaveTheLivePicture) {

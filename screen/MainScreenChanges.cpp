@@ -120,6 +120,9 @@ bool MainScreenViewController::lookingPanelShown() const { return isLookingPanel
 void MainScreenViewController::keepModeForPanel() {
     const MainScreenState& s = state_;
     PanelKeep keep;
+    const EditState now = currentEditState();
+    keep.rotate = now.rotate;
+    keep.crop = now.crop;
     keep.parts = currentModeParts();
     keep.snapshot = createPresetObjectFromSettingWithTitle("");
     const std::optional<ImageRef> drawn = shapeMaskDrawnNow();

@@ -172,8 +172,14 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     }
     if (s.toolType != ToolTypeOverlay) setSettingUIwithTool(s.toolType);
     updateSliderWithCurrentSavedSettingObject();
-    if (isLookingPanel(left) && !lookingPanelShown() && s.toolType == panelFromMode_ && panelKeep_)
+    if (isLookingPanel(left) && !lookingPanelShown() && s.toolType == panelFromMode_ && panelKeep_) {
         restoreMotionAfterPanel(panelKeep_->snapshot);
+        // A save from the panel under another turn or crop wrote the mode's
+        // picture as it was laid before them; the mode now lays it afresh
+        // under them, a picture no file holds.
+        if (savedState_ && !(savedState_->rotate == panelKeep_->rotate && savedState_->crop == panelKeep_->crop))
+            savedState_.reset();
+    }
     // The brush was laid from the reset sliders; it takes the mode's own values.
     if (s.toolType == ToolTypeEdge || s.toolType == ToolTypeCustom || s.toolType == ToolTypeCustomErase)
         layBrushFromSliders();

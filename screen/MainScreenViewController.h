@@ -765,6 +765,9 @@ private:
         platform::ImageRef mask, overlay;
         std::optional<engine::BlendObject> blend;
         bool complete = false;  // the mask is the one of these parts, none still being made
+        // The turn and crop the mode's picture was laid under.
+        engine::RotateObject rotate;
+        std::optional<platform::Rect> crop;
     };
     std::optional<PanelKeep> panelKeep_;
     // The question's Save waits for a render or an Auto Focus under way.

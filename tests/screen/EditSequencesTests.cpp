@@ -1073,8 +1073,18 @@ protected:
         } else {
             window->makeKeyAndOrderFront();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-            if (isPanel(endMode)) enterMode(onScreen);
+            // After a save, one from a panel writes the mode beneath it under
+            // the panel's turns and crop, as it was laid when the panel opened.
+            const bool fromPanel = isPanel(endMode) && !lastFile.empty();
+            if (isPanel(endMode) && !fromPanel) enterMode(onScreen);
             now.push_back({onScreen, saveNow("now")});
+            if (fromPanel) {
+                // Shown again, the mode lays its picture afresh under them:
+                // unless the screen then asks, a save must still write the file.
+                enterMode(onScreen);
+                if (!waitUntilSettledFully()) FAIL() << "the mode did not settle" << trace(seed, done);
+                if (!screen().hasUnsavedChanges()) now.push_back({onScreen, saveNow("now")});
+            }
             for (int32_t mode : edited) {
                 if (mode == onScreen) continue;
                 enterMode(mode);
@@ -1136,15 +1146,12 @@ protected:
 // its shapes on a preview the mode's wider settings column then narrowed.
 // 39003: the text panel, opened and left, reset the twist of the mode beneath.
 // 18001: a resize and back moved the overlay's record by the view's rounding.
-const int kKeptSeeds[] = {3010, 7005, 21006, 28006, 11003, 3001, 8001, 24001, 25001, 32003, 39003, 18001};
-// Seeds whose silent close leaves a save writing another picture than any
-// file or fresh open: faults of the screen's comparison, kept until it is
-// mended, and run by hand until then.
-const int kFaultSeeds[] = {7001};
+// 7001: a save from the rotate panel after a quarter turn counted as saving
+// the mode, which its return lays afresh under the turn.
+const int kKeptSeeds[] = {3010, 7005, 21006, 28006, 11003, 3001, 8001, 24001, 25001, 32003, 39003, 18001, 7001};
 
 bool isKept(int seed) {
-    return std::find(std::begin(kKeptSeeds), std::end(kKeptSeeds), seed) != std::end(kKeptSeeds) ||
-           std::find(std::begin(kFaultSeeds), std::end(kFaultSeeds), seed) != std::end(kFaultSeeds);
+    return std::find(std::begin(kKeptSeeds), std::end(kKeptSeeds), seed) != std::end(kKeptSeeds);
 }
 
 TEST_P(EditSequences, NothingIsLostWithoutTheQuestion) {
@@ -1171,35 +1178,6 @@ TEST_P(FixedEditSequences, NothingIsLostWithoutTheQuestion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FixedEditSequences, ::testing::ValuesIn(kKeptSeeds));
-
-// FAULT ROWS, disabled until the screen is mended (run them with
-// --gtest_also_run_disabled_tests). Each way out is silent while a save
-// writes a picture that neither the last file nor a fresh open holds, or a
-// no-op changes the question or the picture:
-//   3001: Border, the photo opened again, Auto Focus's reset, saved, Reset
-//         all, Vertical: its save differs from a fresh open's Vertical.
-//   7001: Horizontal, the rotate panel, a flip, the fine angle, a resize
-//         and a quarter turn, saved from the rotate panel, then the text
-//         panel: silent, yet Horizontal's save and the file lie 971519
-//         pixels apart.
-//   8001: a crop applied and saved from the crop panel over the overlay:
-//         the overlay's save is 677x1122, the file 676x1121.
-//   18001: in the overlay, a resize of the window and back moves 162890
-//         written pixels.
-//   24001: Vertical edited and saved, Horizontal entered: its save differs
-//         from a fresh open's Horizontal (3572 of 240000 pixels).
-//   25001: Circular, the overlay saved, Vertical entered from Circular:
-//         differs from a fresh open's Vertical (1752 of 240000).
-//   32003: Custom's motion and zoom centre, Reset all, the photo opened
-//         again, Vertical, the motion group's reset: differs from a fresh
-//         open's Vertical in 838124 pixels.
-//   39003: Reset all, the photo opened again, the twist moved in Border: a
-//         look at the text panel and back stops the question asking.
-class FaultEditSequences : public EditSequences {};
-
-TEST_P(FaultEditSequences, DISABLED_NothingIsLostWithoutTheQuestion) { runSequence(unsigned(GetParam())); }
-
-INSTANTIATE_TEST_SUITE_P(Seeds, FaultEditSequences, ::testing::ValuesIn(kFaultSeeds));
 
 // The comparison of files sees a one-point move of a shape's handle, and
 // not a resize of the window and back.

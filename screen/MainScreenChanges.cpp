@@ -97,15 +97,19 @@ EditState MainScreenViewController::currentEditState() const {
     e.edgeStrokes = s.arrDrawedPointsForAutoEdgeOption;
     e.customStrokes = s.arrDrawedPointsForCustomBrushOption;
     e.autoFocus = s.isAutofindFilterApplied || autoFocusRequests_.isBusy();
-    if (s.isCroppApplied)
-        e.crop = s.croppedRect;
-    else if (keptCrop_)
-        e.crop = keptCrop_;
+    e.crop = appliedCrop();
     e.rotate = s.rotateObject;
     e.watermarks = watermarkValues();
     e.blend = currentBlendSettings();
     e.current = currentModeParts();
     return e;
+}
+
+// The crop a save writes: the applied one, or the one the crop tool keeps
+// while it shows the whole photo.
+std::optional<Rect> MainScreenViewController::appliedCrop() const {
+    if (state_.isCroppApplied) return state_.croppedRect;
+    return keptCrop_;
 }
 
 int32_t MainScreenViewController::shownMode() const {
@@ -120,9 +124,8 @@ bool MainScreenViewController::lookingPanelShown() const { return isLookingPanel
 void MainScreenViewController::keepModeForPanel() {
     const MainScreenState& s = state_;
     PanelKeep keep;
-    const EditState now = currentEditState();
-    keep.rotate = now.rotate;
-    keep.crop = now.crop;
+    keep.rotate = s.rotateObject;
+    keep.crop = appliedCrop();
     keep.parts = currentModeParts();
     keep.snapshot = createPresetObjectFromSettingWithTitle("");
     const std::optional<ImageRef> drawn = shapeMaskDrawnNow();

@@ -284,8 +284,9 @@ MainScreenViewController::ExportInputs MainScreenViewController::captureExportIn
     in.quality = outlets_.sliderExportQuality ? std::clamp(outlets_.sliderExportQuality->doubleValue(), 0.0, 1.0) : 0.7;
     if (auto file = appState().selectedImageFile()) in.metadata = file->metaInfoDict;
     // The crop tool shows the whole photo over an applied crop it keeps.
-    in.isCroppApplied = s.isCroppApplied || keptCrop_;
-    in.croppedRect = s.isCroppApplied ? s.croppedRect : keptCrop_.value_or(s.croppedRect);
+    const std::optional<Rect> crop = appliedCrop();
+    in.isCroppApplied = crop.has_value();
+    in.croppedRect = crop.value_or(s.croppedRect);
     in.rotate = s.rotateObject;
     // Own copies (the pixels stay shared): scaling an image in place on the
     // main thread changes its size, which the export reads meanwhile.

@@ -531,6 +531,8 @@ private:
     bool lookingPanelShown() const;
     // The mode's parts a save from a panel writes, kept as the panel opens over it.
     void keepModeForPanel();
+    // The crop a save writes, applied or kept by the crop tool.
+    std::optional<platform::Rect> appliedCrop() const;
     // Leaving the crop tool without a new Apply brings the applied crop back.
     void restoreKeptCrop();
     // The photo as it opened, in the mode's own look, is no edit.

@@ -890,8 +890,8 @@ public:
         };
         auto place = [&](double extent, double length) {
             switch (draw.between(0, 3)) {
-                case 0: return 0.0;                                   // typed 0
-                case 1: return 0.0;                                   // typed negative
+                case 0:
+                case 1: return 0.0;                                   // typed 0, or negative
                 case 2: return std::max(0.0, extent - length);        // typed past the far edge
                 default: return double(draw.between(0, int(std::max(0.0, extent - length))));
             }

@@ -426,17 +426,21 @@ protected:
     Slider* sliderOf(int which) const { return o().*(kSliders[which % kSliderCount].slider); }
     TextField* fieldOf(int which) const { return o().*(kSliders[which % kSliderCount].field); }
 
+    // A row of the mode menu clicked, once its lock after the last choice
+    // lets go; false when the lock held or the row has no cell.
+    bool clickMenuRow(int row) {
+        if (!waitFor([&] { return !s().isEffectApplying; })) return false;
+        View* cell = o().tblMenuItems ? o().tblMenuItems->viewAtRow(row) : nullptr;
+        if (!cell) return false;
+        clickInWindow(cell->mapTo(window.get(), QPoint(20, cell->height() / 2)));
+        return true;
+    }
+
     void perform(const Action& x) {
         dismissAlerts();
         const screen::MainScreenOutlets& c = o();
         switch (x.kind) {
-            case Kind::Menu: {
-                ASSERT_TRUE(waitFor([&] { return !s().isEffectApplying; }));
-                View* cell = c.tblMenuItems->viewAtRow(x.a);
-                ASSERT_NE(cell, nullptr);
-                clickInWindow(cell->mapTo(window.get(), QPoint(20, cell->height() / 2)));
-                break;
-            }
+            case Kind::Menu: ASSERT_TRUE(clickMenuRow(x.a)) << "the menu's row " << x.a << " took no click"; break;
             case Kind::Tool: {
                 static const char* titles[] = {"Crop", "Rotate", "Shape", "Text", "Blend"};
                 // The bar refuses a tool while a render runs; the user tries again.
@@ -890,13 +894,7 @@ protected:
             default:
                 // The five modes of the menu are entered by its row, as the
                 // user does: the row widens the settings column.
-                if (mode >= 0 && mode < 5 && o().tblMenuItems) {
-                    waitFor([&] { return !s().isEffectApplying; });
-                    if (View* cell = o().tblMenuItems->viewAtRow(mode)) {
-                        clickInWindow(cell->mapTo(window.get(), QPoint(20, cell->height() / 2)));
-                        break;
-                    }
-                }
+                if (mode >= 0 && mode < screen::kModeMenuRows && clickMenuRow(mode)) break;
                 screen().setupRightSettingOptionWithSelectionIndex(mode);
                 break;
         }
@@ -1142,8 +1140,10 @@ protected:
 
 
 // Seeds kept as rows of their own: the drawn shards leave them to the rows.
-// 3001, 8001, 24001, 25001 and 32003: a photo opened with a mode on laid
-// its shapes on a preview the mode's wider settings column then narrowed.
+// 3001, 24001, 25001 and 32003: a photo opened with a mode on laid its
+// shapes on a preview the mode's wider settings column then narrowed.
+// 8001: a crop saved from the crop panel over the overlay came out a pixel
+// off; it passes since the same change, its cause not traced apart.
 // 39003: the text panel, opened and left, reset the twist of the mode beneath.
 // 18001: a resize and back moved the overlay's record by the view's rounding.
 // 7001: a save from the rotate panel after a quarter turn counted as saving

@@ -9,9 +9,10 @@ namespace screen {
 
 namespace {
 
-// Shapes come back from their views through points of another size: a
-// fraction this close is the same place (about a point on a preview).
-constexpr double kSamePlace = 0.002;
+// Shapes come back from their views through points of another size, a
+// shape laid again keeping its fractions: this close is the same place, a
+// tenth of a point on a wide preview, where a point's move writes other pixels.
+constexpr double kSamePlace = 1e-4;
 
 bool near(double a, double b, double within = kSamePlace) { return std::abs(a - b) < within; }
 

@@ -106,6 +106,7 @@ void MainScreenViewController::adjustOvalRectViews() {
         keepLaidShapes();
     }
     const Rect oval = utils().convertedRectToFrameBase(state_.ovalRect, size);
+    laidShape_ = LaidShape{size, oval, Rect()};
     host->drawOval(oval);
     modeSteps_.shapeSettle.schedule(kShapeSettle, [this, oval] { updateOvalFrameAfterDelay(oval); });
 }
@@ -128,6 +129,7 @@ void MainScreenViewController::adjustLineRectViews() {
     const BandRects band = relaidBand(horizontal ? state_.hLineRectOuter : state_.vLineRectOuter,
                                       horizontal ? state_.hLineRectInner : state_.vLineRectInner, horizontal, size);
     const Rect outer = band.outer, inner = band.inner;
+    laidShape_ = LaidShape{size, outer, inner};
     host->updateLineRectOuterFrame(outer, inner, state_.toolType);
     modeSteps_.shapeSettle.schedule(kShapeSettle, [this, outer, inner] { updateLineRectAfterDelay(outer, inner); });
 }
@@ -372,6 +374,10 @@ void MainScreenViewController::selectedImageChanged() {
         blend->resetTopSliders();
         blend->resetBottomSliders();
     }
+    // Nor from another mode's sliders: a mode shown later would bring back
+    // the last photo's values as if the program had laid them.
+    for (size_t mode = 0; mode < s.arrSavedSlidersSettingsObjects.size(); ++mode)
+        s.arrSavedSlidersSettingsObjects[mode] = initialSettingsForMode(int(mode));
     resetRotateSettings();
     resetTextWatermarks();
     // The mode goes on with the new image and its tool is set up again,

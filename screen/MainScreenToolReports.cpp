@@ -1,6 +1,8 @@
 // The tool host's reports: the shapes the user settles are kept in
 // fractions of the preview view, and a settled shape runs the mask road.
 
+#include <cmath>
+
 #include "engine/ApplicationState.h"
 #include "engine/CropObject.h"
 #include "engine/Utils.h"
@@ -23,8 +25,21 @@ void MainScreenViewController::ovalPositionUpdated() {
     if (size.isEmpty()) return;
     engine::Utils& utils = engine::Utils::sharedUtils();
     state_.motionBlurCenter = utils.convertedPointToPercentBase(host->getOvalCenterPoint(), size);
-    state_.ovalRect = utils.convertedRectToPercentBase(host->getOvalRect(), size);
+    if (!showsShapeAsLaid(host->getOvalRect(), Rect()))
+        state_.ovalRect = utils.convertedRectToPercentBase(host->getOvalRect(), size);
     btnProcessTapped(nullptr);
+}
+
+// A shape's first report, of the shape as the screen laid it: the kept
+// fractions stay. A shape fitted to a small preview would otherwise keep
+// that fit, and a resize and back would move it.
+bool MainScreenViewController::showsShapeAsLaid(const Rect& outer, const Rect& inner) const {
+    if (!laidShape_ || laidShape_->size != previewViewSize()) return false;
+    auto same = [](const Rect& a, const Rect& b) {
+        return std::abs(a.x() - b.x()) < 1e-6 && std::abs(a.y() - b.y()) < 1e-6 &&
+               std::abs(a.width() - b.width()) < 1e-6 && std::abs(a.height() - b.height()) < 1e-6;
+    };
+    return same(outer, laidShape_->outer) && same(inner, laidShape_->inner);
 }
 
 void MainScreenViewController::lineRectPositionUpdated() {
@@ -35,10 +50,12 @@ void MainScreenViewController::lineRectPositionUpdated() {
     if (size.isEmpty()) return;
     engine::Utils& utils = engine::Utils::sharedUtils();
     state_.motionBlurCenter = utils.convertedPointToPercentBase(host->getLineRectCenterPoint(), size);
-    Rect outer = utils.convertedRectToPercentBase(host->getLineRectOuterRect(), size);
-    Rect inner = utils.convertedRectToPercentBase(host->getLineRectInnerRect(), size);
-    (horizontal ? state_.hLineRectOuter : state_.vLineRectOuter) = outer;
-    (horizontal ? state_.hLineRectInner : state_.vLineRectInner) = inner;
+    if (!showsShapeAsLaid(host->getLineRectOuterRect(), host->getLineRectInnerRect())) {
+        (horizontal ? state_.hLineRectOuter : state_.vLineRectOuter) =
+            utils.convertedRectToPercentBase(host->getLineRectOuterRect(), size);
+        (horizontal ? state_.hLineRectInner : state_.vLineRectInner) =
+            utils.convertedRectToPercentBase(host->getLineRectInnerRect(), size);
+    }
     btnProcessTapped(nullptr);
 }
 

@@ -316,6 +316,7 @@ public:
     platform::Rect initialBoundedRectForVline();
     platform::Rect initialBoundedRectForOverlay() const;
     void keepLaidShapes();
+    bool showsShapeAsLaid(const platform::Rect& outer, const platform::Rect& inner) const;
     void restoreMotionAfterPanel(const engine::CoreFilterObject& kept);
     // Each lays its mode's tool over the preview; the canvas replays its
     // strokes a second later, the shapes render 0.02 s later.
@@ -757,6 +758,13 @@ private:
     std::optional<EditState> exportedState_;  // the edits lastExportedImage shows
     EditState laidState_;                     // the photo as it opened
     ModeParts laidModeParts_;                 // the current mode's own parts as it laid them
+    // The oval or band last laid on the tool from the kept fractions, in
+    // points of the preview it was laid on (an oval has no inner).
+    struct LaidShape {
+        platform::Size size;
+        platform::Rect outer, inner;
+    };
+    std::optional<LaidShape> laidShape_;
     int32_t panelFromMode_ = ToolTypeNone;    // the mode a crop, rotate or text panel was opened from
     std::optional<platform::Rect> keptCrop_;  // the applied crop while the crop tool shows the whole photo
     // A panel lays its own look over the mode it was opened from, dropping

@@ -5,8 +5,10 @@
 // sequence wrote, read back from disk, or against what a fresh open of the
 // same photo writes in that mode. A share of the sequences has actions that
 // change nothing put in at random places; each must leave the question and
-// the picture a save would write as they were. A failure prints its seed
-// and its actions; a failing seed becomes a fixed row.
+// the picture a save would write as they were. Each drawn sequence also has
+// a run of single changes, each standing alone against the file saved just
+// before it. A failure prints its seed and its actions (EDIT_SEQUENCES_SEED=N
+// runs it alone); a failing seed becomes a fixed row.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -105,10 +107,11 @@ struct Action {
     bool flag = false;
     bool noOp = false;  // put in to change nothing
     bool byOne = false; // a typed value one unit from the slider's
+    bool probe = false; // one change standing alone against the file before it
     int32_t mode = -1;  // the mode it was done in, for the trace
     std::string describe() const {
         std::ostringstream out;
-        out << (noOp ? "noop:" : "") << kKindNames[int(kind)] << "(" << a << ", " << b << (flag ? ", *" : "")
+        out << (noOp ? "noop:" : "") << (probe ? "probe:" : "") << kKindNames[int(kind)] << "(" << a << ", " << b << (flag ? ", *" : "")
             << (byOne ? ", by one" : "") << ")@" << mode;
         return out.str();
     }
@@ -410,6 +413,77 @@ protected:
         return choices[size_t(pick(int(choices.size())))];
     }
 
+    // One change of one control of the mode on screen, drawn evenly over
+    // its controls (in a mode with sliders, half of them over the fourteen);
+    // a crop change is applied.
+    std::vector<Action> drawProbe(std::mt19937& rng) {
+        const int32_t mode = s().toolType;
+        auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+        auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+        const bool byOne = pick(2) == 0;
+        const double step = pick(2) ? 1.0 : -1.0;
+        const bool slides = (mode >= 0 && mode <= 4) || mode == screen::ToolTypeCustomErase ||
+                            mode == screen::ToolTypeOverlay;
+        if (slides && pick(2) == 0) {
+            const int which = pick(kSliderCount);
+            if (!byOne) return {{Kind::Slider, which, real(0.05, 0.95)}};
+            Action typed{Kind::Typed, which, step};
+            typed.byOne = true;
+            return {pick(2) ? Action{Kind::Slider, which, step, true} : typed};
+        }
+        switch (mode) {
+            case screen::ToolTypeEdge: {
+                const Kind kinds[] = {Kind::Stroke, Kind::AutoFocus, Kind::AutoFocusReset};
+                return {{kinds[pick(3)], 0, real(0.12, 0.3)}};
+            }
+            case screen::ToolTypeCustom:
+            case screen::ToolTypeCustomErase:
+                switch (pick(3)) {
+                    case 0: return {{Kind::Stroke, 0, real(0.08, 0.3)}};
+                    case 1: return {{Kind::EraseMode, pick(2)}};
+                    default: return {{Kind::ZoomCentre, 0, real(0.1, 0.9), pick(2) == 0}};
+                }
+            case screen::ToolTypeCircular:
+            case screen::ToolTypeHorizontal:
+            case screen::ToolTypeVertical:
+                if (byOne) return {{Kind::Handle, pick(8), step, true}};
+                if (pick(2)) return {{Kind::Handle, pick(8), real(-60, 60)}};
+                return {{Kind::Body, pick(4), real(0.1, 0.25)}};
+            case screen::ToolTypeCrop: {
+                const Action apply{Kind::CropApply};
+                switch (pick(6)) {
+                    case 0: return {{Kind::CropField, pick(4), step, true}};
+                    case 1: return {{Kind::CropField, pick(4), real(0.05, 0.6)}, apply};
+                    case 2: return {{Kind::Handle, pick(8), real(-80, 80)}, apply};
+                    case 3: return {{Kind::Body, pick(4), real(0.05, 0.2)}, apply};
+                    case 4: return {{Kind::CropRatio, pick(8)}, apply};
+                    default: return {{Kind::CropOrientation, pick(2)}, apply};
+                }
+            }
+            case screen::ToolTypeRotate:
+                switch (pick(3)) {
+                    case 0: return {{Kind::Turn, pick(4)}};
+                    case 1: return {{Kind::FineAngle, 0, step, true}};
+                    default: return {{Kind::FineAngle, 0, real(-40, 40)}};
+                }
+            case screen::ToolTypeTextEditor: {
+                tools::TextWatermarkView* tool = o().textWatermarkView;
+                const int which = tool->renderedTextAt(0) || tool->waterMarkObj() ? pick(11) : 10;
+                if (which == 10) return {{Kind::Text, pick(4), 0, true}};
+                if (which == 9) return {{Kind::TextStyle, 1, step, true}};
+                return {{Kind::TextStyle, which, real(0, 1)}};
+            }
+            case screen::ToolTypeOverlay: return {{Kind::Overlay, pick(6), byOne ? step : real(0, 1), byOne}};
+            case screen::ToolTypeBlend:
+                switch (pick(3)) {
+                    case 0: return {{Kind::BlendSlider, pick(8), byOne ? step : real(-80, 80), byOne}};
+                    case 1: return {{Kind::Handle, pick(4), real(-60, 60)}};
+                    default: return {{Kind::Body, 2 + pick(2), real(0.05, 0.2)}};
+                }
+            default: return {};
+        }
+    }
+
     // An action drawn to change nothing: a look at a panel and back, a mode
     // and back, a resize and back, the tips, the share menu.
     Action drawNoOp(std::mt19937& rng) {
@@ -577,7 +651,14 @@ protected:
                 tools::TextWatermarkView* tool = c.textWatermarkView;
                 if (!tool->waterMarkObj() || !tool->isEditorBoxShown()) tool->btnAddTextWatermarkTapped(nullptr);
                 static const char* words[] = {"HELLO", "Big red words", "MARK"};
-                ASSERT_NO_FATAL_FAILURE(typeText(words[x.a]));
+                if (x.a < 3) {
+                    ASSERT_NO_FATAL_FAILURE(typeText(words[x.a]));
+                } else {
+                    // Two lines, for the alignment to show.
+                    ASSERT_NO_FATAL_FAILURE(typeText("Big red"));
+                    QTest::keyClick(tool->textField()->findChild<QPlainTextEdit*>(), Qt::Key_Return);
+                    ASSERT_NO_FATAL_FAILURE(typeText("words"));
+                }
                 if (x.flag) tool->btnApplyTextWatermarkTapped(nullptr);
                 break;
             }
@@ -693,6 +774,25 @@ protected:
                 break;
             }
             case 7: tool->btnDeleteKeyTapped(); break;
+            case 8: {
+                // The same letters backwards: a box of the same size, another text.
+                tool->enableTextEvents();
+                auto* editor = tool->textField()->findChild<QPlainTextEdit*>();
+                ASSERT_NE(editor, nullptr);
+                const QString now = editor->toPlainText();
+                QString turned = now;
+                std::reverse(turned.begin(), turned.end());
+                if (turned == now) turned += "I";
+                editor->setFocus();
+                ASSERT_TRUE(waitFor([&] { return tool->textField()->hasKeyboardFocus(); }));
+                editor->selectAll();
+                for (const QChar ch : turned) {
+                    if (ch == '\n') QTest::keyClick(editor, Qt::Key_Return);
+                    else QTest::keyClicks(editor, QString(ch));
+                }
+                tool->btnApplyTextWatermarkTapped(nullptr);
+                break;
+            }
         }
     }
 
@@ -921,8 +1021,9 @@ protected:
         return l;
     }
 
-    // Runs one seeded sequence.
-    void runSequence(unsigned seed) {
+    // Runs one seeded sequence; `probes`: with a run of single changes put
+    // in at a place of its own draw.
+    void runSequence(unsigned seed, bool probes) {
         const int shard = int(seed / 1000);
         ASSERT_NO_FATAL_FAILURE(freshScreen(shard));
         std::mt19937 rng(seed);
@@ -949,7 +1050,57 @@ protected:
             globalSinceSave = false;
             savedMode = file.empty() ? -1 : beneath(s().toolType);
         };
+        // Drawn apart, so that the sequence's own draws stay as they were.
+        std::mt19937 probeRng(seed + 0x5eedu);
+        const int probeAt = probes ? int(probeRng() % unsigned(length)) : -1;
+        auto performed = [&](Action x) {
+            x.mode = s().toolType;
+            done.push_back(x);
+            perform(x);
+            if (x.isEdit()) {
+                if (isPanel(x.mode)) globalSinceSave = true;
+                else if (keepsEdits(modeOf(x.mode))) edited.insert(modeOf(x.mode));
+            }
+        };
+        // A mode entered and saved, then one change at a time, each against
+        // the file saved just before it: when the close then asks nothing,
+        // a save must write that file again. Each change is saved for the next.
+        auto probeRun = [&] {
+            const int toMode = int(probeRng() % 10u);
+            ASSERT_NO_FATAL_FAILURE(performed({toMode < 5 ? Kind::Menu : Kind::Tool, toMode % 5}));
+            ASSERT_NO_FATAL_FAILURE(performed({Kind::Save}));
+            baseline(written_.back());
+            const int changes = 3 + int(probeRng() % 4u);
+            for (int k = 0; k < changes; ++k) {
+                for (Action x : drawProbe(probeRng)) {
+                    x.probe = true;
+                    ASSERT_NO_FATAL_FAILURE(performed(x)) << trace(seed, done);
+                }
+                pool_.reset();
+                ASSERT_TRUE(waitUntilSettledFully()) << trace(seed, done);
+                clickClose();
+                const bool asks = questionShown();
+                if (asks) {
+                    answerSaveChanges("Cancel");
+                } else {
+                    window->makeKeyAndOrderFront();
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+                }
+                const QImage file = read(lastFile);
+                Action check{Kind::Save};
+                check.probe = true;
+                check.mode = s().toolType;
+                done.push_back(check);
+                const QImage now = saveNow("probe");
+                ASSERT_FALSE(now.isNull()) << "no picture" << trace(seed, done);
+                if (!asks && !samePicture(now, file))
+                    FAIL() << "closed without a question after one change, yet a save writes another picture: "
+                           << apart(now, file) << trace(seed, done);
+                baseline(written_.back());
+            }
+        };
         for (int i = 0; i < length; ++i) {
+            if (i == probeAt) ASSERT_NO_FATAL_FAILURE(probeRun());
             if (withNoOps && rng() % 4 == 0) {
                 Action n = drawNoOp(rng);
                 const int32_t before = s().toolType;
@@ -973,17 +1124,10 @@ protected:
                     if (HasFailure()) return;
                 }
             }
-            Action x = i == saveAt ? Action{Kind::Save} : draw(rng, i == length - 1, nudgeNext);
+            const Action x = i == saveAt ? Action{Kind::Save} : draw(rng, i == length - 1, nudgeNext);
             nudgeNext = false;
-            const int32_t mode = s().toolType;
-            x.mode = mode;
-            done.push_back(x);
             const size_t filesBefore = written_.size();
-            ASSERT_NO_FATAL_FAILURE(perform(x)) << trace(seed, done);
-            if (x.isEdit()) {
-                if (isPanel(mode)) globalSinceSave = true;
-                else if (keepsEdits(modeOf(mode))) edited.insert(modeOf(mode));
-            }
+            ASSERT_NO_FATAL_FAILURE(performed(x)) << trace(seed, done);
             if (x.kind == Kind::Save) {
                 baseline(written_.back());
                 // The user's next move is often a small change of what was just saved.
@@ -1156,10 +1300,17 @@ bool isKept(int seed) {
 
 TEST_P(EditSequences, NothingIsLostWithoutTheQuestion) {
     const int shard = GetParam();
+    // EDIT_SEQUENCES_SEED=N runs seed N alone, in its own shard.
+    if (const char* one = std::getenv("EDIT_SEQUENCES_SEED")) {
+        const unsigned seed = unsigned(std::atoi(one));
+        if (int(seed / 1000) != shard) GTEST_SKIP() << "seed " << seed << " is of another shard";
+        runSequence(seed, true);
+        return;
+    }
     for (int i = 0; i < kSequencesPerShard; ++i) {
         const unsigned seed = unsigned(shard * 1000 + i + 1);
         if (isKept(int(seed))) continue;
-        runSequence(seed);
+        runSequence(seed, true);
         if (HasFailure()) return;
     }
     std::printf("shard %d: %d asked, %d closed silently and held, %d of them past what files can show\n", shard,
@@ -1174,7 +1325,7 @@ class FixedEditSequences : public EditSequences {};
 
 TEST_P(FixedEditSequences, NothingIsLostWithoutTheQuestion) {
     if (std::getenv("EDIT_SEQUENCES_DRAWN_ONLY")) GTEST_SKIP() << "only the drawn sequences";
-    runSequence(unsigned(GetParam()));
+    runSequence(unsigned(GetParam()), false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FixedEditSequences, ::testing::ValuesIn(kKeptSeeds));

@@ -101,7 +101,8 @@ EditState MainScreenViewController::currentEditState() const {
     e.rotate = s.rotateObject;
     e.watermarks = watermarkValues();
     e.blend = currentBlendSettings();
-    e.current = currentModeParts();
+    // A panel shows the mode it was opened over as its save writes it.
+    e.current = lookingPanelShown() && panelKeep_ ? panelKeep_->parts : currentModeParts();
     return e;
 }
 
@@ -127,6 +128,7 @@ void MainScreenViewController::keepModeForPanel() {
     keep.rotate = s.rotateObject;
     keep.crop = appliedCrop();
     keep.parts = currentModeParts();
+    keep.laid = laidModeParts_;
     keep.snapshot = createPresetObjectFromSettingWithTitle("");
     const std::optional<ImageRef> drawn = shapeMaskDrawnNow();
     keep.mask = drawn.value_or(s.maskImage);
@@ -148,7 +150,8 @@ void MainScreenViewController::keepModeForPanel() {
 // save counts.
 EditState MainScreenViewController::referenceState() const {
     EditState reference = savedState_ ? *savedState_ : laidState_;
-    if (!savedState_ || reference.current.mode != laidModeParts_.mode) reference.current = laidModeParts_;
+    const ModeParts& laid = lookingPanelShown() && panelKeep_ ? panelKeep_->laid : laidModeParts_;
+    if (!savedState_ || reference.current.mode != laid.mode) reference.current = laid;
     if (savedState_ && shownMode() != savedState_->current.mode) reference.takeModeFrom(laidState_, shownMode());
     return reference;
 }

@@ -378,6 +378,9 @@ void MainScreenViewController::selectedImageChanged() {
     // the last photo's values as if the program had laid them.
     for (size_t mode = 0; mode < s.arrSavedSlidersSettingsObjects.size(); ++mode)
         s.arrSavedSlidersSettingsObjects[mode] = initialSettingsForMode(int(mode));
+    // Nor from the overlay design picked for it.
+    if (PopUpButton* designs = outlets_.popupOverlayShapes; designs && !designs->itemTitles().empty())
+        designs->selectItemAtIndex(0);
     resetRotateSettings();
     resetTextWatermarks();
     // The mode goes on with the new image and its tool is set up again,

@@ -172,8 +172,10 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     }
     if (s.toolType != ToolTypeOverlay) setSettingUIwithTool(s.toolType);
     updateSliderWithCurrentSavedSettingObject();
-    if (isLookingPanel(left) && !lookingPanelShown() && s.toolType == panelFromMode_ && panelKeep_) {
-        restoreMotionAfterPanel(panelKeep_->snapshot);
+    const bool backFromPanel =
+        isLookingPanel(left) && !lookingPanelShown() && s.toolType == panelFromMode_ && panelKeep_;
+    if (backFromPanel) {
+        restoreAfterPanel(panelKeep_->snapshot);
         // A save from the panel under another turn or crop wrote the mode's
         // picture as it was laid before them; the mode now lays it afresh
         // under them, a picture no file holds.
@@ -186,6 +188,8 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     // The overlay laid again over itself keeps the sliders the user moved as an edit.
     if (left == ToolTypeOverlay && s.toolType == ToolTypeOverlay)
         layOverlayAfresh();
+    else if (backFromPanel && panelKeep_->laid.mode == s.toolType)
+        laidModeParts_ = panelKeep_->laid;  // what the user had changed before the look stays a change
     else
         layModeParts();
 }

@@ -372,7 +372,17 @@ MainScreenViewController::ExportResult MainScreenViewController::runExport(const
         return r;
     }
     if (in.isCroppApplied) {
-        const Rect rect = utils().convertedRectToFrameBase(in.croppedRect, x->size());
+        Rect rect = utils().convertedRectToFrameBase(in.croppedRect, x->size());
+        // A frame of a point on a preview of a far larger photo can be under
+        // a pixel of it: the file keeps one, inside the photo. A crop of no
+        // width is no picture at all and stays one that cannot be made.
+        auto atLeastAPixel = [](double& origin, double& extent, double whole) {
+            if (extent <= 0 || extent >= 1 || whole < 1) return;
+            extent = 1;
+            origin = std::clamp(origin, 0.0, whole - 1);
+        };
+        atLeastAPixel(rect.origin.x, rect.size.width, x->size().width);
+        atLeastAPixel(rect.origin.y, rect.size.height, x->size().height);
         ImageRef c = utils().cropImage_toRect(x, rect);
         // The preview showed the crop: a file without it (the picture handed
         // back whole, or an empty crop with no pixels) is not the one asked for.

@@ -70,24 +70,26 @@ void MainScreenViewController::updateCoreSettingObject() {
     updateCurrentCoreFilterObject(createPresetObjectFromSettingWithTitle(""));
 }
 
-// The motion sliders and the zoom blur's centre, as a panel opened over the
-// mode found them: every mode's set-up resets them, and a panel opened to
-// look must leave the mode as it was.
-void MainScreenViewController::restoreMotionAfterPanel(const engine::CoreFilterObject& r) {
-    MainScreenOutlets& o = outlets_;
-    restore(o.sliderMotionBlurAmount, r.motionBlurAmount);
-    restore(o.sliderMotionRadialTwist, r.motionRadialTwist);
-    restore(o.sliderMotionLinearAngle, r.motionLinearAngle);
+// The sliders and the zoom blur's centre, as a panel opened over the mode
+// found them: every mode's set-up resets them, a mode that keeps no record
+// (the overlay) has none to bring them back, and a panel opened to look
+// must leave the mode as it was.
+void MainScreenViewController::restoreAfterPanel(const engine::CoreFilterObject& r) {
+    restoreSlidersFrom(r);
     state_.motionBlurCenter = r.motionblurCenter;
-    setAllTextsForSliders();
 }
 
-// The motion sliders, the vignette colour and the motion type are left as they are.
 void MainScreenViewController::updateSliderWithCurrentSavedSettingObject() {
     const auto& records = state_.arrSavedSlidersSettingsObjects;
     const int32_t mode = state_.toolType;
     if (mode < 0 || mode >= 5 || size_t(mode) >= records.size()) return;
-    const engine::CoreFilterObject& r = records[size_t(mode)];
+    restoreSlidersFrom(records[size_t(mode)]);
+}
+
+// The vignette colour and the motion type are left as they are. The motion
+// sliders come back too: the mode's set-up reset them, and a mode left and
+// shown again would have lost its motion blur.
+void MainScreenViewController::restoreSlidersFrom(const engine::CoreFilterObject& r) {
     MainScreenOutlets& o = outlets_;
     restore(o.sliderBlurAmount, r.blurAmount);
     restore(o.sliderEdgeBlurAmount, r.edgeblurAmount);
@@ -104,6 +106,9 @@ void MainScreenViewController::updateSliderWithCurrentSavedSettingObject() {
     restore(o.sliderBrushDiameter, r.brushDiameter);
     restore(o.sliderBrushHardness, r.brushHardness);
     restore(o.sliderBrushSizeAuto, r.brushDiameterAuto);
+    restore(o.sliderMotionBlurAmount, r.motionBlurAmount);
+    restore(o.sliderMotionRadialTwist, r.motionRadialTwist);
+    restore(o.sliderMotionLinearAngle, r.motionLinearAngle);
     setAllTextsForSliders();
 }
 

@@ -317,7 +317,8 @@ public:
     platform::Rect initialBoundedRectForOverlay() const;
     void keepLaidShapes();
     bool showsShapeAsLaid(const platform::Rect& outer, const platform::Rect& inner) const;
-    void restoreMotionAfterPanel(const engine::CoreFilterObject& kept);
+    void restoreAfterPanel(const engine::CoreFilterObject& kept);
+    void restoreSlidersFrom(const engine::CoreFilterObject& kept);
     // Each lays its mode's tool over the preview; the canvas replays its
     // strokes a second later, the shapes render 0.02 s later.
     void adjustOvalRectViews();
@@ -770,7 +771,7 @@ private:
     // A panel lays its own look over the mode it was opened from, dropping
     // the mode's mask and sliders: a save from it writes these instead.
     struct PanelKeep {
-        ModeParts parts;
+        ModeParts parts, laid;  // the mode's own parts, and as it laid them
         engine::CoreFilterObject snapshot;
         platform::ImageRef mask, overlay;
         std::optional<engine::BlendObject> blend;

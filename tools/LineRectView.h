@@ -55,6 +55,8 @@ public:
     static constexpr double kLeastSizesRoom = kMinimumInnerExtent + 2 * kMinimumFeatherGap + 2 * kOuterBarInset;
     static constexpr double kFirstReportDelay = 0.05;
     static constexpr double kSettleDelay = 1.0;
+    // A report of the shape to its delegate is still to come.
+    bool isReportPending() const { return firstReport_.isPending() || settleReport_.isPending(); }
     static constexpr const char* kArrowImageName = "up_down_arrow.png";
 
     struct LeastSizes {

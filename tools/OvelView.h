@@ -39,6 +39,8 @@ public:
     static constexpr double kMaximumSizeInContainers = 4;
     static constexpr double kFirstReportDelay = 0.05;
     static constexpr double kSettleDelay = 1.0;
+    // A report of the shape to its delegate is still to come.
+    bool isReportPending() const { return firstReport_.isPending() || settleReport_.isPending(); }
 
     explicit OvelView(const platform::Rect& frame = {});
 

@@ -209,7 +209,20 @@ protected:
         const bool shape = mode == screen::ToolTypeCircular || mode == screen::ToolTypeHorizontal ||
                            mode == screen::ToolTypeVertical;
         if (shape && !s().maskImage) return false;
+        if (const tools::TouchDrawView* host = o().touchDrawView) {
+            if (host->oval() && host->oval()->isReportPending()) return false;
+            if (host->lineRectvw() && host->lineRectvw()->isReportPending()) return false;
+        }
         if (mode == screen::ToolTypeOverlay && !s().overlayImage) return false;
+        // The overlay draws its picture in the background: settled once its last change is drawn.
+        if (mode == screen::ToolTypeOverlay && o().imageWatermarkView) {
+            const auto& now = o().imageWatermarkView->overlayObj();
+            const auto& drawn = s().overlayObj;
+            if (now && (!drawn || drawn->imgName != now->imgName || drawn->alpha != now->alpha ||
+                        drawn->angle != now->angle || drawn->percentSize != now->percentSize ||
+                        drawn->bgcolor != now->bgcolor || drawn->boundedRect != now->boundedRect))
+                return false;
+        }
         return !screen().renderRequests().isBusy() && !screen().maskRequests().isBusy() &&
                !screen().blendRequests().isBusy() && !screen().autoFocusRequests().isBusy() &&
                !screen().modeStepsPending() && !screen().shapeSettlePending() && !s().isRunningAlgorithm &&
@@ -1057,46 +1070,51 @@ protected:
             x.mode = s().toolType;
             done.push_back(x);
             perform(x);
+            // The blend band is laid afresh at each entry: only the blend's
+            // values are edits the mode keeps.
+            const bool bandOnly = x.mode == screen::ToolTypeBlend && x.kind != Kind::BlendSlider;
             if (x.isEdit()) {
                 if (isPanel(x.mode)) globalSinceSave = true;
-                else if (keepsEdits(modeOf(x.mode))) edited.insert(modeOf(x.mode));
+                else if (keepsEdits(modeOf(x.mode)) && !bandOnly) edited.insert(modeOf(x.mode));
             }
         };
-        // A mode entered and saved, then one change at a time, each against
-        // the file saved just before it: when the close then asks nothing,
-        // a save must write that file again. Each change is saved for the next.
+        // Twice a mode or panel entered and saved, then one change at a time,
+        // each against the file saved just before it: when the close then asks
+        // nothing, a save must write that file again. Each change is saved for the next.
         auto probeRun = [&] {
-            const int toMode = int(probeRng() % 10u);
-            ASSERT_NO_FATAL_FAILURE(performed({toMode < 5 ? Kind::Menu : Kind::Tool, toMode % 5}));
-            ASSERT_NO_FATAL_FAILURE(performed({Kind::Save}));
-            baseline(written_.back());
-            const int changes = 3 + int(probeRng() % 4u);
-            for (int k = 0; k < changes; ++k) {
-                for (Action x : drawProbe(probeRng)) {
-                    x.probe = true;
-                    ASSERT_NO_FATAL_FAILURE(performed(x)) << trace(seed, done);
-                }
-                pool_.reset();
-                ASSERT_TRUE(waitUntilSettledFully()) << trace(seed, done);
-                clickClose();
-                const bool asks = questionShown();
-                if (asks) {
-                    answerSaveChanges("Cancel");
-                } else {
-                    window->makeKeyAndOrderFront();
-                    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-                }
-                const QImage file = read(lastFile);
-                Action check{Kind::Save};
-                check.probe = true;
-                check.mode = s().toolType;
-                done.push_back(check);
-                const QImage now = saveNow("probe");
-                ASSERT_FALSE(now.isNull()) << "no picture" << trace(seed, done);
-                if (!asks && !samePicture(now, file))
-                    FAIL() << "closed without a question after one change, yet a save writes another picture: "
-                           << apart(now, file) << trace(seed, done);
+            for (int segment = 0; segment < 2; ++segment) {
+                const int toMode = int(probeRng() % 10u);
+                ASSERT_NO_FATAL_FAILURE(performed({toMode < 5 ? Kind::Menu : Kind::Tool, toMode % 5}));
+                ASSERT_NO_FATAL_FAILURE(performed({Kind::Save}));
                 baseline(written_.back());
+                const int changes = 5 + int(probeRng() % 4u);
+                for (int k = 0; k < changes; ++k) {
+                    for (Action x : drawProbe(probeRng)) {
+                        x.probe = true;
+                        ASSERT_NO_FATAL_FAILURE(performed(x)) << trace(seed, done);
+                    }
+                    pool_.reset();
+                    ASSERT_TRUE(waitUntilSettledFully()) << trace(seed, done);
+                    clickClose();
+                    const bool asks = questionShown();
+                    if (asks) {
+                        answerSaveChanges("Cancel");
+                    } else {
+                        window->makeKeyAndOrderFront();
+                        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+                    }
+                    const QImage file = read(lastFile);
+                    Action check{Kind::Save};
+                    check.probe = true;
+                    check.mode = s().toolType;
+                    done.push_back(check);
+                    const QImage now = saveNow("probe");
+                    ASSERT_FALSE(now.isNull()) << "no picture" << trace(seed, done);
+                    if (!asks && !samePicture(now, file))
+                        FAIL() << "closed without a question after one change, yet a save writes another picture: "
+                               << apart(now, file) << trace(seed, done);
+                    baseline(written_.back());
+                }
             }
         };
         for (int i = 0; i < length; ++i) {
@@ -1142,6 +1160,8 @@ protected:
                 baseline(written_.back());
             }
         }
+        // EDIT_SEQUENCES_TRACE prints every sequence, to see what the draws reach.
+        if (std::getenv("EDIT_SEQUENCES_TRACE")) std::fprintf(stderr, "TRACE %s\n", trace(seed, done).c_str());
         ASSERT_NO_FATAL_FAILURE(finish(seed, done, ending, photo, lastFile, edited, globalBeforeSave, savedMode));
     }
 
@@ -1293,10 +1313,19 @@ protected:
 // 7001: a save from the rotate panel after a quarter turn counted as saving
 // the mode, which its return lays afresh under the turn.
 const int kKeptSeeds[] = {3010, 7005, 21006, 28006, 11003, 3001, 8001, 24001, 25001, 32003, 39003, 18001, 7001};
+// Found by the runs of single changes, and kept with them.
+// 3002: an overlay slider moved before a look at a panel was in no
+// comparison while the panel showed.
+// 14001: a photo opened in the overlay took the last photo's design as laid.
+// 20001: a mode left and shown again had lost its motion blur.
+// 22003: a save taken while the overlay still drew its last change.
+const int kKeptProbedSeeds[] = {3002, 14001, 20001, 22003};
 
-bool isKept(int seed) {
-    return std::find(std::begin(kKeptSeeds), std::end(kKeptSeeds), seed) != std::end(kKeptSeeds);
+template <size_t N>
+bool isIn(const int (&seeds)[N], int seed) {
+    return std::find(std::begin(seeds), std::end(seeds), seed) != std::end(seeds);
 }
+bool isKept(int seed) { return isIn(kKeptSeeds, seed) || isIn(kKeptProbedSeeds, seed); }
 
 TEST_P(EditSequences, NothingIsLostWithoutTheQuestion) {
     const int shard = GetParam();
@@ -1325,10 +1354,11 @@ class FixedEditSequences : public EditSequences {};
 
 TEST_P(FixedEditSequences, NothingIsLostWithoutTheQuestion) {
     if (std::getenv("EDIT_SEQUENCES_DRAWN_ONLY")) GTEST_SKIP() << "only the drawn sequences";
-    runSequence(unsigned(GetParam()), false);
+    runSequence(unsigned(GetParam()), isIn(kKeptProbedSeeds, GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FixedEditSequences, ::testing::ValuesIn(kKeptSeeds));
+INSTANTIATE_TEST_SUITE_P(ProbedSeeds, FixedEditSequences, ::testing::ValuesIn(kKeptProbedSeeds));
 
 // The comparison of files sees a one-point move of a shape's handle, and
 // not a resize of the window and back.
@@ -1354,6 +1384,25 @@ TEST_F(EditSequences, TheComparisonSeesOnePointAndNotAResizeAndBack) {
     EXPECT_FALSE(samePicture(first, nudged)) << apart(first, nudged);
 }
 
+// A band laid again on a short preview is fitted to it; back on the
+// wider one it lies where the user had it, and the file and the question
+// say so.
+TEST_F(EditSequences, ABandFittedToAShortPreviewComesBackWhereItWas) {
+    if (std::getenv("EDIT_SEQUENCES_DRAWN_ONLY")) GTEST_SKIP() << "only the drawn sequences";
+    ASSERT_NO_FATAL_FAILURE(freshScreen(31, false));  // a panorama, full screen
+    enterMode(screen::ToolTypeHorizontal);
+    ASSERT_TRUE(waitUntilSettledFully());
+    const QImage first = saveNow("first");
+    ASSERT_FALSE(first.isNull());
+    const Size full = window->frame().size;
+    ASSERT_NO_FATAL_FAILURE(resizeTo(Size(1060, 640)));
+    ASSERT_TRUE(waitUntilSettledFully());  // the band laid there has reported itself
+    ASSERT_NO_FATAL_FAILURE(resizeTo(full));
+    ASSERT_TRUE(waitUntilSettledFully());
+    EXPECT_FALSE(screen().hasUnsavedChanges());
+    const QImage again = saveNow("again");
+    EXPECT_TRUE(samePicture(first, again)) << apart(first, again);
+}
+
 }  // namespace
 }  // namespace screen_tests::sequences
-

@@ -490,6 +490,22 @@ TEST_F(Saving, ACropThatCannotBeMadeWritesNothingAndSaysSo) {
     EXPECT_FALSE(s().lastExportedImage);
 }
 
+// A crop under a pixel of the photo, a point's frame on the preview of a far
+// larger one, writes a picture of a pixel rather than failing.
+TEST_F(Saving, ACropUnderAPixelWritesOnePixel) {
+    open(writePhoto("photo.png", 400, 300));
+    screen().setupRightSettingOptionWithSelectionIndex(screen::ToolTypeCircular);  // a mask to blend through
+    ASSERT_TRUE(waitUntilSettled());
+    s().isCroppApplied = true;
+    s().croppedRect = Rect(0.5, 0.5, 0.1, 0.001);  // 40 x 0.3 pixels
+    clickSave();
+    confirmSavePanel(path("thin"));
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(QString::fromStdString(path("thin.png"))); }));
+    EXPECT_TRUE(waitFor([&] { return !screen().isExporting(); }));
+    EXPECT_EQ(shownAlert(), nullptr);
+    EXPECT_EQ(QImage(QString::fromStdString(path("thin.png"))).size(), QSize(40, 1));
+}
+
 // ---- Saving over the source
 
 // The original's bytes are kept in the program's own folder before the

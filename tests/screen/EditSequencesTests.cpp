@@ -1106,6 +1106,7 @@ protected:
                     const QImage file = read(lastFile);
                     Action check{Kind::Save};
                     check.probe = true;
+                    check.flag = asks;  // shown as "*" when the close asked
                     check.mode = s().toolType;
                     done.push_back(check);
                     const QImage now = saveNow("probe");
@@ -1402,6 +1403,30 @@ TEST_F(EditSequences, ABandFittedToAShortPreviewComesBackWhereItWas) {
     EXPECT_FALSE(screen().hasUnsavedChanges());
     const QImage again = saveNow("again");
     EXPECT_TRUE(samePicture(first, again)) << apart(first, again);
+}
+
+// Another photo opened while a panel shows over a mode: the mode shows it
+// in its own settings, as a fresh open does, not in the last photo's.
+TEST_F(EditSequences, APhotoOpenedOverAPanelStartsFromTheModesOwnSettings) {
+    if (std::getenv("EDIT_SEQUENCES_DRAWN_ONLY")) GTEST_SKIP() << "only the drawn sequences";
+    ASSERT_NO_FATAL_FAILURE(freshScreen(0, false));
+    enterMode(screen::ToolTypeVertical);
+    ASSERT_TRUE(waitUntilSettledFully());
+    const double laid = o().sliderWarmth->doubleValue();
+    moveSlider(o().sliderWarmth, laid + 40);
+    ASSERT_TRUE(waitUntilSettledFully());
+    enterMode(screen::ToolTypeCrop);
+    ASSERT_TRUE(waitUntilSettledFully());
+    drop(other_);
+    if (questionShown()) answerSaveChanges("Don't Save");
+    ASSERT_TRUE(waitFor([&] { return s().imageUrl == other_; }));
+    ASSERT_TRUE(waitUntilSettledFully());
+    enterMode(screen::ToolTypeVertical);
+    ASSERT_TRUE(waitUntilSettledFully());
+    EXPECT_EQ(o().sliderWarmth->doubleValue(), laid);
+    const QImage now = saveNow("now");
+    const QImage fresh = laidFor(other_, screen::ToolTypeVertical, window->frame().size, true);
+    EXPECT_TRUE(samePicture(now, fresh)) << apart(now, fresh);
 }
 
 }  // namespace

@@ -172,6 +172,7 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
     }
     if (s.toolType != ToolTypeOverlay) setSettingUIwithTool(s.toolType);
     updateSliderWithCurrentSavedSettingObject();
+    restoreModeMotion();
     const bool backFromPanel =
         isLookingPanel(left) && !lookingPanelShown() && s.toolType == panelFromMode_ && panelKeep_;
     if (backFromPanel) {

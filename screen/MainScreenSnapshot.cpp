@@ -76,19 +76,35 @@ void MainScreenViewController::updateCoreSettingObject() {
 // must leave the mode as it was.
 void MainScreenViewController::restoreAfterPanel(const engine::CoreFilterObject& r) {
     restoreSlidersFrom(r);
+    restoreMotionSliders(r);
     state_.motionBlurCenter = r.motionblurCenter;
 }
 
+// The motion sliders, the vignette colour and the motion type are left as they are.
 void MainScreenViewController::updateSliderWithCurrentSavedSettingObject() {
-    const auto& records = state_.arrSavedSlidersSettingsObjects;
-    const int32_t mode = state_.toolType;
-    if (mode < 0 || mode >= 5 || size_t(mode) >= records.size()) return;
-    restoreSlidersFrom(records[size_t(mode)]);
+    if (const engine::CoreFilterObject* r = currentModeRecord()) restoreSlidersFrom(*r);
 }
 
-// The vignette colour and the motion type are left as they are. The motion
-// sliders come back too: the mode's set-up reset them, and a mode left and
-// shown again would have lost its motion blur.
+// The mode's set-up reset the motion sliders: a mode shown again has its
+// own back, or leaving it and coming back would lose its motion blur.
+void MainScreenViewController::restoreModeMotion() {
+    if (const engine::CoreFilterObject* r = currentModeRecord()) restoreMotionSliders(*r);
+}
+
+const engine::CoreFilterObject* MainScreenViewController::currentModeRecord() const {
+    const auto& records = state_.arrSavedSlidersSettingsObjects;
+    const int32_t mode = state_.toolType;
+    return mode >= 0 && mode < 5 && size_t(mode) < records.size() ? &records[size_t(mode)] : nullptr;
+}
+
+void MainScreenViewController::restoreMotionSliders(const engine::CoreFilterObject& r) {
+    MainScreenOutlets& o = outlets_;
+    restore(o.sliderMotionBlurAmount, r.motionBlurAmount);
+    restore(o.sliderMotionRadialTwist, r.motionRadialTwist);
+    restore(o.sliderMotionLinearAngle, r.motionLinearAngle);
+    setAllTextsForSliders();
+}
+
 void MainScreenViewController::restoreSlidersFrom(const engine::CoreFilterObject& r) {
     MainScreenOutlets& o = outlets_;
     restore(o.sliderBlurAmount, r.blurAmount);
@@ -106,9 +122,6 @@ void MainScreenViewController::restoreSlidersFrom(const engine::CoreFilterObject
     restore(o.sliderBrushDiameter, r.brushDiameter);
     restore(o.sliderBrushHardness, r.brushHardness);
     restore(o.sliderBrushSizeAuto, r.brushDiameterAuto);
-    restore(o.sliderMotionBlurAmount, r.motionBlurAmount);
-    restore(o.sliderMotionRadialTwist, r.motionRadialTwist);
-    restore(o.sliderMotionLinearAngle, r.motionLinearAngle);
     setAllTextsForSliders();
 }
 

@@ -319,6 +319,9 @@ public:
     bool showsShapeAsLaid(const platform::Rect& outer, const platform::Rect& inner) const;
     void restoreAfterPanel(const engine::CoreFilterObject& kept);
     void restoreSlidersFrom(const engine::CoreFilterObject& kept);
+    void restoreMotionSliders(const engine::CoreFilterObject& kept);
+    void restoreModeMotion();
+    const engine::CoreFilterObject* currentModeRecord() const;
     // Each lays its mode's tool over the preview; the canvas replays its
     // strokes a second later, the shapes render 0.02 s later.
     void adjustOvalRectViews();

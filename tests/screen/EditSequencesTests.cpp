@@ -39,6 +39,7 @@
 #include "platform/ui/SharingServicePicker.h"
 #include "screen/ShellNotifications.h"
 #include "tests/screen/Endings.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/ImageFiles.h"
 #include "tests/support/PoolBlocker.h"
 #include "tools/BlendRectView.h"
@@ -454,7 +455,7 @@ protected:
                 switch (pick(3)) {
                     case 0: return {{Kind::Stroke, 0, real(0.08, 0.3)}};
                     case 1: return {{Kind::EraseMode, pick(2)}};
-                    default: return {{Kind::ZoomCentre, 0, real(0.1, 0.9), pick(2) == 0}};
+                    default: return {{Kind::ZoomCentre, 0, real(0.1, 0.9)}};
                 }
             case screen::ToolTypeCircular:
             case screen::ToolTypeHorizontal:
@@ -480,8 +481,7 @@ protected:
                     default: return {{Kind::FineAngle, 0, real(-40, 40)}};
                 }
             case screen::ToolTypeTextEditor: {
-                tools::TextWatermarkView* tool = o().textWatermarkView;
-                const int which = tool->renderedTextAt(0) || tool->waterMarkObj() ? pick(11) : 10;
+                const int which = textShown() ? pick(11) : 10;
                 if (which == 10) return {{Kind::Text, pick(4), 0, true}};
                 if (which == 9) return {{Kind::TextStyle, 1, step, true}};
                 return {{Kind::TextStyle, which, real(0, 1)}};
@@ -726,17 +726,42 @@ protected:
         trackTrail(x.kind);
     }
 
+    QImage canvasShot() const { return testing_support::screenShotOf(*o().paintView); }
+    bool textShown() const {
+        const tools::TextWatermarkView* tool = o().textWatermarkView;
+        if (tool->waterMarkObj() && !tool->waterMarkObj()->txtStr.empty()) return true;
+        for (size_t i = 0; tool->renderedTextAt(i); ++i)
+            if (tool->renderedTextAt(i)->isVisible()) return true;
+        return false;
+    }
+    // A click on a shown text, the one the draw picks, takes it up.
+    void takeUpText(tools::TextWatermarkView* tool, double draw) {
+        std::vector<View*> shown;
+        for (size_t i = 0; tool->renderedTextAt(i); ++i)
+            if (View* text = tool->renderedTextAt(i); text->isVisible()) shown.push_back(text);
+        if (!shown.empty()) clickInWindow(centreOf(shown[size_t(draw * double(shown.size())) % shown.size()]));
+    }
+    // A click on the tool where no text lies lets the open one go.
+    void releaseText(tools::TextWatermarkView* tool) {
+        for (int k = 1; k < 16; ++k) {
+            const QPoint at(tool->width() * (k % 4 * 2 + 1) / 8, tool->height() * (k / 4 * 2 + 1) / 8);
+            bool onText = false;
+            for (size_t i = 0; tool->renderedTextAt(i); ++i)
+                onText = onText || tool->renderedTextAt(i)->geometry().adjusted(-30, -30, 30, 30).contains(at);
+            if (View* box = tool->vwTextContainer(); box && box->isVisible())
+                onText = onText || box->geometry().adjusted(-60, -60, 60, 60).contains(at);
+            if (onText) continue;
+            clickInWindow(tool->mapTo(window.get(), at));
+            return;
+        }
+    }
+
     // The text tool's open record restyled as its panel does; an applied
     // text is taken up by a click on it first.
     void restyleText(const Action& x) {
         tools::TextWatermarkView* tool = o().textWatermarkView;
-        if (!tool->waterMarkObj()) {
-            for (size_t i = 0; tool->renderedTextAt(i); ++i)
-                if (View* text = tool->renderedTextAt(i); text->isVisible()) {
-                    clickInWindow(centreOf(text));
-                    break;
-                }
-        }
+        // The text tool opens an empty record of its own: the user restyles a text there is.
+        if (!tool->waterMarkObj() || tool->waterMarkObj()->txtStr.empty()) takeUpText(tool, x.b);
         if (!tool->waterMarkObj()) return;
         View* panel = o().vwWatermarkSetting;
         switch (x.a) {
@@ -781,6 +806,12 @@ protected:
                 break;
             case 6: {
                 View* cover = tool->vwTransparent();
+                // A text being typed takes a press as a place in its letters:
+                // the user lets it go and takes it up again to move it.
+                if (cover && !cover->isVisible()) {
+                    releaseText(tool);
+                    takeUpText(tool, x.b);
+                }
                 if (!cover || !cover->isVisible()) break;
                 const QPoint from = centreOf(cover);
                 dragInWindow(from, from + QPoint(int(60 * x.b) - 30, int(40 * x.b) - 20));
@@ -788,13 +819,23 @@ protected:
             }
             case 7: tool->btnDeleteKeyTapped(); break;
             case 8: {
-                // The same letters backwards: a box of the same size, another text.
+                // The words of each line in another order: a box of the same
+                // size, another text. One word alone goes backwards.
                 tool->enableTextEvents();
                 auto* editor = tool->textField()->findChild<QPlainTextEdit*>();
                 ASSERT_NE(editor, nullptr);
                 const QString now = editor->toPlainText();
-                QString turned = now;
-                std::reverse(turned.begin(), turned.end());
+                QStringList lines = now.split('\n');
+                bool moved = false;
+                for (QString& line : lines) {
+                    QStringList words = line.split(' ');
+                    if (words.size() < 2) continue;
+                    words.append(words.takeFirst());
+                    line = words.join(' ');
+                    moved = true;
+                }
+                QString turned = lines.join('\n');
+                if (!moved) std::reverse(turned.begin(), turned.end());
                 if (turned == now) turned += "I";
                 editor->setFocus();
                 ASSERT_TRUE(waitFor([&] { return tool->textField()->hasKeyboardFocus(); }));
@@ -1085,18 +1126,35 @@ protected:
             for (int segment = 0; segment < 2; ++segment) {
                 const int toMode = int(probeRng() % 10u);
                 ASSERT_NO_FATAL_FAILURE(performed({toMode < 5 ? Kind::Menu : Kind::Tool, toMode % 5}));
+                // What the changes act on is there before the save: a text
+                // to restyle, a mask and a motion blur for the zoom centre.
+                if (s().toolType == screen::ToolTypeTextEditor && !textShown())
+                    ASSERT_NO_FATAL_FAILURE(performed({Kind::Text, int(probeRng() % 4u), 0, true}));
+                if (s().toolType == screen::ToolTypeCustom) {
+                    ASSERT_NO_FATAL_FAILURE(performed({Kind::Stroke, 0, 0.25}));
+                    ASSERT_NO_FATAL_FAILURE(performed({Kind::ZoomCentre, 0, 0.5, true}));
+                }
                 ASSERT_NO_FATAL_FAILURE(performed({Kind::Save}));
                 baseline(written_.back());
                 const int changes = 5 + int(probeRng() % 4u);
                 for (int k = 0; k < changes; ++k) {
-                    for (Action x : drawProbe(probeRng)) {
+                    const std::vector<Action> change = drawProbe(probeRng);
+                    // Border's strokes write no pixel until Auto Focus runs,
+                    // yet a stroke the canvas shows is the user's work.
+                    const bool stroke = s().toolType == screen::ToolTypeEdge && !change.empty() &&
+                                        change.front().kind == Kind::Stroke;
+                    const QImage canvasBefore = stroke ? canvasShot() : QImage();
+                    for (Action x : change) {
                         x.probe = true;
                         ASSERT_NO_FATAL_FAILURE(performed(x)) << trace(seed, done);
                     }
                     pool_.reset();
                     ASSERT_TRUE(waitUntilSettledFully()) << trace(seed, done);
+                    const bool painted = stroke && canvasShot() != canvasBefore;
                     clickClose();
                     const bool asks = questionShown();
+                    if (painted && !asks)
+                        FAIL() << "closed without a question after a stroke the canvas shows" << trace(seed, done);
                     if (asks) {
                         answerSaveChanges("Cancel");
                     } else {

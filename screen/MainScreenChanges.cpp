@@ -156,9 +156,13 @@ EditState MainScreenViewController::referenceState() const {
     return reference;
 }
 
-bool MainScreenViewController::isChangesMade() const { return currentEditState() != referenceState(); }
+bool MainScreenViewController::isChangesMade() const {
+    return savedEditsUnknown_ || currentEditState() != referenceState();
+}
 
-bool MainScreenViewController::editsSaved() const { return savedState_ && currentEditState() == referenceState(); }
+bool MainScreenViewController::editsSaved() const {
+    return savedState_ && !savedEditsUnknown_ && currentEditState() == referenceState();
+}
 
 bool MainScreenViewController::hasUnsavedChanges() const {
     return engine::ApplicationState::shared().selectedImageFile() && isChangesMade();

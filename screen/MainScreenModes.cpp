@@ -181,7 +181,7 @@ void MainScreenViewController::setupRightSettingOptionWithSelectionIndex(int ind
         // picture as it was laid before them; the mode now lays it afresh
         // under them, a picture no file holds.
         if (savedState_ && !(savedState_->rotate == panelKeep_->rotate && savedState_->crop == panelKeep_->crop))
-            savedState_.reset();
+            savedEditsUnknown_ = true;
     }
     // The brush was laid from the reset sliders; it takes the mode's own values.
     if (s.toolType == ToolTypeEdge || s.toolType == ToolTypeCustom || s.toolType == ToolTypeCustomErase)

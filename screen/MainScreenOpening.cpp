@@ -228,6 +228,7 @@ bool MainScreenViewController::isValidImage(const std::string& path, const Opene
     state_.isCroppApplied = false;
     // Nothing of this photo is saved yet, and no earlier photo's original is read for it.
     savedState_.reset();
+    savedEditsUnknown_ = false;
     // The last export was of the earlier photo, whatever its edits.
     exportedState_.reset();
     state_.lastExportedImage = nullptr;

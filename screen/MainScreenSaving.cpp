@@ -524,7 +524,10 @@ void MainScreenViewController::exportFinished(const ExportInputs& in, const Expo
         s.lastExportedImage = result.image;
         exportedState_ = in.shownState;
     }
-    if (written && in.editState) savedState_ = in.editState;
+    if (written) {
+        savedEditsUnknown_ = !in.editState;
+        if (in.editState) savedState_ = in.editState;
+    }
 
     if (in.isShare) {
         s.isSocialShareTapped = false;

@@ -759,6 +759,9 @@ private:
     bool closeAfterExport_ = false;  // the window closes once the export has saved
     bool quitConfirmed_ = false;     // the user let the edits go
     std::optional<EditState> savedState_;     // the edits of the last save
+    // A file was written whose edits are not known (a save over a panel
+    // whose mode was still being laid): every way out asks until a save is.
+    bool savedEditsUnknown_ = false;
     std::optional<EditState> exportedState_;  // the edits lastExportedImage shows
     EditState laidState_;                     // the photo as it opened
     ModeParts laidModeParts_;                 // the current mode's own parts as it laid them

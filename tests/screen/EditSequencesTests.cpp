@@ -953,10 +953,10 @@ protected:
         }
         return far;
     }
-    static bool samePicture(const QImage& a, const QImage& b) {
+    static bool samePicture(const QImage& a, const QImage& b, double share = kShare, int level = kLevel) {
         if (a.isNull() || b.isNull()) return false;
-        const long far = pixelsApart(a, b, kLevel);
-        return far >= 0 && double(far) <= kShare * a.width() * a.height();
+        const long far = pixelsApart(a, b, level);
+        return far >= 0 && double(far) <= share * a.width() * a.height();
     }
     static std::string apart(const QImage& a, const QImage& b) {
         std::ostringstream out;
@@ -1169,7 +1169,9 @@ protected:
                     done.push_back(check);
                     const QImage now = saveNow("probe");
                     ASSERT_FALSE(now.isNull()) << "no picture" << trace(seed, done);
-                    if (!asks && !samePicture(now, file))
+                    // Two saves of one state write the same pixels: a small
+                    // text moved by a point is a few hundred of them.
+                    if (!asks && !samePicture(now, file, 0))
                         FAIL() << "closed without a question after one change, yet a save writes another picture: "
                                << apart(now, file) << trace(seed, done);
                     baseline(written_.back());
@@ -1318,7 +1320,8 @@ protected:
         const QImage file = lastFile.empty() ? QImage() : read(lastFile);
         for (const auto& [mode, picture] : now) {
             ASSERT_FALSE(picture.isNull()) << "no picture in mode " << mode << trace(seed, done) << way;
-            if (!file.isNull() && samePicture(picture, file)) continue;
+            // A share writes the file's picture up to a level or two here and there.
+            if (!file.isNull() && samePicture(picture, file, 0, 2)) continue;
             const bool laysOwn = mode == screen::ToolTypeOverlay || mode == screen::ToolTypeAutoRect ||
                                  mode == screen::ToolTypeFace;
             QImage laid;
@@ -1378,7 +1381,7 @@ const int kKeptSeeds[] = {3010, 7005, 21006, 28006, 11003, 3001, 8001, 24001, 25
 // 14001: a photo opened in the overlay took the last photo's design as laid.
 // 20001: a mode left and shown again had lost its motion blur.
 // 22003: a save taken while the overlay still drew its last change.
-const int kKeptProbedSeeds[] = {3002, 14001, 20001, 22003};
+const int kKeptProbedSeeds[] = {3002, 14001, 20001, 22003, 28002};
 
 template <size_t N>
 bool isIn(const int (&seeds)[N], int seed) {
@@ -1485,6 +1488,31 @@ TEST_F(EditSequences, APhotoOpenedOverAPanelStartsFromTheModesOwnSettings) {
     const QImage now = saveNow("now");
     const QImage fresh = laidFor(other_, screen::ToolTypeVertical, window->frame().size, true);
     EXPECT_TRUE(samePicture(now, fresh)) << apart(now, fresh);
+}
+
+// A save over a panel opened while its mode was still being laid writes a
+// picture whose edits the screen cannot tell: a text deleted after it is an
+// edit no file holds.
+TEST_F(EditSequences, ATextDeletedAfterASaveOverAModeStillLaidIsAskedAbout) {
+    if (std::getenv("EDIT_SEQUENCES_DRAWN_ONLY")) GTEST_SKIP() << "only the drawn sequences";
+    ASSERT_NO_FATAL_FAILURE(freshScreen(0, false));
+    ASSERT_TRUE(clickMenuRow(1));
+    ASSERT_NO_FATAL_FAILURE(perform({Kind::Tool, 3}));
+    ASSERT_EQ(s().toolType, screen::ToolTypeTextEditor);
+    ASSERT_NO_FATAL_FAILURE(perform({Kind::Text, 3, 0, true}));
+    ASSERT_TRUE(waitUntilSettledFully());
+    ASSERT_NO_FATAL_FAILURE(saveTo(nextFile()));
+    const QImage file = read(written_.back());
+    o().textWatermarkView->btnDeleteKeyTapped();
+    ASSERT_TRUE(waitUntilSettledFully());
+    clickClose();
+    const bool asks = questionShown();
+    if (asks) answerSaveChanges("Cancel");
+    else window->makeKeyAndOrderFront();
+    // The delete took the text off what a save writes.
+    const QImage now = saveNow("now");
+    ASSERT_FALSE(samePicture(now, file, 0));
+    EXPECT_TRUE(asks) << "closed without a question over a deleted text the file holds";
 }
 
 }  // namespace

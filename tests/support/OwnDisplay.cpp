@@ -22,7 +22,12 @@ pid_t serverPid = 0;
 void stopServer() {
     if (serverPid <= 0) return;
     kill(serverPid, SIGTERM);
-    waitpid(serverPid, nullptr, 0);
+    // A server too busy to go in five seconds is killed.
+    for (int tries = 0; tries < 500 && waitpid(serverPid, nullptr, WNOHANG) == 0; ++tries) usleep(10000);
+    if (waitpid(serverPid, nullptr, WNOHANG) == 0) {
+        kill(serverPid, SIGKILL);
+        waitpid(serverPid, nullptr, 0);
+    }
     serverPid = 0;
 }
 

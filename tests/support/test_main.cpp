@@ -12,7 +12,12 @@
 #include "platform/dispatch/Dispatch.h"
 #include "tests/support/OwnDisplay.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +30,21 @@ class QuitTakenAfterEachTest : public testing::EmptyTestEventListener {
         QCoreApplication::exec();
     }
 };
+
+// The verdict is printed once the tests ran; a teardown that then waits on
+// something that never comes (a server, a thread) must not turn it into a
+// timeout. The stage it hung in is told.
+std::atomic<const char*> teardownStage{"finishing background work"};
+std::atomic<int> verdict{0};
+
+void endIfTeardownHangs() {
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        std::fprintf(stderr, "test program: the teardown did not end within 60 s, while %s\n", teardownStage.load());
+        std::fflush(stderr);
+        _exit(verdict.load());
+    }).detach();
+}
 
 }  // namespace
 
@@ -40,8 +60,11 @@ int main(int argc, char** argv) {
     // crossing that its test did not make.
     if (QScreen* screen = QGuiApplication::primaryScreen()) QCursor::setPos(screen->geometry().bottomRight());
     const int result = RUN_ALL_TESTS();
+    verdict = result;
+    endIfTeardownHangs();
     // A test may leave a decode or render running; it ends before exit
     // destroys what it uses.
     platform::dispatch::finishBackgroundWork();
+    teardownStage = "closing the application and stopping the display";
     return result;
 }

@@ -488,10 +488,11 @@ protected:
             }
             case screen::ToolTypeOverlay: return {{Kind::Overlay, pick(6), byOne ? step : real(0, 1), byOne}};
             case screen::ToolTypeBlend:
-                switch (pick(3)) {
-                    case 0: return {{Kind::BlendSlider, pick(8), byOne ? step : real(-80, 80), byOne}};
+                // Half of them over the eight values, as the sliders elsewhere.
+                switch (pick(4)) {
                     case 1: return {{Kind::Handle, pick(4), real(-60, 60)}};
-                    default: return {{Kind::Body, 2 + pick(2), real(0.05, 0.2)}};
+                    case 2: return {{Kind::Body, 2 + pick(2), real(0.05, 0.2)}};
+                    default: return {{Kind::BlendSlider, pick(8), byOne ? step : real(-80, 80), byOne}};
                 }
             default: return {};
         }

@@ -728,18 +728,21 @@ protected:
     }
 
     QImage canvasShot() const { return testing_support::screenShotOf(*o().paintView); }
-    bool textShown() const {
-        const tools::TextWatermarkView* tool = o().textWatermarkView;
-        if (tool->waterMarkObj() && !tool->waterMarkObj()->txtStr.empty()) return true;
-        for (size_t i = 0; tool->renderedTextAt(i); ++i)
-            if (tool->renderedTextAt(i)->isVisible()) return true;
-        return false;
-    }
-    // A click on a shown text, the one the draw picks, takes it up.
-    void takeUpText(tools::TextWatermarkView* tool, double draw) {
+    // The applied texts the tool shows.
+    static std::vector<View*> shownTexts(const tools::TextWatermarkView* tool) {
         std::vector<View*> shown;
         for (size_t i = 0; tool->renderedTextAt(i); ++i)
             if (View* text = tool->renderedTextAt(i); text->isVisible()) shown.push_back(text);
+        return shown;
+    }
+    bool textShown() const {
+        const tools::TextWatermarkView* tool = o().textWatermarkView;
+        if (tool->waterMarkObj() && !tool->waterMarkObj()->txtStr.empty()) return true;
+        return !shownTexts(tool).empty();
+    }
+    // A click on a shown text, the one the draw picks, takes it up.
+    void takeUpText(tools::TextWatermarkView* tool, double draw) {
+        const std::vector<View*> shown = shownTexts(tool);
         if (!shown.empty()) clickInWindow(centreOf(shown[size_t(draw * double(shown.size())) % shown.size()]));
     }
     // A click on the tool where no text lies lets the open one go.
